@@ -1,0 +1,3 @@
+#include "jivsharedd.h"
+
+JivSharedD::~JivSharedD() = default;

@@ -1,0 +1,3 @@
+#include "jivsharedobject.h"
+
+JivSharedObject::~JivSharedObject() = default;

@@ -1,0 +1,25 @@
+#include "testhandle.h"
+
+#include "jivgenericinputarchive.h"
+#include "jivgenericoutputarchive.h"
+
+namespace TestHandles {
+
+void jivSaveVariantValue(JivGenericOutputArchive& out, const Handle& h)
+{
+    out.writeInt32(h.d->value);
+}
+
+void jivLoadVariantValue(JivGenericInputArchive& in, Handle& h)
+{
+    h.d->value = in.readInt32();
+}
+
+} // namespace TestHandles
+
+// Constructed once when the test program starts, as a library's tables are at load.
+template<>
+JivVariant::VTableImpl<TestHandles::Handle> JivVariant::VTableImpl<TestHandles::Handle>::instance(TestHandles::handleFamily);
+template<>
+JivVariant::VTableImpl<TestHandles::DerivedHandle>
+    JivVariant::VTableImpl<TestHandles::DerivedHandle>::instance(TestHandles::derivedHandleId);
