@@ -1,6 +1,11 @@
 # Helpers shared by every folder of the project.
 
 set(QUALON_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Variant tables are declared in headers and defined once in the library that owns the
+  # type; that is the design, not an oversight.
+  list(APPEND QUALON_WARNINGS -Wno-undefined-var-template)
+endif()
 if(QUALON_WERROR)
   list(APPEND QUALON_WARNINGS -Werror)
 endif()
@@ -45,6 +50,9 @@ endfunction()
 # thread-sanitizer build. In a sanitizer build the other tests are not built at all.
 function(qualon_add_test name)
   cmake_parse_arguments(ARG "SANITIZE;THREAD" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(QUALON_FUZZ)
+    return() # the fuzz build runs only its fuzz targets
+  endif()
   if(QUALON_SANITIZED_SUBSET)
     if(QUALON_SANITIZE MATCHES "thread")
       if(NOT ARG_THREAD)
