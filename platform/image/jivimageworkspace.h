@@ -1,0 +1,108 @@
+/*
+ * JivImage::Workspace: the reusable memory of the detection pipeline for one caller
+ * thread (jivdefectfinder.h).
+ *
+ * Concept: everything a frame needs beyond its own pixels (column sums, thresholds,
+ * runs, component records, the mark matrix) lives here and is kept from frame to frame,
+ * so that a steady stream of frames of a stable size allocates nothing. Memory grows to
+ * the largest frame seen and is never given back while the workspace lives.
+ *
+ * The mark matrix: marks() is a view of a store owned by the workspace. Views cut from
+ * it (defect masks) keep the frame's marks alive: when the next frame starts while any
+ * such view is still held, the workspace moves on to a fresh store instead of
+ * overwriting marks that someone still reads.
+ *
+ * BandWorkspace is the scratch of one row band; the pipeline keeps one per band so
+ * that bands run in parallel without sharing anything but the inputs.
+ *
+ * Threads: a workspace serves one frame at a time (one per processing thread); its
+ * bands are used by the band tasks of that frame only.
+ */
+#ifndef JIVIMAGEWORKSPACE_H
+#define JIVIMAGEWORKSPACE_H
+
+#include "jivimageglobal.h"
+#include "jivlabelling.h"
+#include "jivmatrix.h"
+#include "jivregionproperties.h"
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace JivImage {
+
+struct BandWorkspace
+{
+    // Row band of the current frame: rows rowBegin .. rowEnd - 1 of the region.
+    int rowBegin = 0;
+    int rowEnd = 0;
+
+    // Column sums of the current window rows, and their prefix sums.
+    std::vector<quint32> strip32;
+    std::vector<quint64> strip64;
+    std::vector<quint32> countStrip;
+    std::vector<quint32> prefix32;
+    std::vector<quint64> prefix64;
+    std::vector<quint32> countPrefix;
+    // Per-column thresholds: dark where p < low[c], bright where p > high[c].
+    std::vector<qint16> low16;
+    std::vector<qint16> high16;
+    std::vector<qint64> low64;
+    std::vector<qint64> high64;
+    std::vector<uchar> low8;  // the 16-bit levels as bytes, when they all fit
+    std::vector<uchar> high8;
+    // Column sums over the band's own rows, for windows much taller than a band.
+    std::vector<quint32> partial32;
+    std::vector<quint64> partial64;
+    std::vector<quint32> partialCount;
+
+    RunTable runs;
+    std::vector<ComponentStatistics> components;
+    std::vector<int> stack;
+};
+
+class JIVIMAGE_EXPORT Workspace
+{
+public:
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    // The marks of the last frame (region-sized; 0 background, 1 dark, 2 bright).
+    const JivMatrix<uchar>& marks() const noexcept { return _marks; }
+    // The components of the last frame in label order (index = label - 1).
+    std::span<const ComponentStatistics> components() const noexcept { return _components; }
+
+    // For the pipeline.
+    BandWorkspace& band(int index) { return *_bands[size_t(index)]; }
+    // The bands made so far, in order (stable addresses).
+    BandWorkspace* const* bands() const noexcept { return _bandPointers.data(); }
+    void ensureBands(int count);
+    // A writable rows x columns mark matrix for a new frame (see the header comment).
+    JivMatrix<uchar>& prepareMarks(int rows, int columns);
+    std::vector<ComponentStatistics>& componentBuffer() noexcept { return _components; }
+    std::vector<int>& parentBuffer() noexcept { return _parents; }
+    std::vector<int>& labelBuffer() noexcept { return _labels; }
+    std::vector<int>& bandOffsetBuffer() noexcept { return _bandOffsets; }
+
+    // The ranking of components by area, for selectDefects (jivdefectextraction.h).
+    std::vector<std::pair<qint64, int>>& rankingBuffer() noexcept { return _ranking; }
+    std::vector<int>& selectionBuffer() noexcept { return _selection; }
+
+private:
+    std::vector<std::unique_ptr<BandWorkspace>> _bands;
+    std::vector<BandWorkspace*> _bandPointers;
+    JivMatrix<uchar> _store;
+    JivMatrix<uchar> _marks;
+    std::vector<ComponentStatistics> _components;
+    std::vector<int> _parents;
+    std::vector<int> _labels;
+    std::vector<int> _bandOffsets;
+    std::vector<std::pair<qint64, int>> _ranking;
+    std::vector<int> _selection;
+};
+
+} // namespace JivImage
+
+#endif // JIVIMAGEWORKSPACE_H

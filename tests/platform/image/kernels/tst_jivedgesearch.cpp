@@ -1,0 +1,245 @@
+#include "jivedgesearch.h"
+#include "kernelfixtures.h"
+#include <QTest>
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace JivImage;
+using KernelFixtures::matrix;
+
+Q_DECLARE_METATYPE(JivImage::EdgeSegment)
+
+class TestJivEdgeSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findsEdgeInRow_data();
+    void findsEdgeInRow();
+    void segments_data();
+    void segments();
+    void minimumPoints_data();
+    void minimumPoints();
+    void lineColumns_data();
+    void lineColumns();
+    void noisyMaterialWithinAPixel_data();
+    void noisyMaterialWithinAPixel();
+    void intImagesDoNotOverflow();
+    void profileEdges_data();
+    void profileEdges();
+};
+
+void TestJivEdgeSearch::findsEdgeInRow_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<bool>("rising");
+    QTest::addColumn<int>("column");
+    const QString step = QStringLiteral("7 10 10 10 10 200 200 200 200 7");
+    // Differences at positions 0..5 are 0 0 190 380 380 190: the first of the tie wins.
+    QTest::newRow("sharp step, padded left") << step << 1 << 8 << int(PadLeftEdge) << 2 << 10 << true << 4;
+    QTest::newRow("threshold is strict") << step << 1 << 8 << int(PadLeftEdge) << 2 << 190 << true << -1;
+    QTest::newRow("just below the difference") << step << 1 << 8 << int(PadLeftEdge) << 2 << 189 << true << 4;
+    QTest::newRow("wrong polarity") << step << 1 << 8 << int(PadLeftEdge) << 2 << 10 << false << -1;
+    QTest::newRow("falling edge, padded right") << "0 200 200 200 200 10 10 10 10 0" << 1 << 8 << int(PadRightEdge)
+                                                << 2 << 10 << false << 4;
+    QTest::newRow("threshold 0 takes any rise") << "5 5 5 6 6 6" << 0 << 6 << int(PadLeftEdge) << 2 << 0 << true << 2;
+    QTest::newRow("uniform row") << "5 5 5 5 5 5" << 0 << 6 << int(PadLeftEdge) << 2 << 0 << true << -1;
+    QTest::newRow("window width 0") << step << 1 << 8 << int(PadLeftEdge) << 0 << 0 << true << -1;
+    QTest::newRow("segment not longer than the window") << step << 3 << 2 << int(NoEdgePadding) << 2 << 0 << true << -1;
+    QTest::newRow("no padding skips the ends") << "0 0 0 255 255 255" << 0 << 6 << int(NoEdgePadding) << 2 << 10
+                                               << true << 2;
+    QTest::newRow("segment beyond the row is clipped") << "0 0 0 255 255 255" << 2 << 50 << int(PadRightEdge) << 1
+                                                       << 10 << true << 3;
+    QTest::newRow("empty segment") << step << 4 << 0 << int(PadLeftEdge) << 2 << 0 << true << -1;
+}
+
+void TestJivEdgeSearch::findsEdgeInRow()
+{
+    QFETCH(QString, row);
+    QFETCH(int, first);
+    QFETCH(int, length);
+    QFETCH(int, padding);
+    QFETCH(int, windowWidth);
+    QFETCH(int, threshold);
+    QFETCH(bool, rising);
+    const JivMatrix<uchar> pixels = matrix<uchar>(row.toLatin1().constData());
+    std::vector<qint64> buffer;
+    const EdgeSegment segment{first, length, padding};
+    QTEST(findEdgeInRow(pixels.constRow(0), pixels.columns(), segment, windowWidth, threshold, rising, buffer),
+          "column");
+    const JivMatrix<int> intPixels = matrix<int>(row.toLatin1().constData());
+    QTEST(findEdgeInRow(intPixels.constRow(0), intPixels.columns(), segment, windowWidth, threshold, rising, buffer),
+          "column");
+}
+
+void TestJivEdgeSearch::segments_data()
+{
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("length");
+    // Frame width 4096, window width 100.
+    QTest::newRow("left, default limits") << true << 0 << 1228 << 0 << 1328;
+    QTest::newRow("left, from 300") << true << 300 << 1228 << 200 << 1128;
+    QTest::newRow("left, up to the far window") << true << 0 << 4090 << 0 << 3996;
+    QTest::newRow("right, default limits") << false << 0 << 1228 << 2768 << 1327;
+    QTest::newRow("right, from 300") << false << 300 << 1228 << 2768 << 1127;
+    QTest::newRow("right, whole frame") << false << 0 << 5000 << 0 << 4095;
+}
+
+void TestJivEdgeSearch::segments()
+{
+    QFETCH(bool, left);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    const EdgeSegment s = left ? leftEdgeSegment(minimum, maximum, 100, 4096) : rightEdgeSegment(minimum, maximum, 100, 4096);
+    QTEST(s.first, "first");
+    QTEST(s.length, "length");
+    QCOMPARE(s.padding, left ? int(PadLeftEdge) : int(PadRightEdge));
+}
+
+void TestJivEdgeSearch::minimumPoints_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("points");
+    QTest::newRow("15") << 15 << 3;
+    QTest::newRow("14") << 14 << 2;
+    QTest::newRow("4") << 4 << 2;
+    QTest::newRow("100") << 100 << 20;
+}
+
+void TestJivEdgeSearch::minimumPoints()
+{
+    QFETCH(int, steps);
+    QTEST(minimumEdgePoints(steps), "points");
+}
+
+void TestJivEdgeSearch::lineColumns_data()
+{
+    QTest::addColumn<double>("intercept");
+    QTest::addColumn<double>("slope");
+    QTest::addColumn<double>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("inside, truncated") << 10.0 << 0.5 << 3.0 << 11;
+    QTest::newRow("left of the frame") << -5.0 << 0.0 << 0.0 << 0;
+    QTest::newRow("just left, truncates to 0") << -0.5 << 0.0 << 0.0 << 0;
+    QTest::newRow("right of the frame") << 5000.0 << 0.0 << 0.0 << 99;
+    QTest::newRow("not a number") << std::nan("") << 0.0 << 0.0 << 0;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0.0 << 0.0 << 99;
+}
+
+void TestJivEdgeSearch::lineColumns()
+{
+    QFETCH(double, intercept);
+    QFETCH(double, slope);
+    QFETCH(double, row);
+    const JivMatrix<double> line(1, 2, {intercept, slope});
+    QTEST(lineColumn(line, row, 100), "column");
+}
+
+void TestJivEdgeSearch::noisyMaterialWithinAPixel_data()
+{
+    QTest::addColumn<bool>("brighter");
+    QTest::addColumn<bool>("leftSide");
+    QTest::addColumn<double>("slope");
+    QTest::newRow("bright material, left edge") << true << true << 0.05;
+    QTest::newRow("bright material, right edge") << true << false << -0.08;
+    QTest::newRow("dark material, left edge") << false << true << 0.0;
+    QTest::newRow("dark material, right edge") << false << false << 0.1;
+}
+
+void TestJivEdgeSearch::noisyMaterialWithinAPixel()
+{
+    QFETCH(bool, brighter);
+    QFETCH(bool, leftSide);
+    QFETCH(double, slope);
+    const int rows = 160;
+    const int columns = 640;
+    const double intercept = leftSide ? 120.0 : 500.0;
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 12.0);
+    const double material = brighter ? 170.0 : 60.0;
+    const double background = brighter ? 60.0 : 170.0;
+    JivMatrix<uchar> image(rows, columns);
+    for (int r = 0; r < rows; ++r) {
+        const double edge = intercept + slope * r;
+        for (int c = 0; c < columns; ++c) {
+            const bool inside = leftSide ? c + 0.5 > edge : c + 0.5 < edge;
+            image(r, c) = uchar(std::clamp(int(std::lround((inside ? material : background) + noise(random))), 0, 255));
+        }
+    }
+    const int ww = 20;
+    const EdgeSegment segment = leftSide ? leftEdgeSegment(0, 300, ww, columns) : rightEdgeSegment(0, 300, ww, columns);
+    // Left edges rise towards brighter material, right edges fall (the detector negates).
+    const bool rising = leftSide ? brighter : !brighter;
+    std::vector<qint64> buffer;
+    JivMatrix<double> points(3, 2); // old content is replaced
+    findEdgePoints(image, segment, ww, 30, rising, 15, rows / 16, buffer, points);
+    QCOMPARE(points.rows(), 15);
+    for (int i = 0; i < points.rows(); ++i) {
+        const double edge = intercept + slope * points(i, 0);
+        // The reported column is the last pixel before the change.
+        const double expected = leftSide ? std::floor(edge - 0.5) : std::floor(edge - 0.5);
+        QVERIFY2(std::abs(points(i, 1) - expected) <= 1.0,
+                 qPrintable(QStringLiteral("row %1: %2 for %3").arg(points(i, 0)).arg(points(i, 1)).arg(edge)));
+    }
+    // A uniform frame gives no points.
+    JivMatrix<uchar> uniform(rows, columns);
+    uniform.fill(100);
+    findEdgePoints(uniform, segment, ww, 0, rising, 15, rows / 16, buffer, points);
+    QCOMPARE(points.rows(), 0);
+}
+
+void TestJivEdgeSearch::intImagesDoNotOverflow()
+{
+    // Window sums of int pixels far beyond 32 bits.
+    const int low = std::numeric_limits<int>::min() + 1;
+    const int high = std::numeric_limits<int>::max();
+    JivMatrix<int> row(1, 40);
+    for (int c = 0; c < 40; ++c)
+        row(0, c) = c < 17 ? low : high;
+    std::vector<qint64> buffer;
+    QCOMPARE(findEdgeInRow(row.constRow(0), 40, EdgeSegment{0, 40, PadLeftEdge}, 8, 1000000, true, buffer), 16);
+    QCOMPARE(findEdgeInRow(row.constRow(0), 40, EdgeSegment{0, 40, PadLeftEdge}, 8, std::numeric_limits<int>::max(),
+                           true, buffer), 16);
+}
+
+void TestJivEdgeSearch::profileEdges_data()
+{
+    QTest::addColumn<int>("sheetFrom");
+    QTest::addColumn<int>("sheetTo");
+    QTest::addColumn<bool>("rising");
+    QTest::addColumn<int>("threshold");
+    QTest::addColumn<int>("row");
+    // A bright sheet over rows sheetFrom .. sheetTo - 1 of 100 rows; bands of 5 rows.
+    QTest::newRow("leading edge rises") << 40 << 100 << true << 50 << 39;
+    QTest::newRow("trailing edge falls") << 0 << 60 << false << 50 << 59;
+    QTest::newRow("threshold too high") << 40 << 100 << true << 100 << -1;
+    QTest::newRow("edge too close to the top") << 3 << 100 << true << 50 << 5;
+}
+
+void TestJivEdgeSearch::profileEdges()
+{
+    QFETCH(int, sheetFrom);
+    QFETCH(int, sheetTo);
+    QFETCH(bool, rising);
+    QFETCH(int, threshold);
+    JivMatrix<uchar> image(100, 3);
+    for (int r = 0; r < 100; ++r)
+        for (int c = 0; c < 3; ++c)
+            image(r, c) = r >= sheetFrom && r < sheetTo ? 150 : 50;
+    std::vector<qint64> profile;
+    QTEST(findProfileEdge(image, 1, 5, threshold, rising, profile), "row");
+    QCOMPARE(findProfileEdge(image, 3, 5, threshold, rising, profile), -1);
+    QCOMPARE(findProfileEdge(image, 1, 50, 0, rising, profile), -1); // 100 rows <= 2 x 50
+}
+
+QTEST_APPLESS_MAIN(TestJivEdgeSearch)
+#include "tst_jivedgesearch.moc"
