@@ -1,0 +1,73 @@
+/*
+ * JivCameraDriver: the interface between a camera (or an emulated one) and the camera
+ * operation that turns its frames into objects of a graph.
+ *
+ * Concept: a driver captures frames in a thread of its own and hands each to its
+ * listener (the camera operation) with the frame index and the time since the previous
+ * frame in microseconds; frames it could not deliver are reported as a run of indices
+ * (first and last included). Frames are 8-bit grey matrices (JivVariant 0x48) that the
+ * driver never writes again once delivered (shared, not copied). Frame indices count
+ * from 0 after startCapture(true) and go on after startCapture(false); lost frames keep
+ * their indices.
+ *
+ * Settings are the driver's Qt properties, reached by name (JivConfigurable); a camera
+ * operation passes its "driver.<key>" names on, so the key "frameSize" (a QSize) must be
+ * declared by every driver that knows its frame size. Drivers are created by their
+ * registered class name (registry superclass "JivCameraDriver") and archived with their
+ * operation as tracked pointers (jivMetaObject()).
+ *
+ * Life cycle: setListener() while not capturing. stopCapture() returns only when the
+ * driver will deliver nothing more; it may be called when not capturing.
+ *
+ * Thread safety: the listener is called from the driver's thread; start, stop and the
+ * settings are called from the operation's threads one at a time.
+ */
+#ifndef JIVCAMERADRIVER_H
+#define JIVCAMERADRIVER_H
+
+#include "jivconfigurable.h"
+#include "jivkeelglobal.h"
+#include "jivmetaobject.h"
+#include "jivvariant.h"
+#include <QObject>
+#include <atomic>
+
+class JIVKEEL_EXPORT JivCameraDriver : public QObject, public JivConfigurable
+{
+    Q_OBJECT
+    Q_INTERFACES(JivConfigurable)
+
+public:
+    class JIVKEEL_EXPORT Listener
+    {
+    public:
+        virtual ~Listener();
+        virtual void frameDelivered(const JivVariant& frame, int frameIndex, qint64 elapsedMicroseconds) = 0;
+        virtual void framesMissed(int firstIndex, int lastIndex) = 0;
+    };
+
+    explicit JivCameraDriver(QObject* parent = nullptr);
+    ~JivCameraDriver() override;
+
+    virtual const JivMetaObject* jivMetaObject() const;
+
+    void setListener(Listener* listener) { _listener.store(listener); }
+    Listener* listener() const { return _listener.load(); }
+
+    virtual void startCapture(bool reset) = 0;
+    virtual void stopCapture() = 0;
+    virtual bool isCapturing() const = 0;
+
+    // Declared properties by name; dotted names are the subclass's to route.
+    QVariant property(const char* name) const override;
+    bool setProperty(const char* name, const QVariant& value) override;
+
+protected:
+    void deliverFrame(const JivVariant& frame, int frameIndex, qint64 elapsedMicroseconds);
+    void reportMissed(int firstIndex, int lastIndex);
+
+private:
+    std::atomic<Listener*> _listener{nullptr};
+};
+
+#endif // JIVCAMERADRIVER_H

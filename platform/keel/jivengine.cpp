@@ -1,0 +1,92 @@
+#include "jivengine.h"
+
+#include "jivexception.h"
+#include "jivgenericinputarchive.h"
+#include "jivgenericoutputarchive.h"
+#include "jivinputarchive.h"
+#include "jivoutputarchive.h"
+#include "jivpluginloader.h"
+#include "jivpropertyserialization.h"
+#include "jivqvariantserialization.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+constexpr char fileMagic[4] = {'J', 'I', 'V', 'E'};
+constexpr quint32 fileFormatVersion = 1;
+constexpr int headerSize = 8;
+} // namespace
+
+JivEngine::JivEngine(QObject* parent) : JivOperationCompound(parent) {}
+
+JivEngine::JivEngine(JivSerialization::Void tag) : JivOperationCompound(tag) {}
+
+JivEngine::~JivEngine() = default;
+
+const JivMetaObject* JivEngine::jivMetaObject() const
+{
+    static constexpr JivMetaObject meta{"JivEngine", 0, true};
+    return &meta;
+}
+
+JivPlugin JivEngine::loadPlugin(const QString& name)
+{
+    return JivPluginLoader::load(name);
+}
+
+void JivEngine::save(JivGenericOutputArchive& archive, unsigned int) const
+{
+    archive.writeUInt32(0);
+    JivOperationCompound::save(archive, 0);
+    if (metaObject() == &JivEngine::staticMetaObject)
+        JivSerialization::saveProperties(archive, this, logModule());
+}
+
+void JivEngine::load(JivGenericInputArchive& archive, unsigned int)
+{
+    unsigned int version = archive.formatVersion() > 0 ? archive.readUInt32() : 0;
+    JivOperationCompound::load(archive, version);
+    if (metaObject() == &JivEngine::staticMetaObject)
+        JivSerialization::loadProperties(archive, *this, logModule());
+}
+
+void JivEngine::save(const QString& fileName, const QVariantMap& config, int format) const
+{
+    if (format != 0)
+        throw JivException(tr("Unsupported engine file format %1.").arg(format));
+    QByteArray bytes;
+    bytes.append(fileMagic, sizeof fileMagic);
+    {
+        JivGenericOutputArchive archive(&bytes, int(fileFormatVersion));
+        archive.writeUInt32(fileFormatVersion);
+        JivSerialization::save(archive, config, 0, logModule());
+        JivOutputArchive<JivGenericOutputArchive>::saveTrackedPointer<JivOperation>(archive, this);
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw JivException(tr("Cannot write the engine file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+JivOperation* JivEngine::load(const QString& fileName, QVariantMap* config)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw JivException(tr("Cannot open the engine file \"%1\": %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < headerSize || !bytes.startsWith(QByteArray(fileMagic, sizeof fileMagic)))
+        throw JivException(tr("\"%1\" is not an engine file.").arg(fileName));
+    JivGenericInputArchive header(bytes.mid(sizeof fileMagic, 4));
+    quint32 version = header.readUInt32();
+    if (version > fileFormatVersion)
+        throw JivException(tr("The engine file \"%1\" has the unknown format %2.").arg(fileName).arg(version));
+
+    JivGenericInputArchive archive(bytes.mid(headerSize), int(version));
+    QVariantMap map;
+    JivSerialization::load(archive, map, 0, "Jiv");
+    JivOperation* operation = nullptr;
+    JivInputArchive<JivGenericInputArchive>::loadTrackedPointer<JivOperation>(archive, operation);
+    if (config)
+        *config = map;
+    return operation;
+}

@@ -1,0 +1,831 @@
+#include "jivflowcontroller.h"
+
+#include "jivdefaultoperation.h"
+#include "jivexception.h"
+#include "jivflowbatch.h"
+#include "jivflowqueue.h"
+#include "jivinputsocket.h"
+#include "jivoutputsocket.h"
+#include "jivsanitizerignore.h"
+
+#include <QVarLengthArray>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+JivFlowController::SyncListener::~SyncListener() = default;
+
+namespace {
+
+std::atomic<int> s_defaultCapacity{256};
+
+// The pass (or event) that runs on this thread, innermost first. Direct-mode graphs
+// nest them: a pass that emits runs the receiver's pass inside its own.
+struct Context
+{
+    const JivFlowController* flow;
+    int group;
+    const JivVariant* objects; // indexed by input index
+    int count;
+    Context* previous;
+};
+thread_local Context* t_context = nullptr;
+
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// How long an idle worker watches for new items before it sleeps. Waking a sleeping
+// thread costs several microseconds; a short spin keeps a busy pipeline from paying it
+// on every object.
+constexpr auto spinTime = std::chrono::microseconds(30);
+
+QString describe(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+class JivFlowController::Private
+{
+public:
+    struct Slot
+    {
+        JivInputSocket* socket = nullptr;
+        JivFlowQueue queue;
+        int group = 0;
+        bool connected = false;
+    };
+
+    struct Group
+    {
+        int id = 0;
+        int depth = 0; // open frames delivered on this group
+        QVarLengthArray<int, 4> inputs; // connected inputs, by index
+    };
+
+    enum class Leader { Idle, Credited, InFrame };
+
+    struct Unit
+    {
+        bool event = false;
+        int group = 0;
+        SyncType type = StartInput;
+        bool forward = false;
+        JivInputSocket* input = nullptr;
+        QVarLengthArray<int, 4> used; // inputs whose objects the pass holds
+    };
+
+    struct Worker
+    {
+        std::vector<JivVariant> objects;
+    };
+
+    enum class Action { Run, Pause, Finish, Sleep, Exit };
+
+    explicit Private(JivFlowController* q, JivDefaultOperation* op) : q(q), op(op) {}
+
+    JivFlowController* q;
+    JivDefaultOperation* op;
+
+    mutable std::mutex mutex;
+    std::condition_variable workCondition;
+    std::condition_variable spaceCondition;
+
+    std::vector<Slot> entries;
+    std::vector<Group> groups; // non-negative groups with connected inputs, by id
+    std::vector<int> independents; // connected inputs of negative groups
+    bool topologyDirty = true;
+    bool gated = false;
+    Leader leader = Leader::Idle;
+    int frameGroup = -1;
+    bool delayedPass = false;
+
+    quint64 seq = 0;
+    int inFlight = 0;
+    bool eventInFlight = false; // R3: nothing starts beside a sync event
+    bool stopArmed = false;     // every operation of the stopping graph is marked
+    bool transitioning = false;
+    bool accepting = false;
+    bool exit = false;
+    bool direct = false;
+    bool pumping = false;
+    bool repump = false;
+    int threads = 1;
+    std::size_t capacity = 256;
+    int sleepers = 0;
+    int waitingProducers = 0;
+    std::atomic<quint64> activity{0}; // changes whenever a worker may have work
+    std::vector<std::thread> workers;
+    std::vector<JivOperation*> upstream;
+    Worker directWorker;
+
+    // ---- Topology ----
+    void syncSlots()
+    {
+        std::vector<Slot> updated;
+        int count = op->inputCount();
+        updated.resize(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            JivInputSocket* socket = op->inputAt(i);
+            updated[std::size_t(i)].socket = socket;
+            for (Slot& old : entries)
+                if (old.socket == socket) {
+                    updated[std::size_t(i)].queue = std::move(old.queue);
+                    break;
+                }
+        }
+        entries.swap(updated);
+        topologyDirty = true;
+    }
+
+    void refresh()
+    {
+        if (!topologyDirty)
+            return;
+        topologyDirty = false;
+        std::vector<Group> previous;
+        previous.swap(groups);
+        independents.clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Slot& s = entries[i];
+            s.connected = s.socket && s.socket->isConnected();
+            s.group = s.socket ? s.socket->groupId() : 0;
+            if (!s.connected)
+                continue;
+            if (s.group < 0) {
+                independents.push_back(int(i));
+                continue;
+            }
+            auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.id == s.group; });
+            if (it == groups.end()) {
+                Group g;
+                g.id = s.group;
+                for (const Group& p : previous)
+                    if (p.id == g.id)
+                        g.depth = p.depth;
+                groups.push_back(g);
+                it = groups.end() - 1;
+            }
+            it->inputs.append(int(i));
+        }
+        std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.id < b.id; });
+        gated = !groups.empty() && groups.front().id == 0 && groups.back().id > 0;
+    }
+
+    // ---- Selection ----
+    static SyncType typeOf(const JivFlowItem& item) { return item.kind == JivFlowItem::StartInput ? StartInput : EndInput; }
+
+    void popped()
+    {
+        if (waitingProducers > 0)
+            spaceCondition.notify_all();
+    }
+
+    // Takes the delay markers at the head of a queue. A DelayStart that R5 cannot honour
+    // yet stays and blocks its input (false).
+    bool settleMarkers(Slot& s, int groupId, bool relaxed)
+    {
+        while (!s.queue.isEmpty() && s.queue.front().isMarker()) {
+            if (s.queue.front().kind == JivFlowItem::DelayStart && gated && groupId == 0) {
+                if (leader != Leader::Idle && !relaxed)
+                    return false;
+                if (leader == Leader::Idle) {
+                    leader = Leader::Credited;
+                    delayedPass = true;
+                }
+            }
+            s.queue.pop();
+            popped();
+        }
+        return true;
+    }
+
+    struct Candidate
+    {
+        enum Kind { None, Pass, Event } kind = None;
+        int groupIndex = -1; // -1: an independent input
+        int input = -1;
+        quint64 seq = std::numeric_limits<quint64>::max();
+        SyncType type = StartInput;
+    };
+
+    bool allowed(const Candidate& c, const Group& g) const
+    {
+        if (!gated)
+            return true;
+        if (c.kind == Candidate::Pass)
+            return g.id != 0 || leader == Leader::Idle || (leader == Leader::InFrame && delayedPass);
+        if (g.id == 0)
+            return true;
+        if (c.type == StartInput && g.depth == 0)
+            return leader == Leader::Credited;
+        if (c.type == EndInput && g.depth == 1 && g.id == frameGroup)
+            return !delayedPass;
+        return true;
+    }
+
+    bool select(Unit& unit, Worker& worker, bool relaxed)
+    {
+        if (eventInFlight)
+            return false;
+        refresh();
+        Candidate best;
+        auto consider = [&](const Candidate& c) {
+            if (best.kind == Candidate::None || c.seq < best.seq)
+                best = c;
+        };
+
+        for (int i : independents) {
+            Slot& s = entries[std::size_t(i)];
+            settleMarkers(s, s.group, relaxed);
+            if (s.queue.isEmpty())
+                continue;
+            const JivFlowItem& head = s.queue.front();
+            Candidate c;
+            c.kind = head.isEvent() ? Candidate::Event : Candidate::Pass;
+            c.input = i;
+            c.seq = head.seq;
+            c.type = typeOf(head);
+            consider(c);
+        }
+
+        for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+            Group& g = groups[gi];
+            int events = 0;
+            int empty = 0;
+            bool blocked = false;
+            quint64 lastObject = 0;
+            Candidate event;
+            event.kind = Candidate::Event;
+            event.groupIndex = int(gi);
+            for (int i : g.inputs) {
+                Slot& s = entries[std::size_t(i)];
+                if (!settleMarkers(s, g.id, relaxed)) {
+                    blocked = true;
+                    break;
+                }
+                if (s.queue.isEmpty()) {
+                    ++empty;
+                    continue;
+                }
+                const JivFlowItem& head = s.queue.front();
+                if (head.isEvent()) {
+                    ++events;
+                    if (head.seq < event.seq) {
+                        event.seq = head.seq;
+                        event.type = typeOf(head);
+                        event.input = i;
+                    }
+                } else {
+                    lastObject = std::max(lastObject, head.seq);
+                }
+            }
+            if (blocked)
+                continue;
+            Candidate c;
+            if (events > 0 && (empty == 0 || relaxed)) {
+                c = event;
+            } else if (events == 0 && empty == 0) {
+                c.kind = Candidate::Pass;
+                c.groupIndex = int(gi);
+                c.seq = lastObject;
+            } else {
+                continue;
+            }
+            if (!relaxed && !allowed(c, g))
+                continue;
+            if (gated && c.kind == Candidate::Pass && g.id == 0 && leader == Leader::Idle) {
+                // A ready group-0 pass goes first: the frame that follows belongs to it.
+                best = c;
+                break;
+            }
+            consider(c);
+        }
+
+        if (best.kind == Candidate::None)
+            return false;
+        if (best.kind == Candidate::Event && inFlight > 0)
+            return false; // R3: events wait for every running pass
+        take(best, unit, worker);
+        return true;
+    }
+
+    void take(const Candidate& c, Unit& unit, Worker& worker)
+    {
+        if (worker.objects.size() < entries.size())
+            worker.objects.resize(entries.size());
+        unit.used.clear();
+        if (c.groupIndex < 0) {
+            Slot& s = entries[std::size_t(c.input)];
+            unit.group = s.group;
+            unit.input = s.socket;
+            unit.forward = false;
+            if (c.kind == Candidate::Pass) {
+                unit.event = false;
+                s.queue.pop(&worker.objects[std::size_t(c.input)]);
+                unit.used.append(c.input);
+            } else {
+                unit.event = true;
+                unit.type = c.type;
+                eventInFlight = true;
+                s.queue.pop();
+            }
+            popped();
+            return;
+        }
+
+        Group& g = groups[std::size_t(c.groupIndex)];
+        unit.group = g.id;
+        if (c.kind == Candidate::Pass) {
+            unit.event = false;
+            unit.input = nullptr;
+            for (int i : g.inputs) {
+                entries[std::size_t(i)].queue.pop(&worker.objects[std::size_t(i)]);
+                unit.used.append(i);
+            }
+            if (gated && g.id == 0) {
+                if (leader == Leader::Idle)
+                    leader = Leader::Credited;
+                else if (leader == Leader::InFrame && delayedPass)
+                    delayedPass = false;
+            }
+            popped();
+            return;
+        }
+
+        unit.event = true;
+        unit.type = c.type;
+        unit.forward = true;
+        eventInFlight = true;
+        unit.input = entries[std::size_t(c.input)].socket;
+        JivFlowItem::Kind kind = c.type == StartInput ? JivFlowItem::StartInput : JivFlowItem::EndInput;
+        for (int i : g.inputs) {
+            Slot& s = entries[std::size_t(i)];
+            if (!s.queue.isEmpty() && s.queue.front().kind == kind)
+                s.queue.pop();
+        }
+        if (c.type == StartInput) {
+            if (gated && g.id > 0 && g.depth == 0) {
+                leader = Leader::InFrame;
+                frameGroup = g.id;
+            }
+            ++g.depth;
+        } else {
+            if (g.depth > 0)
+                --g.depth;
+            if (gated && g.id > 0 && g.depth == 0 && (g.id == frameGroup || frameGroup < 0)) {
+                leader = Leader::Idle;
+                frameGroup = -1;
+                delayedPass = false;
+            }
+        }
+        popped();
+    }
+
+    // ---- Decisions ----
+    bool upstreamStopped() const
+    {
+        for (JivOperation* u : upstream) {
+            JivOperation::State s = u->state();
+            if (s == JivOperation::Stopping || s == JivOperation::Interrupted)
+                return false;
+        }
+        return true;
+    }
+
+    int discardQueues()
+    {
+        int objects = 0;
+        for (Slot& s : entries)
+            objects += s.queue.clear();
+        for (Group& g : groups)
+            g.depth = 0;
+        leader = Leader::Idle;
+        frameGroup = -1;
+        delayedPass = false;
+        popped();
+        return objects;
+    }
+
+    Action nextAction(Unit& unit, Worker& worker)
+    {
+        if (exit)
+            return Action::Exit;
+        switch (op->state()) {
+        case JivOperation::Running:
+            return select(unit, worker, false) ? Action::Run : Action::Sleep;
+        case JivOperation::Stopping:
+            if (select(unit, worker, false))
+                return Action::Run;
+            if (!stopArmed || !upstreamStopped())
+                return Action::Sleep;
+            if (select(unit, worker, true))
+                return Action::Run;
+            if (inFlight > 0 || transitioning)
+                return Action::Sleep;
+            transitioning = true;
+            return Action::Finish;
+        case JivOperation::Pausing:
+            if (inFlight > 0 || transitioning)
+                return Action::Sleep;
+            transitioning = true;
+            return Action::Pause;
+        case JivOperation::Interrupted:
+            discardQueues();
+            if (inFlight > 0 || transitioning)
+                return Action::Sleep;
+            transitioning = true;
+            return Action::Finish;
+        default:
+            return Action::Sleep;
+        }
+    }
+
+    // ---- Running a unit (no lock held) ----
+    void forward(SyncType type, int group)
+    {
+        JivFlowItem::Kind kind = type == StartInput ? JivFlowItem::StartInput : JivFlowItem::EndInput;
+        for (int i = 0; i < op->outputCount(); ++i) {
+            JivOutputSocket* output = op->outputAt(i);
+            if (output && output->groupId() == group)
+                output->sendNow(JivVariant(), kind);
+        }
+    }
+
+    void run(Unit& unit, Worker& worker)
+    {
+        Context context{q, unit.group, unit.event ? nullptr : worker.objects.data(),
+                        unit.event ? 0 : int(worker.objects.size()), t_context};
+        t_context = &context;
+        QString error;
+        bool failed = false;
+        if (unit.event && unit.forward && unit.type == StartInput)
+            forward(StartInput, unit.group);
+        {
+            JivSanitizerIgnore ignore;
+            op->processLock().lockForRead();
+        }
+        try {
+            if (unit.event) {
+                SyncEvent event(unit.type, unit.group, unit.input);
+                op->syncEvent(&event);
+            } else {
+                op->process();
+            }
+        } catch (const JivException& e) {
+            failed = true;
+            error = e.message();
+        } catch (const std::exception& e) {
+            failed = true;
+            error = describe(e);
+        } catch (...) {
+            failed = true;
+            error = QStringLiteral("Unknown error.");
+        }
+        {
+            JivSanitizerIgnore ignore;
+            op->processLock().unlock();
+        }
+        if (unit.event && unit.forward && unit.type == EndInput)
+            forward(EndInput, unit.group);
+        t_context = context.previous;
+        for (int i : unit.used)
+            worker.objects[std::size_t(i)].clear();
+        if (failed)
+            op->reportError(error);
+    }
+
+    // ---- Threads ----
+    void afterUnit(const Unit& unit)
+    {
+        if (unit.event)
+            eventInFlight = false;
+        --inFlight;
+        activity.fetch_add(1, std::memory_order_relaxed);
+        if (sleepers > 0 && (inFlight == 0 || threads > 1))
+            workCondition.notify_all();
+    }
+
+    void workerLoop()
+    {
+        Worker worker;
+        std::unique_lock<std::mutex> lock(mutex);
+        bool spun = false;
+        for (;;) {
+            Unit unit;
+            Action action = nextAction(unit, worker);
+            switch (action) {
+            case Action::Exit:
+                return;
+            case Action::Run:
+                ++inFlight;
+                lock.unlock();
+                run(unit, worker);
+                lock.lock();
+                afterUnit(unit);
+                spun = false;
+                continue;
+            case Action::Pause:
+                lock.unlock();
+                op->finishPause();
+                lock.lock();
+                transitioning = false;
+                continue;
+            case Action::Finish:
+                lock.unlock();
+                op->finishStop();
+                lock.lock();
+                transitioning = false;
+                continue;
+            case Action::Sleep:
+                break;
+            }
+            if (!spun) {
+                // Watch for activity a little before sleeping; the decision is then taken
+                // again under the lock, so nothing that happened meanwhile is missed.
+                spun = true;
+                quint64 seen = activity.load(std::memory_order_relaxed);
+                lock.unlock();
+                auto until = std::chrono::steady_clock::now() + spinTime;
+                while (activity.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until)
+                    for (int i = 0; i < 16; ++i)
+                        cpuRelax();
+                lock.lock();
+                continue;
+            }
+            spun = false;
+            ++sleepers;
+            workCondition.wait(lock);
+            --sleepers;
+        }
+    }
+
+    void pumpLocked(std::unique_lock<std::mutex>& lock)
+    {
+        if (pumping) {
+            repump = true;
+            return;
+        }
+        pumping = true;
+        for (;;) {
+            Unit unit;
+            Action action = nextAction(unit, directWorker);
+            if (action == Action::Run) {
+                ++inFlight;
+                lock.unlock();
+                run(unit, directWorker);
+                lock.lock();
+                if (unit.event)
+                    eventInFlight = false;
+                --inFlight;
+                continue;
+            }
+            if (action == Action::Pause) {
+                lock.unlock();
+                op->finishPause();
+                lock.lock();
+                transitioning = false;
+                continue;
+            }
+            if (action == Action::Finish) {
+                lock.unlock();
+                op->finishStop();
+                lock.lock();
+                transitioning = false;
+                continue;
+            }
+            if (repump) {
+                repump = false;
+                continue;
+            }
+            break;
+        }
+        pumping = false;
+    }
+
+    bool backPressure() const
+    {
+        JivOperation::State s = op->state();
+        return s == JivOperation::Running || s == JivOperation::Starting || s == JivOperation::Stopping;
+    }
+};
+
+JivFlowController::JivFlowController(JivDefaultOperation* operation) : d(new Private(this, operation)) {}
+
+JivFlowController::~JivFlowController()
+{
+    join();
+    delete d;
+}
+
+int JivFlowController::defaultQueueCapacity()
+{
+    return s_defaultCapacity.load();
+}
+
+void JivFlowController::setDefaultQueueCapacity(int capacity)
+{
+    s_defaultCapacity.store(std::max(capacity, 1));
+}
+
+void JivFlowController::push(JivInputSocket* input, const JivVariant& value, JivFlowItem::Kind kind, JivFlowBatch& batch)
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    auto slotOf = [&]() -> Private::Slot* {
+        int index = input->index();
+        if (index < 0 || std::size_t(index) >= d->entries.size() || d->entries[std::size_t(index)].socket != input)
+            return nullptr;
+        return &d->entries[std::size_t(index)];
+    };
+    if (!d->accepting)
+        return;
+    Private::Slot* slot = slotOf();
+    if (!slot)
+        return;
+    if (d->direct) {
+        slot->queue.push(value, kind, ++d->seq);
+        lock.unlock();
+        batch.addPump(this);
+        return;
+    }
+    while (slot->queue.size() >= d->capacity && d->backPressure()) {
+        ++d->waitingProducers;
+        d->spaceCondition.wait(lock);
+        --d->waitingProducers;
+        if (!d->accepting)
+            return;
+        slot = slotOf();
+        if (!slot)
+            return;
+    }
+    slot->queue.push(value, kind, ++d->seq);
+    d->activity.fetch_add(1, std::memory_order_relaxed);
+    if (d->sleepers > 0)
+        d->workCondition.notify_one();
+}
+
+void JivFlowController::topologyChanged()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->topologyDirty = true;
+    d->activity.fetch_add(1, std::memory_order_relaxed);
+    d->workCondition.notify_all();
+}
+
+void JivFlowController::inputsChanged()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->syncSlots();
+    d->activity.fetch_add(1, std::memory_order_relaxed);
+    d->workCondition.notify_all();
+}
+
+void JivFlowController::prepareStart(bool direct, int threads)
+{
+    join();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->syncSlots();
+    for (Private::Slot& s : d->entries)
+        s.queue.clear();
+    d->groups.clear();
+    d->independents.clear();
+    d->topologyDirty = true;
+    d->leader = Private::Leader::Idle;
+    d->frameGroup = -1;
+    d->delayedPass = false;
+    d->seq = 0;
+    d->inFlight = 0;
+    d->eventInFlight = false;
+    d->stopArmed = false;
+    d->transitioning = false;
+    d->accepting = true;
+    d->exit = false;
+    d->direct = direct;
+    d->pumping = false;
+    d->repump = false;
+    d->threads = std::max(threads, 1);
+    d->capacity = std::size_t(defaultQueueCapacity());
+    d->upstream.clear();
+}
+
+void JivFlowController::startWorkers()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->direct || !d->workers.empty())
+        return;
+    for (int i = 0; i < d->threads; ++i)
+        d->workers.emplace_back([this] { d->workerLoop(); });
+}
+
+void JivFlowController::wake()
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    d->activity.fetch_add(1, std::memory_order_relaxed);
+    d->workCondition.notify_all();
+    d->spaceCondition.notify_all();
+    if (d->direct)
+        d->pumpLocked(lock);
+}
+
+void JivFlowController::armStop()
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    d->stopArmed = true;
+}
+
+void JivFlowController::pump()
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    if (d->direct)
+        d->pumpLocked(lock);
+}
+
+void JivFlowController::setUpstream(std::vector<JivOperation*> upstream)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->upstream = std::move(upstream);
+}
+
+int JivFlowController::stopAccepting()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->accepting = false;
+    d->exit = true;
+    int dropped = d->discardQueues();
+    d->workCondition.notify_all();
+    d->spaceCondition.notify_all();
+    return dropped;
+}
+
+void JivFlowController::join()
+{
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        workers.swap(d->workers);
+    }
+    for (std::thread& worker : workers) {
+        if (worker.get_id() == std::this_thread::get_id())
+            worker.detach(); // a worker that restarts its own operation cannot wait for itself
+        else if (worker.joinable())
+            worker.join();
+    }
+}
+
+bool JivFlowController::isDirect() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->direct;
+}
+
+int JivFlowController::queuedObjects() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    int objects = 0;
+    for (const Private::Slot& s : d->entries)
+        objects += int(s.queue.size());
+    return objects;
+}
+
+int JivFlowController::activeInputGroup() const
+{
+    for (Context* c = t_context; c; c = c->previous)
+        if (c->flow == this)
+            return c->group;
+    return 0;
+}
+
+JivVariant JivFlowController::currentObject(const JivInputSocket* input)
+{
+    Context* c = t_context;
+    if (!c || !input || c->flow != input->flowController())
+        return JivVariant();
+    int index = input->index();
+    if (index < 0 || index >= c->count)
+        return JivVariant();
+    return c->objects[index];
+}
+
+void JivFlowBatch::run()
+{
+    for (auto& tap : _taps)
+        tap.first->tapped(tap.second);
+    _taps.clear();
+    for (JivFlowController* controller : _pumps)
+        controller->pump();
+    _pumps.clear();
+}

@@ -1,0 +1,5 @@
+#include "jivsocket.h"
+
+JivSocket::JivSocket(const QString& name) : _name(name) {}
+
+JivSocket::~JivSocket() = default;
