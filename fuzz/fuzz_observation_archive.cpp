@@ -58,10 +58,15 @@ void useObservation(const JivVariant& value)
         return;
     observation->classification();
     observation->bytesReserved();
-    for (auto it = observation->begin(); it != observation->end(); ++it)
-        Tarn::encode(it.value());
+    for (auto it = observation->begin(); it != observation->end(); ++it) {
+        // The text of a matrix grows with its rows even without columns, and an archive may
+        // claim many rows of nothing; the text form is for what the system measured.
+        const JivTypelessMatrix* matrix = it.value().typelessMatrix();
+        if (!matrix || matrix->rows() <= 65536)
+            Tarn::encode(it.value());
+    }
     const std::unique_ptr<TarnObservation> clone(observation->clone());
-    clone->setIndex(clone->index() + 1);
+    clone->setIndex(7); // the clone detaches; the value read stays as it was
     if (value.type() == Tarn::ImageObservation)
         useImage(*value.constData<TarnImageObservation>());
     if (value.type() == Tarn::SideEdgeObservation)
