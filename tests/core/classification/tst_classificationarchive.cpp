@@ -212,7 +212,7 @@ private slots:
     void classifierAsProperty();
     void registrations();
     void recordOutlivesItsFirstHolder();
-    void testThatIsGoneIsNotCloned();
+    void testOfDroppedRuleIsStillCloned();
     void earlierTestIsCloned();
     void nullChildrenAndRecordsAreDropped();
     void damagedArchive_data();
@@ -505,7 +505,7 @@ void TestClassificationArchive::recordOutlivesItsFirstHolder()
     }
 }
 
-void TestClassificationArchive::testThatIsGoneIsNotCloned()
+void TestClassificationArchive::testOfDroppedRuleIsStillCloned()
 {
     Bytes b;
     b.i32(0).cs("").u8(0).range(1, 1002, 0, 1).i32(0); // a rule with a new test, number 1
@@ -519,20 +519,18 @@ void TestClassificationArchive::testThatIsGoneIsNotCloned()
         QVERIFY(second.test() && second.test() != first.test());
         QCOMPARE(second.classIndex(), 3);
     }
+    // The first rule is dropped before the second is read: the archive keeps its record,
+    // and so the test it names, alive until the archive ends.
     JivGenericInputArchive in(b.data());
     {
         TarnClassificationRule first;
         first.load(in);
     }
     TarnClassificationRule second;
-    try {
-        second.load(in);
-        QFAIL("a test that is gone was cloned");
-    } catch (const JivSerializationException& e) {
-        QCOMPARE(e.code(), 1);
-        QCOMPARE(e.line(), 210);
-    }
-    QVERIFY(!second.test());
+    second.load(in);
+    QVERIFY(second.test());
+    QCOMPARE(second.test()->jivMetaObject()->className, "TarnRangeTest");
+    QCOMPARE(second.classIndex(), 3);
 }
 
 void TestClassificationArchive::earlierTestIsCloned()
