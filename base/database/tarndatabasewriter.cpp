@@ -1,0 +1,541 @@
+#include "tarndatabasewriter.h"
+
+#include "jivinputsocket.h"
+#include "jivkeelmessages.h"
+#include "jivmatrix.h"
+#include "tarnclassinfo.h"
+#include "tarnimageobservation.h"
+#include "tarnimagewriterthread.h"
+#include "tarnproductid.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimerEvent>
+#include <QWriteLocker>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// Heads of the multi-row inserts; the tuples follow, the first one after a blank.
+const QString defectHead = QStringLiteral(
+    "INSERT INTO defect (product_id, index, detect_time, source, x, y, width, length) VALUES");
+const QString defectMeasurementHead = QStringLiteral(
+    "INSERT INTO defect_measurement (product_id, defect_index, value, measurement_info_id) VALUES");
+const QString defectClassHead = QStringLiteral(
+    "INSERT INTO defect_class_defect (product_id, defect_index, defect_class_id) VALUES");
+const QString productMeasurementHead = QStringLiteral(
+    "INSERT INTO product_measurement (product_id, value, measurement_info_id) VALUES");
+const QString productClassHead = QStringLiteral("INSERT INTO product_class_product (product_id, product_class_id) VALUES");
+
+// The UTC time as "yyyy-MM-dd hh:mm:ss.zzz" (C locale digits), a null string for an
+// invalid time or a year the database cannot take.
+QString timeText(const QDateTime& time)
+{
+    if (!time.isValid())
+        return QString();
+    const QDateTime utc = time.toUTC();
+    const QDate date = utc.date();
+    const QTime clock = utc.time();
+    if (date.year() < 1 || date.year() > 9999)
+        return QString();
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(),
+                                     date.day(), clock.hour(), clock.minute(), clock.second(), clock.msec());
+    return QString::fromLatin1(text, length);
+}
+
+// A bound time: its text, which the database reads as a timestamp, or NULL.
+QVariant timeParameter(const QDateTime& time)
+{
+    const QString text = timeText(time);
+    return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+QString nonFiniteLiteral(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("'NaN'::float8");
+    return value > 0 ? QStringLiteral("'Infinity'::float8") : QStringLiteral("'-Infinity'::float8");
+}
+
+QList<int> rolesFrom(int first, int last)
+{
+    QList<int> roles;
+    for (int role = first; role <= last; ++role)
+        roles.append(role);
+    return roles;
+}
+
+} // namespace
+
+TarnDatabaseWriter::TarnDatabaseWriter()
+{
+    _productIdInput = new JivInputSocket(QStringLiteral("product id"));
+    addSocket(_productIdInput);
+    _observationInput = new JivInputSocket(QStringLiteral("observation"));
+    _observationInput->setGroupId(1);
+    addSocket(_observationInput);
+    setIgnoreErrors(true);
+    setProtectionLevel("imageServerPort", 2);
+}
+
+TarnDatabaseWriter::~TarnDatabaseWriter()
+{
+    if (_saveTimerId >= 0 && QThread::currentThread() == thread())
+        killTimer(_saveTimerId);
+    stopImageWriter();
+}
+
+JIV_DEFINE_META_OBJECT(TarnDatabaseWriter, "TarnDatabaseWriter", 0)
+
+const QList<int>& TarnDatabaseWriter::defectMeasurementRoles()
+{
+    static const QList<int> roles = QList<int>{Tarn::LaneIndexRole}
+                                    + rolesFrom(Tarn::FirstDefectMeasurementRole, Tarn::LastDefectMeasurementRole);
+    return roles;
+}
+
+const QList<int>& TarnDatabaseWriter::productMeasurementRoles()
+{
+    static const QList<int> roles = rolesFrom(Tarn::MeanProductWidthRole, Tarn::LastProductMeasurementRole);
+    return roles;
+}
+
+// ---- Text forms ----
+
+QString TarnDatabaseWriter::formatTime(const QDateTime& time)
+{
+    const QString text = timeText(time);
+    if (text.isNull())
+        return QStringLiteral("NULL");
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+QString TarnDatabaseWriter::formatProductId(long long id)
+{
+    return formatTime(Tarn::toDateTime(id));
+}
+
+QString TarnDatabaseWriter::exactDouble(double value)
+{
+    if (!std::isfinite(value))
+        return nonFiniteLiteral(value);
+    // The shortest text that reads back as the same double: no position is rounded, not
+    // even along products many kilometres long.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString TarnDatabaseWriter::measurementText(const JivVariant& value)
+{
+    switch (value.type()) {
+    case JivVariant::Int:
+        return QString::number(value.value<int>());
+    case JivVariant::Double: {
+        const double number = value.value<double>();
+        if (!std::isfinite(number))
+            return nonFiniteLiteral(number);
+        return QString::number(number, 'f', 4);
+    }
+    default:
+        return QString();
+    }
+}
+
+QString TarnDatabaseWriter::encodeMeasurementFields(const QList<int>& roles, const TarnObservation& observation,
+                                                    const QString& key)
+{
+    QString tuples;
+    for (int role : roles) {
+        if (!observation.hasData(role))
+            continue;
+        const QString text = measurementText(observation.data(role));
+        if (text.isNull())
+            continue;
+        tuples += QLatin1String(",(") + key + QLatin1Char(',') + text + QLatin1Char(',') + QString::number(role)
+                  + QLatin1Char(')');
+    }
+    return tuples;
+}
+
+QString TarnDatabaseWriter::encodeClassValues(const QString& key, const TarnObservation& observation)
+{
+    const JivVariant value = observation.data(Tarn::ClassificationRole);
+    if (value.type() != JivVariant::IntMatrix)
+        return QString();
+    const JivMatrix<int> classes = value.value<JivMatrix<int>>();
+    QString tuples;
+    if (classes.columns() < 1)
+        return tuples;
+    for (int row = 0; row < classes.rows(); ++row)
+        tuples += QLatin1String(",(") + key + QLatin1Char(',') + QString::number(classes.at(row, 0)) + QLatin1Char(')');
+    return tuples;
+}
+
+QString TarnDatabaseWriter::encodeDefect(const QString& key, const TarnLocationObservation& defect)
+{
+    return QLatin1String(",(") + key + QLatin1Char(',') + QString::number(defect.index()) + QLatin1Char(',')
+           + formatTime(defect.time()) + QLatin1Char(',') + QString::number(defect.source()) + QLatin1Char(',')
+           + exactDouble(defect.mmX()) + QLatin1Char(',') + exactDouble(defect.mmY()) + QLatin1Char(',')
+           + exactDouble(defect.mmWidth()) + QLatin1Char(',') + exactDouble(defect.mmLength()) + QLatin1Char(')');
+}
+
+// ---- Framework hooks ----
+
+void TarnDatabaseWriter::check(bool reset)
+{
+    JivDatabaseOperation::check(reset);
+    restartSaveTimer(saveInterval());
+    _saveFlag.store(false);
+    if (reset) {
+        QWriteLocker lock(&processLock());
+        checkFields();
+        resetProduct();
+        _buffer.clear();
+    }
+}
+
+void TarnDatabaseWriter::aboutToChangeState(JivOperation::State newState)
+{
+    JivDatabaseOperation::aboutToChangeState(newState);
+    if (newState != JivOperation::Stopped)
+        return;
+    {
+        QWriteLocker lock(&processLock());
+        finishProduct();
+    }
+    stopImageWriter();
+}
+
+void TarnDatabaseWriter::process()
+{
+    if (activeInputGroup() == 1) {
+        const JivVariant object = _observationInput->firstObject();
+        const quint32 type = object.type();
+        if ((type & Tarn::secondLevelTypeMask) == Tarn::LocationObservation) {
+            if (const auto* defect = dynamic_cast<const TarnLocationObservation*>(TarnObservation::fromVariant(object)))
+                storeDefect(*defect);
+        } else if ((type & Tarn::firstLevelTypeMask) == Tarn::ProductObservation) {
+            const TarnProductObservation product = object.value<TarnProductObservation>();
+            if (product.isFinished())
+                _finishedProduct = product;
+        }
+    } else {
+        storeNewProduct(Tarn::readProductId(_productIdInput->firstObject(),
+                                            JivKeel::unknownTypeErrorMessage(_productIdInput)));
+    }
+    if (_saveFlag.load() || _buffer.size() > 10) {
+        _saveFlag.store(false);
+        storeBufferedData();
+    }
+}
+
+void TarnDatabaseWriter::syncEvent(JivFlowController::SyncEvent* event)
+{
+    if (event->type() == JivFlowController::EndInput)
+        finishProduct();
+}
+
+void TarnDatabaseWriter::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != _saveTimerId) {
+        JivDatabaseOperation::timerEvent(event);
+        return;
+    }
+    QWriteLocker lock(&processLock());
+    if (state() == JivOperation::Running)
+        _saveFlag.store(true);
+}
+
+QSqlDatabase TarnDatabaseWriter::createDatabase(const QString& scheme, const QString& user, const QString& password,
+                                                const QString& host, int port, const QString& database)
+{
+    {
+        QMutexLocker lock(&_imageBaseMutex);
+        _imageBaseUrl = QStringLiteral("http://%1:%2/%3/").arg(host).arg(imageServerPort()).arg(database);
+    }
+    return JivDatabaseOperation::createDatabase(scheme, user, password, host, port, database);
+}
+
+QString TarnDatabaseWriter::imageBaseUrl() const
+{
+    QMutexLocker lock(&_imageBaseMutex);
+    return _imageBaseUrl;
+}
+
+// ---- Slot and property setters ----
+
+void TarnDatabaseWriter::setProductCode(Tarn::ProductId id, const QString& code)
+{
+    QWriteLocker lock(&processLock());
+    if (_finishedProduct.productId() == id)
+        _finishedProduct.setProductCode(code);
+    else
+        changeCode(id, code);
+}
+
+void TarnDatabaseWriter::setDefectRuleClassifier(const TarnRuleClassifier& classifier)
+{
+    QWriteLocker lock(&processLock());
+    storeClasses(QStringLiteral("defect"), classifier.classInfos());
+}
+
+void TarnDatabaseWriter::setProductRuleClassifier(const TarnRuleClassifier& classifier)
+{
+    QWriteLocker lock(&processLock());
+    storeClasses(QStringLiteral("product"), classifier.classInfos());
+}
+
+// ---- Products and defects ----
+
+bool TarnDatabaseWriter::ensureConnected()
+{
+    return isConnected() || openConnection();
+}
+
+void TarnDatabaseWriter::storeNewProduct(long long id)
+{
+    const QString key = formatProductId(id);
+    bool stored = false;
+    runInDatabaseThread([&] {
+        if (!ensureConnected())
+            return;
+        QSqlQuery query(db());
+        stored = exec(query, QLatin1String("INSERT INTO product (start_time) VALUES (") + key + QLatin1Char(')'));
+    });
+    if (stored) {
+        _openProductKey = key;
+        _openProductId = id;
+        _acceptedCount = 0;
+    }
+}
+
+void TarnDatabaseWriter::storeDefect(const TarnLocationObservation& defect)
+{
+    const JivVariant level = defect.data(Tarn::StorageLevelRole);
+    const int storageLevel = level.type() == JivVariant::Int ? level.value<int>() : 2;
+    if (_acceptedCount >= maxLines() || storageLevel == 0)
+        return;
+    ++_acceptedCount;
+    // A location copy: the buffer keeps positions and the data map, not the pixels.
+    _buffer.append(TarnLocationObservation(defect));
+    if (storageLevel > 1 && defect.type() == Tarn::ImageObservation)
+        storeImage(static_cast<const TarnImageObservation&>(defect));
+}
+
+void TarnDatabaseWriter::storeImage(const TarnImageObservation& image)
+{
+    if (!_imageWriter) {
+        _imageWriter = std::make_unique<TarnImageWriterThread>(imageBaseUrl());
+        _imageWriter->start();
+    }
+    _imageWriter->enqueueImage(image);
+}
+
+void TarnDatabaseWriter::storeBufferedData()
+{
+    if (_openProductKey.isEmpty()) {
+        // Held for the next product that opens, but never more than 20.
+        if (_buffer.size() > 20)
+            _buffer.clear();
+        return;
+    }
+    storeDefectBatch();
+    _buffer.clear();
+}
+
+void TarnDatabaseWriter::storeDefectBatch()
+{
+    // The text is built here, the statements run in the database thread.
+    QString defects;
+    QString measurements;
+    QString classes;
+    for (const TarnLocationObservation& defect : std::as_const(_buffer)) {
+        defects += encodeDefect(_openProductKey, defect);
+        const QString key = _openProductKey + QLatin1Char(',') + QString::number(defect.index());
+        measurements += encodeMeasurementFields(defectMeasurementRoles(), defect, key);
+        classes += encodeClassValues(key, defect);
+    }
+    runInDatabaseThread([&] {
+        if (!ensureConnected())
+            return;
+        // Measurements and classes of defects whose rows failed would point at nothing.
+        if (storeData(defectHead, defects)) {
+            storeData(defectMeasurementHead, measurements);
+            storeData(defectClassHead, classes);
+        }
+    });
+}
+
+void TarnDatabaseWriter::finishProduct()
+{
+    if (_openProductKey.isEmpty()) {
+        resetProduct();
+        _buffer.clear();
+        return;
+    }
+    storeBufferedData();
+    _buffer.clear();
+    closeProduct();
+    resetProduct();
+}
+
+void TarnDatabaseWriter::closeProduct()
+{
+    const TarnProductObservation& product = _finishedProduct;
+    QString measurements = encodeMeasurementFields(productMeasurementRoles(), product, _openProductKey);
+    QString classes = encodeClassValues(_openProductKey, product);
+    runInDatabaseThread([&] {
+        if (!ensureConnected())
+            return;
+        QSqlQuery query(db());
+        query.prepare(QStringLiteral("UPDATE product SET stop_time = ?,code = ?,length = ?,width = ? WHERE start_time = ?"));
+        query.addBindValue(timeParameter(product.endTime()));
+        query.addBindValue(product.productCode());
+        query.addBindValue(product.length());
+        query.addBindValue(product.width());
+        query.addBindValue(timeParameter(Tarn::toDateTime(_openProductId)));
+        exec(query);
+        query.clear();
+        storeData(productMeasurementHead, measurements);
+        storeData(productClassHead, classes);
+    });
+}
+
+void TarnDatabaseWriter::resetProduct()
+{
+    _openProductKey.clear();
+    _openProductId = Tarn::invalidProductId;
+    _finishedProduct = TarnProductObservation();
+}
+
+void TarnDatabaseWriter::changeCode(long long id, const QString& code)
+{
+    runInDatabaseThread([&] {
+        if (!ensureConnected())
+            return;
+        QSqlQuery query(db());
+        query.prepare(QStringLiteral("UPDATE product SET code = ? WHERE start_time = ?"));
+        query.addBindValue(code);
+        query.addBindValue(timeParameter(Tarn::toDateTime(id)));
+        exec(query);
+    });
+}
+
+bool TarnDatabaseWriter::storeData(const QString& head, QString& tuples)
+{
+    if (tuples.isEmpty())
+        return false;
+    tuples[0] = QLatin1Char(' ');
+    QSqlQuery query(db());
+    return exec(query, head + tuples);
+}
+
+void TarnDatabaseWriter::stopImageWriter()
+{
+    if (!_imageWriter)
+        return;
+    _imageWriter->stop();
+    _imageWriter.reset();
+}
+
+void TarnDatabaseWriter::restartSaveTimer(int seconds)
+{
+    if (QThread::currentThread() != thread()) {
+        // Timers belong to the owner thread.
+        QMetaObject::invokeMethod(this, [this, seconds] { restartSaveTimer(seconds); }, Qt::QueuedConnection);
+        return;
+    }
+    if (_saveTimerId >= 0) {
+        killTimer(_saveTimerId);
+        _saveTimerId = -1;
+    }
+    if (seconds > 0)
+        _saveTimerId = startTimer(seconds * 1000);
+}
+
+// ---- Descriptions ----
+
+void TarnDatabaseWriter::checkFields()
+{
+    runInDatabaseThread([this] { syncMeasurementDescriptions(); });
+}
+
+void TarnDatabaseWriter::syncMeasurementDescriptions()
+{
+    if (!ensureConnected())
+        return;
+    QList<int> roles;
+    for (int role : productMeasurementRoles() + defectMeasurementRoles())
+        if (!roles.contains(role))
+            roles.append(role);
+
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT id FROM measurement_info"));
+    if (!exec(query))
+        return;
+    QSet<int> known;
+    while (query.next())
+        known.insert(query.value(0).toInt());
+
+    for (int role : std::as_const(roles)) {
+        const QString name = QString::fromLatin1(Tarn::observationRoleName(role));
+        const QString unit = QString::fromUtf8(Tarn::observationUnitName(role));
+        query.clear();
+        if (known.contains(role)) {
+            query.prepare(QStringLiteral("UPDATE measurement_info SET name=?, unit=? WHERE id=?"));
+            query.addBindValue(name);
+            query.addBindValue(unit);
+            query.addBindValue(role);
+        } else {
+            query.prepare(QStringLiteral("INSERT INTO measurement_info (id,name,unit) VALUES (?,?,?)"));
+            query.addBindValue(role);
+            query.addBindValue(name);
+            query.addBindValue(unit);
+        }
+        exec(query);
+    }
+}
+
+void TarnDatabaseWriter::storeClasses(const QString& type, const QList<TarnClassInfo>& classes)
+{
+    if (classes.isEmpty())
+        return;
+    runInDatabaseThread([&] { syncClassDescriptions(type, classes); });
+}
+
+void TarnDatabaseWriter::syncClassDescriptions(const QString& type, const QList<TarnClassInfo>& classes)
+{
+    if (!ensureConnected())
+        return;
+    QSqlQuery query(db());
+    query.prepare(QStringLiteral("SELECT id FROM %1_class").arg(type));
+    if (!exec(query))
+        return;
+    QSet<int> known;
+    while (query.next())
+        known.insert(query.value(0).toInt());
+
+    for (const TarnClassInfo& info : classes) {
+        // QColor::rgb() is ARGB from the high byte down; stored as a signed 32-bit int,
+        // so an opaque colour is negative.
+        const int color = int(info.color().rgb());
+        query.clear();
+        if (known.contains(info.classId())) {
+            query.prepare(QStringLiteral("UPDATE %1_class SET name=?, color=?, outputs=? WHERE id=?").arg(type));
+            query.addBindValue(info.name());
+            query.addBindValue(color);
+            query.addBindValue(0);
+            query.addBindValue(info.classId());
+        } else {
+            query.prepare(QStringLiteral("INSERT INTO %1_class (id,name,color,outputs) VALUES (?,?,?,?)").arg(type));
+            query.addBindValue(info.classId());
+            query.addBindValue(info.name());
+            query.addBindValue(color);
+            query.addBindValue(0);
+        }
+        exec(query);
+    }
+}

@@ -1,0 +1,178 @@
+/*
+ * TarnDatabaseWriter: the result writer for storage in the result database (PostgreSQL,
+ * the nine tables of base/database/sql/qualon-schema.sql), with the defect images on the
+ * HTTP image server beside it.
+ *
+ * Concept: each product id opens a product (a row in "product"); the defects that arrive
+ * are filtered by storage level and by a per-product limit and buffered; the buffer is
+ * written as one batch of at most three statements (defects, their measurements, their
+ * class links) when more than 10 defects wait, when the save timer has raised its flag,
+ * and at the product's end, when the product row is completed from the finished product
+ * observation. Defects with storage level 2 that are image observations also go to a
+ * TarnImageWriterThread whose base is "http://<host>:<imageServerPort>/<database>/".
+ *
+ * Sockets: "product id" (group 0) carries the id of each starting product; "observation"
+ * (group 1) the running product's observations, framed by StartInput and EndInput:
+ *   location and image observations   defects: an int under StorageLevelRole gives the
+ *                level (2 without one); level 0 and defects beyond `maxLines` per product
+ *                are dropped; level above 1 on an image observation queues the image
+ *   finished product observation   kept for the closing update of the product row
+ *   EndInput     writes the rest of the buffer and closes the product
+ * A stop closes a running product the same way and stops the image thread.
+ *
+ * No product open (its insert failed, or before the first id): defects stay buffered, at
+ * most 20 at a write attempt, and are written under the next product that opens unless a
+ * product end empties the buffer first. No connection: the buffer is dropped at the write
+ * attempt (memory stays bounded). Nothing is retried here; a statement that failed because
+ * the server restarted is run again once by JivDatabaseOperation on a new connection.
+ *
+ * Statements: the multi-row inserts are statement text built here (every value in it is
+ * a number or a time literal made by this class, never outside text); the product
+ * code and every other outside value is bound. Times are UTC literals
+ * 'yyyy-MM-dd hh:mm:ss.zzz' (the session runs in UTC); positions are written exactly
+ * (shortest round-trip form); measurement doubles with four decimals; NaN and infinities
+ * as 'NaN'::float8, 'Infinity'::float8 and '-Infinity'::float8, so that one such value
+ * cannot make a whole batch fail.
+ *
+ * Descriptions: check(true) brings "measurement_info" up to date; writing the properties
+ * defectRuleClassifier and productRuleClassifier brings "defect_class" or
+ * "product_class" up to date (the classifier is not kept; reading the property gives an
+ * empty classifier, because Qt 6 has no write-only properties).
+ *
+ * Properties: saveInterval (10 s; 0 or less: no timer), maxLines (65535),
+ * imageServerPort (3143, writable only while stopped), databaseUri (the base's).
+ * Slot setProductCode(id, code): the code of the held finished product, or an update of
+ * a stored product's row.
+ *
+ * Threads and locks: process() and syncEvent() run in the processing thread under the
+ * process lock (read); the save timer (owner thread), setProductCode(), the classifier
+ * setters (engine thread), check() and the stop take the process lock for writing, so
+ * that the writer's state is never touched by two threads at once. Every statement runs
+ * in the operation's one database thread on its one connection (JivDatabaseOperation);
+ * the caller waits for it, so the statements of one task keep their order. The image
+ * thread does its own locking. Call the slot and the setters from outside a pass of
+ * this writer.
+ */
+#ifndef TARNDATABASEWRITER_H
+#define TARNDATABASEWRITER_H
+
+#include "jivdatabaseoperation.h"
+#include "tarn.h"
+#include "tarnlocationobservation.h"
+#include "tarnproductobservation.h"
+#include "tarnruleclassifier.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class JivInputSocket;
+class TarnClassInfo;
+class TarnImageObservation;
+class TarnImageWriterThread;
+class TarnObservation;
+
+class TarnDatabaseWriter : public JivDatabaseOperation
+{
+    Q_OBJECT
+    Q_PROPERTY(int saveInterval READ saveInterval WRITE setSaveInterval)
+    Q_PROPERTY(int maxLines READ maxLines WRITE setMaxLines)
+    Q_PROPERTY(TarnRuleClassifier defectRuleClassifier READ emptyClassifier WRITE setDefectRuleClassifier STORED false)
+    Q_PROPERTY(TarnRuleClassifier productRuleClassifier READ emptyClassifier WRITE setProductRuleClassifier STORED false)
+    Q_PROPERTY(int imageServerPort READ imageServerPort WRITE setImageServerPort)
+
+public:
+    TarnDatabaseWriter();
+    ~TarnDatabaseWriter() override;
+
+    const JivMetaObject* jivMetaObject() const override;
+    void check(bool reset) override;
+    void aboutToChangeState(JivOperation::State newState) override;
+    void process() override;
+    void syncEvent(JivFlowController::SyncEvent* event) override;
+
+    int saveInterval() const { return _saveInterval.load(); }
+    void setSaveInterval(int seconds) { _saveInterval.store(seconds); }
+    int maxLines() const { return _maxLines.load(); }
+    void setMaxLines(int lines) { _maxLines.store(lines); }
+    int imageServerPort() const { return _imageServerPort.load(); }
+    void setImageServerPort(int port) { _imageServerPort.store(port); }
+    void setDefectRuleClassifier(const TarnRuleClassifier& classifier);
+    void setProductRuleClassifier(const TarnRuleClassifier& classifier);
+    TarnRuleClassifier emptyClassifier() const { return TarnRuleClassifier(); }
+
+    // The root of the image store on the image server; empty before the first connection.
+    QString imageBaseUrl() const;
+
+    // Statement text builders (pure; public for their tests and benchmarks).
+    // The literal of a time: 'yyyy-MM-dd hh:mm:ss.zzz' of its UTC value, NULL when invalid.
+    static QString formatTime(const QDateTime& time);
+    // The product key literal: formatTime of the product id's UTC time.
+    static QString formatProductId(long long id);
+    // ",(key,value,role)" per role whose value is an int or a double.
+    static QString encodeMeasurementFields(const QList<int>& roles, const TarnObservation& observation,
+                                           const QString& key);
+    // ",(key,class id)" per row of the int matrix under ClassificationRole.
+    static QString encodeClassValues(const QString& key, const TarnObservation& observation);
+    // ",(key,index,detect time,source,x,y,width,length)".
+    static QString encodeDefect(const QString& key, const TarnLocationObservation& defect);
+    // The text of a measurement value, or a null string for a value that is not stored.
+    static QString measurementText(const JivVariant& value);
+    // A double as SQL text: shortest exact form, or a float8 literal for NaN and infinities.
+    static QString exactDouble(double value);
+
+    static const QList<int>& defectMeasurementRoles();
+    static const QList<int>& productMeasurementRoles();
+
+public slots:
+    void setProductCode(Tarn::ProductId id, const QString& code);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    QSqlDatabase createDatabase(const QString& scheme, const QString& user, const QString& password,
+                                const QString& host, int port, const QString& database) override;
+
+private:
+    bool ensureConnected();
+    void storeNewProduct(long long id);
+    void storeDefect(const TarnLocationObservation& defect);
+    void storeImage(const TarnImageObservation& image);
+    void storeBufferedData();
+    void storeDefectBatch();
+    void finishProduct();
+    void closeProduct();
+    void resetProduct();
+    void stopImageWriter();
+    bool storeData(const QString& head, QString& tuples);
+    void checkFields();
+    void syncMeasurementDescriptions();
+    void storeClasses(const QString& type, const QList<TarnClassInfo>& classes);
+    void syncClassDescriptions(const QString& type, const QList<TarnClassInfo>& classes);
+    void changeCode(long long id, const QString& code);
+    void restartSaveTimer(int seconds);
+
+    JivInputSocket* _productIdInput = nullptr;
+    JivInputSocket* _observationInput = nullptr;
+    // Touched only in the owner thread.
+    int _saveTimerId = -1;
+    std::atomic<int> _saveInterval{10};
+    std::atomic<int> _maxLines{65535};
+    std::atomic<int> _imageServerPort{3143};
+
+    // Product state: under the process lock (read during passes, write elsewhere).
+    QString _openProductKey;
+    Tarn::ProductId _openProductId = Tarn::invalidProductId;
+    TarnProductObservation _finishedProduct;
+    QList<TarnLocationObservation> _buffer;
+    int _acceptedCount = 0;
+    std::atomic<bool> _saveFlag{false};
+
+    mutable QMutex _imageBaseMutex;
+    QString _imageBaseUrl;
+    std::unique_ptr<TarnImageWriterThread> _imageWriter;
+};
+
+#endif // TARNDATABASEWRITER_H

@@ -1,0 +1,34 @@
+// The archived form of TarnImageSource: three version words, the property list and the
+// camera driver as a tracked pointer (tarnoperationarchive.h).
+#include "tarnoperationarchive.h"
+
+#include "jivcameradriver.h"
+#include "jivexception.h"
+#include "jivserializationlocation.h"
+#include "jivinputarchive.h"
+#include "jivoutputarchive.h"
+#include "tarnimagesource.h"
+
+void jivSerialize(JivGenericOutputArchive& archive, TarnImageSource& source, unsigned int)
+{
+    TarnOperationArchive::saveVersionedProperties(archive, source, TarnOperationArchive::imageSourceVersionWords);
+    JivOutputArchive<JivGenericOutputArchive>::saveTrackedPointer<JivCameraDriver>(archive, source.driver());
+}
+
+void jivSerialize(JivGenericInputArchive& archive, TarnImageSource& source, unsigned int)
+{
+    // The properties come first, so a driver made from driverName is replaced by the
+    // archived one with its own settings.
+    TarnOperationArchive::loadVersionedProperties(archive, source, TarnOperationArchive::imageSourceVersionWords);
+    JivCameraDriver* driver = nullptr;
+    const bool created = JivInputArchive<JivGenericInputArchive>::loadTrackedPointer<JivCameraDriver>(archive, driver);
+    // A driver read earlier belongs to the image source that read it: a second owner
+    // would delete it under the first one's feet.
+    if (driver && !created && driver != source.driver()) {
+        throw JivSerializationException(JivSerializationException::BadNumber, QString(), JivSerializationLocation::inputArchive,
+                                        JivSerializationLocation::pointerId);
+    }
+    // The image source becomes the driver's parent and listener; the driver held before
+    // (one made from driverName) is released.
+    source.setDriver(driver);
+}

@@ -1,0 +1,39 @@
+#include "tarnoperationarchive.h"
+
+#include "jivgenericinputarchive.h"
+#include "jivgenericoutputarchive.h"
+#include "jivpropertyserialization.h"
+
+namespace {
+const char logModule[] = "TarnBase";
+}
+
+namespace TarnOperationArchive {
+
+void writeVersionWords(JivGenericOutputArchive& archive, int count)
+{
+    for (int i = 0; i < count; ++i)
+        archive.writeUInt32(0);
+}
+
+void readVersionWords(JivGenericInputArchive& archive, int count)
+{
+    if (archive.formatVersion() <= 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        archive.readUInt32();
+}
+
+void saveVersionedProperties(JivGenericOutputArchive& archive, const QObject& object, int versionWords)
+{
+    writeVersionWords(archive, versionWords);
+    JivSerialization::saveProperties(archive, &object, logModule);
+}
+
+void loadVersionedProperties(JivGenericInputArchive& archive, QObject& object, int versionWords)
+{
+    readVersionWords(archive, versionWords);
+    JivSerialization::loadProperties(archive, object, logModule);
+}
+
+} // namespace TarnOperationArchive

@@ -1,0 +1,55 @@
+// The archived form of the classes that keep nothing but their stored properties: two
+// version words and the property list (tarnoperationarchive.h).
+#include "tarnoperationarchive.h"
+
+#include "tarndatabasewriter.h"
+#include "tarndefectclassifier.h"
+#include "tarndefectdensitymeasure.h"
+#include "tarndefectshademeasure.h"
+#include "tarndefectsizemeasure.h"
+#include "tarndetectionjoiner.h"
+#include "tarnedgedetector.h"
+#include "tarnimageoverlapper.h"
+#include "tarnlanemarker.h"
+#include "tarnobservationindexer.h"
+#include "tarnobservationpacker.h"
+#include "tarnobservationunpacker.h"
+#include "tarnproductclassifier.h"
+#include "tarnrepetitioncounter.h"
+#include "tarnrollchanger.h"
+#include "tarnsheetdetector.h"
+#include "tarnsheetobservationcombiner.h"
+#include "tarntextfilewriter.h"
+#include "tarnthresholdingdetector.h"
+#include "tarnwebobservationcombiner.h"
+
+#define TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(Class)                                                       \
+    void jivSerialize(JivGenericOutputArchive& archive, Class& object, unsigned int)                      \
+    {                                                                                                     \
+        TarnOperationArchive::saveVersionedProperties(archive, object, TarnOperationArchive::plainVersionWords);                \
+    }                                                                                                     \
+    void jivSerialize(JivGenericInputArchive& archive, Class& object, unsigned int)                       \
+    {                                                                                                     \
+        TarnOperationArchive::loadVersionedProperties(archive, object, TarnOperationArchive::plainVersionWords);                \
+    }
+
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnDefectShadeMeasure)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnDatabaseWriter)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnDefectSizeMeasure)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnDetectionJoiner)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnEdgeDetector)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnImageOverlapper)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnObservationPacker)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnObservationUnpacker)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnProductClassifier)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnRollChanger)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnSheetDetector)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnTextFileWriter)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnThresholdingDetector)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnWebObservationCombiner)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnSheetObservationCombiner)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnDefectClassifier)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnDefectDensityMeasure)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnRepetitionCounter)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnLaneMarker)
+TARN_DEFINE_PLAIN_OPERATION_ARCHIVE(TarnObservationIndexer)

@@ -1,0 +1,119 @@
+/*
+ * TarnImageWriterThread: the worker thread through which the result writers store defect
+ * images without holding up processing.
+ *
+ * Concept: a writer's processing thread hands over a copy of each defect image
+ * observation (enqueueImage(); the copy shares the pixels) and, for the text-file writer,
+ * the products whose image folders are to go (deleteImages()). The worker writes queued
+ * images and deletes queued product folders one at a time through the defect image store
+ * of the base URI (TarnDefectImageStore: a "file://" folder or a WebDAV server).
+ *
+ * Limits, all tested in enqueueImage() and logged as warnings when they refuse an image:
+ *   - an image of more than maxImageSize() pixels (1,048,576) is refused ("Refusing to
+ *     write a huge image.");
+ *   - an image is refused while more than maxQueueLength() (20) images wait, so at most
+ *     21 wait ("Too many images in write queue.");
+ *   - the pixels of the images accepted for one product are counted; the image with which
+ *     the count reaches maxPixelsPerProduct() (52,428,800) and every later image of that
+ *     product are refused ("Too much image data for a product."). The count restarts when
+ *     an image of another product comes (images without product id count as one product);
+ *     images refused by the first two limits are not counted.
+ * Nothing is reported to the caller.
+ *
+ * Worker loop: while running, take the first queued image and write it; with no image,
+ * delete the first queued folder; with neither, sleep 50 ms. Images always come before
+ * deletions. A failure of one item is logged by the store and the loop goes on.
+ *
+ * Life cycle: construct with the base URI ("/" is appended when missing), start() once,
+ * enqueue, stop(), delete. stop() makes the worker finish the item in progress, then
+ * drain: it writes the images still queued for at most 5000 ms (measured on the layer
+ * clock from the start of the drain; the deadline is tested before each image) and drops
+ * the rest and every queued deletion. A remote transfer running at the deadline is cut:
+ * the thread is the progress controller of its transfers, and canContinue() answers false
+ * from 5000 ms into the drain on (true at any time before the drain). stop() waits for the
+ * worker without a limit of its own; the drain deadline and the HTTP time-outs bound it.
+ * stop() on an object never started returns at once; start() on a running one does
+ * nothing; a stopped object is not started again. The destructor stops a running worker.
+ *
+ * Threads and locks: enqueueImage() and deleteImages() are called from the writer's
+ * processing thread, start() and stop() from the thread that starts and stops the
+ * writer, canContinue() from the worker. One queue lock guards both queues and the pixel
+ * count; in normal running the worker holds it only to take an item, so enqueueImage()
+ * never waits for a transfer. During the drain the worker holds it throughout, and calls
+ * made meanwhile wait; what they queue is dropped with the object. The limit setters take
+ * no lock: set them before start().
+ */
+#ifndef TARNIMAGEWRITERTHREAD_H
+#define TARNIMAGEWRITERTHREAD_H
+
+#include "jivprogresscontroller.h"
+#include "jivtimer.h"
+#include "tarn.h"
+#include "tarnimageobservation.h"
+
+#include <QMutex>
+#include <QQueue>
+#include <QString>
+#include <QThread>
+#include <atomic>
+
+class TarnDefectImageStore;
+
+class TarnImageWriterThread : public QThread, public JivProgressController
+{
+    Q_OBJECT
+    Q_INTERFACES(JivProgressController)
+
+public:
+    static constexpr int defaultMaxImageSize = 0x100000;
+    static constexpr int defaultMaxQueueLength = 20;
+    static constexpr qint64 defaultMaxPixelsPerProduct = 50 * qint64(0x100000);
+    static constexpr int drainMilliseconds = 5000;
+    static constexpr int idleMilliseconds = 50;
+
+    explicit TarnImageWriterThread(const QString& baseUri);
+    ~TarnImageWriterThread() override;
+
+    QString baseUri() const { return _baseUri; }
+
+    int maxImageSize() const { return _maxImageSize; }
+    void setMaxImageSize(int pixels) { _maxImageSize = pixels; }
+    int maxQueueLength() const { return _maxQueueLength; }
+    void setMaxQueueLength(int length) { _maxQueueLength = length; }
+    qint64 maxPixelsPerProduct() const { return _maxPixelsPerProduct; }
+    void setMaxPixelsPerProduct(qint64 pixels) { _maxPixelsPerProduct = pixels; }
+
+    void start();
+    void stop();
+
+    void enqueueImage(const TarnImageObservation& observation);
+    void deleteImages(Tarn::ProductId id);
+
+    // Items waiting now (for diagnostics and tests).
+    int queuedImages() const;
+    int queuedDeletions() const;
+
+    bool canContinue(double progress) const override;
+
+protected:
+    void run() override;
+
+private:
+    void deleteFolder(TarnDefectImageStore& store, const QString& relativeFolder);
+
+    const QString _baseUri;
+    std::atomic<bool> _running{false};
+    mutable QMutex _queueLock;
+    QQueue<TarnImageObservation> _images;
+    QQueue<QString> _deletions;
+    Tarn::ProductId _countedProduct = Tarn::invalidProductId;
+    qint64 _pixelCount = 0;
+    // Runs from the start of the drain; used by the worker only.
+    JivTimer _drainTimer;
+    int _maxImageSize = defaultMaxImageSize;
+    int _maxQueueLength = defaultMaxQueueLength;
+    qint64 _maxPixelsPerProduct = defaultMaxPixelsPerProduct;
+    bool _started = false;
+};
+
+#endif // TARNIMAGEWRITERTHREAD_H

@@ -1,0 +1,23 @@
+#include "tarnsheetobservationcombiner.h"
+
+#include "jivexception.h"
+#include "jivinputsocket.h"
+#include "jivkeelmessages.h"
+#include "jivoutputsocket.h"
+
+TarnSheetObservationCombiner::TarnSheetObservationCombiner(QObject* parent)
+    : JivDefaultOperation(parent)
+{
+    addSocket(new JivInputSocket(QStringLiteral("observation")));
+    addSocket(new JivOutputSocket(QStringLiteral("product id")));
+    addSocket(new JivOutputSocket(QStringLiteral("observation")));
+}
+
+TarnSheetObservationCombiner::~TarnSheetObservationCombiner() = default;
+
+JIV_DEFINE_META_OBJECT(TarnSheetObservationCombiner, "TarnSheetObservationCombiner", 0)
+
+void TarnSheetObservationCombiner::process()
+{
+    throw JivExecutionException(JivKeel::unknownTypeErrorMessage(inputAt(0)), QString());
+}

@@ -1,0 +1,215 @@
+// Defects stored per second (items_per_second) in the result database, for products of
+// 100 and 2000 defects, each defect with three measurements and one class:
+//   BM_DatabaseWriter  the database writer in a graph: a product row, the defects in its
+//                      batches (a batch of three multi-row statements per 11 defects), the
+//                      closing update; statements through its database thread
+//   BM_CopySameRows    the same rows with COPY through libpq: one product insert, one
+//                      COPY per table, the text of every row formatted in the loop
+// The server is a local PostgreSQL 15 with durability off (a test server), so the
+// figures compare the two ways of sending rather than measure a disk.
+#include "databasetestgraph.h"
+#include "postgrestestserver.h"
+#include "tarndatabasewriter.h"
+#include "tarnimageobservation.h"
+#include "tarnproductid.h"
+#include "tarnproductobservation.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString databaseName = QStringLiteral("bench");
+const char* const tables = "product, defect, defect_measurement, defect_class_defect, product_measurement, "
+                           "product_class_product";
+
+PostgresTestServer* server()
+{
+    static std::unique_ptr<PostgresTestServer> instance = [] {
+        auto created = std::make_unique<PostgresTestServer>();
+        if (!created->start() || !created->createDatabase(databaseName)
+            || !created->runClient(QStringLiteral("bash"),
+                                   {QStringLiteral(QUALON_SOURCE_DIR "/scripts/create-result-database.sh"),
+                                    created->uri(databaseName)})) {
+            std::fprintf(stderr, "cannot start the database server: %s\n", qPrintable(created->errorString()));
+            created.reset();
+        }
+        return created;
+    }();
+    return instance.get();
+}
+
+TarnImageObservation makeDefect(Tarn::ProductId product, int index)
+{
+    TarnImageObservation defect(JivVariant(JivMatrix<uchar>(4, 4)), 100 + index % 2000, 5000 + 37 * index);
+    defect.setData(Tarn::StorageLevelRole, JivVariant(1)); // a row, no image
+    defect.setProductId(product);
+    defect.setIndex(index);
+    defect.setSource(index % 2);
+    defect.setTime(Tarn::toDateTime(product).addMSecs(index));
+    defect.setXResolution(0.1);
+    defect.setYResolution(0.2);
+    defect.setData(Tarn::LaneIndexRole, JivVariant(index % 4));
+    defect.setData(Tarn::DefectContrastRole, JivVariant(-12.5 - index % 7));
+    defect.setData(Tarn::DefectAreaRole, JivVariant(3.25 + index % 11));
+    defect.setData(Tarn::ClassificationRole, JivVariant(JivMatrix<int>(1, 1, {1 + index % 5})));
+    return defect;
+}
+
+Tarn::ProductId nextProduct()
+{
+    static Tarn::ProductId id = Tarn::toProductId(QDateTime(QDate(2024, 5, 17), QTime(10, 30), Qt::UTC));
+    return id += 60000;
+}
+
+bool emptyTables(PGconn* connection)
+{
+    PGresult* result = PQexec(connection, (QByteArray("TRUNCATE ") + tables).constData());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    return ok;
+}
+
+PGconn* connect()
+{
+    const QByteArray info = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
+                                .arg(server()->host())
+                                .arg(server()->port())
+                                .arg(server()->userName(), databaseName)
+                                .toUtf8();
+    PGconn* connection = PQconnectdb(info.constData());
+    if (PQstatus(connection) != CONNECTION_OK) {
+        PQfinish(connection);
+        return nullptr;
+    }
+    PQclear(PQexec(connection, "SET TIME ZONE 'UTC'"));
+    return connection;
+}
+
+void BM_DatabaseWriter(benchmark::State& state)
+{
+    PGconn* admin = server() ? connect() : nullptr;
+    if (!admin || !emptyTables(admin)) {
+        state.SkipWithError("no database server");
+        if (admin)
+            PQfinish(admin);
+        return;
+    }
+    const int defects = int(state.range(0));
+    auto* writer = new TarnDatabaseWriter;
+    writer->setDatabaseUri(server()->uri(databaseName));
+    writer->setSaveInterval(0);
+    DatabaseTestGraph graph(writer);
+    graph.start();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Tarn::ProductId id = nextProduct();
+        QList<JivVariant> objects;
+        objects.reserve(defects + 1);
+        for (int i = 0; i < defects; ++i)
+            objects.append(JivVariant::fromValue(makeDefect(id, i), Tarn::ImageObservation));
+        TarnProductObservation product(id);
+        product.setEndTime(Tarn::toDateTime(id).addSecs(60));
+        product.setProductCode(QStringLiteral("BENCH"));
+        objects.append(JivVariant::fromValue(product, Tarn::ProductObservation));
+        state.ResumeTiming();
+        graph.product(id, objects);
+    }
+    graph.stop();
+    state.SetItemsProcessed(state.iterations() * defects);
+    PQfinish(admin);
+}
+
+// The rows of one COPY in text form, sent in one piece.
+bool copyRows(PGconn* connection, const char* statement, const QByteArray& rows)
+{
+    PGresult* result = PQexec(connection, statement);
+    const bool started = PQresultStatus(result) == PGRES_COPY_IN;
+    PQclear(result);
+    if (!started)
+        return false;
+    if (PQputCopyData(connection, rows.constData(), int(rows.size())) != 1 || PQputCopyEnd(connection, nullptr) != 1)
+        return false;
+    result = PQgetResult(connection);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    while ((result = PQgetResult(connection)))
+        PQclear(result);
+    return ok;
+}
+
+QByteArray timeText(const QDateTime& time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
+}
+
+void BM_CopySameRows(benchmark::State& state)
+{
+    PGconn* connection = server() ? connect() : nullptr;
+    if (!connection || !emptyTables(connection)) {
+        state.SkipWithError("no database server");
+        if (connection)
+            PQfinish(connection);
+        return;
+    }
+    const int defects = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Tarn::ProductId id = nextProduct();
+        QList<TarnImageObservation> observations;
+        observations.reserve(defects);
+        for (int i = 0; i < defects; ++i)
+            observations.append(makeDefect(id, i));
+        state.ResumeTiming();
+
+        const QByteArray key = timeText(Tarn::toDateTime(id));
+        PQclear(PQexec(connection, ("INSERT INTO product (start_time) VALUES ('" + key + "')").constData()));
+        QByteArray defectRows, measurementRows, classRows;
+        for (const TarnImageObservation& defect : std::as_const(observations)) {
+            const QByteArray index = QByteArray::number(defect.index());
+            defectRows += key + '\t' + index + '\t' + timeText(defect.time()) + '\t' + QByteArray::number(defect.source())
+                          + '\t' + QByteArray::number(defect.mmX(), 'g', 17) + '\t'
+                          + QByteArray::number(defect.mmY(), 'g', 17) + '\t' + QByteArray::number(defect.mmWidth(), 'g', 17)
+                          + '\t' + QByteArray::number(defect.mmLength(), 'g', 17) + '\n';
+            for (int role : {int(Tarn::LaneIndexRole), int(Tarn::DefectContrastRole), int(Tarn::DefectAreaRole)}) {
+                const JivVariant value = defect.data(role);
+                const QByteArray text = value.type() == JivVariant::Int ? QByteArray::number(value.value<int>())
+                                                                         : QByteArray::number(value.value<double>(), 'f', 4);
+                measurementRows += key + '\t' + index + '\t' + text + '\t' + QByteArray::number(role) + '\n';
+            }
+            classRows += key + '\t' + index + '\t'
+                         + QByteArray::number(defect.data(Tarn::ClassificationRole).value<JivMatrix<int>>().at(0, 0)) + '\n';
+        }
+        if (!copyRows(connection, "COPY defect (product_id, index, detect_time, source, x, y, width, length) FROM STDIN",
+                      defectRows)
+            || !copyRows(connection,
+                         "COPY defect_measurement (product_id, defect_index, value, measurement_info_id) FROM STDIN",
+                         measurementRows)
+            || !copyRows(connection, "COPY defect_class_defect (product_id, defect_index, defect_class_id) FROM STDIN",
+                         classRows)) {
+            state.SkipWithError(PQerrorMessage(connection));
+            break;
+        }
+        PQclear(PQexec(connection, ("UPDATE product SET stop_time = start_time, code = 'BENCH' WHERE start_time = '"
+                                    + key + "'").constData()));
+    }
+    state.SetItemsProcessed(state.iterations() * defects);
+    PQfinish(connection);
+}
+
+} // namespace
+
+BENCHMARK(BM_DatabaseWriter)->Arg(100)->Arg(2000)->UseRealTime();
+BENCHMARK(BM_CopySameRows)->Arg(100)->Arg(2000)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,205 @@
+/*
+ * The detection operations per frame, on 4096 x 1024 8-bit frames.
+ *
+ * Thresholding: TarnThresholdingDetector::analyze() in the adaptive mode of the engine's
+ * strip window (5 columns, all rows), bright marks at 3 x the local mean, the 64 largest
+ * defects emitted as observations, on a textured frame with 0, 64 or 10,000 planted
+ * defects. With t threads, t passes run at once on one detector (threadCount t: one
+ * workspace per pass), as the runtime runs them. Next to it the OpenCV reference
+ * pipeline (box filters, comparisons, connectedComponentsWithStats) with t OpenCV
+ * threads, and the selection of the 64 largest. Rates in megapixels per second; the
+ * figures and ratios are printed after the run.
+ * Edge detector: one frame through process() in a direct-mode graph, both sides, the
+ * default 15 rows and 100-pixel windows.
+ */
+#include "jivdefaultoperation.h"
+#include "jivoperationcompound.h"
+#include "jivoutputsocket.h"
+#include "opencvreference.h"
+#include "syntheticframes.h"
+#include "tarnedgedetector.h"
+#include "tarnthresholdingdetector.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+constexpr int frameRows = 1024;
+constexpr int frameColumns = 4096;
+constexpr int maxDefects = 64;
+
+const JivMatrix<uchar>& texturedFrame(int defects)
+{
+    static std::mutex mutex;
+    static std::map<int, JivMatrix<uchar>> frames;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = frames.find(defects);
+    if (it == frames.end()) {
+        JivMatrix<uchar> f = SyntheticFrames::texturedFrame(frameRows, frameColumns, 40, 5, 1);
+        SyntheticFrames::plantDefects(f, defects, 3, 250, 2);
+        it = frames.emplace(defects, f).first;
+    }
+    return it->second;
+}
+
+int threadsOf(int argument)
+{
+    return argument > 0 ? argument : std::max(QThread::idealThreadCount(), 1);
+}
+
+// Megapixels per second of a run from its wall time per frame (with several threads:
+// the wall time over the frames of all of them).
+double megapixelsPerSecond(const benchmark::BenchmarkReporter::Run& run)
+{
+    const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    return seconds > 0.0 ? double(frameRows) * frameColumns / 1e6 / seconds : 0.0;
+}
+
+// One detector shared by the benchmark's threads, made by the first of them.
+std::unique_ptr<TarnThresholdingDetector> sharedDetector;
+
+void BM_ThresholdingDetector(benchmark::State& state)
+{
+    const int defects = int(state.range(0));
+    if (state.thread_index() == 0) {
+        sharedDetector = std::make_unique<TarnThresholdingDetector>();
+        sharedDetector->setWindowSize(QSize(5, -1));
+        sharedDetector->setLowThreshold(0.0);
+        sharedDetector->setHighThreshold(3.0);
+        sharedDetector->setMaxDefectsPerFrame(maxDefects);
+        sharedDetector->setThreadCount(state.threads());
+        sharedDetector->check(true);
+    }
+    TarnImageObservation observation(JivVariant(texturedFrame(defects)), 0, 0);
+    observation.setRoi(0, 0, frameColumns, frameRows);
+    // Google Benchmark starts the timing of all threads together, after the setup above.
+    for (auto _ : state)
+        sharedDetector->analyze<uchar>(observation);
+}
+
+void BM_OpenCvReference(benchmark::State& state)
+{
+    const JivMatrix<uchar>& image = texturedFrame(int(state.range(0)));
+    const JivImage::MarkingPlan plan = JivImage::planMarking(QSize(5, -1), 0.0, 3.0, frameRows, frameColumns);
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(threadsOf(int(state.range(1))));
+    const cv::Mat region = OpenCvReference::wrap(image);
+    size_t kept = 0;
+    for (auto _ : state) {
+        const cv::Mat marks = OpenCvReference::marks(region, cv::Mat(), plan);
+        std::vector<OpenCvReference::Component> components = OpenCvReference::components(marks, false);
+        const size_t n = std::min(components.size(), size_t(maxDefects));
+        std::partial_sort(components.begin(), components.begin() + std::ptrdiff_t(n), components.end(),
+                          [](const auto& a, const auto& b) { return a.area > b.area; });
+        kept = n;
+        benchmark::DoNotOptimize(components.data());
+    }
+    cv::setNumThreads(previous);
+    state.counters["kept"] = double(kept);
+}
+
+class FrameFeeder : public JivDefaultOperation
+{
+public:
+    FrameFeeder() { addSocket(new JivOutputSocket(QStringLiteral("image"))); }
+    void process() override {}
+};
+
+void BM_EdgeDetector(benchmark::State& state)
+{
+    // Material brighter than the background from column 300 + r / 50 to 280 columns
+    // before the right border.
+    JivMatrix<uchar> image = SyntheticFrames::texturedFrame(frameRows, frameColumns, 40, 5, 3);
+    for (int r = 0; r < frameRows; ++r)
+        for (int c = 300 + r / 50; c < frameColumns - 280; ++c)
+            image(r, c) = uchar(std::min(255, image(r, c) + 120));
+    TarnImageObservation observation(JivVariant(image), 0, 0);
+    const JivVariant frame = JivVariant::fromValue(observation, Tarn::ImageObservation);
+
+    JivOperationCompound graph;
+    graph.setExecutionMode(JivOperation::Direct);
+    auto* feeder = new FrameFeeder;
+    auto* detector = new TarnEdgeDetector;
+    detector->setThreshold(10);
+    graph.addOperation(feeder);
+    graph.addOperation(detector);
+    JivOperation::connectOutput(feeder->outputAt(0), detector->input(QStringLiteral("image")));
+    graph.execute();
+    for (auto _ : state)
+        feeder->outputAt(0)->emitObject(frame);
+    graph.stop();
+    graph.wait(JivOperation::Stopped, 20000);
+    state.counters["left"] = double(detector->intersection(detector->leftLine(), 0.0));
+}
+
+void detectorArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"defects"})->UseRealTime()->Unit(benchmark::kMillisecond);
+    for (int defects : {0, 64, 10000})
+        b->Arg(defects);
+    b->Threads(1)->Threads(8)->Threads(threadsOf(0));
+}
+
+void openCvArguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"defects", "threads"})->UseRealTime()->Unit(benchmark::kMillisecond);
+    for (int defects : {0, 64, 10000})
+        for (int threads : {1, 8, threadsOf(0)})
+            b->Args({defects, threads});
+}
+
+BENCHMARK(BM_ThresholdingDetector)->Apply(detectorArguments);
+BENCHMARK(BM_OpenCvReference)->Apply(openCvArguments);
+BENCHMARK(BM_EdgeDetector)->Unit(benchmark::kMicrosecond);
+
+// Keeps the rate of every thresholding run to print the figures at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                rates[run.benchmark_name()] = megapixelsPerSecond(run);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto rate = [&reporter](const std::string& name) {
+        const auto it = reporter.rates.find(name);
+        return it == reporter.rates.end() ? 0.0 : it->second;
+    };
+    std::printf("\nthresholding, megapixels per second (detector / OpenCV reference):\n");
+    for (int defects : {0, 64, 10000}) {
+        const std::string d = std::to_string(defects);
+        const double ours1 = rate("BM_ThresholdingDetector/defects:" + d + "/real_time/threads:1");
+        for (int threads : {1, 8, threadsOf(0)}) {
+            const std::string t = std::to_string(threads);
+            const double ours = rate("BM_ThresholdingDetector/defects:" + d + "/real_time/threads:" + t);
+            const double theirs = rate("BM_OpenCvReference/defects:" + d + "/threads:" + t + "/real_time");
+            if (ours <= 0.0 || theirs <= 0.0)
+                continue;
+            std::printf("  defects %5d, threads %2d: %8.1f / %8.1f = %5.2fx   detector vs itself on 1 thread %5.2fx\n",
+                        defects, threads, ours, theirs, ours / theirs, ours1 > 0.0 ? ours / ours1 : 0.0);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,124 @@
+// Test support for the operations of tarnbase: one operation under test in a compound
+// that runs in the direct (synchronous, deterministic) execution mode, a feeder whose
+// outputs drive the operation's inputs, and taps that record what its outputs emit.
+//
+//     BaseTestGraph graph(new TarnImageOverlapper);
+//     graph.feed("image");                    // a feeder output to input "image"
+//     graph.tap("image");                     // record output "image"
+//     graph.start();                          // check(true), Running
+//     graph.send("image", frame);             // processed before send() returns
+//     graph.emitted("image"), graph.errors()  // what came out, the errors of process()
+//     graph.stop();
+//
+// The graph owns the operation. Errors of process() do not reach the test as
+// exceptions: the runtime reports them as errorOccured, which errors() collects.
+#ifndef BASETESTGRAPH_H
+#define BASETESTGRAPH_H
+
+#include "jivdefaultoperation.h"
+#include "jivinputsocket.h"
+#include "jivoperationcompound.h"
+#include "jivoutputsocket.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+// Records every object emitted on the outputs it is added to.
+class BaseTestTap : public JivOutputSocket::Tap
+{
+public:
+    void tapped(const JivVariant& value) override { values.append(value); }
+    void outputDeleted(JivOutputSocket*) override {}
+    QList<JivVariant> values;
+};
+
+// An operation without inputs whose outputs the test emits on.
+class BaseTestFeeder : public JivDefaultOperation
+{
+    Q_OBJECT
+public:
+    void process() override {}
+};
+
+class BaseTestGraph
+{
+public:
+    explicit BaseTestGraph(JivOperation* operation)
+        : _graph(new JivOperationCompound)
+        , _operation(operation)
+    {
+        _graph->setObjectName(QStringLiteral("graph"));
+        _graph->setExecutionMode(JivOperation::Direct);
+        _feeder = new BaseTestFeeder;
+        _feeder->setObjectName(QStringLiteral("feeder"));
+        _graph->addOperation(_feeder);
+        _operation->setObjectName(QStringLiteral("operation"));
+        _graph->addOperation(_operation);
+        QObject::connect(_graph.get(), &JivOperation::errorOccured,
+                         [this](JivOperation*, const QString& message) { _errors.append(message); });
+    }
+
+    ~BaseTestGraph()
+    {
+        if (_graph->state() != JivOperation::Stopped)
+            stop();
+    }
+
+    JivOperation* operation() const { return _operation; }
+    JivOperationCompound* compound() const { return _graph.get(); }
+
+    // Gives the operation's input a feeder output of the same name.
+    void feed(const QString& input)
+    {
+        auto* output = new JivOutputSocket(input);
+        _feeder->addSocket(output);
+        QVERIFY(_operation->input(input));
+        QVERIFY(JivOperation::connectOutput(output, _operation->input(input)));
+        _feeds.insert(input, output);
+    }
+
+    // Records the operation's output.
+    void tap(const QString& output)
+    {
+        auto tap = std::make_shared<BaseTestTap>();
+        QVERIFY(_operation->output(output));
+        _operation->output(output)->addTap(tap.get());
+        _taps.insert(output, tap);
+    }
+
+    void start() { _graph->execute(); }
+    void stop()
+    {
+        _graph->stop();
+        _graph->wait(JivOperation::Stopped, 20000);
+    }
+
+    void send(const QString& input, const JivVariant& value) { _feeds.value(input)->emitObject(value); }
+
+    QList<JivVariant> emitted(const QString& output) const
+    {
+        auto tap = _taps.value(output);
+        return tap ? tap->values : QList<JivVariant>();
+    }
+    void clearEmitted()
+    {
+        for (auto& tap : _taps)
+            tap->values.clear();
+    }
+    QStringList errors() const { return _errors; }
+    void clearErrors() { _errors.clear(); }
+
+private:
+    // Declared first, destroyed last: the outputs tell their taps when they go.
+    QHash<QString, std::shared_ptr<BaseTestTap>> _taps;
+    std::unique_ptr<JivOperationCompound> _graph;
+    BaseTestFeeder* _feeder = nullptr;
+    JivOperation* _operation = nullptr;
+    QHash<QString, JivOutputSocket*> _feeds;
+    QStringList _errors;
+};
+
+#endif // BASETESTGRAPH_H

@@ -1,0 +1,276 @@
+// The image writer thread: its three limits, the order of its work, and what stop()
+// drains and drops (the drain deadline driven by the test clock).
+#include "jivtestclock.h"
+#include "storagetestsupport.h"
+#include "stubhttpserver.h"
+#include "tarnimagewriterthread.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace StorageTest;
+
+namespace {
+
+// A defect that counts as width x length pixels (the queue only looks at the size).
+TarnImageObservation sized(Tarn::ProductId product, int width, int length)
+{
+    TarnImageObservation defect = makeDefect(product, 1, false);
+    defect.setWidth(width);
+    defect.setLength(length);
+    return defect;
+}
+
+QStringList requestLines(const StubHttpServer& server)
+{
+    QStringList lines;
+    for (const StubHttpServer::Request& request : server.requests())
+        lines.append(QString::fromLatin1(request.method + ' ' + request.path));
+    return lines;
+}
+
+} // namespace
+
+class TestTarnImageWriterThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void baseUriEndsWithSlash();
+    void isItsOwnProgressController();
+    void queueAcceptsOneMoreThanItsLength();
+    void hugeImagesAreRefused_data();
+    void hugeImagesAreRefused();
+    void productPixelBudget();
+    void refusedImagesAreNotCounted();
+    void imagesGoBeforeDeletions();
+    void deletionsRemoveProductFolders();
+    void failedDeletionNamesTheRelativeFolder();
+    void startAndStopWithoutWork();
+    void stopDrainsImagesButDropsDeletions();
+    void drainDeadlineCutsTheTransferAndDropsTheRest();
+};
+
+void TestTarnImageWriterThread::baseUriEndsWithSlash()
+{
+    QCOMPARE(TarnImageWriterThread(QStringLiteral("file:///data/images")).baseUri(), QStringLiteral("file:///data/images/"));
+    QCOMPARE(TarnImageWriterThread(QStringLiteral("http://h:3143/db/")).baseUri(), QStringLiteral("http://h:3143/db/"));
+}
+
+void TestTarnImageWriterThread::isItsOwnProgressController()
+{
+    TarnImageWriterThread thread(QStringLiteral("file:///tmp/"));
+    QObject* object = &thread;
+    QCOMPARE(object->metaObject()->className(), "TarnImageWriterThread");
+    QCOMPARE(static_cast<JivProgressController*>(object->qt_metacast("JivProgressController")),
+             static_cast<JivProgressController*>(&thread));
+    // Before any drain no transfer is cut.
+    QVERIFY(thread.canContinue(0.0));
+    QVERIFY(thread.canContinue(1.0));
+    QVERIFY(thread.canContinue(-1.0));
+}
+
+void TestTarnImageWriterThread::queueAcceptsOneMoreThanItsLength()
+{
+    TarnImageWriterThread thread(QStringLiteral("file:///nowhere/"));
+    Jiv::LogCapture log;
+    for (int i = 0; i < 21; ++i)
+        thread.enqueueImage(makeDefect(productA(), i));
+    QCOMPARE(thread.queuedImages(), 21);
+    QCOMPARE(baseMessages(log), QStringList());
+    thread.enqueueImage(makeDefect(productA(), 21));
+    QCOMPARE(thread.queuedImages(), 21);
+    QCOMPARE(baseMessages(log), QStringList{QStringLiteral("Too many images in write queue.")});
+    QCOMPARE(log.count("TarnBase", QtWarningMsg), 1);
+}
+
+void TestTarnImageWriterThread::hugeImagesAreRefused_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("1024 x 1024") << 1024 << 1024 << true;
+    QTest::newRow("1 x 1048576") << 1 << 1048576 << true;
+    QTest::newRow("1048577 x 1") << 1048577 << 1 << false;
+    QTest::newRow("1025 x 1024") << 1025 << 1024 << false;
+    // Products that a 32-bit multiplication wraps to 0 and to a negative number.
+    QTest::newRow("65536 x 65536") << 65536 << 65536 << false;
+    QTest::newRow("46341 x 46341") << 46341 << 46341 << false;
+}
+
+void TestTarnImageWriterThread::hugeImagesAreRefused()
+{
+    QFETCH(int, width);
+    QFETCH(int, length);
+    QFETCH(bool, accepted);
+    TarnImageWriterThread thread(QStringLiteral("file:///nowhere/"));
+    Jiv::LogCapture log;
+    thread.enqueueImage(sized(productA(), width, length));
+    QCOMPARE(thread.queuedImages(), accepted ? 1 : 0);
+    QCOMPARE(baseMessages(log), accepted ? QStringList() : QStringList{QStringLiteral("Refusing to write a huge image.")});
+}
+
+void TestTarnImageWriterThread::productPixelBudget()
+{
+    TarnImageWriterThread thread(QStringLiteral("file:///nowhere/"));
+    thread.setMaxQueueLength(1000); // a queue that keeps up
+    Jiv::LogCapture log;
+    for (int i = 0; i < 49; ++i)
+        thread.enqueueImage(sized(productA(), 1024, 1024));
+    QCOMPARE(thread.queuedImages(), 49);
+    QCOMPARE(baseMessages(log), QStringList());
+    // The 50th reaches 52,428,800 pixels; every later image of the product is refused too.
+    thread.enqueueImage(sized(productA(), 1024, 1024));
+    thread.enqueueImage(sized(productA(), 1, 1));
+    QCOMPARE(thread.queuedImages(), 49);
+    QCOMPARE(baseMessages(log), QStringList(2, QStringLiteral("Too much image data for a product.")));
+    // Another product starts a new count; images without product id are one product.
+    thread.enqueueImage(sized(productB(), 1024, 1024));
+    thread.enqueueImage(sized(Tarn::invalidProductId, 1024, 1024));
+    QCOMPARE(thread.queuedImages(), 51);
+    thread.setMaxPixelsPerProduct(2 * 1024 * 1024);
+    thread.enqueueImage(sized(Tarn::invalidProductId, 1024, 1024));
+    QCOMPARE(thread.queuedImages(), 51);
+}
+
+void TestTarnImageWriterThread::refusedImagesAreNotCounted()
+{
+    TarnImageWriterThread thread(QStringLiteral("file:///nowhere/"));
+    thread.setMaxImageSize(60);
+    thread.setMaxQueueLength(1);
+    thread.setMaxPixelsPerProduct(100);
+    Jiv::LogCapture log;
+    thread.enqueueImage(sized(productA(), 60, 1));  // 60
+    thread.enqueueImage(sized(productB(), 61, 1));  // huge: product B is not counted
+    thread.enqueueImage(sized(productA(), 30, 1));  // 90, same product
+    thread.enqueueImage(sized(productB(), 5, 1));   // queue full: B still not counted
+    QCOMPARE(thread.queuedImages(), 2);
+    QCOMPARE(baseMessages(log), QStringList({QStringLiteral("Refusing to write a huge image."),
+                                             QStringLiteral("Too many images in write queue.")}));
+    log.clear();
+    thread.setMaxQueueLength(10);
+    thread.enqueueImage(sized(productA(), 9, 1));   // 99
+    thread.enqueueImage(sized(productA(), 1, 1));   // 100: the budget is spent
+    QCOMPARE(thread.queuedImages(), 3);
+    QCOMPARE(baseMessages(log), QStringList{QStringLiteral("Too much image data for a product.")});
+}
+
+void TestTarnImageWriterThread::imagesGoBeforeDeletions()
+{
+    StubHttpServer server;
+    TarnImageWriterThread thread(server.url(QStringLiteral("db")));
+    thread.deleteImages(productB());
+    thread.enqueueImage(makeDefect(productA(), 1));
+    thread.enqueueImage(makeDefect(productA(), 2));
+    thread.start();
+    QVERIFY(server.waitForRequests(4, 10000));
+    thread.stop();
+    QCOMPARE(requestLines(server), QStringList({QStringLiteral("MKCOL /db/2401/20240115083000123/"),
+                                                QStringLiteral("PUT /db/2401/20240115083000123/1.png"),
+                                                QStringLiteral("PUT /db/2401/20240115083000123/2.png"),
+                                                QStringLiteral("DELETE /db/2402/20240201000000000/")}));
+}
+
+void TestTarnImageWriterThread::deletionsRemoveProductFolders()
+{
+    QTemporaryDir root;
+    const QString images = root.path() + QStringLiteral("/images/");
+    QVERIFY(QDir().mkpath(images + QStringLiteral("2401/20240115083000123")));
+    QVERIFY(QDir().mkpath(images + QStringLiteral("2402/20240201000000000")));
+    TarnImageWriterThread thread(QStringLiteral("file://") + images);
+    thread.start();
+    thread.deleteImages(productA());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(images + QStringLiteral("2401/20240115083000123")), 10000);
+    thread.stop();
+    QVERIFY(QFileInfo::exists(images + QStringLiteral("2402/20240201000000000")));
+}
+
+void TestTarnImageWriterThread::failedDeletionNamesTheRelativeFolder()
+{
+    StubHttpServer server(StubHttpServer::Answer::reply(500));
+    TarnImageWriterThread thread(server.url(QStringLiteral("db/")));
+    Jiv::LogCapture log;
+    thread.deleteImages(productA());
+    thread.start();
+    QTRY_COMPARE_WITH_TIMEOUT(baseMessages(log).size(), 1, 10000);
+    thread.stop();
+    QCOMPARE(baseMessages(log), QStringList{QStringLiteral("Cannot delete 2401/20240115083000123")});
+    QCOMPARE(log.count("TarnBase", QtWarningMsg), 1);
+}
+
+void TestTarnImageWriterThread::startAndStopWithoutWork()
+{
+    TarnImageWriterThread never(QStringLiteral("file:///nowhere/"));
+    never.stop(); // never started: returns at once
+    QVERIFY(!never.isRunning());
+
+    TarnImageWriterThread thread(QStringLiteral("file:///nowhere/"));
+    thread.start();
+    thread.start();
+    QVERIFY(thread.isRunning());
+    thread.stop();
+    QVERIFY(thread.isFinished());
+    thread.stop();
+}
+
+void TestTarnImageWriterThread::stopDrainsImagesButDropsDeletions()
+{
+    // Every answer takes a while, so that stop() comes while the first image is out.
+    StubHttpServer server(StubHttpServer::Answer::reply(201, 300));
+    TarnImageWriterThread thread(server.url(QStringLiteral("db/")));
+    thread.enqueueImage(makeDefect(productA(), 1));
+    thread.enqueueImage(makeDefect(productA(), 2));
+    thread.deleteImages(productB());
+    Jiv::LogCapture log;
+    thread.start();
+    thread.stop();
+    QCOMPARE(baseMessages(log), QStringList());
+    QCOMPARE(requestLines(server), QStringList({QStringLiteral("MKCOL /db/2401/20240115083000123/"),
+                                                QStringLiteral("PUT /db/2401/20240115083000123/1.png"),
+                                                QStringLiteral("PUT /db/2401/20240115083000123/2.png")}));
+    QCOMPARE(thread.queuedDeletions(), 1);
+}
+
+void TestTarnImageWriterThread::drainDeadlineCutsTheTransferAndDropsTheRest()
+{
+    Jiv::TestClock clock;
+    StubHttpServer server(StubHttpServer::Answer::reply(201, 500));
+    const QString base = server.url(QStringLiteral("db/"));
+    TarnImageWriterThread thread(base);
+    thread.setMaxQueueLength(100);
+    for (int i = 0; i < 30; ++i)
+        thread.enqueueImage(makeDefect(productA(), i));
+    Jiv::LogCapture log;
+    std::atomic<bool> stopping{false};
+    // Once stop() is under way, waits until the worker has certainly begun to drain (at
+    // most two requests of the image in progress come first), then lets 5000 ms pass.
+    std::thread deadline([&] {
+        while (!stopping)
+            std::this_thread::yield();
+        const int seen = int(server.requests().size());
+        server.waitForRequests(seen + 3, 60000);
+        clock.advanceMilliseconds(TarnImageWriterThread::drainMilliseconds);
+    });
+    thread.start();
+    stopping = true;
+    thread.stop();
+    deadline.join();
+
+    const int requests = int(server.requests().size());
+    QVERIFY2(requests >= 3 && requests < 31, qPrintable(QString::number(requests)));
+    // The transfer running at the deadline was cut, and nothing was sent after it.
+    const QStringList messages = baseMessages(log);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().startsWith(QStringLiteral("Failed to get a response from %1").arg(base)));
+    QVERIFY(thread.queuedImages() > 0);
+    QTest::qWait(600);
+    QCOMPARE(int(server.requests().size()), requests);
+    QVERIFY(!thread.canContinue(0.5));
+}
+
+QTEST_GUILESS_MAIN(TestTarnImageWriterThread)
+#include "tst_tarnimagewriterthread.moc"

@@ -1,0 +1,412 @@
+// The image overlapper: windows per frame and their y values over several frames (with
+// the carry when the frame height is not a multiple of three), their pixels for all seven
+// pixel types with frames apart or back to back in memory, observations with a ROI
+// passing through, resume and restart, the lifetime of emitted pixels, and bad input.
+#include "basetestgraph.h"
+
+#include "jiverrormessages.h"
+#include "jivvariant.h"
+#include "tarnimageobservation.h"
+#include "tarnimageoverlapper.h"
+#include "tarnlengthobservation.h"
+
+#include <QTest>
+#include <cstring>
+
+namespace {
+
+const QDateTime frameTime0(QDate(2024, 5, 17), QTime(8, 0), Qt::UTC);
+
+// Frame bytes depend on the frame, the row, the column and the byte, so any row taken
+// from the wrong frame or place shows.
+uchar patternByte(int frame, int row, qint64 byte)
+{
+    return uchar((frame * 37 + row * 11 + byte * 3 + 1) & 0xff);
+}
+
+template<class T>
+void fillFrame(JivMatrix<T>& m, int frame)
+{
+    for (int r = 0; r < m.rows(); ++r) {
+        auto* bytes = reinterpret_cast<uchar*>(m.row(r));
+        for (qint64 b = 0; b < m.rowBytes(); ++b)
+            bytes[b] = patternByte(frame, r, b);
+    }
+}
+
+// frameCount frames of rows x columns; back to back: views of one block, one frame after
+// the other, as a camera's ring buffer delivers them.
+template<class T>
+QList<JivVariant> makeFramesOf(int frameCount, int rows, int columns, bool backToBack)
+{
+    QList<JivVariant> frames;
+    if (backToBack) {
+        JivMatrix<T> block(frameCount * rows, columns);
+        for (int f = 0; f < frameCount; ++f) {
+            JivMatrix<T> view = block.createReference(f * rows, 0, rows, columns);
+            fillFrame(view, f);
+            frames.append(JivVariant(view));
+        }
+    } else {
+        for (int f = 0; f < frameCount; ++f) {
+            JivMatrix<T> m(rows, columns);
+            fillFrame(m, f);
+            frames.append(JivVariant(m));
+        }
+    }
+    return frames;
+}
+
+QList<JivVariant> makeFrames(quint32 type, int frameCount, int rows, int columns, bool backToBack = false)
+{
+    switch (type) {
+    case JivVariant::IntMatrix:
+        return makeFramesOf<int>(frameCount, rows, columns, backToBack);
+    case JivVariant::UCharMatrix:
+        return makeFramesOf<uchar>(frameCount, rows, columns, backToBack);
+    case JivVariant::FloatMatrix:
+        return makeFramesOf<float>(frameCount, rows, columns, backToBack);
+    case JivVariant::DoubleMatrix:
+        return makeFramesOf<double>(frameCount, rows, columns, backToBack);
+    case JivVariant::ColorUCharMatrix:
+        return makeFramesOf<JivColor<uchar>>(frameCount, rows, columns, backToBack);
+    case JivVariant::Color4UCharMatrix:
+        return makeFramesOf<JivColor4<uchar>>(frameCount, rows, columns, backToBack);
+    case JivVariant::ColorUShortMatrix:
+        return makeFramesOf<JivColor<ushort>>(frameCount, rows, columns, backToBack);
+    case JivVariant::ColorFloatMatrix:
+        return makeFramesOf<JivColor<float>>(frameCount, rows, columns, backToBack);
+    }
+    return {};
+}
+
+JivVariant frameObservation(const JivVariant& image, int frame, unsigned int y)
+{
+    TarnImageObservation observation;
+    observation.setImage(image);
+    observation.setY(y);
+    observation.setTime(frameTime0.addMSecs(frame));
+    observation.setSource(3 + frame);
+    observation.setXResolution(0.5 + frame);
+    observation.setYResolution(0.25 + frame);
+    observation.setData(1000 + frame, JivVariant(frame));
+    return JivVariant::fromValue(observation, Tarn::ImageObservation);
+}
+
+TarnImageObservation asImage(const JivVariant& v)
+{
+    return v.value<TarnImageObservation>();
+}
+
+// True when row r of the window holds row offset + r of the two-frame image of frames
+// previous and previous + 1.
+bool windowShowsFrames(const JivTypelessMatrix& window, int previous, int offset, int rows)
+{
+    for (int r = 0; r < window.rows(); ++r) {
+        const int sourceRow = offset + r;
+        const int frame = sourceRow < rows ? previous : previous + 1;
+        const int frameRow = sourceRow < rows ? sourceRow : sourceRow - rows;
+        const uchar* bytes = window.constRowBytes(r);
+        for (qint64 b = 0; b < window.rowBytes(); ++b)
+            if (bytes[b] != patternByte(frame, frameRow, b))
+                return false;
+    }
+    return true;
+}
+
+const quint32 sevenTypes[] = {JivVariant::IntMatrix,         JivVariant::UCharMatrix,       JivVariant::FloatMatrix,
+                              JivVariant::ColorUCharMatrix,  JivVariant::Color4UCharMatrix, JivVariant::ColorUShortMatrix,
+                              JivVariant::ColorFloatMatrix};
+
+const char* typeName(quint32 type)
+{
+    switch (type) {
+    case JivVariant::IntMatrix: return "int";
+    case JivVariant::UCharMatrix: return "uchar";
+    case JivVariant::FloatMatrix: return "float";
+    case JivVariant::ColorUCharMatrix: return "color-uchar";
+    case JivVariant::Color4UCharMatrix: return "color4-uchar";
+    case JivVariant::ColorUShortMatrix: return "color-ushort";
+    case JivVariant::ColorFloatMatrix: return "color-float";
+    }
+    return "?";
+}
+
+struct Overlapper
+{
+    Overlapper()
+        : graph(new TarnImageOverlapper)
+    {
+        graph.feed(QStringLiteral("image"));
+        graph.tap(QStringLiteral("image"));
+        graph.start();
+    }
+    void send(const JivVariant& v) { graph.send(QStringLiteral("image"), v); }
+    QList<JivVariant> windows() const { return graph.emitted(QStringLiteral("image")); }
+    QList<unsigned int> ys() const
+    {
+        QList<unsigned int> result;
+        for (const JivVariant& v : windows())
+            result.append(asImage(v).y());
+        return result;
+    }
+    BaseTestGraph graph;
+};
+
+} // namespace
+
+using UIntList = QList<unsigned int>;
+
+class TestTarnImageOverlapper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windows_data()
+    {
+        QTest::addColumn<quint32>("type");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("frameCount");
+        QTest::addColumn<bool>("backToBack");
+        QTest::addColumn<UIntList>("ys");
+
+        for (quint32 type : sevenTypes) {
+            for (bool backToBack : {false, true}) {
+                const char* memory = backToBack ? "back to back" : "apart";
+                // Step 100, no carry: three windows per frame, at the previous y + 0, 100, 200.
+                QTest::addRow("%s/300 rows/%s", typeName(type), memory)
+                    << type << 300 << 3 << backToBack << UIntList{0, 100, 200, 300, 400, 500};
+                // Step 33: four windows (carry 32), then three with the carry going down.
+                QTest::addRow("%s/100 rows/%s", typeName(type), memory)
+                    << type << 100 << 4 << backToBack << UIntList{0, 33, 66, 99, 132, 165, 198, 231, 264, 297};
+            }
+        }
+        // The smallest frame: step 1, three windows a frame.
+        QTest::addRow("uchar/3 rows") << quint32(JivVariant::UCharMatrix) << 3 << 3 << false
+                                      << UIntList{0, 1, 2, 3, 4, 5};
+        // Step 2 and carry 1, 0, 1: four windows from frames with carry 0.
+        QTest::addRow("uchar/7 rows") << quint32(JivVariant::UCharMatrix) << 7 << 4 << false
+                                      << UIntList{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20};
+    }
+
+    // Every window: y, one frame height of pixels from the right rows of the right two
+    // frames, the middle third as rectangle ROI, and the previous frame's record.
+    void windows()
+    {
+        QFETCH(quint32, type);
+        QFETCH(int, rows);
+        QFETCH(int, frameCount);
+        QFETCH(bool, backToBack);
+        QFETCH(UIntList, ys);
+        const int columns = 5;
+        const int step = rows / 3;
+
+        Overlapper overlapper;
+        const QList<JivVariant> frames = makeFrames(type, frameCount, rows, columns, backToBack);
+        for (int f = 0; f < frameCount; ++f)
+            overlapper.send(frameObservation(frames[f], f, unsigned(f * rows)));
+
+        QVERIFY(overlapper.graph.errors().isEmpty());
+        QCOMPARE(overlapper.ys(), ys);
+        for (const JivVariant& v : overlapper.windows()) {
+            QCOMPARE(v.type(), quint32(Tarn::ImageObservation));
+            const TarnImageObservation window = asImage(v);
+            const int previous = int(window.y()) / rows;
+            const int offset = int(window.y()) - previous * rows;
+            const JivVariant image = window.image();
+            QCOMPARE(image.type(), type);
+            QVERIFY(image.typelessMatrix());
+            QCOMPARE(image.typelessMatrix()->rows(), rows);
+            QCOMPARE(image.typelessMatrix()->columns(), columns);
+            QVERIFY2(windowShowsFrames(*image.typelessMatrix(), previous, offset, rows),
+                     qPrintable(QStringLiteral("window at y %1").arg(window.y())));
+            QCOMPARE(window.width(), columns);
+            QCOMPARE(window.length(), rows);
+            QCOMPARE(window.roiType(), int(TarnImageObservation::RectangleRoi));
+            QCOMPARE(window.roi(), (JivMatrix<int>(1, 4, {0, step, columns, step})));
+            QVERIFY(window.roiMask().isEmpty());
+            QVERIFY(window.imageUri().isEmpty());
+            QCOMPARE(window.time(), frameTime0.addMSecs(previous));
+            QCOMPARE(window.source(), 3 + previous);
+            QCOMPARE(window.xResolution(), 0.5 + previous);
+            QCOMPARE(window.yResolution(), 0.25 + previous);
+            QCOMPARE(window.data(1000 + previous).value<int>(), previous);
+            QVERIFY(!window.hasData(1000 + previous + 1));
+        }
+    }
+
+    // Frames of 100 rows: 33 frames after the first give 100 windows (four, 31 times
+    // three, four), and the ROIs tile the material without gap or overlap.
+    void carryComesRound()
+    {
+        Overlapper overlapper;
+        const QList<JivVariant> frames = makeFrames(JivVariant::UCharMatrix, 35, 100, 2);
+        for (int f = 0; f < 34; ++f)
+            overlapper.send(frameObservation(frames[f], f, unsigned(f * 100)));
+        const QList<unsigned int> ys = overlapper.ys();
+        QCOMPARE(ys.size(), 100);
+        for (int i = 0; i < ys.size(); ++i)
+            QCOMPARE(ys[i], unsigned(33 * i));
+        overlapper.graph.clearEmitted();
+        overlapper.send(frameObservation(frames[34], 34, 3400));
+        QCOMPARE(overlapper.ys(), (UIntList{3300, 3333, 3366, 3399}));
+    }
+
+    // The y of the frame itself is never read: after a jump, windows go on from the
+    // previous frame's y.
+    void windowsFollowThePreviousFrame()
+    {
+        Overlapper overlapper;
+        const QList<JivVariant> frames = makeFrames(JivVariant::UCharMatrix, 3, 30, 4);
+        overlapper.send(frameObservation(frames[0], 0, 1000));
+        overlapper.send(frameObservation(frames[1], 1, 5000));
+        overlapper.send(frameObservation(frames[2], 2, 5030));
+        QCOMPARE(overlapper.ys(), (UIntList{1000, 1010, 1020, 5000, 5010, 5020}));
+    }
+
+    // y wraps with the 32-bit row counter.
+    void yWraps()
+    {
+        Overlapper overlapper;
+        const QList<JivVariant> frames = makeFrames(JivVariant::UCharMatrix, 2, 30, 4);
+        overlapper.send(frameObservation(frames[0], 0, 0xffffffecu));
+        overlapper.send(frameObservation(frames[1], 1, 10));
+        QCOMPARE(overlapper.ys(), (UIntList{0xffffffecu, 0xfffffff6u, 0}));
+    }
+
+    // An observation with a ROI leaves as received, and the frames around it are
+    // combined as if it were absent.
+    void observationWithRoiPasses()
+    {
+        Overlapper overlapper;
+        const QList<JivVariant> frames = makeFrames(JivVariant::UCharMatrix, 3, 30, 4);
+        overlapper.send(frameObservation(frames[0], 0, 0));
+        TarnImageObservation withRoi = asImage(frameObservation(frames[2], 2, 777));
+        withRoi.setRoi(1, 2, 3, 4);
+        const JivVariant passing = JivVariant::fromValue(withRoi, Tarn::ImageObservation);
+        overlapper.send(passing);
+        overlapper.send(frameObservation(frames[1], 1, 30));
+
+        const QList<JivVariant> out = overlapper.windows();
+        QCOMPARE(out.size(), 4);
+        QCOMPARE(asImage(out[0]).y(), 777u);
+        QCOMPARE(asImage(out[0]).roi(), (JivMatrix<int>(1, 4, {1, 2, 3, 4})));
+        QVERIFY(asImage(out[0]).image().typelessMatrix()->sharesBlockWith(*frames[2].typelessMatrix()));
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(asImage(out[i]).y(), unsigned(10 * (i - 1)));
+            QVERIFY(windowShowsFrames(*asImage(out[i]).image().typelessMatrix(), 0, 10 * (i - 1), 30));
+        }
+    }
+
+    // A resume (check(false)) pairs the next frame with the last one before the pause; a
+    // restart (check(true)) makes the next frame a first frame again.
+    void resumeAndRestart()
+    {
+        Overlapper overlapper;
+        const QList<JivVariant> frames = makeFrames(JivVariant::UCharMatrix, 5, 30, 4);
+        overlapper.send(frameObservation(frames[0], 0, 0));
+        overlapper.graph.compound()->pause();
+        QVERIFY(overlapper.graph.compound()->wait(JivOperation::Paused, 20000));
+        overlapper.graph.start();
+        overlapper.send(frameObservation(frames[1], 1, 30));
+        QCOMPARE(overlapper.ys(), (UIntList{0, 10, 20}));
+        QVERIFY(windowShowsFrames(*asImage(overlapper.windows()[1]).image().typelessMatrix(), 0, 10, 30));
+
+        overlapper.graph.stop();
+        overlapper.graph.clearEmitted();
+        overlapper.graph.start();
+        overlapper.send(frameObservation(frames[2], 2, 60));
+        QVERIFY(overlapper.windows().isEmpty());
+        overlapper.send(frameObservation(frames[3], 3, 90));
+        QCOMPARE(overlapper.ys(), (UIntList{60, 70, 80}));
+        QVERIFY(overlapper.graph.errors().isEmpty());
+    }
+
+    // Emitted windows keep showing the pixels they were cut from while later frames
+    // arrive, and a window dropped by everyone frees the buffer for the next frame.
+    void windowsKeepTheirPixels()
+    {
+        Overlapper overlapper;
+        const QList<JivVariant> frames = makeFrames(JivVariant::IntMatrix, 6, 30, 4);
+        for (int f = 0; f < 6; ++f)
+            overlapper.send(frameObservation(frames[f], f, unsigned(f * 30)));
+        const QList<JivVariant> out = overlapper.windows();
+        QCOMPARE(out.size(), 15);
+        for (const JivVariant& v : out) {
+            const TarnImageObservation window = asImage(v);
+            QVERIFY(windowShowsFrames(*window.image().typelessMatrix(), int(window.y()) / 30, int(window.y()) % 30, 30));
+        }
+        // The windows of one frame share one two-frame image, and none shares that of
+        // another frame still held.
+        const JivTypelessMatrix first = *asImage(out[0]).image().typelessMatrix();
+        QVERIFY(first.sharesBlockWith(*asImage(out[2]).image().typelessMatrix()));
+        QVERIFY(!first.sharesBlockWith(*asImage(out[3]).image().typelessMatrix()));
+        // The frames themselves were not written to.
+        for (int f = 0; f < 6; ++f) {
+            JivMatrix<int> original = makeFramesOf<int>(f + 1, 30, 4, false).last().value<JivMatrix<int>>();
+            QVERIFY(frames[f].value<JivMatrix<int>>() == original);
+        }
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<JivVariant>("object");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<QString>("message");
+
+        TarnLengthObservation length(5);
+        QTest::newRow("length observation") << JivVariant::fromValue(length, Tarn::LengthObservation) << false
+                                            << QStringLiteral("Unsupported object of type 0x19117640 on input \"image\".");
+        QTest::newRow("integer") << JivVariant(7) << false
+                                 << QStringLiteral("Unsupported object of type 0x2 on input \"image\".");
+        QTest::newRow("double image") << frameObservation(makeFrames(JivVariant::DoubleMatrix, 1, 30, 4)[0], 0, 0)
+                                      << false << QStringLiteral("Unrecognized image type (0x51) in observation.");
+        QTest::newRow("no image") << JivVariant::fromValue(TarnImageObservation(), Tarn::ImageObservation) << false
+                                  << QStringLiteral("Unrecognized image type (0xffffffff) in observation.");
+        QTest::newRow("first frame of 2 rows")
+            << frameObservation(makeFrames(JivVariant::UCharMatrix, 1, 2, 4)[0], 0, 0) << true
+            << Jiv::sizeMismatchErrorMessage();
+        QTest::newRow("first frame of 0 rows")
+            << frameObservation(JivVariant(JivMatrix<uchar>()), 0, 0) << true << Jiv::sizeMismatchErrorMessage();
+        QTest::newRow("fewer rows") << frameObservation(makeFrames(JivVariant::UCharMatrix, 1, 29, 4)[0], 0, 0)
+                                    << false << Jiv::sizeMismatchErrorMessage();
+        QTest::newRow("more rows") << frameObservation(makeFrames(JivVariant::UCharMatrix, 1, 31, 4)[0], 0, 0)
+                                   << false << Jiv::sizeMismatchErrorMessage();
+        QTest::newRow("fewer columns") << frameObservation(makeFrames(JivVariant::UCharMatrix, 1, 30, 3)[0], 0, 0)
+                                       << false << Jiv::sizeMismatchErrorMessage();
+        QTest::newRow("more columns") << frameObservation(makeFrames(JivVariant::UCharMatrix, 1, 30, 5)[0], 0, 0)
+                                      << false << Jiv::sizeMismatchErrorMessage();
+        // Same byte size per row, other pixel type: still refused.
+        QTest::newRow("other pixel type") << frameObservation(makeFrames(JivVariant::Color4UCharMatrix, 1, 30, 1)[0], 0, 0)
+                                          << false << Jiv::sizeMismatchErrorMessage();
+    }
+
+    // Refused objects emit nothing and change nothing: the frames before and after are
+    // paired as if the object had not come (or, as first frame, the next good frame is
+    // the first).
+    void badInput()
+    {
+        QFETCH(JivVariant, object);
+        QFETCH(bool, first);
+        QFETCH(QString, message);
+
+        Overlapper overlapper;
+        const QList<JivVariant> frames = makeFrames(JivVariant::UCharMatrix, 3, 30, 4);
+        if (!first)
+            overlapper.send(frameObservation(frames[0], 0, 0));
+        overlapper.send(object);
+        QCOMPARE(overlapper.graph.errors().size(), 1);
+        QCOMPARE(overlapper.graph.errors().first(), message);
+        QVERIFY(overlapper.windows().isEmpty());
+
+        if (first)
+            overlapper.send(frameObservation(frames[0], 0, 0));
+        overlapper.send(frameObservation(frames[1], 1, 30));
+        QCOMPARE(overlapper.ys(), (UIntList{0, 10, 20}));
+        QVERIFY(windowShowsFrames(*asImage(overlapper.windows()[2]).image().typelessMatrix(), 0, 20, 30));
+        QCOMPARE(overlapper.graph.errors().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTarnImageOverlapper)
+#include "tst_tarnimageoverlapper.moc"

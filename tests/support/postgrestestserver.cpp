@@ -1,0 +1,255 @@
+#include "postgrestestserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QThread>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int commandTimeoutMs = 120000;
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// The server programs run as "postgres" when the test is root.
+QStringList asServerUser(const QStringList& command)
+{
+    if (!runningAsRoot())
+        return command;
+    return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")}
+           + command;
+}
+
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+bool handToPostgres(const QString& path)
+{
+    const passwd* user = ::getpwnam("postgres");
+    if (!user)
+        return false;
+    return ::chown(QFile::encodeName(path).constData(), user->pw_uid, user->pw_gid) == 0;
+}
+
+} // namespace
+
+PostgresTestServer::PostgresTestServer() = default;
+
+PostgresTestServer::~PostgresTestServer()
+{
+    if (_running && !stop())
+        runServerCommand({binDirectory() + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dataDirectory(),
+                          QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")},
+                         commandTimeoutMs);
+}
+
+QString PostgresTestServer::binDirectory()
+{
+    return QStringLiteral("/usr/lib/postgresql/15/bin");
+}
+
+bool PostgresTestServer::isAvailable()
+{
+    return QFileInfo(binDirectory() + QStringLiteral("/initdb")).isExecutable()
+           && QFileInfo(binDirectory() + QStringLiteral("/pg_ctl")).isExecutable()
+           && !QStandardPaths::findExecutable(QStringLiteral("psql")).isEmpty();
+}
+
+QString PostgresTestServer::socketDirectory() const
+{
+    return _folder ? _folder->path() : QString();
+}
+
+QString PostgresTestServer::dataDirectory() const
+{
+    return socketDirectory() + QStringLiteral("/data");
+}
+
+QString PostgresTestServer::logFile() const
+{
+    return socketDirectory() + QStringLiteral("/server.log");
+}
+
+QString PostgresTestServer::uri(const QString& database) const
+{
+    return QStringLiteral("psql://%1@%2:%3/%4").arg(userName(), host()).arg(_port).arg(database);
+}
+
+bool PostgresTestServer::runServerCommand(const QStringList& command, int timeoutMs)
+{
+    const QStringList full = asServerUser(command);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // The server itself must not inherit the test's output: pg_ctl sends it to the log.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(socketDirectory());
+    process.start(full.first(), full.mid(1));
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        _error = QStringLiteral("%1 did not finish").arg(command.first());
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        _error = QStringLiteral("%1 failed: %2").arg(command.join(QLatin1Char(' ')),
+                                                     QString::fromLocal8Bit(process.readAll()));
+        return false;
+    }
+    return true;
+}
+
+bool PostgresTestServer::initialize()
+{
+    _folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qualon-pg-XXXXXX"));
+    if (!_folder->isValid()) {
+        _error = QStringLiteral("cannot create a temporary folder");
+        return false;
+    }
+    if (runningAsRoot() && !handToPostgres(_folder->path())) {
+        _error = QStringLiteral("cannot hand the folder to the user postgres");
+        return false;
+    }
+    // Others may enter the folder (the socket lives there); the cluster itself is 0700.
+    ::chmod(QFile::encodeName(_folder->path()).constData(), 0755);
+    if (!runServerCommand({binDirectory() + QStringLiteral("/initdb"), QStringLiteral("-D"), dataDirectory(),
+                           QStringLiteral("-U"), userName(), QStringLiteral("-A"), QStringLiteral("trust"),
+                           QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-locale"),
+                           QStringLiteral("--no-sync")},
+                          commandTimeoutMs))
+        return false;
+    _initialized = true;
+    return true;
+}
+
+bool PostgresTestServer::startOnce(bool* portTaken)
+{
+    *portTaken = false;
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c timezone=%3 -c fsync=off "
+                                           "-c synchronous_commit=off -c full_page_writes=off -c max_connections=60")
+                                .arg(_port)
+                                .arg(socketDirectory(), timeZone());
+    if (runServerCommand({binDirectory() + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dataDirectory(),
+                          QStringLiteral("-l"), logFile(), QStringLiteral("-w"), QStringLiteral("-t"),
+                          QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")},
+                         commandTimeoutMs)) {
+        _running = true;
+        return true;
+    }
+    *portTaken = serverLog().contains(QLatin1String("could not bind"));
+    return false;
+}
+
+bool PostgresTestServer::start()
+{
+    if (_running)
+        return true;
+    if (!_initialized && !initialize())
+        return false;
+    // A server started again keeps its port, so that clients find it where it was.
+    bool portTaken = false;
+    if (_port != 0)
+        return startOnce(&portTaken);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        _port = freeLoopbackPort();
+        if (_port == 0) {
+            _error = QStringLiteral("no free loopback port");
+            return false;
+        }
+        if (startOnce(&portTaken))
+            return true;
+        if (!portTaken)
+            return false;
+    }
+    return false;
+}
+
+bool PostgresTestServer::stop()
+{
+    if (!_running)
+        return true;
+    if (!runServerCommand({binDirectory() + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dataDirectory(),
+                           QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-t"),
+                           QStringLiteral("60"), QStringLiteral("stop")},
+                          commandTimeoutMs))
+        return false;
+    _running = false;
+    return true;
+}
+
+bool PostgresTestServer::restart(int downMilliseconds)
+{
+    if (!stop())
+        return false;
+    if (downMilliseconds > 0)
+        QThread::msleep(ulong(downMilliseconds));
+    bool portTaken = false;
+    return startOnce(&portTaken);
+}
+
+bool PostgresTestServer::runClient(const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGHOST"), host());
+    environment.insert(QStringLiteral("PGPORT"), QString::number(_port));
+    environment.insert(QStringLiteral("PGUSER"), userName());
+    environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(commandTimeoutMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+        _error = QStringLiteral("%1 did not finish").arg(program);
+        return false;
+    }
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    if (output)
+        *output = out;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        _error = QStringLiteral("%1 failed: %2%3").arg(program, out, QString::fromLocal8Bit(process.readAllStandardError()));
+        return false;
+    }
+    return true;
+}
+
+bool PostgresTestServer::runSql(const QString& database, const QString& sql, QString* output)
+{
+    return runClient(QStringLiteral("psql"),
+                     {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                      QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), database,
+                      QStringLiteral("-c"), sql},
+                     output);
+}
+
+bool PostgresTestServer::createDatabase(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return runSql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(quoted));
+}
+
+QString PostgresTestServer::serverLog() const
+{
+    QFile file(logFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(file.readAll());
+}
