@@ -1,14 +1,44 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the system and runs it.
+# Sets up the machine, builds the system and runs it: the plastic film simulator, run
+# headless by the engine server for a fixed length of material, stores its report files
+# and defect images in a folder, then says where they are.
+#
+#   bash scripts/run.sh [--reports DIR] [--length METRES] [--real-time] [-- SERVER ARGUMENTS]
+#
+#   --reports DIR     folder of the report files and defect images (default: build/reports)
+#   --length METRES   material to inspect (default: 500)
+#   --real-time       run the line at its real speed (0.8 m/s) instead of as fast as
+#                     the inspection takes the frames
+# Arguments after "--" go to the engine server (build/bin/qualonserver --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+
+reports="$root/build/reports"
+length=500
+mode=AsFastAsPossible
+extra=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --reports) reports=$2; shift 2 ;;
+    --length) length=$2; shift 2 ;;
+    --real-time) mode=RealTime; shift ;;
+    --) shift; extra=("$@"); break ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "Unknown argument: $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+case "$reports" in /*) ;; *) reports="$root/$reports" ;; esac
+
 bash scripts/setup.sh
 mkdir -p build
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
-cmake --build build -j"$(nproc)"
-if [ -x build/bin/qualonserver ]; then
-  exec build/bin/qualonserver "$@"
-fi
-echo "Built the libraries and plug-ins under build/; the engine host is not part of this build yet:"
-ls build/lib build/plugins 2>/dev/null || true
+cmake --build build -j"$(nproc)" --target qualonserver
+
+# The engine server has no display; the defect images are written without one.
+export QT_QPA_PLATFORM=offscreen
+build/bin/qualonserver --quiet --length "$length" \
+  --set "imageSource.driver.simulationMode=$mode" \
+  --set "databaseUri=file://$reports/" \
+  ${extra[@]+"${extra[@]}"} \
+  TarnPlasticDemoEngine

@@ -1,0 +1,36 @@
+// qualonserver: the engine server (see tarnengineserver.h and tarnserveroptions.h).
+#include "tarnengineserver.h"
+#include "tarnserveroptions.h"
+#include "tarnsignalwatcher.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    TarnServerOptions options;
+    if (!options.parse(app.arguments())) {
+        err << options.errorText() << Qt::endl << Qt::endl << options.helpText();
+        return 2;
+    }
+    if (options.helpRequested()) {
+        out << options.helpText();
+        return 0;
+    }
+
+    TarnEngineServer server(&out, &err);
+    server.setQuiet(options.quiet);
+    if (!server.loadPlugins(options.plugins) || !server.createEngine(options.engine)
+        || !server.applySettings(options.settings))
+        return 1;
+    TarnSignalWatcher signalWatcher;
+    QObject::connect(&signalWatcher, &TarnSignalWatcher::terminationRequested, &server, &TarnEngineServer::stop);
+    QObject::connect(&server, &TarnEngineServer::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    if (!server.start(options.frames, options.metres, options.seconds))
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,109 @@
+/*
+ * TarnEngineServer: hosts one inspection engine in this process and tells what it
+ * inspects. (Serving the engine to remote clients is not part of it yet.)
+ *
+ * Life cycle, in the host's main thread:
+ *   loadPlugins() - the framework and system plug-ins by name;
+ *   createEngine() - by class name through the class registry (superclass "JivEngine"),
+ *     or from an engine file when the text names an existing file;
+ *   applySettings() - each NAME=VALUE through the engine's own property routing
+ *     ("imageSource.driver.simulationMode" reaches the camera driver), the text
+ *     converted to the property's type; a name the engine refuses is an error; the
+ *     folder of a "file://" databaseUri is made when missing;
+ *   start() - sets the camera's frame limit when a frame count or a length is asked
+ *     for, runs the engine and a 100 ms supervision timer;
+ *   the timer prints progress once a second (frames, products finished, defects found)
+ *     and ends the run after the frames, the length or the time asked for;
+ *   stop() (also on a termination signal) stops the engine, waits for it while
+ *     events are processed, prints the summary and emits finished(exit code).
+ * Every failure is reported as one line on stderr; values of settings are never
+ * printed (a database URI holds a password).
+ *
+ * Threads: observations arrive directly in the processing threads; the counters are
+ * atomic and the printed lines go out whole under a mutex.
+ */
+#ifndef TARNENGINESERVER_H
+#define TARNENGINESERVER_H
+
+#include "jivvariant.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <atomic>
+#include <memory>
+
+class JivEngine;
+class JivOperation;
+
+class TarnEngineServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Lines go to out (progress, defects, summary) and err (failures).
+    TarnEngineServer(QTextStream* out, QTextStream* err, QObject* parent = nullptr);
+    ~TarnEngineServer() override;
+
+    bool loadPlugins(const QStringList& names);
+    bool createEngine(const QString& engine);
+    bool applySettings(const QList<QPair<QByteArray, QString>>& settings);
+    // frames 0 and metres 0 mean no frame limit, seconds 0 no time limit.
+    bool start(qint64 frames, double metres, double seconds);
+    void setQuiet(bool quiet) { _quiet = quiet; }
+
+    JivEngine* engine() const { return _engine.get(); }
+    qint64 frameCount() const;
+    qint64 frameLimit() const { return _frameLimit; }
+    int defectCount() const { return _defects.load(); }
+    int finishedProductCount() const { return _finishedProducts.load(); }
+    int errorCount() const { return _errors.load(); }
+    // Defects found per class name ("Unclassified" for none), under the lock.
+    QHash<QString, int> defectsPerClass() const;
+
+public slots:
+    void stop();
+
+signals:
+    void finished(int exitCode);
+
+private slots:
+    void receiveObservation(JivVariant observation);
+    void reportError(JivOperation* operation, const QString& message);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void printLine(QTextStream* stream, const QString& line);
+    void printProgress();
+    QString summary() const;
+    QString className(int classId) const;
+
+    QTextStream* _out;
+    QTextStream* _err;
+    std::unique_ptr<JivEngine> _engine;
+    QHash<int, QString> _classNames;
+    QBasicTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _lastProgress = 0;
+    qint64 _frameLimit = 0;
+    double _seconds = 0;
+    bool _quiet = false;
+    bool _stopping = false;
+    mutable QMutex _mutex;
+    QHash<QString, int> _perClass;
+    QSet<qint64> _products;
+    QSet<qint64> _finished;
+    std::atomic<int> _defects{0};
+    std::atomic<int> _finishedProducts{0};
+    std::atomic<int> _errors{0};
+};
+
+#endif // TARNENGINESERVER_H

@@ -1,0 +1,77 @@
+#include "tarnserveroptions.h"
+
+#include <QCommandLineParser>
+#include <cmath>
+
+QStringList TarnServerOptions::defaultPlugins()
+{
+    return {QStringLiteral("jivops"), QStringLiteral("jivemulator"), QStringLiteral("tarnbase"),
+            QStringLiteral("qualon"), QStringLiteral("qualondemo")};
+}
+
+bool TarnServerOptions::parse(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Runs one inspection engine and reports what it inspects."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("engine"), QStringLiteral("Engine class name or engine file."));
+    const QCommandLineOption plugin(QStringList{QStringLiteral("p"), QStringLiteral("plugin")}, QStringLiteral("Plug-in to load (repeatable)."),
+                                    QStringLiteral("name"));
+    const QCommandLineOption set(QStringList{QStringLiteral("s"), QStringLiteral("set")}, QStringLiteral("Engine property to set (repeatable)."),
+                                 QStringLiteral("name=value"));
+    const QCommandLineOption frameCount(QStringLiteral("frames"), QStringLiteral("Stop after this many frames."),
+                                        QStringLiteral("n"));
+    const QCommandLineOption length(QStringLiteral("length"),
+                                    QStringLiteral("Stop after this length of material, in metres."),
+                                    QStringLiteral("metres"));
+    const QCommandLineOption time(QStringLiteral("seconds"), QStringLiteral("Stop after this many seconds."),
+                                  QStringLiteral("s"));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Print progress only."));
+    parser.addOptions({plugin, set, frameCount, length, time, quietOption});
+    _help = parser.helpText();
+    if (!parser.parse(args)) {
+        _error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        _helpRequested = true;
+        return true;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        _error = positional.isEmpty() ? QStringLiteral("No engine given.") : QStringLiteral("Give one engine only.");
+        return false;
+    }
+    engine = positional.first();
+    plugins = parser.isSet(plugin) ? parser.values(plugin) : defaultPlugins();
+    for (const QString& s : parser.values(set)) {
+        const int equals = s.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            _error = QStringLiteral("A setting must read name=value: \"%1\".").arg(s);
+            return false;
+        }
+        settings.append(qMakePair(s.left(equals).toUtf8(), s.mid(equals + 1)));
+    }
+    const auto positiveNumber = [this](const QString& text, const QString& what, double* out) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(value) || value <= 0) {
+            _error = QStringLiteral("The %1 must be a positive number: \"%2\".").arg(what, text);
+            return false;
+        }
+        *out = value;
+        return true;
+    };
+    if (parser.isSet(frameCount)) {
+        double value = 0;
+        if (!positiveNumber(parser.value(frameCount), QStringLiteral("frame count"), &value))
+            return false;
+        frames = qint64(std::ceil(value));
+    }
+    if (parser.isSet(length) && !positiveNumber(parser.value(length), QStringLiteral("length"), &metres))
+        return false;
+    if (parser.isSet(time) && !positiveNumber(parser.value(time), QStringLiteral("time"), &seconds))
+        return false;
+    quiet = parser.isSet(quietOption);
+    return true;
+}

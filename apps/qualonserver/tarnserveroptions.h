@@ -1,0 +1,50 @@
+/*
+ * TarnServerOptions: what the engine server is asked to do, read from its command line.
+ *
+ *   qualonserver [options] <engine>
+ *
+ * <engine> is the class name of an engine (TarnPlasticDemoEngine) or the path of an
+ * engine file. Options: -p, --plugin NAME (repeatable; default jivops, jivemulator,
+ * tarnbase, qualon, qualondemo), -s, --set NAME=VALUE (repeatable, in order; dotted names
+ * reach child operations and their drivers), --frames N, --length METRES, --seconds S
+ * (stop conditions; none means until a signal), --quiet (progress only, no line per
+ * defect).
+ *
+ * parse() returns false with a message for anything it cannot use: a missing engine,
+ * a setting without "=", a name that is empty, or a count that is not a positive
+ * number. A value type.
+ */
+#ifndef TARNSERVEROPTIONS_H
+#define TARNSERVEROPTIONS_H
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class TarnServerOptions
+{
+public:
+    static QStringList defaultPlugins();
+
+    // args includes the program name first, as QCoreApplication::arguments().
+    bool parse(const QStringList& args);
+    QString errorText() const { return _error; }
+    QString helpText() const { return _help; }
+    bool helpRequested() const { return _helpRequested; }
+
+    QString engine;
+    QStringList plugins;
+    QList<QPair<QByteArray, QString>> settings;
+    qint64 frames = 0;
+    double metres = 0.0;
+    double seconds = 0.0;
+    bool quiet = false;
+
+private:
+    QString _error;
+    QString _help;
+    bool _helpRequested = false;
+};
+
+#endif // TARNSERVEROPTIONS_H

@@ -1,0 +1,45 @@
+#include "tarndemoenginearchive.h"
+
+#include "jivgenericinputarchive.h"
+#include "jivgenericoutputarchive.h"
+#include "jivpropertyserialization.h"
+#include "tarngypsumdemoengine.h"
+#include "tarnnonwovendemoengine.h"
+#include "tarnplasticdemoengine.h"
+
+namespace {
+const char logModule[] = "TarnQualonDemo";
+
+void saveEngine(JivGenericOutputArchive& archive, TarnEmulatorEngine& engine)
+{
+    for (int i = 0; i < 3; ++i)
+        archive.writeUInt32(0);
+    engine.JivEngine::save(archive, 0);
+    JivSerialization::saveProperties(archive, &engine, logModule);
+}
+
+void loadEngine(JivGenericInputArchive& archive, TarnEmulatorEngine& engine)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (archive.formatVersion() > 0)
+            archive.readUInt32();
+    }
+    engine.JivEngine::load(archive, 0);
+    JivSerialization::loadProperties(archive, engine, logModule);
+    engine.createProbes();
+}
+} // namespace
+
+#define TARN_DEMO_ENGINE_ARCHIVE(Class)                                                           \
+    void jivSerialize(JivGenericOutputArchive& archive, Class& engine, unsigned int)              \
+    {                                                                                             \
+        saveEngine(archive, engine);                                                              \
+    }                                                                                             \
+    void jivSerialize(JivGenericInputArchive& archive, Class& engine, unsigned int)               \
+    {                                                                                             \
+        loadEngine(archive, engine);                                                              \
+    }
+
+TARN_DEMO_ENGINE_ARCHIVE(TarnPlasticDemoEngine)
+TARN_DEMO_ENGINE_ARCHIVE(TarnGypsumDemoEngine)
+TARN_DEMO_ENGINE_ARCHIVE(TarnNonWovenDemoEngine)

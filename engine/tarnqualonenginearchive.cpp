@@ -1,0 +1,26 @@
+#include "tarnqualonenginearchive.h"
+
+#include "jivgenericinputarchive.h"
+#include "jivgenericoutputarchive.h"
+#include "jivpropertyserialization.h"
+#include "tarnqualonengine.h"
+
+namespace {
+const char logModule[] = "TarnQualon";
+} // namespace
+
+void jivSerialize(JivGenericOutputArchive& archive, TarnQualonEngine& engine, unsigned int)
+{
+    archive.writeUInt32(0);
+    engine.JivEngine::save(archive, 0);
+    JivSerialization::saveProperties(archive, &engine, logModule);
+}
+
+void jivSerialize(JivGenericInputArchive& archive, TarnQualonEngine& engine, unsigned int)
+{
+    if (archive.formatVersion() > 0)
+        archive.readUInt32();
+    engine.JivEngine::load(archive, 0);
+    JivSerialization::loadProperties(archive, engine, logModule);
+    engine.createProbes();
+}

@@ -1,0 +1,82 @@
+#include "tarnuniqueidcounter.h"
+
+#include "jivlog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QSaveFile>
+#include <limits>
+#include <optional>
+
+namespace {
+
+void logWarning(const QString& text)
+{
+    jivLog("TarnQualon", QtWarningMsg, "%s", qPrintable(text));
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("TarnQualonEngine", text);
+}
+
+QMutex& counterMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// The last id per counter file; a file not in the table has not been read yet.
+QHash<QString, int>& cachedIds()
+{
+    static QHash<QString, int> ids;
+    return ids;
+}
+
+// The last id stored in the file: -1 for no file (the first id is then 0), nothing
+// when the file cannot be read or holds no number.
+std::optional<int> readLastId(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return -1;
+    if (!file.open(QIODevice::ReadOnly)) {
+        logWarning(tr("Cannot read %1.").arg(fileName));
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int id = file.readAll().trimmed().toInt(&ok, 10);
+    if (!ok || id < -1) {
+        logWarning(tr("%1 holds no valid id.").arg(fileName));
+        return std::nullopt;
+    }
+    return id;
+}
+
+} // namespace
+
+int TarnUniqueIdCounter::next(const QString& fileName)
+{
+    QMutexLocker lock(&counterMutex());
+    QHash<QString, int>& ids = cachedIds();
+    auto cached = ids.find(fileName);
+    if (cached == ids.end()) {
+        const std::optional<int> last = readLastId(fileName);
+        if (!last)
+            return -1;
+        cached = ids.insert(fileName, *last);
+    }
+    if (*cached == std::numeric_limits<int>::max()) {
+        logWarning(tr("%1 holds no valid id.").arg(fileName));
+        return -1;
+    }
+    const int id = ++*cached;
+
+    QSaveFile file(fileName);
+    const QByteArray digits = QByteArray::number(id);
+    if (!file.open(QIODevice::WriteOnly) || file.write(digits) != digits.size() || !file.commit())
+        logWarning(tr("Cannot write to %1.").arg(fileName));
+    return id;
+}

@@ -1,0 +1,428 @@
+#include "jivlinescanemulator.h"
+
+#include "jivclassregistry.h"
+#include "jivlog.h"
+#include "jivtexturegenerator.h"
+#include "jivvariant.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+#include <chrono>
+#include <cmath>
+
+namespace {
+const char logModule[] = "Jiv";
+
+// How far real time may fall behind before the schedule starts afresh (a paused
+// debugger, a loaded machine): the web then moves on from now instead of racing.
+constexpr auto maximumLag = std::chrono::seconds(1);
+// How often an idle producer (no line rate, or waiting for a buffer) looks again.
+constexpr auto idleWait = std::chrono::milliseconds(20);
+constexpr auto bufferWait = std::chrono::milliseconds(1);
+
+int clampedSide(int side, int maximum)
+{
+    return side < 0 ? maximum : qBound(1, side, qMax(1, maximum));
+}
+} // namespace
+
+JivLineScanEmulator::JivLineScanEmulator() = default;
+
+JivLineScanEmulator::~JivLineScanEmulator()
+{
+    stopCapture();
+}
+
+const JivMetaObject* JivLineScanEmulator::jivMetaObject() const
+{
+    static constexpr JivMetaObject meta{"JivLineScanEmulator", 0, true};
+    return &meta;
+}
+
+// ---- Routing ----
+
+QVariant JivLineScanEmulator::property(const char* name) const
+{
+    const QByteArray full(name);
+    const int point = full.indexOf('.');
+    if (point < 0)
+        return JivCameraDriver::property(name);
+    if (full.left(point) != "textureGenerator")
+        return QVariant();
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _generator ? _generator->property(full.mid(point + 1).constData()) : QVariant();
+}
+
+bool JivLineScanEmulator::setProperty(const char* name, const QVariant& value)
+{
+    const QByteArray full(name);
+    const int point = full.indexOf('.');
+    if (point < 0)
+        return JivCameraDriver::setProperty(name, value);
+    if (full.left(point) != "textureGenerator")
+        return false;
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _generator && _generator->setProperty(full.mid(point + 1).constData(), value);
+}
+
+// ---- Settings ----
+
+#define JIV_EMULATOR_ACCESS(Type, getter, setter, member, ...)  \
+    Type JivLineScanEmulator::getter() const                    \
+    {                                                           \
+        std::lock_guard<std::mutex> lock(_mutex);               \
+        return member;                                          \
+    }                                                           \
+    void JivLineScanEmulator::setter(Type value)                \
+    {                                                           \
+        std::lock_guard<std::mutex> lock(_mutex);               \
+        member = __VA_ARGS__;                                   \
+    }
+
+JIV_EMULATOR_ACCESS(int, triggerMode, setTriggerMode, _triggerMode, value == 2 ? 2 : 1)
+JIV_EMULATOR_ACCESS(int, exposurePeriod, setExposurePeriod, _exposurePeriod, value)
+JIV_EMULATOR_ACCESS(int, exposureTime, setExposureTime, _exposureTime, qMax(0, value))
+JIV_EMULATOR_ACCESS(int, baseExposureTime, setBaseExposureTime, _baseExposureTime, value)
+JIV_EMULATOR_ACCESS(double, gain, setGain, _gain, std::isfinite(value) ? qBound(0.0, value, 1.0) : 0.5)
+JIV_EMULATOR_ACCESS(double, triggerRate, setTriggerRate, _triggerRate, value)
+JIV_EMULATOR_ACCESS(int, inputPulseFrequency, setInputPulseFrequency, _inputPulseFrequency, value)
+JIV_EMULATOR_ACCESS(int, autoExposureTarget, setAutoExposureTarget, _autoExposureTarget, value)
+JIV_EMULATOR_ACCESS(double, defectProbability, setDefectProbability, _defectProbability,
+                    std::isfinite(value) ? qBound(0.0, value, 1.0) : 0.0)
+JIV_EMULATOR_ACCESS(int, frameBufferCount, setFrameBufferCount, _frameBufferCount, qBound(1, value, 1000))
+JIV_EMULATOR_ACCESS(int, leftEdgeLimit, setLeftEdgeLimit, _leftEdgeLimit, qMax(0, value))
+JIV_EMULATOR_ACCESS(int, rightEdgeLimit, setRightEdgeLimit, _rightEdgeLimit, qMax(0, value))
+JIV_EMULATOR_ACCESS(double, edgeElasticity, setEdgeElasticity, _edgeElasticity,
+                    std::isfinite(value) ? qBound(0.0, value, 20.0) : 0.01)
+JIV_EMULATOR_ACCESS(int, randomSeed, setRandomSeed, _randomSeed, value)
+JIV_EMULATOR_ACCESS(int, frameLimit, setFrameLimit, _frameLimit, qMax(0, value))
+
+#undef JIV_EMULATOR_ACCESS
+
+QSize JivLineScanEmulator::maxResolution() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _maxResolution;
+}
+
+void JivLineScanEmulator::setMaxResolution(const QSize& size)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _maxResolution = QSize(qMax(1, size.width()), qMax(1, size.height()));
+    _frameRect = resolvedRect(_frameRect);
+}
+
+QRect JivLineScanEmulator::resolvedRect(const QRect& rect) const
+{
+    const int x = qBound(0, rect.x(), _maxResolution.width() - 1);
+    const int y = qBound(0, rect.y(), _maxResolution.height() - 1);
+    const int width = clampedSide(rect.width(), _maxResolution.width() - x);
+    const int height = clampedSide(rect.height(), _maxResolution.height() - y);
+    return QRect(x, y, width, height);
+}
+
+QRect JivLineScanEmulator::frameRect() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _frameRect;
+}
+
+void JivLineScanEmulator::setFrameRect(const QRect& rect)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _frameRect = resolvedRect(rect);
+}
+
+QSize JivLineScanEmulator::frameSize() const
+{
+    return frameRect().size();
+}
+
+void JivLineScanEmulator::setFrameSize(const QSize& size)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _frameRect = resolvedRect(QRect(_frameRect.topLeft(), QSize(size.width(), size.height())));
+}
+
+QString JivLineScanEmulator::textureGeneratorName() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _textureGeneratorName;
+}
+
+void JivLineScanEmulator::setTextureGeneratorName(const QString& name)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (name == _textureGeneratorName && (_generator || name.isEmpty()))
+        return;
+    _textureGeneratorName = name;
+    _generator.reset(name.isEmpty() ? nullptr : JivKeel::createResource<JivTextureGenerator>(name));
+    if (!_generator && !name.isEmpty())
+        jivLog(logModule, QtWarningMsg, "Cannot create the texture generator \"%s\"; the material stays flat.",
+               qPrintable(name));
+}
+
+JivTextureGenerator* JivLineScanEmulator::textureGenerator() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _generator.get();
+}
+
+QColor JivLineScanEmulator::backgroundColor() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _backgroundColor;
+}
+
+void JivLineScanEmulator::setBackgroundColor(const QColor& color)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _backgroundColor = color;
+}
+
+QColor JivLineScanEmulator::borderColor() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _borderColor;
+}
+
+void JivLineScanEmulator::setBorderColor(const QColor& color)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _borderColor = color;
+}
+
+QString JivLineScanEmulator::defectImagePattern() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _defectImagePattern;
+}
+
+void JivLineScanEmulator::setDefectImagePattern(const QString& pattern)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _defectImagePattern = pattern;
+}
+
+QString JivLineScanEmulator::simulationMode() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    switch (_mode) {
+    case AsFastAsPossible:
+        return QStringLiteral("AsFastAsPossible");
+    case Manual:
+        return QStringLiteral("Manual");
+    case RealTime:
+        break;
+    }
+    return QStringLiteral("RealTime");
+}
+
+void JivLineScanEmulator::setSimulationMode(const QString& mode)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (mode == QLatin1String("AsFastAsPossible"))
+        _mode = AsFastAsPossible;
+    else if (mode == QLatin1String("Manual"))
+        _mode = Manual;
+    else
+        _mode = RealTime;
+}
+
+double JivLineScanEmulator::lineRateLocked() const
+{
+    const double rate = _triggerMode == 2 ? (_exposurePeriod > 0 ? 1e6 / _exposurePeriod : 0.0)
+                                          : double(_inputPulseFrequency) * _triggerRate;
+    return std::isfinite(rate) && rate > 0 ? rate : 0.0;
+}
+
+double JivLineScanEmulator::lineRate() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return lineRateLocked();
+}
+
+QVariantList JivLineScanEmulator::placedDefects() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    QVariantList list;
+    for (const JivWebSynthesizer::PlacedDefect& d : _synthesizer.placedDefects())
+        list.append(QVariantMap{{QStringLiteral("line"), d.line},
+                                {QStringLiteral("column"), d.column},
+                                {QStringLiteral("width"), d.width},
+                                {QStringLiteral("height"), d.height},
+                                {QStringLiteral("picture"), d.picture}});
+    return list;
+}
+
+JivWebSynthesizer::Settings JivLineScanEmulator::synthesizerSettings() const
+{
+    JivWebSynthesizer::Settings s;
+    s.webWidth = _maxResolution.width();
+    s.leftEdgeLimit = _leftEdgeLimit;
+    s.rightEdgeLimit = _rightEdgeLimit;
+    s.edgeElasticity = _edgeElasticity;
+    s.defectProbability = _defectProbability;
+    s.background = uchar(qGray(_backgroundColor.rgb()));
+    s.border = uchar(qGray(_borderColor.rgb()));
+    const double exposure = _baseExposureTime > 0 ? double(_exposureTime) / _baseExposureTime : 1.0;
+    s.brightness = exposure * std::pow(2.0, 2.0 * _gain - 1.0);
+    return s;
+}
+
+// ---- Capture ----
+
+void JivLineScanEmulator::startCapture(bool reset)
+{
+    stopCapture();
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (reset) {
+            _nextIndex = 0;
+            _frameCount.store(0);
+            _missedFirst = _missedLast = -1;
+            _synthesizer.setSettings(synthesizerSettings());
+            const quint64 seed = _randomSeed != 0 ? quint64(quint32(_randomSeed))
+                                                  : quint64(QDateTime::currentMSecsSinceEpoch());
+            _synthesizer.reset(seed);
+        }
+        _stopRequested = false;
+    }
+    _capturing.store(true);
+    if (simulationMode() != QLatin1String("Manual"))
+        _thread = std::thread([this] { run(); });
+}
+
+void JivLineScanEmulator::stopCapture()
+{
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stopRequested = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable()) {
+        // A listener that stops the capture from the delivering thread: the thread
+        // ends by itself after this frame.
+        if (_thread.get_id() == std::this_thread::get_id())
+            return;
+        _thread.join();
+    }
+    if (_capturing.exchange(false))
+        reportPendingMissed();
+}
+
+void JivLineScanEmulator::grab(int count)
+{
+    for (int i = 0; i < count && _capturing.load(); ++i) {
+        if (produce(false) == Outcome::Finished)
+            break;
+    }
+}
+
+void JivLineScanEmulator::reportPendingMissed()
+{
+    int first, last;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        first = _missedFirst;
+        last = _missedLast;
+        _missedFirst = _missedLast = -1;
+    }
+    if (first >= 0)
+        reportMissed(first, last);
+}
+
+JivLineScanEmulator::Outcome JivLineScanEmulator::produce(bool mayLose)
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (_frameLimit > 0 && _frameCount.load() >= _frameLimit)
+        return Outcome::Finished;
+    if (!_picturesLoaded || _loadedPattern != _defectImagePattern) {
+        _synthesizer.setPictures(JivDefectPicture::load(_defectImagePattern));
+        if (!_defectImagePattern.isEmpty() && _synthesizer.pictures().isEmpty())
+            jivLog(logModule, QtWarningMsg, "No defect picture matches \"%s\".", qPrintable(_defectImagePattern));
+        _loadedPattern = _defectImagePattern;
+        _picturesLoaded = true;
+    }
+    _synthesizer.setSettings(synthesizerSettings());
+    const QRect rect = _frameRect;
+    const double rate = lineRateLocked();
+
+    if (int(_buffers.size()) != _frameBufferCount)
+        _buffers.resize(std::size_t(_frameBufferCount));
+    JivMatrix<uchar>* buffer = nullptr;
+    for (JivMatrix<uchar>& b : _buffers) {
+        if (!b.isShared()) {
+            buffer = &b;
+            break;
+        }
+    }
+    if (!buffer) {
+        if (mayLose) {
+            _synthesizer.skip(rect.height());
+            const int index = _nextIndex++;
+            if (_missedFirst < 0)
+                _missedFirst = index;
+            _missedLast = index;
+            return Outcome::Lost;
+        }
+        if (_mode != Manual)
+            return Outcome::NoBuffer;
+        // A manual caller may keep every frame: the ring forgets the oldest buffer (its
+        // holders keep it alive) and takes a fresh one.
+        _buffers.erase(_buffers.begin());
+        _buffers.emplace_back();
+        buffer = &_buffers.back();
+    }
+    if (buffer->rows() != rect.height() || buffer->columns() != rect.width())
+        *buffer = JivMatrix<uchar>(rect.height(), rect.width(), Jiv::Uninitialized);
+    _synthesizer.render(*buffer, rect.x(), _generator.get());
+    const int index = _nextIndex++;
+    const JivVariant frame(*buffer);
+    const qint64 elapsed = rate > 0 ? qint64(std::llround(rect.height() * 1e6 / rate)) : 0;
+    const int missedFirst = _missedFirst;
+    const int missedLast = _missedLast;
+    _missedFirst = _missedLast = -1;
+    _frameCount.fetch_add(1);
+    lock.unlock();
+
+    if (missedFirst >= 0)
+        reportMissed(missedFirst, missedLast);
+    deliverFrame(frame, index, elapsed);
+    return Outcome::Delivered;
+}
+
+void JivLineScanEmulator::run()
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::now();
+    std::unique_lock<std::mutex> lock(_mutex);
+    while (!_stopRequested) {
+        const double rate = lineRateLocked();
+        const int lines = _frameRect.height();
+        const Mode mode = _mode;
+        if (rate <= 0 || lines <= 0) {
+            _wake.wait_for(lock, idleWait);
+            next = Clock::now();
+            continue;
+        }
+        lock.unlock();
+        const Outcome outcome = produce(mode == RealTime);
+        lock.lock();
+        if (outcome == Outcome::Finished) {
+            _wake.wait(lock, [this] { return _stopRequested; });
+            break;
+        }
+        if (outcome == Outcome::NoBuffer) {
+            _wake.wait_for(lock, bufferWait);
+            continue;
+        }
+        if (mode != RealTime)
+            continue;
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lines / rate));
+        const Clock::time_point now = Clock::now();
+        if (next < now - maximumLag)
+            next = now;
+        _wake.wait_until(lock, next, [this] { return _stopRequested; });
+    }
+}

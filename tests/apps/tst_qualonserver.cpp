@@ -1,0 +1,157 @@
+// The engine server as a process: a bounded run of a demonstration engine that writes
+// its reports into a folder it makes, a run of an engine file, a clean stop on SIGTERM,
+// and the exit codes and messages of the runs that cannot start.
+#include "demotestenvironment.h"
+
+#include "jivclassregistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+QString serverProgram()
+{
+    return qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/qualonserver");
+}
+
+// Runs the server to its end; returns the exit code, or -1 when it did not end.
+int runServer(const QStringList& args, QString* out = nullptr, QString* err = nullptr)
+{
+    QProcess process;
+    process.start(serverProgram(), args);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (out)
+        *out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    if (err)
+        *err = QString::fromLocal8Bit(process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString lastLine(const QString& text)
+{
+    const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+const QStringList fast{QStringLiteral("-s"), QStringLiteral("imageSource.driver.simulationMode=AsFastAsPossible"),
+                       QStringLiteral("-s"), QStringLiteral("imageSource.driver.randomSeed=3")};
+} // namespace
+
+class TestQualonServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boundedRunWritesReports();
+    void lengthGivesFrames();
+    void runsAnEngineFile();
+    void stopsCleanlyOnTermination();
+    void failures_data();
+    void failures();
+};
+
+void TestQualonServer::boundedRunWritesReports()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/not/yet/there/");
+    QString out, err;
+    const int code = runServer(fast + QStringList{"--frames", "12", "-s", "imageSource.driver.defectProbability=0.002",
+                                                  "-s", "databaseUri=file://" + folder, "TarnPlasticDemoEngine"},
+                               &out, &err);
+    QCOMPARE(code, 0);
+    QVERIFY2(out.contains(QStringLiteral("Running TarnPlasticDemoEngine for 12 frames.")), qPrintable(out));
+    // A line per defect with its class, progress lines and the summary naming the folder.
+    QVERIFY(out.contains(QRegularExpression(QStringLiteral("defect 1: (Lump|Burnt|Wrinkle|Gel) at "))));
+    QVERIFY(out.contains(QStringLiteral("frames 12, products finished 1, defects found")));
+    const QString summary = lastLine(out);
+    QVERIFY2(summary.startsWith(QStringLiteral("Inspected 2.5 m in 12 frames: ")), qPrintable(summary));
+    QVERIFY(summary.endsWith(QStringLiteral("Report files and defect images are in ") + folder + QLatin1Char('.')));
+    QVERIFY(QFile::exists(folder + QStringLiteral("index.txt")));
+    QCOMPARE(QDir(folder).entryList(QStringList{QStringLiteral("*_defects.txt")}).size(), 1);
+}
+
+void TestQualonServer::lengthGivesFrames()
+{
+    // 10 m of frames of 512 lines at 0.4 mm: 49 frames (48.8 rounded up).
+    QString out;
+    QCOMPARE(runServer(fast + QStringList{"--quiet", "--length", "10", "TarnNonWovenDemoEngine"}, &out), 0);
+    QVERIFY2(lastLine(out).startsWith(QStringLiteral("Inspected 10.0 m in 49 frames")), qPrintable(lastLine(out)));
+    QVERIFY(!out.contains(QStringLiteral("defect 1:")));
+}
+
+void TestQualonServer::runsAnEngineFile()
+{
+    DemoTestEnvironment::setUp();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("gypsum.jive"));
+    {
+        std::unique_ptr<JivEngine> engine(JivKeel::createResource<JivEngine>(QStringLiteral("TarnGypsumDemoEngine")));
+        QVERIFY(engine);
+        QVERIFY(engine->setProperty("imageSource.driver.frameSize", QSize(1024, 256)));
+        engine->save(file, QVariantMap{});
+    }
+    QString out;
+    QCOMPARE(runServer(fast + QStringList{"--quiet", "--frames", "5", file}, &out), 0);
+    QVERIFY(out.contains(QStringLiteral("Running TarnGypsumDemoEngine for 5 frames.")));
+    // The archived frame height: 5 frames of 256 lines.
+    QVERIFY2(lastLine(out).startsWith(QStringLiteral("Inspected 0.5 m in 5 frames")), qPrintable(lastLine(out)));
+}
+
+void TestQualonServer::stopsCleanlyOnTermination()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(serverProgram(), QStringList{"--quiet", "-s", "databaseUri=file://" + dir.path() + "/", "TarnPlasticDemoEngine"});
+    QVERIFY(process.waitForStarted());
+    QByteArray output;
+    // Running in real time, once the first progress line is out.
+    QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("\nframes "), 60000);
+    QVERIFY(output.startsWith("Running TarnPlasticDemoEngine.\n"));
+    process.terminate();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(output + process.readAllStandardOutput());
+    QVERIFY2(lastLine(out).startsWith(QStringLiteral("Inspected ")), qPrintable(out));
+    // The product running at the stop is finished and listed.
+    QVERIFY2(out.contains(QStringLiteral("products finished 1")), qPrintable(out));
+    QFile index(dir.filePath(QStringLiteral("index.txt")));
+    QVERIFY(index.open(QIODevice::ReadOnly));
+    QCOMPARE(index.readAll().count('\n'), 2);
+}
+
+void TestQualonServer::failures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no engine") << QStringList{} << 2 << "No engine given.";
+    QTest::newRow("unknown engine") << QStringList{"NoSuchEngine"} << 1 << "Cannot create an instance of NoSuchEngine.";
+    QTest::newRow("not an engine") << QStringList{"TarnEdgeDetector"} << 1 << "Cannot create an instance of TarnEdgeDetector.";
+    QTest::newRow("missing plug-in") << QStringList{"-p", "nosuchplugin", "TarnPlasticDemoEngine"} << 1
+                                     << "Cannot load the plug-in nosuchplugin";
+    QTest::newRow("refused setting") << QStringList{"-s", "noSuchProperty=1", "TarnPlasticDemoEngine"} << 1
+                                     << "The engine does not take the setting noSuchProperty.";
+    QTest::newRow("damaged engine file") << QStringList{QStringLiteral(__FILE__)} << 1 << "Cannot load the engine file";
+}
+
+void TestQualonServer::failures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QString err;
+    QCOMPARE(runServer(args, nullptr, &err), code);
+    QVERIFY2(err.contains(message), qPrintable(err));
+}
+
+QTEST_GUILESS_MAIN(TestQualonServer)
+#include "tst_qualonserver.moc"

@@ -1,0 +1,195 @@
+// A configured engine saved to an engine file and loaded back: the same children in
+// the same order, the same wiring, the nine stored settings, the settings that live in
+// the operations, the mode and the probes; the loaded engine runs. A file that names a
+// class no loaded plug-in registers is refused with that name.
+#include "enginetestenvironment.h"
+#include "enginetestsession.h"
+#include "jivapplicationpath.h"
+#include "jivprobeinput.h"
+#include "tarnclassinfo.h"
+#include "tarnoutputinfo.h"
+#include "tarnruleclassifier.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace EngineTestSession;
+
+namespace {
+
+// A class that exists only while a test wants it to.
+class EngineTestPassThrough : public JivDefaultOperation
+{
+public:
+    EngineTestPassThrough() { addSocket(new JivInputSocket(QStringLiteral("image"))); }
+    const JivMetaObject* jivMetaObject() const override
+    {
+        static constexpr JivMetaObject meta{"EngineTestPassThrough", 0, true};
+        return &meta;
+    }
+    void process() override { readInput(0); }
+};
+
+std::unique_ptr<TarnQualonEngine> loadEngine(const QString& fileName, QString* error = nullptr)
+{
+    try {
+        JivOperation* loaded = JivEngine::load(fileName);
+        auto* engine = qobject_cast<TarnQualonEngine*>(loaded);
+        if (!engine)
+            delete loaded;
+        return std::unique_ptr<TarnQualonEngine>(engine);
+    } catch (const JivException& e) {
+        if (error)
+            *error = e.message();
+        return nullptr;
+    }
+}
+
+} // namespace
+
+class TestTarnQualonEngineArchive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void savedAndLoadedBackEqual_data();
+    void savedAndLoadedBackEqual();
+    void unknownClassIsRefusedByName();
+
+private:
+    std::unique_ptr<QTemporaryDir> _dir;
+};
+
+void TestTarnQualonEngineArchive::initTestCase()
+{
+    EngineTestEnvironment::setUp();
+}
+
+void TestTarnQualonEngineArchive::init()
+{
+    _dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(_dir->isValid());
+    Jiv::setApplicationBasePath(_dir->path());
+}
+
+void TestTarnQualonEngineArchive::cleanup()
+{
+    Jiv::setApplicationBasePath(QString());
+}
+
+void TestTarnQualonEngineArchive::savedAndLoadedBackEqual_data()
+{
+    QTest::addColumn<bool>("sheets");
+    QTest::newRow("web") << false;
+    QTest::newRow("sheets") << true;
+}
+
+void TestTarnQualonEngineArchive::savedAndLoadedBackEqual()
+{
+    QFETCH(bool, sheets);
+    std::unique_ptr<TarnQualonEngine> engine = newEngine();
+    QVERIFY(engine);
+    QVERIFY(useTestCamera(engine.get()));
+    detectTestSpots(engine.get());
+    const QString reports = _dir->filePath(QStringLiteral("reports/"));
+    QVERIFY(QDir().mkpath(reports));
+    engine->setDatabaseUri(QStringLiteral("file://") + reports);
+    engine->setDetectSheets(sheets);
+
+    // The nine stored settings of the engine itself.
+    engine->setSystemName(QStringLiteral("Line 3"));
+    engine->setMaximumSpeed(2.5);
+    engine->setTriggerRate(0.25);
+    engine->setMaximumTriggerFrequency(7000);
+    engine->setCustomDefectMeasureName(QStringLiteral("density"));
+    engine->setImageUpdateInterval(250);
+    engine->setIoUpdateInterval(700);
+    engine->setSpeedUpdateInterval(1500);
+    engine->setDefectBandwidth(12345u);
+    // Settings that live in the operations.
+    engine->setLowThreshold(0.3);
+    engine->setEdgeSafetyMargin(3);
+    engine->setLanes(QVariantList{120.0, 240.0});
+    engine->setJoiningDistance(4.5);
+    engine->setPixelSize(QSizeF(0.2, 0.4));
+    TarnRuleClassifier classifier;
+    TarnClassInfo hole;
+    hole.setName(QStringLiteral("Hole"));
+    hole.setClassId(12);
+    classifier.setClassInfo(0, hole);
+    engine->setDefectRuleClassifier(classifier);
+    QVERIFY(engine->JivOperationCompound::setProperty(
+        "ioOutputOperation.channelConfigs", QVariantList{QVariantMap{{"channelName", "Lamp"}, {"pulseWidth", 0}}}));
+
+    const QString fileName = _dir->filePath(QStringLiteral("engine.jiv"));
+    engine->save(fileName, QVariantMap{{"note", "kept"}});
+    QVariantMap config;
+    std::unique_ptr<TarnQualonEngine> loaded;
+    try {
+        loaded.reset(qobject_cast<TarnQualonEngine*>(JivEngine::load(fileName, &config)));
+    } catch (const JivException& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QVERIFY(loaded);
+    QCOMPARE(config.value("note").toString(), QStringLiteral("kept"));
+
+    QCOMPARE(childNames(loaded.get()), childNames(engine.get()));
+    for (int i = 0; i < engine->childOperations().size(); ++i)
+        QCOMPARE(QLatin1String(loaded->childOperations().at(i)->jivMetaObject()->className),
+                 QLatin1String(engine->childOperations().at(i)->jivMetaObject()->className));
+    QCOMPARE(connections(loaded.get()), connections(engine.get()));
+    QCOMPARE(loaded->detectSheets(), sheets);
+
+    for (const char* name : {"systemName", "maximumSpeed", "triggerRate", "maximumTriggerFrequency", "customDefectMeasureName",
+                             "imageUpdateInterval", "ioUpdateInterval", "speedUpdateInterval", "defectBandwidth",
+                             "lowThreshold", "edgeSafetyMargin", "lanes", "joiningDistance", "pixelSize", "databaseUri",
+                             "frameRect", "digitalOutputCount"})
+        QVERIFY2(loaded->QObject::property(name) == engine->QObject::property(name), name);
+    QCOMPARE(loaded->defectRuleClassifier().classInfos().value(0).name(), QStringLiteral("Hole"));
+    QCOMPARE(loaded->defectRuleClassifier().classInfos().value(0).classId(), 12);
+    QCOMPARE(loaded->digitalOutputs().value(0).value<TarnOutputInfo>().name(), QStringLiteral("Lamp"));
+
+    // Probes are made again, as the mode wants them.
+    QVERIFY(loaded->imageProbe());
+    QCOMPARE(loaded->imageProbe()->output(), loaded->childOperation("edgeDetector")->output("image"));
+    QVERIFY(loaded->observationProbe());
+    QCOMPARE(loaded->observationProbe()->connectionType(), Qt::DirectConnection);
+    QCOMPARE(loaded->sideEdgeProbe() != nullptr, sheets);
+    QCOMPARE(loaded->endEdgeProbe() != nullptr, sheets);
+
+    // The loaded engine inspects.
+    engine.reset();
+    EngineTestDriver* camera = testCamera(loaded.get());
+    QVERIFY(camera);
+    if (!sheets) {
+        QSignalSpy observations(loaded.get(), &TarnQualonEngine::observation);
+        QVERIFY(start(loaded.get()));
+        camera->grab(8);
+        QVERIFY(stop(loaded.get()));
+        QVERIFY(observations.count() > 2);
+    }
+}
+
+void TestTarnQualonEngineArchive::unknownClassIsRefusedByName()
+{
+    auto registration = std::make_unique<EngineTestRegistration<EngineTestPassThrough>>("EngineTestPassThrough", "JivOperation");
+    std::unique_ptr<TarnQualonEngine> engine = newEngine();
+    QVERIFY(engine);
+    QVERIFY(engine->createOperation(QStringLiteral("EngineTestPassThrough"), QStringLiteral("extra")));
+    const QString fileName = _dir->filePath(QStringLiteral("engine.jiv"));
+    engine->save(fileName, QVariantMap());
+    QVERIFY(loadEngine(fileName));
+
+    registration.reset();
+    QString error;
+    QVERIFY(!loadEngine(fileName, &error));
+    QVERIFY2(error.contains(QStringLiteral("EngineTestPassThrough")), qPrintable(error));
+}
+
+QTEST_MAIN(TestTarnQualonEngineArchive)
+#include "tst_tarnqualonenginearchive.moc"
