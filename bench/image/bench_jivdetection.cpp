@@ -9,36 +9,23 @@
  * OpenCV per thread count, and each against itself single-threaded.
  * Edge search: both side edges of one frame (15 rows, windows of 100 pixels).
  */
+#include "detectionframes.h"
 #include "jivbandrunner.h"
 #include "jivdefectextraction.h"
 #include "jivdefectfinder.h"
 #include "jivedgesearch.h"
 #include "opencvreference.h"
-#include "syntheticframes.h"
+#include "runtimes.h"
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
-#include <QThread>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr int frameRows = 1024;
-constexpr int frameColumns = 4096;
-
-const JivMatrix<uchar>& frame(int defects)
-{
-    static std::map<int, JivMatrix<uchar>> frames;
-    auto it = frames.find(defects);
-    if (it == frames.end()) {
-        JivMatrix<uchar> f = SyntheticFrames::texturedFrame(frameRows, frameColumns, 40, 5, 1);
-        SyntheticFrames::plantDefects(f, defects, 3, 250, 2);
-        it = frames.emplace(defects, f).first;
-    }
-    return it->second;
-}
+constexpr int frameRows = DetectionFrames::rows;
+constexpr int frameColumns = DetectionFrames::columns;
 
 JivImage::MarkingPlan plan()
 {
@@ -47,18 +34,18 @@ JivImage::MarkingPlan plan()
 
 int threadsOf(const benchmark::State& state)
 {
-    return state.range(1) > 0 ? int(state.range(1)) : std::max(QThread::idealThreadCount(), 1);
+    return DetectionFrames::threads(int(state.range(1)));
 }
 
 void setRate(benchmark::State& state)
 {
-    state.counters["Mpix/s"] = benchmark::Counter(double(frameRows) * frameColumns / 1e6,
+    state.counters["Mpix/s"] = benchmark::Counter(DetectionFrames::megapixels,
                                                   benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Kernels(benchmark::State& state)
 {
-    const JivMatrix<uchar>& image = frame(int(state.range(0)));
+    const JivMatrix<uchar>& image = DetectionFrames::planted(int(state.range(0)));
     const JivImage::MarkingPlan p = plan();
     JivImage::BandRunner runner(threadsOf(state));
     JivImage::Workspace workspace;
@@ -73,7 +60,7 @@ void BM_Kernels(benchmark::State& state)
 
 void BM_OpenCv(benchmark::State& state)
 {
-    const JivMatrix<uchar>& image = frame(int(state.range(0)));
+    const JivMatrix<uchar>& image = DetectionFrames::planted(int(state.range(0)));
     const JivImage::MarkingPlan p = plan();
     const int previous = cv::getNumThreads();
     cv::setNumThreads(threadsOf(state));
@@ -91,10 +78,7 @@ void BM_OpenCv(benchmark::State& state)
 
 void BM_EdgeSearch(benchmark::State& state)
 {
-    JivMatrix<uchar> image = SyntheticFrames::texturedFrame(frameRows, frameColumns, 40, 5, 3);
-    for (int r = 0; r < frameRows; ++r)
-        for (int c = 300 + r / 50; c < frameColumns - 280; ++c)
-            image(r, c) = uchar(std::min(255, image(r, c) + 120));
+    const JivMatrix<uchar> image = DetectionFrames::material();
     const int ww = 100;
     const JivImage::EdgeSegment left = JivImage::leftEdgeSegment(0, 1228, ww, frameColumns);
     const JivImage::EdgeSegment right = JivImage::rightEdgeSegment(0, 1228, ww, frameColumns);
@@ -123,42 +107,27 @@ BENCHMARK(BM_Kernels)->Apply(arguments);
 BENCHMARK(BM_OpenCv)->Apply(arguments);
 BENCHMARK(BM_EdgeSearch)->Unit(benchmark::kMicrosecond);
 
-// Keeps every run's time per iteration to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    RunTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     std::printf("\nspeed-ups (time of the other / time of ours):\n");
     for (int defects : {0, 64, 10000}) {
         for (int threads : {1, 8, 0}) {
             const std::string args = "/defects:" + std::to_string(defects) + "/threads:" + std::to_string(threads)
                                      + "/real_time";
             const std::string one = "/defects:" + std::to_string(defects) + "/threads:1/real_time";
-            const auto ours = reporter.times.find("BM_Kernels" + args);
-            const auto theirs = reporter.times.find("BM_OpenCv" + args);
-            if (ours == reporter.times.end() || theirs == reporter.times.end())
+            const double ours = times.seconds("BM_Kernels" + args);
+            const double theirs = times.seconds("BM_OpenCv" + args);
+            if (ours <= 0.0 || theirs <= 0.0)
                 continue;
             std::printf("  defects %5d, threads %-3s  ours vs OpenCV %6.2fx   ours vs ours single-threaded %5.2fx"
                         "   OpenCV vs OpenCV single-threaded %5.2fx\n",
-                        defects, threads ? std::to_string(threads).c_str() : "all", theirs->second / ours->second,
-                        reporter.times["BM_Kernels" + one] / ours->second,
-                        reporter.times["BM_OpenCv" + one] / theirs->second);
+                        defects, threads ? std::to_string(threads).c_str() : "all", theirs / ours,
+                        times.seconds("BM_Kernels" + one) / ours, times.seconds("BM_OpenCv" + one) / theirs);
         }
     }
     benchmark::Shutdown();

@@ -9,7 +9,6 @@
 #include "jivoperationcompound.h"
 #include "jivoutputsocket.h"
 
-#include <QCoreApplication>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -107,12 +106,3 @@ BENCHMARK(BM_ChainThreaded)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_ChainDirect)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainThreadedImage)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainDirectImage)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

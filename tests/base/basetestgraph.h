@@ -12,6 +12,10 @@
 //
 // The graph owns the operation. Errors of process() do not reach the test as
 // exceptions: the runtime reports them as errorOccured, which errors() collects.
+//
+// The taps see objects only. Where a test needs the frames (StartInput / EndInput) in
+// their order among the objects, or receives from several operations, it adds a
+// BaseTestRecorder to the graph (or to a compound of its own) and connects to its inputs.
 #ifndef BASETESTGRAPH_H
 #define BASETESTGRAPH_H
 
@@ -19,9 +23,12 @@
 #include "jivinputsocket.h"
 #include "jivoperationcompound.h"
 #include "jivoutputsocket.h"
+#include "tarnobservation.h"
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -41,6 +48,87 @@ class BaseTestFeeder : public JivDefaultOperation
     Q_OBJECT
 public:
     void process() override {}
+};
+
+// One optional input per name, each in a group of its own (distinct negative group ids
+// keep them independent), so that every object and frame event is appended to one list
+// in arrival order: per item the input's index and name, and the object, or an invalid
+// variant with the event "S" (start) / "E" (end). The list is locked for graphs that run
+// in threads; read entries directly only once the graph is stopped or runs direct.
+class BaseTestRecorder : public JivDefaultOperation
+{
+    Q_OBJECT
+public:
+    struct Entry
+    {
+        int input = 0;
+        QString name;
+        JivVariant object;
+        QString event;
+    };
+
+    explicit BaseTestRecorder(const QStringList& inputs)
+    {
+        int group = -1;
+        for (const QString& name : inputs) {
+            auto* socket = new JivInputSocket(name);
+            socket->setOptional(true);
+            socket->setGroupId(group--);
+            addSocket(socket);
+        }
+    }
+    void process() override
+    {
+        const int input = -activeInputGroup() - 1;
+        QMutexLocker lock(&mutex);
+        entries.append({input, socketName(inputAt(input)), inputAt(input)->firstObject(), QString()});
+    }
+    void syncEvent(JivFlowController::SyncEvent* event) override
+    {
+        const int input = -event->groupId() - 1;
+        QMutexLocker lock(&mutex);
+        entries.append({input, socketName(inputAt(input)), JivVariant(),
+                        event->type() == JivFlowController::StartInput ? QStringLiteral("S") : QStringLiteral("E")});
+    }
+    // For graphs that run in threads: the number of objects received so far.
+    int objectCount(int input = 0) const
+    {
+        QMutexLocker lock(&mutex);
+        int count = 0;
+        for (const Entry& e : entries)
+            count += e.input == input && e.event.isEmpty() ? 1 : 0;
+        return count;
+    }
+    // The objects of one input, in order.
+    QList<JivVariant> objects(int input = 0) const
+    {
+        QMutexLocker lock(&mutex);
+        QList<JivVariant> result;
+        for (const Entry& e : entries)
+            if (e.input == input && e.event.isEmpty())
+                result.append(e.object);
+        return result;
+    }
+    // The items of one input as text: type names ("SideEdge") or "S"/"E", for sequence tests.
+    QStringList sequence(int input = 0) const
+    {
+        QMutexLocker lock(&mutex);
+        QStringList result;
+        for (const Entry& e : entries) {
+            if (e.input != input)
+                continue;
+            if (!e.event.isEmpty())
+                result.append(e.event);
+            else if (Tarn::isObservationType(e.object.type()))
+                result.append(QString::fromLatin1(Tarn::typeName(e.object.type())).remove(QStringLiteral("Tarn")).remove(QStringLiteral("Observation")));
+            else
+                result.append(QStringLiteral("0x%1").arg(e.object.type(), 0, 16));
+        }
+        return result;
+    }
+
+    mutable QMutex mutex;
+    QList<Entry> entries;
 };
 
 class BaseTestGraph

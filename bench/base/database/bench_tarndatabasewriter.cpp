@@ -14,7 +14,6 @@
 #include "tarnproductid.h"
 #include "tarnproductobservation.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <cstdio>
@@ -89,15 +88,25 @@ PGconn* connect()
     return connection;
 }
 
+// A connection to the benchmark's database with its tables emptied; without one the
+// benchmark is skipped and nullptr returned.
+PGconn* connectToEmptyTables(benchmark::State& state)
+{
+    PGconn* connection = server() ? connect() : nullptr;
+    if (!connection || !emptyTables(connection)) {
+        state.SkipWithError("no database server");
+        if (connection)
+            PQfinish(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
 void BM_DatabaseWriter(benchmark::State& state)
 {
-    PGconn* admin = server() ? connect() : nullptr;
-    if (!admin || !emptyTables(admin)) {
-        state.SkipWithError("no database server");
-        if (admin)
-            PQfinish(admin);
+    PGconn* admin = connectToEmptyTables(state);
+    if (!admin)
         return;
-    }
     const int defects = int(state.range(0));
     auto* writer = new TarnDatabaseWriter;
     writer->setDatabaseUri(server()->uri(databaseName));
@@ -148,13 +157,9 @@ QByteArray timeText(const QDateTime& time)
 
 void BM_CopySameRows(benchmark::State& state)
 {
-    PGconn* connection = server() ? connect() : nullptr;
-    if (!connection || !emptyTables(connection)) {
-        state.SkipWithError("no database server");
-        if (connection)
-            PQfinish(connection);
+    PGconn* connection = connectToEmptyTables(state);
+    if (!connection)
         return;
-    }
     const int defects = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -204,12 +209,3 @@ void BM_CopySameRows(benchmark::State& state)
 
 BENCHMARK(BM_DatabaseWriter)->Arg(100)->Arg(2000)->UseRealTime();
 BENCHMARK(BM_CopySameRows)->Arg(100)->Arg(2000)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

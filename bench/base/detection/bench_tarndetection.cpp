@@ -12,57 +12,27 @@
  * Edge detector: one frame through process() in a direct-mode graph, both sides, the
  * default 15 rows and 100-pixel windows.
  */
+#include "detectionframes.h"
 #include "jivdefaultoperation.h"
 #include "jivoperationcompound.h"
 #include "jivoutputsocket.h"
 #include "opencvreference.h"
-#include "syntheticframes.h"
+#include "runtimes.h"
 #include "tarnedgedetector.h"
 #include "tarnthresholdingdetector.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace {
 
-constexpr int frameRows = 1024;
-constexpr int frameColumns = 4096;
+constexpr int frameRows = DetectionFrames::rows;
+constexpr int frameColumns = DetectionFrames::columns;
 constexpr int maxDefects = 64;
-
-const JivMatrix<uchar>& texturedFrame(int defects)
-{
-    static std::mutex mutex;
-    static std::map<int, JivMatrix<uchar>> frames;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = frames.find(defects);
-    if (it == frames.end()) {
-        JivMatrix<uchar> f = SyntheticFrames::texturedFrame(frameRows, frameColumns, 40, 5, 1);
-        SyntheticFrames::plantDefects(f, defects, 3, 250, 2);
-        it = frames.emplace(defects, f).first;
-    }
-    return it->second;
-}
-
-int threadsOf(int argument)
-{
-    return argument > 0 ? argument : std::max(QThread::idealThreadCount(), 1);
-}
-
-// Megapixels per second of a run from its wall time per frame (with several threads:
-// the wall time over the frames of all of them).
-double megapixelsPerSecond(const benchmark::BenchmarkReporter::Run& run)
-{
-    const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    return seconds > 0.0 ? double(frameRows) * frameColumns / 1e6 / seconds : 0.0;
-}
 
 // One detector shared by the benchmark's threads, made by the first of them.
 std::unique_ptr<TarnThresholdingDetector> sharedDetector;
@@ -79,7 +49,7 @@ void BM_ThresholdingDetector(benchmark::State& state)
         sharedDetector->setThreadCount(state.threads());
         sharedDetector->check(true);
     }
-    TarnImageObservation observation(JivVariant(texturedFrame(defects)), 0, 0);
+    TarnImageObservation observation(JivVariant(DetectionFrames::planted(defects)), 0, 0);
     observation.setRoi(0, 0, frameColumns, frameRows);
     // Google Benchmark starts the timing of all threads together, after the setup above.
     for (auto _ : state)
@@ -88,10 +58,10 @@ void BM_ThresholdingDetector(benchmark::State& state)
 
 void BM_OpenCvReference(benchmark::State& state)
 {
-    const JivMatrix<uchar>& image = texturedFrame(int(state.range(0)));
+    const JivMatrix<uchar>& image = DetectionFrames::planted(int(state.range(0)));
     const JivImage::MarkingPlan plan = JivImage::planMarking(QSize(5, -1), 0.0, 3.0, frameRows, frameColumns);
     const int previous = cv::getNumThreads();
-    cv::setNumThreads(threadsOf(int(state.range(1))));
+    cv::setNumThreads(DetectionFrames::threads(int(state.range(1))));
     const cv::Mat region = OpenCvReference::wrap(image);
     size_t kept = 0;
     for (auto _ : state) {
@@ -116,13 +86,7 @@ public:
 
 void BM_EdgeDetector(benchmark::State& state)
 {
-    // Material brighter than the background from column 300 + r / 50 to 280 columns
-    // before the right border.
-    JivMatrix<uchar> image = SyntheticFrames::texturedFrame(frameRows, frameColumns, 40, 5, 3);
-    for (int r = 0; r < frameRows; ++r)
-        for (int c = 300 + r / 50; c < frameColumns - 280; ++c)
-            image(r, c) = uchar(std::min(255, image(r, c) + 120));
-    TarnImageObservation observation(JivVariant(image), 0, 0);
+    TarnImageObservation observation(JivVariant(DetectionFrames::material()), 0, 0);
     const JivVariant frame = JivVariant::fromValue(observation, Tarn::ImageObservation);
 
     JivOperationCompound graph;
@@ -146,14 +110,14 @@ void detectorArguments(benchmark::internal::Benchmark* b)
     b->ArgNames({"defects"})->UseRealTime()->Unit(benchmark::kMillisecond);
     for (int defects : {0, 64, 10000})
         b->Arg(defects);
-    b->Threads(1)->Threads(8)->Threads(threadsOf(0));
+    b->Threads(1)->Threads(8)->Threads(DetectionFrames::threads(0));
 }
 
 void openCvArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"defects", "threads"})->UseRealTime()->Unit(benchmark::kMillisecond);
     for (int defects : {0, 64, 10000})
-        for (int threads : {1, 8, threadsOf(0)})
+        for (int threads : {1, 8, DetectionFrames::threads(0)})
             b->Args({defects, threads});
 }
 
@@ -161,36 +125,24 @@ BENCHMARK(BM_ThresholdingDetector)->Apply(detectorArguments);
 BENCHMARK(BM_OpenCvReference)->Apply(openCvArguments);
 BENCHMARK(BM_EdgeDetector)->Unit(benchmark::kMicrosecond);
 
-// Keeps the rate of every thresholding run to print the figures at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                rates[run.benchmark_name()] = megapixelsPerSecond(run);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> rates;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto rate = [&reporter](const std::string& name) {
-        const auto it = reporter.rates.find(name);
-        return it == reporter.rates.end() ? 0.0 : it->second;
+    RunTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    // Megapixels per second of a run from its wall time per frame (with several threads:
+    // the wall time over the frames of all of them).
+    auto rate = [&times](const std::string& name) {
+        const double seconds = times.seconds(name);
+        return seconds > 0.0 ? DetectionFrames::megapixels / seconds : 0.0;
     };
     std::printf("\nthresholding, megapixels per second (detector / OpenCV reference):\n");
     for (int defects : {0, 64, 10000}) {
         const std::string d = std::to_string(defects);
         const double ours1 = rate("BM_ThresholdingDetector/defects:" + d + "/real_time/threads:1");
-        for (int threads : {1, 8, threadsOf(0)}) {
+        for (int threads : {1, 8, DetectionFrames::threads(0)}) {
             const std::string t = std::to_string(threads);
             const double ours = rate("BM_ThresholdingDetector/defects:" + d + "/real_time/threads:" + t);
             const double theirs = rate("BM_OpenCvReference/defects:" + d + "/threads:" + t + "/real_time");

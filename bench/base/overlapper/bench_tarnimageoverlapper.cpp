@@ -11,7 +11,6 @@
 #include "tarnimageobservation.h"
 #include "tarnimageoverlapper.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
@@ -94,12 +93,3 @@ void memcpyReference(benchmark::State& state)
 
 BENCHMARK(overlapper)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memcpyReference)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include "tarnremoteimagestore.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -131,12 +130,3 @@ BENCHMARK(BM_EncodePng)->Arg(64)->Arg(256);
 BENCHMARK(BM_LocalStore)->Arg(64)->Arg(256);
 BENCHMARK(BM_RemoteStore)->Arg(64)->Arg(256)->UseRealTime();
 BENCHMARK(BM_WriterThread)->Arg(64)->Arg(256)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,6 +6,7 @@
 //     DatabaseTestGraph graph(writer);           // the graph owns the writer
 //     graph.start();                             // check(true), Running
 //     graph.product(id, {defect, ..., summary}); // id, StartInput, objects, EndInput
+//     graph.beginProduct(id); graph.send(defect); // or piece by piece, then graph.end()
 //     graph.stop();
 #ifndef DATABASETESTGRAPH_H
 #define DATABASETESTGRAPH_H
@@ -72,11 +73,17 @@ public:
     void send(const JivVariant& object) { _feeder->output(QStringLiteral("observation"))->emitObject(object); }
     void end() { _feeder->output(QStringLiteral("observation"))->endMany(); }
 
-    // A whole product: its id, then its objects framed by StartInput and EndInput.
-    void product(Tarn::ProductId id, const QList<JivVariant>& objects)
+    // The start of a product: its id, then StartInput on the observations.
+    void beginProduct(Tarn::ProductId id)
     {
         sendId(id);
         begin();
+    }
+
+    // A whole product: its id, then its objects framed by StartInput and EndInput.
+    void product(Tarn::ProductId id, const QList<JivVariant>& objects)
+    {
+        beginProduct(id);
         for (const JivVariant& object : objects)
             send(object);
         end();

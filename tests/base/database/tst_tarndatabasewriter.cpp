@@ -65,6 +65,13 @@ JivVariant variant(const TarnImageObservation& defect)
     return JivVariant::fromValue(defect, Tarn::ImageObservation);
 }
 
+// Defects 0 to count - 1 of a product, one after the other.
+void sendDefects(DatabaseTestGraph& graph, Tarn::ProductId product, int count)
+{
+    for (int i = 0; i < count; ++i)
+        graph.send(variant(makeDefect(product, i)));
+}
+
 JivVariant variant(const TarnLocationObservation& defect)
 {
     return JivVariant::fromValue(defect, Tarn::LocationObservation);
@@ -410,10 +417,8 @@ void TestTarnDatabaseWriter::eleventhDefectWritesTheBatch()
     writer->setSaveInterval(0);
     DatabaseTestGraph graph(writer);
     graph.start();
-    graph.sendId(firstProduct);
-    graph.begin();
-    for (int i = 0; i < 10; ++i)
-        graph.send(variant(makeDefect(firstProduct, i)));
+    graph.beginProduct(firstProduct);
+    sendDefects(graph, firstProduct, 10);
     QCOMPARE(count(QStringLiteral("product")), 1);
     QCOMPARE(count(QStringLiteral("defect")), 0);
     graph.send(variant(makeDefect(firstProduct, 10)));
@@ -676,8 +681,7 @@ void TestTarnDatabaseWriter::productCodeChanges()
     const Tarn::ProductId current = firstProduct + 1000;
     graph.product(older, {variant(makeProduct(older, QStringLiteral("A-1")))});
 
-    graph.sendId(current);
-    graph.begin();
+    graph.beginProduct(current);
     graph.send(variant(makeProduct(current, QStringLiteral("B-1"))));
     // The held product gets the code in its closing update; no statement now.
     writer->setProductCode(current, QStringLiteral("B-2"));
@@ -757,10 +761,8 @@ void TestTarnDatabaseWriter::stopClosesTheRunningProduct()
     auto* writer = newWriter();
     DatabaseTestGraph graph(writer);
     graph.start();
-    graph.sendId(firstProduct);
-    graph.begin();
-    for (int i = 0; i < 3; ++i)
-        graph.send(variant(makeDefect(firstProduct, i)));
+    graph.beginProduct(firstProduct);
+    sendDefects(graph, firstProduct, 3);
     graph.stop();
     QCOMPARE(count(QStringLiteral("defect")), 3);
     // No product observation came: the row is closed with what the writer has.
@@ -798,10 +800,8 @@ void TestTarnDatabaseWriter::saveTimerWritesOnTheNextObject()
     writer->setSaveInterval(1);
     DatabaseTestGraph graph(writer);
     graph.start();
-    graph.sendId(firstProduct);
-    graph.begin();
-    for (int i = 0; i < 3; ++i)
-        graph.send(variant(makeDefect(firstProduct, i)));
+    graph.beginProduct(firstProduct);
+    sendDefects(graph, firstProduct, 3);
     QCOMPARE(count(QStringLiteral("defect")), 0);
     // The timer only raises the flag; an unfinished product summary (passed over) is the
     // next object that finds it.
@@ -815,8 +815,7 @@ void TestTarnDatabaseWriter::saveTimerWritesOnTheNextObject()
     idle->setSaveInterval(0);
     DatabaseTestGraph second(idle);
     second.start();
-    second.sendId(firstProduct + 1);
-    second.begin();
+    second.beginProduct(firstProduct + 1);
     second.send(variant(makeDefect(firstProduct + 1, 0)));
     QTest::qWait(1500);
     second.send(variant(interim));
@@ -849,8 +848,7 @@ void TestTarnDatabaseWriter::restartWhileWriting()
     };
     for (int p = 0; p < 2; ++p) {
         const Tarn::ProductId id = firstProduct + 1000 * p;
-        graph.sendId(id);
-        graph.begin();
+        graph.beginProduct(id);
         if (p == 0)
             restart(when, QStringLiteral("start"));
         for (int i = 0; i < 22; ++i) {
@@ -892,10 +890,8 @@ void TestTarnDatabaseWriter::serverAwayDropsOnlyTheRowsInFlight()
     Jiv::LogCapture log;
 
     const Tarn::ProductId id = firstProduct;
-    graph.sendId(id);
-    graph.begin();
-    for (int i = 0; i < 11; ++i) // stored: the first batch
-        graph.send(variant(makeDefect(id, i)));
+    graph.beginProduct(id);
+    sendDefects(graph, id, 11); // stored: the first batch
     QVERIFY(_server.stop());
     for (int i = 11; i < 22; ++i) // in flight: this batch finds no server and is dropped
         graph.send(variant(makeDefect(id, i)));
@@ -943,10 +939,8 @@ void TestTarnDatabaseWriter::threadedWriterWithConcurrentCalls()
     auto writeProducts = [&](int first, int count, bool recode) {
         for (int p = first; p < first + count; ++p) {
             const Tarn::ProductId id = firstProduct + 1000 * p;
-            graph.sendId(id);
-            graph.begin();
-            for (int i = 0; i < 15; ++i)
-                graph.send(variant(makeDefect(id, i)));
+            graph.beginProduct(id);
+            sendDefects(graph, id, 15);
             graph.send(variant(makeProduct(id)));
             graph.end();
             if (recode)

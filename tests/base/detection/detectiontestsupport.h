@@ -1,16 +1,13 @@
-// Test support of the detectors: frames as image observations, a tap that may be fed
-// from several threads, and a recorder operation that keeps the objects and frames
-// (StartInput / EndInput) arriving on its inputs in one sequence.
+// Test support of the detectors: frames as image observations and a tap that may be fed
+// from several threads. The recorder that keeps the objects and frames arriving on its
+// inputs in one sequence is BaseTestRecorder of basetestgraph.h.
 #ifndef DETECTIONTESTSUPPORT_H
 #define DETECTIONTESTSUPPORT_H
 
-#include "jivdefaultoperation.h"
-#include "jivinputsocket.h"
 #include "jivoutputsocket.h"
 #include "tarnimageobservation.h"
 
 #include <QList>
-#include <QStringList>
 #include <mutex>
 
 namespace DetectionTest {
@@ -60,43 +57,6 @@ public:
 private:
     mutable std::mutex _mutex;
     QList<JivVariant> _values;
-};
-
-// One independent input per name; every object and frame event is appended to one list
-// in arrival order: the object itself, or an invalid variant with the event "S" / "E".
-class SequenceRecorder : public JivDefaultOperation
-{
-    Q_OBJECT
-public:
-    struct Entry
-    {
-        QString input;
-        JivVariant object;
-        QString event;
-    };
-
-    explicit SequenceRecorder(const QStringList& inputs)
-    {
-        int group = -1;
-        for (const QString& name : inputs) {
-            auto* socket = new JivInputSocket(name);
-            socket->setOptional(true);
-            socket->setGroupId(group--);
-            addSocket(socket);
-        }
-    }
-    void process() override
-    {
-        const int index = -activeInputGroup() - 1;
-        entries.append({socketName(inputAt(index)), inputAt(index)->firstObject(), QString()});
-    }
-    void syncEvent(JivFlowController::SyncEvent* event) override
-    {
-        entries.append({socketName(event->input()), JivVariant(),
-                        event->type() == JivFlowController::StartInput ? QStringLiteral("S") : QStringLiteral("E")});
-    }
-
-    QList<Entry> entries;
 };
 
 } // namespace DetectionTest

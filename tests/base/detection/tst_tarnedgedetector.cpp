@@ -113,6 +113,23 @@ JivRectangle<int> fullFrame(const Material& m)
     return {0, 0, m.columns, m.rows};
 }
 
+// A mask that keeps every pixel: rows x columns of 255.
+JivMatrix<uchar> fullMask(int rows, int columns)
+{
+    JivMatrix<uchar> mask(rows, columns);
+    mask.fill(255);
+    return mask;
+}
+
+// A frame at row 0 with a mask ROI: the rectangle roi and its mask.
+TarnImageObservation maskedFrame(const JivMatrix<uchar>& image, const JivRectangle<int>& roi,
+                                 const JivMatrix<uchar>& mask)
+{
+    TarnImageObservation observation = frame(image, 0, roi);
+    observation.setRoiMask(mask);
+    return observation;
+}
+
 } // namespace
 
 class tst_TarnEdgeDetector : public QObject
@@ -553,11 +570,9 @@ void tst_TarnEdgeDetector::maskRoiLeft()
     EdgeGraph graph;
     graph.detector()->setWindowWidth(10);
     graph.detector()->setRightEnabled(false);
-    JivMatrix<uchar> mask(40, 100);
-    mask.fill(255);
+    JivMatrix<uchar> mask = fullMask(40, 100);
     mask(0, 99) = 1;
-    TarnImageObservation observation = frame(m.paint<uchar>(1), 0, {80, 60, 100, 40});
-    observation.setRoiMask(mask);
+    const TarnImageObservation observation = maskedFrame(m.paint<uchar>(1), {80, 60, 100, 40}, mask);
     const Run run = graph.send(observation);
     QCOMPARE(run.order, QStringLiteral("ie"));
     const TarnImageObservation& out = run.images.first();
@@ -591,11 +606,7 @@ void tst_TarnEdgeDetector::maskRoiRight()
     graph.detector()->setWindowWidth(10);
     graph.detector()->setLeftEnabled(false);
     graph.detector()->setRightMax(250);
-    JivMatrix<uchar> mask(40, 100);
-    mask.fill(255);
-    TarnImageObservation observation = frame(m.paint<uchar>(1), 0, {450, 20, 100, 40});
-    observation.setRoiMask(mask);
-    const Run run = graph.send(observation);
+    const Run run = graph.send(maskedFrame(m.paint<uchar>(1), {450, 20, 100, 40}, fullMask(40, 100)));
     QCOMPARE(run.order, QStringLiteral("ie"));
     const JivMatrix<double>& line = graph.detector()->rightLine();
     const int outer = graph.detector()->intersection(line, 20.0);
@@ -616,11 +627,7 @@ void tst_TarnEdgeDetector::maskRoiOutsideTheMaterial()
 {
     EdgeGraph graph;
     graph.detector()->setWindowWidth(10);
-    JivMatrix<uchar> mask(20, 30);
-    mask.fill(255);
-    TarnImageObservation observation = frame(Material().paint<uchar>(1), 0, {20, 20, 30, 20});
-    observation.setRoiMask(mask);
-    const Run run = graph.send(observation);
+    const Run run = graph.send(maskedFrame(Material().paint<uchar>(1), {20, 20, 30, 20}, fullMask(20, 30)));
     QCOMPARE(run.order, QStringLiteral("e"));
     QCOMPARE(run.edges.first().left(), -1);
     QCOMPARE(run.edges.first().right(), -1);
@@ -638,11 +645,7 @@ void tst_TarnEdgeDetector::maskRoiBothSides()
     EdgeGraph graph;
     graph.detector()->setWindowWidth(20);
     graph.detector()->setThreshold(20);
-    JivMatrix<uchar> mask(150, 540);
-    mask.fill(255);
-    TarnImageObservation observation = frame(m.paint<uchar>(3), 0, {50, 20, 540, 150});
-    observation.setRoiMask(mask);
-    const Run run = graph.send(observation);
+    const Run run = graph.send(maskedFrame(m.paint<uchar>(3), {50, 20, 540, 150}, fullMask(150, 540)));
     QCOMPARE(run.order, QStringLiteral("ie"));
     const TarnImageObservation& out = run.images.first();
     const JivRectangle<int> roi = out.roiRectangle();

@@ -1,6 +1,7 @@
 // TarnSheetDetector: streams of synthetic sheets (level and slanted edges, gaps) cut
 // like the overlapper cuts them, the ROI cut at each kind of edge, the product framing,
 // the geometry defaults and the warnings and errors.
+#include "basetestgraph.h"
 #include "detectiontestsupport.h"
 #include "jivlog.h"
 #include "jivoperationcompound.h"
@@ -79,7 +80,7 @@ public:
         source->setObjectName(QStringLiteral("source"));
         detector = new TarnSheetDetector;
         detector->setObjectName(QStringLiteral("detector"));
-        recorder = new SequenceRecorder(outputs());
+        recorder = new BaseTestRecorder(outputs());
         recorder->setObjectName(QStringLiteral("recorder"));
         compound->addOperation(source);
         compound->addOperation(detector);
@@ -130,15 +131,15 @@ public:
                 ids.append(id);
             return QString::number(ids.indexOf(id) + 1);
         };
-        for (const SequenceRecorder::Entry& e : recorder->entries) {
+        for (const BaseTestRecorder::Entry& e : recorder->entries) {
             if (!e.event.isEmpty())
                 out.append(e.event);
-            else if (e.input == QLatin1String("index"))
+            else if (e.name == QLatin1String("index"))
                 out.append(QStringLiteral("index %1").arg(e.object.value<int>()));
-            else if (e.input == QLatin1String("product id"))
+            else if (e.name == QLatin1String("product id"))
                 out.append(e.object.type() == JivVariant::Int64 ? QStringLiteral("id ") + number(e.object.value<qint64>())
                                                                 : QStringLiteral("id of type %1").arg(e.object.type()));
-            else if (e.input == QLatin1String("image"))
+            else if (e.name == QLatin1String("image"))
                 out.append(QStringLiteral("image %1").arg(number(imageOf(e.object).productId())));
             else {
                 const TarnEndEdgeObservation edge = e.object.value<TarnEndEdgeObservation>();
@@ -152,8 +153,8 @@ public:
     QList<TarnImageObservation> images() const
     {
         QList<TarnImageObservation> out;
-        for (const SequenceRecorder::Entry& e : recorder->entries)
-            if (e.event.isEmpty() && e.input == QLatin1String("image"))
+        for (const BaseTestRecorder::Entry& e : recorder->entries)
+            if (e.event.isEmpty() && e.name == QLatin1String("image"))
                 out.append(imageOf(e.object));
         return out;
     }
@@ -169,7 +170,7 @@ public:
     std::unique_ptr<JivOperationCompound> compound;
     SourceOperation* source = nullptr;
     TarnSheetDetector* detector = nullptr;
-    SequenceRecorder* recorder = nullptr;
+    BaseTestRecorder* recorder = nullptr;
     QStringList errors;
 };
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -161,6 +162,20 @@ TarnThresholdingDetector* configured(const Settings& s)
     return detector;
 }
 
+// Passes over the frames on threads at once, as the runtime runs them: thread t takes the
+// frames t, t + threads, ...; returns when all are done.
+void analyzeOnThreads(TarnThresholdingDetector& detector, const QList<TarnImageObservation>& frames, int threads)
+{
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = t; i < frames.size(); i += threads)
+                detector.analyze<uchar>(frames.at(i));
+        });
+    for (std::thread& w : workers)
+        w.join();
+}
+
 // What the detector emits for one observation, in a started direct-mode graph.
 QList<TarnImageObservation> detect(const Settings& s, const TarnImageObservation& observation,
                                    QStringList* errors = nullptr)
@@ -205,6 +220,25 @@ OracleCase int32(const JivMatrix<int>& frame, const Settings& s)
 JivMatrix<uchar> textured(int level, quint32 seed)
 {
     return SyntheticFrames::texturedFrame(120, 160, level, 10, seed);
+}
+
+// Square blobs for SyntheticFrames::plantDefects: count of them, size x size of value,
+// placed from seed.
+struct Blobs
+{
+    int count;
+    int size;
+    uchar value;
+    quint32 seed;
+};
+
+// The textured frame of level and seed with the blobs planted, in their order.
+JivMatrix<uchar> planted(int level, quint32 seed, std::initializer_list<Blobs> blobs)
+{
+    JivMatrix<uchar> f = textured(level, seed);
+    for (const Blobs& b : blobs)
+        SyntheticFrames::plantDefects(f, b.count, b.size, b.value, b.seed);
+    return f;
 }
 
 // Blocks of mask values (0, 1, 2, 255) in a rows x columns mask.
@@ -304,38 +338,15 @@ void tst_TarnThresholdingDetector::findsWhatTheOracleFinds_data()
 {
     QTest::addColumn<OracleCase>("scenario");
 
-    {
-        JivMatrix<uchar> f = textured(140, 1);
-        SyntheticFrames::plantDefects(f, 12, 3, 20, 2);
-        QTest::newRow("dark, fixed levels") << uchar8(f, {{0, 0}, 0.4, 1.0, 16, 64});
-    }
-    {
-        JivMatrix<uchar> f = textured(90, 3);
-        SyntheticFrames::plantDefects(f, 12, 4, 250, 4);
-        QTest::newRow("light, fixed levels") << uchar8(f, {{0, 0}, 0.0, 0.7, 5, 64});
-    }
-    {
-        JivMatrix<uchar> f = textured(120, 5);
-        SyntheticFrames::plantDefects(f, 10, 3, 10, 6);
-        SyntheticFrames::plantDefects(f, 10, 2, 250, 7);
-        QTest::newRow("dark and light, fixed levels") << uchar8(f, {{0, 0}, 0.3, 0.8, 16, 64});
-    }
-    {
-        JivMatrix<uchar> f = textured(150, 8);
-        SyntheticFrames::plantDefects(f, 20, 3, 30, 9);
-        QTest::newRow("dark, local mean") << uchar8(f, {{15, 9}, 0.6, 4.0, 8, 64});
-    }
-    {
-        JivMatrix<uchar> f = textured(40, 10);
-        SyntheticFrames::plantDefects(f, 20, 2, 250, 11);
-        QTest::newRow("light, strip window of all rows") << uchar8(f, {{5, -1}, 0.0, 3.0, 16, 64});
-    }
-    {
-        JivMatrix<uchar> f = textured(110, 12);
-        SyntheticFrames::plantDefects(f, 15, 3, 20, 13);
-        SyntheticFrames::plantDefects(f, 15, 2, 250, 14);
-        QTest::newRow("dark and light, relative window") << uchar8(f, {{-8, -4}, 0.7, 1.4, 3, 64});
-    }
+    QTest::newRow("dark, fixed levels") << uchar8(planted(140, 1, {{12, 3, 20, 2}}), {{0, 0}, 0.4, 1.0, 16, 64});
+    QTest::newRow("light, fixed levels") << uchar8(planted(90, 3, {{12, 4, 250, 4}}), {{0, 0}, 0.0, 0.7, 5, 64});
+    QTest::newRow("dark and light, fixed levels")
+        << uchar8(planted(120, 5, {{10, 3, 10, 6}, {10, 2, 250, 7}}), {{0, 0}, 0.3, 0.8, 16, 64});
+    QTest::newRow("dark, local mean") << uchar8(planted(150, 8, {{20, 3, 30, 9}}), {{15, 9}, 0.6, 4.0, 8, 64});
+    QTest::newRow("light, strip window of all rows")
+        << uchar8(planted(40, 10, {{20, 2, 250, 11}}), {{5, -1}, 0.0, 3.0, 16, 64});
+    QTest::newRow("dark and light, relative window")
+        << uchar8(planted(110, 12, {{15, 3, 20, 13}, {15, 2, 250, 14}}), {{-8, -4}, 0.7, 1.4, 3, 64});
     {
         // Blobs half inside the ROI (30, 20, 100, 70) on each of its sides.
         JivMatrix<uchar> f = textured(140, 15);
@@ -371,10 +382,8 @@ void tst_TarnThresholdingDetector::findsWhatTheOracleFinds_data()
     QTest::newRow("more than maxDefectsPerFrame, noise")
         << uchar8(SyntheticFrames::noiseFrame(100, 140, 18), {{5, -1}, 0.0, 1.3, 16, 64});
     {
-        JivMatrix<uchar> f = textured(130, 19);
-        SyntheticFrames::plantDefects(f, 20, 3, 15, 20);
-        SyntheticFrames::plantDefects(f, 20, 3, 250, 21);
-        OracleCase c = uchar8(f, {{7, 7}, 0.8, 1.2, 16, 64}, {10, 10, 120, 90});
+        OracleCase c = uchar8(planted(130, 19, {{20, 3, 15, 20}, {20, 3, 250, 21}}), {{7, 7}, 0.8, 1.2, 16, 64},
+                              {10, 10, 120, 90});
         c.mask = blockMask(90, 120, 22);
         QTest::newRow("masked ROI, local mean") << c;
         c.settings = {{0, 0}, 0.4, 0.9, 16, 64};
@@ -383,8 +392,7 @@ void tst_TarnThresholdingDetector::findsWhatTheOracleFinds_data()
     QTest::newRow("noise, every component")
         << uchar8(SyntheticFrames::noiseFrame(90, 130, 23), {{9, -1}, 0.5, 1.5, 2, 100000});
     {
-        JivMatrix<uchar> f = textured(140, 24);
-        SyntheticFrames::plantDefects(f, 12, 3, 20, 25);
+        const JivMatrix<uchar> f = planted(140, 24, {{12, 3, 20, 25}});
         QTest::newRow("ROI beyond the frame") << uchar8(f, {{11, 11}, 0.6, 2.0, 16, 64}, {100, 60, 500, 500});
         QTest::newRow("ROI from the far edges, beyond the frame")
             << uchar8(f, {{0, 0}, 0.4, 1.0, 16, 64}, {-200, -150, 400, 300});
@@ -818,14 +826,7 @@ void tst_TarnThresholdingDetector::concurrentPassesMatchSequentialOnes()
     detector->check(true);
     LockedTap tap;
     detector->output(QStringLiteral("image"))->addTap(&tap);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            for (int i = t; i < frames.size(); i += threads)
-                detector->analyze<uchar>(frames.at(i));
-        });
-    for (std::thread& w : workers)
-        w.join();
+    analyzeOnThreads(*detector, frames, threads);
     QStringList concurrent;
     for (const JivVariant& v : tap.values())
         concurrent.append(key(imageOf(v)));
@@ -886,14 +887,7 @@ void tst_TarnThresholdingDetector::windowWrittenDuringPasses()
             std::this_thread::yield();
         }
     });
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            for (int i = t; i < frames.size(); i += threads)
-                detector->analyze<uchar>(frames.at(i));
-        });
-    for (std::thread& w : workers)
-        w.join();
+    analyzeOnThreads(*detector, frames, threads);
     done = true;
     writer.join();
     detector->output(QStringLiteral("image"))->removeTap(&tap);

@@ -57,7 +57,7 @@ class TestTarnDefectClassifier : public QObject
         DirectGraph graph;
         VariantSource* source = graph.add(new VariantSource({"out"}), "source");
         TarnDefectClassifier* classifier = graph.add(new TarnDefectClassifier, "defectClassifier");
-        VariantRecorder* recorder = graph.add(new VariantRecorder({"in"}), "recorder");
+        BaseTestRecorder* recorder = graph.add(new BaseTestRecorder({"in"}), "recorder");
         Fixture()
         {
             DirectGraph::connect(source, "out", classifier, "observation");

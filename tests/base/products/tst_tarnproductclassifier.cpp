@@ -81,7 +81,7 @@ struct Fixture
     DirectGraph graph;
     VariantSource* source = graph.add(new VariantSource({"id", "obs"}), "source");
     TarnProductClassifier* classifier = graph.add(new TarnProductClassifier, "productClassifier");
-    VariantRecorder* recorder = graph.add(new VariantRecorder({"product", "observation"}), "recorder");
+    BaseTestRecorder* recorder = graph.add(new BaseTestRecorder({"product", "observation"}), "recorder");
 
     void connectAll()
     {

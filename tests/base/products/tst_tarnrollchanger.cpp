@@ -41,7 +41,7 @@ struct Fixture
     DirectGraph graph;
     VariantSource* source = graph.add(new VariantSource({"out"}), "source");
     TarnRollChanger* changer = graph.add(new TarnRollChanger, "rollChanger");
-    VariantRecorder* recorder = graph.add(new VariantRecorder({"cutter"}), "recorder");
+    BaseTestRecorder* recorder = graph.add(new BaseTestRecorder({"cutter"}), "recorder");
 
     void connectAll()
     {

@@ -99,7 +99,7 @@ private slots:
         auto* changer = graph.add(new TarnRollChanger, "rollChanger");
         auto* combiner = graph.add(new TarnWebObservationCombiner, "combiner");
         auto* products = graph.add(new TarnProductClassifier, "productClassifier");
-        auto* recorder = graph.add(new VariantRecorder({"observation", "product"}), "recorder");
+        auto* recorder = graph.add(new BaseTestRecorder({"observation", "product"}), "recorder");
 
         DirectGraph::connect(source, "image", edges, "image");
         DirectGraph::connect(edges, "image", thresholds, "image");
@@ -181,10 +181,10 @@ private slots:
 
         // On "observation": per product a frame with a start edge, side edges and defects
         // of that product (rows counted from its start), an end edge and the product.
-        const QList<VariantRecorder::Entry>& entries = recorder->entries;
+        const QList<BaseTestRecorder::Entry>& entries = recorder->entries;
         int product = -1;
         int defectsSeen = 0;
-        for (const VariantRecorder::Entry& e : entries) {
+        for (const BaseTestRecorder::Entry& e : entries) {
             if (e.input != 0)
                 continue;
             if (e.event == "S") {

@@ -57,7 +57,7 @@ struct Fixture
     DirectGraph graph;
     VariantSource* source = graph.add(new VariantSource({"length", "cutter", "obs"}), "source");
     TarnWebObservationCombiner* combiner = graph.add(new TarnWebObservationCombiner, "combiner");
-    VariantRecorder* recorder = graph.add(new VariantRecorder({"product id", "observation"}), "recorder");
+    BaseTestRecorder* recorder = graph.add(new BaseTestRecorder({"product id", "observation"}), "recorder");
 
     Fixture()
     {
@@ -74,7 +74,7 @@ struct Fixture
     QStringList out() const
     {
         QStringList result;
-        for (const VariantRecorder::Entry& e : recorder->entries) {
+        for (const BaseTestRecorder::Entry& e : recorder->entries) {
             if (e.input != 1)
                 continue;
             result.append(e.event.isEmpty() ? describe(e.object) : e.event);

@@ -104,6 +104,27 @@ void writeWords(JivGenericOutputArchive& archive, int count)
         archive.writeUInt32(0);
 }
 
+// The compound part of a compound without children: the child list's version byte, then
+// the counts of children, exposed sockets and aliases, all 0.
+void writeEmptyCompoundPart(JivGenericOutputArchive& archive)
+{
+    archive.writeUInt8(0);
+    archive.writeInt32(0);
+    archive.writeInt32(0);
+    archive.writeInt32(0);
+}
+
+// The image measure's own items after its compound part: its property list, the version
+// byte and its configuration map, its file name.
+void writeMeasureItems(JivGenericOutputArchive& archive, const QObject* measure, const QVariantMap& configuration,
+                       const QString& fileName)
+{
+    JivSerialization::saveProperties(archive, measure, "TarnBase");
+    archive.writeUInt8(0);
+    JivSerialization::save(archive, configuration, 0, "TarnBase");
+    archive.writeString(fileName);
+}
+
 // Every stored property (declared, readable, writable and stored; then dynamic ones), each
 // value in its archived form: values of types without an equality (JivVariant) compare too.
 QMap<QString, QByteArray> storedProperties(const QObject* object)
@@ -461,14 +482,8 @@ private slots:
             writeHeader(archive, measure.get(), "TarnImageMeasure");
             writeWords(archive, 1);
             writeWords(archive, 2);
-            archive.writeUInt8(0);
-            archive.writeInt32(0);
-            archive.writeInt32(0);
-            archive.writeInt32(0);
-            JivSerialization::saveProperties(archive, measure.get(), "TarnBase");
-            archive.writeUInt8(0);
-            JivSerialization::save(archive, QVariantMap(), 0, "TarnBase");
-            archive.writeString(measure->property("fileName").toString());
+            writeEmptyCompoundPart(archive);
+            writeMeasureItems(archive, measure.get(), QVariantMap(), measure->property("fileName").toString());
         }
         const QByteArray bytes = save(measure.get());
         QVERIFY(sameBytes(bytes, expected));
@@ -638,10 +653,7 @@ private slots:
                 }
             }
             // The measure's own items, for the parts that read through.
-            JivSerialization::saveProperties(archive, measure.get(), "TarnBase");
-            archive.writeUInt8(0);
-            JivSerialization::save(archive, QVariantMap(), 0, "TarnBase");
-            archive.writeString(QString());
+            writeMeasureItems(archive, measure.get(), QVariantMap(), QString());
         }
         if (refused) {
             expectSerializationError([&] { load(bytes); }, JivSerializationException::BadNumber, 210);
@@ -665,15 +677,9 @@ private slots:
             JivGenericOutputArchive archive(&bytes);
             writeHeader(archive, measure.get(), "TarnImageMeasure");
             writeWords(archive, 3);
-            archive.writeUInt8(0);
-            archive.writeInt32(0);
-            archive.writeInt32(0);
-            archive.writeInt32(0);
+            writeEmptyCompoundPart(archive);
             measure->setProperty("firstRole", 1700);
-            JivSerialization::saveProperties(archive, measure.get(), "TarnBase");
-            archive.writeUInt8(0);
-            JivSerialization::save(archive, QVariantMap{{"threshold", 0.5}}, 0, "TarnBase");
-            archive.writeString(QStringLiteral("/tmp/measure.eng"));
+            writeMeasureItems(archive, measure.get(), QVariantMap{{"threshold", 0.5}}, QStringLiteral("/tmp/measure.eng"));
         }
         std::unique_ptr<JivOperation> copy = load(bytes);
         QCOMPARE(copy->property("fileName").toString(), QStringLiteral("/tmp/measure.eng"));
@@ -684,14 +690,8 @@ private slots:
         {
             JivGenericOutputArchive archive(&old, 0);
             writeHeader(archive, measure.get(), "TarnImageMeasure");
-            archive.writeUInt8(0);
-            archive.writeInt32(0);
-            archive.writeInt32(0);
-            archive.writeInt32(0);
-            JivSerialization::saveProperties(archive, measure.get(), "TarnBase");
-            archive.writeUInt8(0);
-            JivSerialization::save(archive, QVariantMap(), 0, "TarnBase");
-            archive.writeString(QStringLiteral("old.eng"));
+            writeEmptyCompoundPart(archive);
+            writeMeasureItems(archive, measure.get(), QVariantMap(), QStringLiteral("old.eng"));
         }
         std::unique_ptr<JivOperation> oldCopy = load(old, 0);
         QCOMPARE(oldCopy->property("fileName").toString(), QStringLiteral("old.eng"));

@@ -57,6 +57,13 @@ inline TarnImageObservation makeDefect(Tarn::ProductId product, int index, bool 
     return defect;
 }
 
+// The first lines of the text files, as the text file writer writes them: the defect
+// files' and the index file's, with the ids of the roles they store.
+inline const QByteArray defectHeader = "#\ttime\tindex\tx\ty\t0\t5\t1000\t1001\t1002\t1003\t1004\t1005\t1006\t1007"
+                                       "\t1008\t1009\t1010\t1011\t1012\n";
+inline const QByteArray indexHeader =
+    "#\ttime\tendTime\twidth\tleft\tright\t0\t2000\t2001\t2002\t2003\t2004\t2005\t2006\t2009\t2010\n";
+
 inline QByteArray readAll(const QString& path)
 {
     QFile file(path);
