@@ -26,7 +26,7 @@
  * year << 11 | month << 5 | day (a null date is 0), hour << 22 | minute << 16 |
  * second << 10 | millisecond (a null time is -1), and the time spec (0 local, 1 UTC,
  * 2 offset from UTC; the offset itself is not stored, a time-zone value is written as
- * UTC). Reading clamps the spec to 0..2, and a date or time that is not valid makes the
+ * UTC). Reading clamps that Qt::TimeSpec value to 0..2, and a date or time that is not valid makes the
  * whole value invalid.
  *
  * Reading an id of an object already read reads nothing more and leaves the default value
