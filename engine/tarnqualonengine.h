@@ -297,8 +297,9 @@ protected:
     // ---- Reconfiguration protocol ----
     // Stops the engine and returns the state it had (starting reported as running).
     JivOperation::State ensureStopped();
-    // Pauses the engine and returns the state it had (starting and pausing reported as
-    // running, stopping and interrupted as stopped).
+    // Pauses the engine and returns the state it had (starting reported as running; an
+    // engine already pausing stays reported as pausing, so it is not started again;
+    // stopping and interrupted reported as stopped once the stop has come).
     JivOperation::State ensurePaused();
     // Waits for the stopped state; true when it came (after an interrupt if need be).
     bool waitStopped();

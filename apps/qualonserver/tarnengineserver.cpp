@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimerEvent>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr int supervisionInterval = 100;
@@ -128,7 +129,14 @@ bool TarnEngineServer::start(qint64 frames, double metres, double seconds)
             printLine(_err, QStringLiteral("The engine knows no frame height and pixel size: a length cannot be run."));
             return false;
         }
-        const qint64 forLength = qint64(std::ceil(metres * 1000.0 / (pixelHeight * frameHeight)));
+        const double needed = std::ceil(metres * 1000.0 / (pixelHeight * frameHeight));
+        // The camera numbers its frames with an int.
+        if (!(needed <= std::numeric_limits<int>::max())) {
+            printLine(_err, QStringLiteral("The length is too long: it takes more than %1 frames.")
+                                .arg(std::numeric_limits<int>::max()));
+            return false;
+        }
+        const qint64 forLength = qint64(needed);
         _frameLimit = _frameLimit > 0 ? qMin(_frameLimit, forLength) : forLength;
     }
     if (_frameLimit > 0 && !_engine->setProperty("imageSource.driver.frameLimit", _frameLimit)) {
@@ -201,7 +209,6 @@ void TarnEngineServer::receiveObservation(JivVariant variant)
     {
         QMutexLocker lock(&_mutex);
         ++_perClass[name];
-        _products.insert(defect.productId());
     }
     if (_quiet)
         return;
@@ -241,7 +248,8 @@ void TarnEngineServer::timerEvent(QTimerEvent* event)
         printProgress();
     }
     const bool framesDone = _frameLimit > 0 && frameCount() >= _frameLimit;
-    const bool timeDone = _seconds > 0 && elapsed >= qint64(_seconds * 1000);
+    // In doubles: a time beyond what a qint64 of milliseconds holds never comes.
+    const bool timeDone = _seconds > 0 && double(elapsed) >= _seconds * 1000.0;
     if (framesDone || timeDone)
         stop();
 }

@@ -11,7 +11,8 @@
  *     converted to the property's type; a name the engine refuses is an error; the
  *     folder of a "file://" databaseUri is made when missing;
  *   start() - sets the camera's frame limit when a frame count or a length is asked
- *     for, runs the engine and a 100 ms supervision timer;
+ *     for (a length of more frames than an int counts is refused), runs the engine and
+ *     a 100 ms supervision timer;
  *   the timer prints progress once a second (frames, products finished, defects found)
  *     and ends the run after the frames, the length or the time asked for;
  *   stop() (also on a termination signal) stops the engine, waits for it while
@@ -99,7 +100,6 @@ private:
     bool _stopping = false;
     mutable QMutex _mutex;
     QHash<QString, int> _perClass;
-    QSet<qint64> _products;
     QSet<qint64> _finished;
     std::atomic<int> _defects{0};
     std::atomic<int> _finishedProducts{0};

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <cmath>
+#include <limits>
 
 QStringList TarnServerOptions::defaultPlugins()
 {
@@ -66,6 +67,13 @@ bool TarnServerOptions::parse(const QStringList& args)
         double value = 0;
         if (!positiveNumber(parser.value(frameCount), QStringLiteral("frame count"), &value))
             return false;
+        // The camera numbers its frames with an int.
+        if (std::ceil(value) > std::numeric_limits<int>::max()) {
+            _error = QStringLiteral("The frame count must be at most %1: \"%2\".")
+                         .arg(std::numeric_limits<int>::max())
+                         .arg(parser.value(frameCount));
+            return false;
+        }
         frames = qint64(std::ceil(value));
     }
     if (parser.isSet(length) && !positiveNumber(parser.value(length), QStringLiteral("length"), &metres))

@@ -11,8 +11,8 @@
  * defect).
  *
  * parse() returns false with a message for anything it cannot use: a missing engine,
- * a setting without "=", a name that is empty, or a count that is not a positive
- * number. A value type.
+ * a setting without "=", a name that is empty, a count that is not a positive
+ * number, or a frame count beyond what an int holds. A value type.
  */
 #ifndef TARNSERVEROPTIONS_H
 #define TARNSERVEROPTIONS_H

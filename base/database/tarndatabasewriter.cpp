@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimerEvent>
+#include <QUrl>
 #include <QWriteLocker>
 #include <cmath>
 #include <cstdio>
@@ -252,9 +253,15 @@ void TarnDatabaseWriter::timerEvent(QTimerEvent* event)
 QSqlDatabase TarnDatabaseWriter::createDatabase(const QString& scheme, const QString& user, const QString& password,
                                                 const QString& host, int port, const QString& database)
 {
+    // An IPv6 host goes in brackets and the database name is percent-encoded, or the URL
+    // would name another server or none; one arg() call, so that a "%" in the host or the
+    // name is never taken for a place marker.
+    const QString hostText = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    const QString url = QStringLiteral("http://%1:%2/%3/").arg(hostText, QString::number(imageServerPort()),
+                                                              QString::fromLatin1(QUrl::toPercentEncoding(database)));
     {
         QMutexLocker lock(&_imageBaseMutex);
-        _imageBaseUrl = QStringLiteral("http://%1:%2/%3/").arg(host).arg(imageServerPort()).arg(database);
+        _imageBaseUrl = url;
     }
     return JivDatabaseOperation::createDatabase(scheme, user, password, host, port, database);
 }
@@ -409,6 +416,9 @@ void TarnDatabaseWriter::resetProduct()
     _openProductKey.clear();
     _openProductId = Tarn::invalidProductId;
     _finishedProduct = TarnProductObservation();
+    // The limit is per product: a full product must not refuse the defects that the next
+    // one sends ahead of its id.
+    _acceptedCount = 0;
 }
 
 void TarnDatabaseWriter::changeCode(long long id, const QString& code)

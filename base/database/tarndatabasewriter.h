@@ -9,7 +9,8 @@
  * class links) when more than 10 defects wait, when the save timer has raised its flag,
  * and at the product's end, when the product row is completed from the finished product
  * observation. Defects with storage level 2 that are image observations also go to a
- * TarnImageWriterThread whose base is "http://<host>:<imageServerPort>/<database>/".
+ * TarnImageWriterThread whose base is "http://<host>:<imageServerPort>/<database>/" (an
+ * IPv6 host in brackets, the database name percent-encoded).
  *
  * Sockets: "product id" (group 0) carries the id of each starting product; "observation"
  * (group 1) the running product's observations, framed by StartInput and EndInput:

@@ -52,6 +52,7 @@ class TestQualonServer : public QObject
 private slots:
     void boundedRunWritesReports();
     void lengthGivesFrames();
+    void farTimeLimitLeavesTheFrames();
     void runsAnEngineFile();
     void stopsCleanlyOnTermination();
     void failures_data();
@@ -85,6 +86,18 @@ void TestQualonServer::lengthGivesFrames()
     QCOMPARE(runServer(fast + QStringList{"--quiet", "--length", "10", "TarnNonWovenDemoEngine"}, &out), 0);
     QVERIFY2(lastLine(out).startsWith(QStringLiteral("Inspected 10.0 m in 49 frames")), qPrintable(lastLine(out)));
     QVERIFY(!out.contains(QStringLiteral("defect 1:")));
+}
+
+void TestQualonServer::farTimeLimitLeavesTheFrames()
+{
+    // A time limit beyond what milliseconds in 64 bits hold is no limit at all: the run
+    // in real time ends after its frames, not at the first look.
+    QString out;
+    QCOMPARE(runServer(QStringList{"--quiet", "--frames", "3", "--seconds", "1e16", "-s", "imageSource.driver.randomSeed=3",
+                                   "TarnPlasticDemoEngine"},
+                       &out),
+             0);
+    QVERIFY2(lastLine(out).startsWith(QStringLiteral("Inspected 0.6 m in 3 frames")), qPrintable(lastLine(out)));
 }
 
 void TestQualonServer::runsAnEngineFile()
@@ -140,6 +153,9 @@ void TestQualonServer::failures_data()
                                      << "Cannot load the plug-in nosuchplugin";
     QTest::newRow("refused setting") << QStringList{"-s", "noSuchProperty=1", "TarnPlasticDemoEngine"} << 1
                                      << "The engine does not take the setting noSuchProperty.";
+    // 10^9 km of film at 0.4 mm a line, 512 lines a frame: more frames than the camera counts.
+    QTest::newRow("length beyond the frame count") << QStringList{"--length", "1e12", "TarnPlasticDemoEngine"} << 1
+                                                   << "The length is too long";
     QTest::newRow("damaged engine file") << QStringList{QStringLiteral(__FILE__)} << 1 << "Cannot load the engine file";
 }
 

@@ -40,6 +40,8 @@ void TestTarnServerOptions::accepted_data()
     QTest::newRow("own plug-ins") << QStringList{"-p", "jivops", "--plugin", "/x/libqualon.so", "E"} << "E"
                                   << QStringList{"jivops", "/x/libqualon.so"} << Settings{} << qint64(0) << 0.0
                                   << 0.0 << false;
+    QTest::newRow("most frames") << QStringList{"--frames", "2147483647", "E"} << "E" << defaults << Settings{}
+                                 << qint64(2147483647) << 0.0 << 0.0 << false;
     QTest::newRow("stop conditions") << QStringList{"--frames", "12", "--length", "2.5", "--seconds", "30", "--quiet", "E"}
                                      << "E" << defaults << Settings{} << qint64(12) << 2.5 << 30.0 << true;
     QTest::newRow("engine file") << QStringList{"/tmp/line 3.jive"} << "/tmp/line 3.jive" << defaults << Settings{}
@@ -77,6 +79,9 @@ void TestTarnServerOptions::refused_data()
     QTest::newRow("setting without name") << QStringList{"-s", "=3", "E"} << "name=value";
     QTest::newRow("frames not a number") << QStringList{"--frames", "many", "E"} << "frame count";
     QTest::newRow("no frames") << QStringList{"--frames", "0", "E"} << "frame count";
+    // Frames are counted in an int; a larger count must not wrap into another limit.
+    QTest::newRow("frames beyond an int") << QStringList{"--frames", "2147483648", "E"} << "at most 2147483647";
+    QTest::newRow("frames far beyond an int") << QStringList{"--frames", "1e300", "E"} << "at most 2147483647";
     QTest::newRow("negative length") << QStringList{"--length", "-5", "E"} << "length";
     QTest::newRow("infinite time") << QStringList{"--seconds", "inf", "E"} << "time";
     QTest::newRow("unknown option") << QStringList{"--bogus", "E"} << "bogus";
