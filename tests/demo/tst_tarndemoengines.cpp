@@ -146,6 +146,20 @@ void TestTarnDemoEngines::presets_data()
         QTest::newRow(qPrintable(engine.mid(4, 5) + QLatin1Char(' ') + QLatin1String(name)))
             << engine << QByteArray(name) << value;
     };
+    // The emulated camera of the plastic and gypsum engines: their material's tile and
+    // defect pictures, one colour for background and border, ten frame buffers.
+    const auto tiledDriverRows = [&row](const QString& engine, const QString& material, const QColor& colour,
+                                        double defectProbability, int leftEdgeLimit) {
+        const QString folder = QStringLiteral(":/") + material;
+        row(engine, "imageSource.driver.textureGeneratorName", QStringLiteral("JivTiledImageGenerator"));
+        row(engine, "imageSource.driver.textureGenerator.tileFileName", folder + QStringLiteral("/background.jpg"));
+        row(engine, "imageSource.driver.backgroundColor", colour);
+        row(engine, "imageSource.driver.borderColor", colour);
+        row(engine, "imageSource.driver.defectImagePattern", folder + QStringLiteral("/defects/*.png"));
+        row(engine, "imageSource.driver.defectProbability", defectProbability);
+        row(engine, "imageSource.driver.frameBufferCount", 10);
+        row(engine, "imageSource.driver.leftEdgeLimit", leftEdgeLimit);
+    };
 
     row(p, "edgeDetector.productBrightness", int(Tarn::DarkerThanBackground));
     row(p, "imageSource.pixelSize", QSizeF(0.4, 0.4));
@@ -162,14 +176,7 @@ void TestTarnDemoEngines::presets_data()
     row(p, "thresholdingDetector.windowSize", QSize(5, -1));
     row(p, "imageSource.driver.maxResolution", QSize(2048, 1024));
     row(p, "imageSource.driver.frameSize", QSize(2048, 512));
-    row(p, "imageSource.driver.textureGeneratorName", QStringLiteral("JivTiledImageGenerator"));
-    row(p, "imageSource.driver.textureGenerator.tileFileName", QStringLiteral(":/plastic/background.jpg"));
-    row(p, "imageSource.driver.backgroundColor", white);
-    row(p, "imageSource.driver.borderColor", white);
-    row(p, "imageSource.driver.defectImagePattern", QStringLiteral(":/plastic/defects/*.png"));
-    row(p, "imageSource.driver.defectProbability", 0.00005);
-    row(p, "imageSource.driver.frameBufferCount", 10);
-    row(p, "imageSource.driver.leftEdgeLimit", 300);
+    tiledDriverRows(p, QStringLiteral("plastic"), white, 0.00005, 300);
     row(p, "imageSource.driver.rightEdgeLimit", 300);
     row(p, "imageSource.driver.edgeElasticity", 0.01);
     row(p, "imageSource.driver.inputPulseFrequency", 2000);
@@ -183,14 +190,7 @@ void TestTarnDemoEngines::presets_data()
     row(g, "thresholdingDetector.highThreshold", 0.8);
     row(g, "thresholdingDetector.windowSize", QSize(256, 256));
     row(g, "maximumSpeed", 5.0);
-    row(g, "imageSource.driver.textureGeneratorName", QStringLiteral("JivTiledImageGenerator"));
-    row(g, "imageSource.driver.textureGenerator.tileFileName", QStringLiteral(":/gypsum/background.jpg"));
-    row(g, "imageSource.driver.backgroundColor", black);
-    row(g, "imageSource.driver.borderColor", black);
-    row(g, "imageSource.driver.defectImagePattern", QStringLiteral(":/gypsum/defects/*.png"));
-    row(g, "imageSource.driver.defectProbability", 0.005);
-    row(g, "imageSource.driver.frameBufferCount", 10);
-    row(g, "imageSource.driver.leftEdgeLimit", 0);
+    tiledDriverRows(g, QStringLiteral("gypsum"), black, 0.005, 0);
 
     row(n, "edgeDetector.productBrightness", int(Tarn::DarkerThanBackground));
     row(n, "edgeSafetyMargin", 5);

@@ -38,12 +38,40 @@ void writeBlackPicture(const QTemporaryDir& dir, const QString& name, int width,
     picture.save(dir.filePath(QStringLiteral("defects/") + name));
 }
 
-void configureManual(JivLineScanEmulator& emulator, const QSize& frameSize, int seed)
+// Frames only when grab() asks, from a seeded web of the given size, so that every run
+// of a test sees the same pixels.
+void manualEmulator(JivLineScanEmulator& emulator, int seed, const QSize& maxResolution, const QSize& frameSize)
 {
     emulator.setProperty("simulationMode", QStringLiteral("Manual"));
     emulator.setProperty("randomSeed", seed);
-    emulator.setProperty("maxResolution", QSize(512, 1024));
+    emulator.setProperty("maxResolution", maxResolution);
     emulator.setProperty("frameSize", frameSize);
+}
+
+// The tiled generator on a flat tile of one grey value (written into the folder).
+void flatTiledMaterial(JivLineScanEmulator& emulator, const QTemporaryDir& dir, int grey)
+{
+    emulator.setProperty("textureGeneratorName", QStringLiteral("JivTiledImageGenerator"));
+    emulator.setProperty("textureGenerator.tileFileName", writeFlatTile(dir, grey));
+}
+
+// Defects picked from the folder's black pictures, with the given probability.
+void blackDefects(JivLineScanEmulator& emulator, const QTemporaryDir& dir, double probability)
+{
+    emulator.setProperty("defectImagePattern", dir.filePath(QStringLiteral("defects/*.png")));
+    emulator.setProperty("defectProbability", probability);
+}
+
+// Frames of a few lines on a narrow web, made in no time: for the tests of delivery.
+void tinyFrames(JivLineScanEmulator& emulator)
+{
+    emulator.setProperty("maxResolution", QSize(64, 64));
+    emulator.setProperty("frameSize", QSize(64, 8));
+}
+
+void configureManual(JivLineScanEmulator& emulator, const QSize& frameSize, int seed)
+{
+    manualEmulator(emulator, seed, QSize(512, 1024), frameSize);
     emulator.setProperty("textureGeneratorName", QStringLiteral("JivNonWovenGenerator"));
     emulator.setProperty("leftEdgeLimit", 100);
     emulator.setProperty("rightEdgeLimit", 100);
@@ -259,10 +287,7 @@ void TestJivLineScanEmulator::unknownGeneratorGivesFlatMaterialAndOneWarning()
 {
     Jiv::LogCapture log;
     JivLineScanEmulator emulator;
-    emulator.setProperty("simulationMode", QStringLiteral("Manual"));
-    emulator.setProperty("randomSeed", 5);
-    emulator.setProperty("maxResolution", QSize(256, 64));
-    emulator.setProperty("frameSize", QSize(256, 64));
+    manualEmulator(emulator, 5, QSize(256, 64), QSize(256, 64));
     emulator.setProperty("borderColor", QColor(128, 128, 128));
     emulator.setProperty("textureGeneratorName", QStringLiteral("NoSuchGenerator"));
     QCOMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("NoSuchGenerator")), 1);
@@ -282,14 +307,9 @@ void TestJivLineScanEmulator::defectsAreCompositedAcrossFrameBorders()
     QTemporaryDir dir;
     writeBlackPicture(dir, QStringLiteral("a.png"), 20, 40);
     JivLineScanEmulator emulator;
-    emulator.setProperty("simulationMode", QStringLiteral("Manual"));
-    emulator.setProperty("randomSeed", 11);
-    emulator.setProperty("maxResolution", QSize(400, 64));
-    emulator.setProperty("frameSize", QSize(400, 16));
-    emulator.setProperty("textureGeneratorName", QStringLiteral("JivTiledImageGenerator"));
-    emulator.setProperty("textureGenerator.tileFileName", writeFlatTile(dir, 200));
-    emulator.setProperty("defectImagePattern", dir.filePath(QStringLiteral("defects/*.png")));
-    emulator.setProperty("defectProbability", 0.01);
+    manualEmulator(emulator, 11, QSize(400, 64), QSize(400, 16));
+    flatTiledMaterial(emulator, dir, 200);
+    blackDefects(emulator, dir, 0.01);
     // The material fills the web; its border bands look like the texture.
     emulator.setProperty("borderColor", QColor(200, 200, 200));
 
@@ -326,15 +346,10 @@ void TestJivLineScanEmulator::widePictureIsCutAtTheEdge()
     QTemporaryDir dir;
     writeBlackPicture(dir, QStringLiteral("wide.png"), 600, 4);
     JivLineScanEmulator emulator;
-    emulator.setProperty("simulationMode", QStringLiteral("Manual"));
-    emulator.setProperty("randomSeed", 2);
-    emulator.setProperty("maxResolution", QSize(400, 64));
-    emulator.setProperty("frameSize", QSize(400, 64));
-    emulator.setProperty("textureGeneratorName", QStringLiteral("JivTiledImageGenerator"));
-    emulator.setProperty("textureGenerator.tileFileName", writeFlatTile(dir, 200));
+    manualEmulator(emulator, 2, QSize(400, 64), QSize(400, 64));
+    flatTiledMaterial(emulator, dir, 200);
     emulator.setProperty("backgroundColor", QColor(Qt::white));
-    emulator.setProperty("defectImagePattern", dir.filePath(QStringLiteral("defects/*.png")));
-    emulator.setProperty("defectProbability", 1.0);
+    blackDefects(emulator, dir, 1.0);
     const QList<JivMatrix<uchar>> frames = grabFrames(emulator, 1);
     QCOMPARE(frames.size(), 1);
     // From the first defect column to the last material column, black; the background
@@ -349,12 +364,8 @@ void TestJivLineScanEmulator::edgesStayWithinLimitsWithBackgroundAndBorder()
 {
     QTemporaryDir dir;
     JivLineScanEmulator emulator;
-    emulator.setProperty("simulationMode", QStringLiteral("Manual"));
-    emulator.setProperty("randomSeed", 9);
-    emulator.setProperty("maxResolution", QSize(600, 512));
-    emulator.setProperty("frameSize", QSize(600, 512));
-    emulator.setProperty("textureGeneratorName", QStringLiteral("JivTiledImageGenerator"));
-    emulator.setProperty("textureGenerator.tileFileName", writeFlatTile(dir, 128));
+    manualEmulator(emulator, 9, QSize(600, 512), QSize(600, 512));
+    flatTiledMaterial(emulator, dir, 128);
     emulator.setProperty("backgroundColor", QColor(Qt::white));
     emulator.setProperty("borderColor", QColor(Qt::black));
     emulator.setProperty("leftEdgeLimit", 150);
@@ -409,12 +420,8 @@ void TestJivLineScanEmulator::brightnessFollowsExposureAndGain()
     QFETCH(int, expected);
     QTemporaryDir dir;
     JivLineScanEmulator emulator;
-    emulator.setProperty("simulationMode", QStringLiteral("Manual"));
-    emulator.setProperty("randomSeed", 4);
-    emulator.setProperty("maxResolution", QSize(256, 64));
-    emulator.setProperty("frameSize", QSize(256, 64));
-    emulator.setProperty("textureGeneratorName", QStringLiteral("JivTiledImageGenerator"));
-    emulator.setProperty("textureGenerator.tileFileName", writeFlatTile(dir, 100));
+    manualEmulator(emulator, 4, QSize(256, 64), QSize(256, 64));
+    flatTiledMaterial(emulator, dir, 100);
     emulator.setProperty("baseExposureTime", 100);
     emulator.setProperty("exposureTime", exposureTime);
     emulator.setProperty("gain", gain);
@@ -432,8 +439,7 @@ void TestJivLineScanEmulator::brightnessFollowsExposureAndGain()
 void TestJivLineScanEmulator::realTimeLosesFramesWhileBuffersAreHeld()
 {
     JivLineScanEmulator emulator;
-    emulator.setProperty("maxResolution", QSize(64, 64));
-    emulator.setProperty("frameSize", QSize(64, 8));
+    tinyFrames(emulator);
     emulator.setProperty("frameBufferCount", 3);
     emulator.setProperty("inputPulseFrequency", 400000); // a frame every 20 us
     EmulatorTestListener listener(true);
@@ -469,8 +475,7 @@ void TestJivLineScanEmulator::asFastAsPossibleWaitsForBuffers()
 {
     JivLineScanEmulator emulator;
     emulator.setProperty("simulationMode", QStringLiteral("AsFastAsPossible"));
-    emulator.setProperty("maxResolution", QSize(64, 64));
-    emulator.setProperty("frameSize", QSize(64, 8));
+    tinyFrames(emulator);
     emulator.setProperty("frameBufferCount", 2);
     EmulatorTestListener listener(true);
     emulator.setListener(&listener);
@@ -492,8 +497,7 @@ void TestJivLineScanEmulator::frameLimitEndsDelivery()
 {
     JivLineScanEmulator emulator;
     emulator.setProperty("simulationMode", QStringLiteral("AsFastAsPossible"));
-    emulator.setProperty("maxResolution", QSize(64, 64));
-    emulator.setProperty("frameSize", QSize(64, 8));
+    tinyFrames(emulator);
     emulator.setProperty("frameLimit", 25);
     EmulatorTestListener listener(false);
     emulator.setListener(&listener);
