@@ -14,7 +14,7 @@
 #ifndef TARNBASELOG_H
 #define TARNBASELOG_H
 
-#include "jivlog.h"
+#include "platform/core/jivlog.h"
 
 #include <cstdarg>
 

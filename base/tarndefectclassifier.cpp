@@ -1,10 +1,10 @@
-#include "tarndefectclassifier.h"
+#include "base/tarndefectclassifier.h"
 
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
-#include "tarnobservationkinds.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "base/tarnobservationkinds.h"
 
 #include <QMutexLocker>
 

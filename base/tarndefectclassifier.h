@@ -23,8 +23,8 @@
 #ifndef TARNDEFECTCLASSIFIER_H
 #define TARNDEFECTCLASSIFIER_H
 
-#include "jivdefaultoperation.h"
-#include "tarnruleclassifier.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QMutex>
 

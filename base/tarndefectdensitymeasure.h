@@ -11,7 +11,7 @@
 #ifndef TARNDEFECTDENSITYMEASURE_H
 #define TARNDEFECTDENSITYMEASURE_H
 
-#include "jivdefaultoperation.h"
+#include "platform/keel/jivdefaultoperation.h"
 
 class TarnDefectDensityMeasure : public JivDefaultOperation
 {

@@ -1,10 +1,10 @@
-#include "tarndefectshademeasure.h"
+#include "base/tarndefectshademeasure.h"
 
-#include "jiverrormessages.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
 
 #include <limits>
 

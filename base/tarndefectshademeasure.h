@@ -25,9 +25,9 @@
 #ifndef TARNDEFECTSHADEMEASURE_H
 #define TARNDEFECTSHADEMEASURE_H
 
-#include "jivdefaultoperation.h"
-#include "jivmean.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivmean.h"
+#include "core/observation/tarnimageobservation.h"
 
 class TarnDefectShadeMeasure : public JivDefaultOperation
 {

@@ -20,8 +20,8 @@
 #ifndef TARNDEFECTSIZEMEASURE_H
 #define TARNDEFECTSIZEMEASURE_H
 
-#include "jivdefaultoperation.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/observation/tarnimageobservation.h"
 
 class TarnDefectSizeMeasure : public JivDefaultOperation
 {

@@ -1,13 +1,13 @@
-#include "tarndetectionjoiner.h"
+#include "base/tarndetectionjoiner.h"
 
-#include "jivclock.h"
-#include "jiverrormessages.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivneighbors.h"
-#include "jivoutputsocket.h"
-#include "tarnbaselog.h"
-#include "tarnneighborgrid.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/core/jivneighbors.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "base/tarnbaselog.h"
+#include "base/tarnneighborgrid.h"
 
 #include <QTimerEvent>
 #include <QWriteLocker>

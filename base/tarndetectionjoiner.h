@@ -49,9 +49,9 @@
 #ifndef TARNDETECTIONJOINER_H
 #define TARNDETECTIONJOINER_H
 
-#include "jivdefaultoperation.h"
-#include "jivtimer.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivtimer.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QDateTime>
 #include <QList>

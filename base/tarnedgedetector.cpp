@@ -1,12 +1,12 @@
-#include "tarnedgedetector.h"
+#include "base/tarnedgedetector.h"
 
-#include "jivedgesearch.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
-#include "tarnbaselog.h"
-#include "tarnedgedetectorvalues.h"
+#include "platform/image/jivedgesearch.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "base/tarnbaselog.h"
+#include "base/tarnedgedetectorvalues.h"
 
 #include <algorithm>
 #include <cmath>

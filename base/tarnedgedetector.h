@@ -40,12 +40,12 @@
 #ifndef TARNEDGEDETECTOR_H
 #define TARNEDGEDETECTOR_H
 
-#include "jivdefaultoperation.h"
-#include "jivmatrix.h"
-#include "tarn.h"
-#include "tarnedgeransac.h"
-#include "tarnimageobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivmatrix.h"
+#include "core/tarn.h"
+#include "core/tarnedgeransac.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <vector>
 

@@ -41,8 +41,8 @@
 #ifndef TARNIMAGEMEASURE_H
 #define TARNIMAGEMEASURE_H
 
-#include "jivoperationcompound.h"
-#include "jivserializationvoid.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/core/serialization/jivserializationvoid.h"
 
 #include <QString>
 #include <QVariantMap>

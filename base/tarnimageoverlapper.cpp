@@ -1,11 +1,11 @@
-#include "tarnimageoverlapper.h"
+#include "base/tarnimageoverlapper.h"
 
-#include "jiverrormessages.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
-#include "tarn.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "core/tarn.h"
 
 namespace {
 [[noreturn]] void throwSizeMismatch()

@@ -38,9 +38,9 @@
 #ifndef TARNIMAGEOVERLAPPER_H
 #define TARNIMAGEOVERLAPPER_H
 
-#include "jivdefaultoperation.h"
-#include "jivmatrix.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivmatrix.h"
+#include "core/observation/tarnimageobservation.h"
 
 class TarnImageOverlapper : public JivDefaultOperation
 {

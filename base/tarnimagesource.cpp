@@ -1,10 +1,10 @@
-#include "tarnimagesource.h"
+#include "base/tarnimagesource.h"
 
-#include "jivclock.h"
-#include "jivexception.h"
-#include "jivoutputsocket.h"
-#include "tarn.h"
-#include "tarnlocationobservation.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "core/tarn.h"
+#include "core/observation/tarnlocationobservation.h"
 
 #include <QSize>
 #include <cmath>

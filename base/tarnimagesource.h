@@ -40,8 +40,8 @@
 #ifndef TARNIMAGESOURCE_H
 #define TARNIMAGESOURCE_H
 
-#include "jivcameraoperation.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivcameraoperation.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QRect>
 #include <QSizeF>

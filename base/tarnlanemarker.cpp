@@ -1,10 +1,10 @@
-#include "tarnlanemarker.h"
+#include "base/tarnlanemarker.h"
 
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
-#include "jivvariantconversions.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "platform/core/jivvariantconversions.h"
 
 #include <QMutexLocker>
 

@@ -29,9 +29,9 @@
 #ifndef TARNLANEMARKER_H
 #define TARNLANEMARKER_H
 
-#include "jivdefaultoperation.h"
-#include "tarnimageobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QList>
 #include <QMutex>

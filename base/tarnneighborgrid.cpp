@@ -1,4 +1,4 @@
-#include "tarnneighborgrid.h"
+#include "base/tarnneighborgrid.h"
 
 #include <algorithm>
 #include <cmath>

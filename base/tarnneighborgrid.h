@@ -25,7 +25,7 @@
 #ifndef TARNNEIGHBORGRID_H
 #define TARNNEIGHBORGRID_H
 
-#include "jivrectangle.h"
+#include "platform/core/jivrectangle.h"
 
 #include <QList>
 #include <QPair>

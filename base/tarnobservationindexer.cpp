@@ -1,8 +1,8 @@
-#include "tarnobservationindexer.h"
+#include "base/tarnobservationindexer.h"
 
-#include "jivinputsocket.h"
-#include "jivoutputsocket.h"
-#include "tarnobservation.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "core/observation/tarnobservation.h"
 
 TarnObservationIndexer::TarnObservationIndexer(QObject* parent)
     : JivDefaultOperation(parent)

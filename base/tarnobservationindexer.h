@@ -23,8 +23,8 @@
 #ifndef TARNOBSERVATIONINDEXER_H
 #define TARNOBSERVATIONINDEXER_H
 
-#include "jivdefaultoperation.h"
-#include "tarn.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/tarn.h"
 
 class TarnObservationIndexer : public JivDefaultOperation
 {

@@ -14,10 +14,10 @@
 #ifndef TARNOBSERVATIONKINDS_H
 #define TARNOBSERVATIONKINDS_H
 
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 namespace TarnObservationKinds {
 

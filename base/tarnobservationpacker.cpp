@@ -1,13 +1,13 @@
-#include "tarnobservationpacker.h"
+#include "base/tarnobservationpacker.h"
 
-#include "jivclock.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
-#include "jivprimitiveconversion.h"
-#include "jivroimask.h"
-#include "tarnobservationkinds.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "platform/keel/jivprimitiveconversion.h"
+#include "platform/image/jivroimask.h"
+#include "base/tarnobservationkinds.h"
 
 JIV_DEFINE_META_OBJECT(TarnObservationPacker, "TarnObservationPacker", 0)
 

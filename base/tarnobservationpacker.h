@@ -43,9 +43,9 @@
 #ifndef TARNOBSERVATIONPACKER_H
 #define TARNOBSERVATIONPACKER_H
 
-#include "jivdefaultoperation.h"
-#include "tarn.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/tarn.h"
+#include "core/observation/tarnimageobservation.h"
 
 class TarnObservationPacker : public JivDefaultOperation
 {

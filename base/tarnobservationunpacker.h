@@ -35,9 +35,9 @@
 #ifndef TARNOBSERVATIONUNPACKER_H
 #define TARNOBSERVATIONUNPACKER_H
 
-#include "jivdefaultoperation.h"
-#include "tarn.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/tarn.h"
+#include "core/observation/tarnimageobservation.h"
 
 class TarnObservationUnpacker : public JivDefaultOperation
 {

@@ -1,12 +1,12 @@
-#include "tarnproductclassifier.h"
+#include "base/tarnproductclassifier.h"
 
-#include "jivclock.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
-#include "tarnendedgeobservation.h"
-#include "tarnproductid.h"
-#include "tarnsideedgeobservation.h"
+#include "platform/core/jivclock.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/tarnproductid.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QMutexLocker>
 #include <QThread>

@@ -41,10 +41,10 @@
 #ifndef TARNPRODUCTCLASSIFIER_H
 #define TARNPRODUCTCLASSIFIER_H
 
-#include "jivdefaultoperation.h"
-#include "tarn.h"
-#include "tarnproductobservation.h"
-#include "tarnruleclassifier.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/tarn.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -23,10 +23,10 @@
 #ifndef TARNPROPERTYARCHIVE_H
 #define TARNPROPERTYARCHIVE_H
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivoperation.h"
-#include "jivpropertyserialization.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/keel/jivoperation.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
 
 #include <concepts>
 

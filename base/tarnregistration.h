@@ -28,12 +28,12 @@
 #ifndef TARNREGISTRATION_H
 #define TARNREGISTRATION_H
 
-#include "jivclassinforegisterer.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
-#include "tarnpropertyarchive.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "base/tarnpropertyarchive.h"
 
 namespace TarnBase {
 // The plug-in's identity; the name is also the module of its class-info entries.

@@ -1,8 +1,8 @@
-#include "tarnrepetitioncounter.h"
+#include "base/tarnrepetitioncounter.h"
 
-#include "jivinputsocket.h"
-#include "tarnimageobservation.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivinputsocket.h"
+#include "core/observation/tarnimageobservation.h"
+#include "platform/keel/jivoutputsocket.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -30,8 +30,8 @@
 #ifndef TARNREPETITIONCOUNTER_H
 #define TARNREPETITIONCOUNTER_H
 
-#include "jivdefaultoperation.h"
-#include "tarnlocationobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/observation/tarnlocationobservation.h"
 
 #include <list>
 

@@ -1,8 +1,8 @@
-#include "tarnrollchanger.h"
+#include "base/tarnrollchanger.h"
 
-#include "jivclock.h"
-#include "jivoutputsocket.h"
-#include "jivinputsocket.h"
+#include "platform/core/jivclock.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "platform/keel/jivinputsocket.h"
 
 #include <QReadLocker>
 #include <QThread>

@@ -36,7 +36,7 @@
 #ifndef TARNROLLCHANGER_H
 #define TARNROLLCHANGER_H
 
-#include "jivdefaultoperation.h"
+#include "platform/keel/jivdefaultoperation.h"
 
 #include <QDateTime>
 #include <QTime>

@@ -1,15 +1,15 @@
-#include "tarnsheetdetector.h"
+#include "base/tarnsheetdetector.h"
 
-#include "jivedgesearch.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
-#include "jivvariantconversions.h"
-#include "tarnbaselog.h"
-#include "tarnedgedetectorvalues.h"
-#include "tarnendedgeobservation.h"
-#include "tarnproductid.h"
+#include "platform/image/jivedgesearch.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "platform/core/jivvariantconversions.h"
+#include "base/tarnbaselog.h"
+#include "base/tarnedgedetectorvalues.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/tarnproductid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -50,11 +50,11 @@
 #ifndef TARNSHEETDETECTOR_H
 #define TARNSHEETDETECTOR_H
 
-#include "jivdefaultoperation.h"
-#include "jivmatrix.h"
-#include "tarn.h"
-#include "tarnedgeransac.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivmatrix.h"
+#include "core/tarn.h"
+#include "core/tarnedgeransac.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QVariantList>
 #include <QVector>

@@ -1,9 +1,9 @@
-#include "tarnsheetobservationcombiner.h"
+#include "base/tarnsheetobservationcombiner.h"
 
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
 
 TarnSheetObservationCombiner::TarnSheetObservationCombiner(QObject* parent)
     : JivDefaultOperation(parent)

@@ -11,7 +11,7 @@
 #ifndef TARNSHEETOBSERVATIONCOMBINER_H
 #define TARNSHEETOBSERVATIONCOMBINER_H
 
-#include "jivdefaultoperation.h"
+#include "platform/keel/jivdefaultoperation.h"
 
 class TarnSheetObservationCombiner : public JivDefaultOperation
 {

@@ -1,12 +1,12 @@
-#include "tarnthresholdingdetector.h"
+#include "base/tarnthresholdingdetector.h"
 
-#include "jivdefectextraction.h"
-#include "jivdefectfinder.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivmarkingplan.h"
-#include "jivoutputsocket.h"
+#include "platform/image/jivdefectextraction.h"
+#include "platform/image/jivdefectfinder.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/image/jivmarkingplan.h"
+#include "platform/keel/jivoutputsocket.h"
 
 #include <algorithm>
 

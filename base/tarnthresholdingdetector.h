@@ -45,9 +45,9 @@
 #ifndef TARNTHRESHOLDINGDETECTOR_H
 #define TARNTHRESHOLDINGDETECTOR_H
 
-#include "jivdefaultoperation.h"
-#include "jivimageworkspace.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/image/jivimageworkspace.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QSize>
 #include <atomic>

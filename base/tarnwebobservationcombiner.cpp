@@ -1,15 +1,15 @@
-#include "tarnwebobservationcombiner.h"
+#include "base/tarnwebobservationcombiner.h"
 
-#include "jivclock.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivoutputsocket.h"
-#include "jivvariantconversions.h"
-#include "tarnbaselog.h"
-#include "tarnendedgeobservation.h"
-#include "tarnobservationkinds.h"
-#include "tarnproductid.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "platform/core/jivvariantconversions.h"
+#include "base/tarnbaselog.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "base/tarnobservationkinds.h"
+#include "core/tarnproductid.h"
 
 #include <cmath>
 #include <limits>

@@ -40,8 +40,8 @@
 #ifndef TARNWEBOBSERVATIONCOMBINER_H
 #define TARNWEBOBSERVATIONCOMBINER_H
 
-#include "jivdefaultoperation.h"
-#include "tarn.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/tarn.h"
 
 #include <QList>
 #include <QVariantList>

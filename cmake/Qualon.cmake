@@ -20,19 +20,20 @@ if(QUALON_SANITIZE)
   add_link_options(${QUALON_SANITIZE_FLAGS})
 endif()
 
-# Compile options of every target of ours.
+# Compile options of every target of ours. Project headers are included by their path from
+# the top of the repository ("platform/keel/jivoperation.h", "base/storage/tarnimagestore.h");
+# generated headers live in <build>/include.
 function(qualon_target_defaults target)
   target_compile_options(${target} PRIVATE ${QUALON_WARNINGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include)
 endfunction()
 
-# qualon_add_library(name SHARED|MODULE|STATIC SOURCES ... [LIBS ...] [PLUGIN])
-# A library whose public headers are the headers of its folder (and its sub-folders).
+# qualon_add_library(name SHARED|MODULE|STATIC|OBJECT SOURCES ... [LIBS ...] [PLUGIN])
 # PLUGIN puts a module into the plug-in folder that the plug-in loader searches.
 function(qualon_add_library name kind)
-  cmake_parse_arguments(ARG "PLUGIN" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "PLUGIN" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} ${kind} ${ARG_SOURCES})
   qualon_target_defaults(${name})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ARG_PLUGIN)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QUALON_PLUGIN_DIR} PREFIX "lib")
@@ -65,7 +66,6 @@ function(qualon_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   qualon_target_defaults(${name})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name})
   set(labels ${ARG_LABELS})
   if(ARG_SANITIZE)

@@ -1,4 +1,4 @@
-#include "tarn.h"
+#include "core/tarn.h"
 
 #include <QCoreApplication>
 #include <QMetaType>

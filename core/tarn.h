@@ -20,7 +20,7 @@
 #ifndef TARN_H
 #define TARN_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
 #include <QFlags>
 #include <QObject>

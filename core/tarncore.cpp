@@ -1,6 +1,6 @@
-#include "tarncore.h"
+#include "core/tarncore.h"
 
-#include "jivqimage.h"
+#include "platform/core/jivqimage.h"
 
 #include <cstring>
 

@@ -14,10 +14,10 @@
 #ifndef TARNCORE_H
 #define TARNCORE_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
-#include "jivcolor4.h"
-#include "jivmatrix.h"
+#include "platform/core/jivcolor4.h"
+#include "platform/core/jivmatrix.h"
 
 #include <QImage>
 

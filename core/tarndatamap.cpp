@@ -1,7 +1,7 @@
-#include "tarndatamap.h"
+#include "core/tarndatamap.h"
 
-#include "jivlog.h"
-#include "tarn.h"
+#include "platform/core/jivlog.h"
+#include "core/tarn.h"
 
 #include <QByteArray>
 

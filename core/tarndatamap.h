@@ -39,10 +39,10 @@
 #ifndef TARNDATAMAP_H
 #define TARNDATAMAP_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
-#include "jivsharedd.h"
-#include "jivvariant.h"
+#include "platform/core/jivsharedd.h"
+#include "platform/core/jivvariant.h"
 
 #include <QString>
 #include <QVarLengthArray>

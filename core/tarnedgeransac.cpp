@@ -1,6 +1,6 @@
-#include "tarnedgeransac.h"
+#include "core/tarnedgeransac.h"
 
-#include "jivpolynomialfit.h"
+#include "platform/core/jivpolynomialfit.h"
 
 #include <cmath>
 #include <limits>

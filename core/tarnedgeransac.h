@@ -22,9 +22,9 @@
 #ifndef TARNEDGERANSAC_H
 #define TARNEDGERANSAC_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
-#include "jivransac.h"
+#include "platform/image/jivransac.h"
 
 class TARNCORE_EXPORT TarnEdgeRansac : public JivRansac
 {

@@ -1,8 +1,8 @@
-#include "tarnproductid.h"
+#include "core/tarnproductid.h"
 
-#include "jivclock.h"
-#include "jivexception.h"
-#include "jivvariant.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivvariant.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -27,7 +27,7 @@
 #ifndef TARNPRODUCTID_H
 #define TARNPRODUCTID_H
 
-#include "tarn.h"
+#include "core/tarn.h"
 
 #include <QDateTime>
 #include <QString>

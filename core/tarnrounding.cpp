@@ -1,4 +1,4 @@
-#include "tarnrounding.h"
+#include "core/tarnrounding.h"
 
 #include <cmath>
 #include <limits>

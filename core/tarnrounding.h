@@ -14,7 +14,7 @@
 #ifndef TARNROUNDING_H
 #define TARNROUNDING_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
 namespace Tarn {
 

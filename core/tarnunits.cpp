@@ -1,6 +1,6 @@
-#include "tarnunits.h"
+#include "core/tarnunits.h"
 
-#include "tarnrounding.h"
+#include "core/tarnrounding.h"
 
 #include <cmath>
 

@@ -18,7 +18,7 @@
 #ifndef TARNUNITS_H
 #define TARNUNITS_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
 #include <QLocale>
 #include <QString>

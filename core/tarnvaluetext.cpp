@@ -1,6 +1,6 @@
-#include "tarnvaluetext.h"
+#include "core/tarnvaluetext.h"
 
-#include "jivmatlabparse.h"
+#include "platform/core/jivmatlabparse.h"
 
 namespace Tarn {
 

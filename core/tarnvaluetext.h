@@ -23,9 +23,9 @@
 #ifndef TARNVALUETEXT_H
 #define TARNVALUETEXT_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
-#include "jivvariant.h"
+#include "platform/core/jivvariant.h"
 
 #include <QByteArray>
 #include <QString>

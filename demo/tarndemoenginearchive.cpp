@@ -1,11 +1,11 @@
-#include "tarndemoenginearchive.h"
+#include "demo/tarndemoenginearchive.h"
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivpropertyserialization.h"
-#include "tarngypsumdemoengine.h"
-#include "tarnnonwovendemoengine.h"
-#include "tarnplasticdemoengine.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "demo/tarngypsumdemoengine.h"
+#include "demo/tarnnonwovendemoengine.h"
+#include "demo/tarnplasticdemoengine.h"
 
 namespace {
 const char logModule[] = "TarnQualonDemo";

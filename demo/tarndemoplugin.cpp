@@ -7,18 +7,18 @@
 // destroyed in reverse at unload: the plug-in entry, then per engine its archive
 // factory, loader, saver, default factory and class-registry entry. The emulator engine,
 // their common base, is not registered.
-#include "jivclassinforegisterer.h"
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivlog.h"
-#include "jivplugin.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
-#include "tarndemoenginearchive.h"
-#include "tarngypsumdemoengine.h"
-#include "tarnnonwovendemoengine.h"
-#include "tarnplasticdemoengine.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/registry/jivplugin.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "demo/tarndemoenginearchive.h"
+#include "demo/tarngypsumdemoengine.h"
+#include "demo/tarnnonwovendemoengine.h"
+#include "demo/tarnplasticdemoengine.h"
 
 // An engine whose graph cannot be built (a plug-in with its operations is not loaded)
 // is no engine: the factory gives none and says why, and the host reports a failed

@@ -8,7 +8,7 @@
 #ifndef TARNDEMOPRESETS_H
 #define TARNDEMOPRESETS_H
 
-#include "jivoperationcompound.h"
+#include "platform/keel/jivoperationcompound.h"
 
 #include <QVariant>
 

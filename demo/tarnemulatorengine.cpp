@@ -1,4 +1,4 @@
-#include "tarnemulatorengine.h"
+#include "demo/tarnemulatorengine.h"
 
 #include <QVariantMap>
 

@@ -15,7 +15,7 @@
 #ifndef TARNEMULATORENGINE_H
 #define TARNEMULATORENGINE_H
 
-#include "tarnqualonengine.h"
+#include "engine/tarnqualonengine.h"
 
 #include <QVariantList>
 

@@ -1,6 +1,6 @@
-#include "tarngypsumdemoengine.h"
+#include "demo/tarngypsumdemoengine.h"
 
-#include "tarndemopresets.h"
+#include "demo/tarndemopresets.h"
 
 #include <QColor>
 

@@ -11,7 +11,7 @@
 #ifndef TARNGYPSUMDEMOENGINE_H
 #define TARNGYPSUMDEMOENGINE_H
 
-#include "tarnemulatorengine.h"
+#include "demo/tarnemulatorengine.h"
 
 class TarnGypsumDemoEngine : public TarnEmulatorEngine
 {

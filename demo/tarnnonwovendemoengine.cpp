@@ -1,6 +1,6 @@
-#include "tarnnonwovendemoengine.h"
+#include "demo/tarnnonwovendemoengine.h"
 
-#include "tarndemopresets.h"
+#include "demo/tarndemopresets.h"
 
 #include <QColor>
 

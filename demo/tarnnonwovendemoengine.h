@@ -12,7 +12,7 @@
 #ifndef TARNNONWOVENDEMOENGINE_H
 #define TARNNONWOVENDEMOENGINE_H
 
-#include "tarnemulatorengine.h"
+#include "demo/tarnemulatorengine.h"
 
 class TarnNonWovenDemoEngine : public TarnEmulatorEngine
 {

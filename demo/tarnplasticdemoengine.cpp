@@ -1,11 +1,11 @@
-#include "tarnplasticdemoengine.h"
+#include "demo/tarnplasticdemoengine.h"
 
-#include "jivmatrix.h"
-#include "tarnandtest.h"
-#include "tarnclassinfo.h"
-#include "tarndemopresets.h"
-#include "tarnortest.h"
-#include "tarnrangetest.h"
+#include "platform/core/jivmatrix.h"
+#include "core/classification/tarnandtest.h"
+#include "core/classification/tarnclassinfo.h"
+#include "demo/tarndemopresets.h"
+#include "core/classification/tarnortest.h"
+#include "core/classification/tarnrangetest.h"
 
 #include <QColor>
 #include <limits>

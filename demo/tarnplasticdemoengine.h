@@ -13,8 +13,8 @@
 #ifndef TARNPLASTICDEMOENGINE_H
 #define TARNPLASTICDEMOENGINE_H
 
-#include "tarnemulatorengine.h"
-#include "tarnruleclassifier.h"
+#include "demo/tarnemulatorengine.h"
+#include "core/classification/tarnruleclassifier.h"
 
 class TarnPlasticDemoEngine : public TarnEmulatorEngine
 {

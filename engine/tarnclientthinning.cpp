@@ -1,7 +1,7 @@
-#include "tarnclientthinning.h"
+#include "engine/tarnclientthinning.h"
 
-#include "tarnimageobservation.h"
-#include "tarnobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnobservation.h"
 
 TarnClientThinning::TarnClientThinning() = default;
 

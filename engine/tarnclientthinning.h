@@ -28,10 +28,10 @@
 #ifndef TARNCLIENTTHINNING_H
 #define TARNCLIENTTHINNING_H
 
-#include "jivtimer.h"
-#include "jivvariant.h"
-#include "tarn.h"
-#include "tarnqualonglobal.h"
+#include "platform/core/jivtimer.h"
+#include "platform/core/jivvariant.h"
+#include "core/tarn.h"
+#include "engine/tarnqualonglobal.h"
 
 #include <QMutex>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "tarnoutputchannels.h"
+#include "engine/tarnoutputchannels.h"
 
-#include "tarnoutputinfo.h"
+#include "core/classification/tarnoutputinfo.h"
 
 #include <QVariantMap>
 

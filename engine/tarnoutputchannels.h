@@ -20,7 +20,7 @@
 #ifndef TARNOUTPUTCHANNELS_H
 #define TARNOUTPUTCHANNELS_H
 
-#include "tarnqualonglobal.h"
+#include "engine/tarnqualonglobal.h"
 
 #include <QVariantList>
 

@@ -1,13 +1,13 @@
-#include "tarnqualonengine.h"
+#include "engine/tarnqualonengine.h"
 
-#include "jivapplicationpath.h"
-#include "jivcameraoperation.h"
-#include "jivdefaultoperation.h"
-#include "jivexception.h"
-#include "jivprobeinput.h"
-#include "jivserializationfactory.h"
-#include "tarnoutputchannels.h"
-#include "tarnuniqueidcounter.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/keel/jivcameraoperation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivprobeinput.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "engine/tarnoutputchannels.h"
+#include "engine/tarnuniqueidcounter.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>

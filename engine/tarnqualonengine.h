@@ -67,14 +67,14 @@
 #ifndef TARNQUALONENGINE_H
 #define TARNQUALONENGINE_H
 
-#include "jivengine.h"
-#include "jivoperationptr.h"
-#include "jivtimer.h"
-#include "jivvariant.h"
-#include "tarn.h"
-#include "tarnclientthinning.h"
-#include "tarnqualonglobal.h"
-#include "tarnruleclassifier.h"
+#include "platform/keel/jivengine.h"
+#include "platform/keel/jivoperationptr.h"
+#include "platform/core/jivtimer.h"
+#include "platform/core/jivvariant.h"
+#include "core/tarn.h"
+#include "engine/tarnclientthinning.h"
+#include "engine/tarnqualonglobal.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QDateTime>
 #include <QRect>

@@ -1,9 +1,9 @@
-#include "tarnqualonenginearchive.h"
+#include "engine/tarnqualonenginearchive.h"
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivpropertyserialization.h"
-#include "tarnqualonengine.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "engine/tarnqualonengine.h"
 
 namespace {
 const char logModule[] = "TarnQualon";

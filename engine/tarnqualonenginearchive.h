@@ -18,7 +18,7 @@
 #ifndef TARNQUALONENGINEARCHIVE_H
 #define TARNQUALONENGINEARCHIVE_H
 
-#include "tarnqualonglobal.h"
+#include "engine/tarnqualonglobal.h"
 
 class JivGenericInputArchive;
 class JivGenericOutputArchive;

@@ -7,16 +7,16 @@
 // input and output serializers, the default factory (an engine with its whole graph),
 // and last the class-registry entry that makes "TarnQualonEngine" a JivEngine, so that
 // an unload takes the entry away before the factories.
-#include "jivclassinforegisterer.h"
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivlog.h"
-#include "jivplugin.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
-#include "tarnqualonengine.h"
-#include "tarnqualonenginearchive.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/registry/jivplugin.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "engine/tarnqualonengine.h"
+#include "engine/tarnqualonenginearchive.h"
 
 // An engine whose graph cannot be built (a plug-in with its operations is not loaded) is
 // no engine: the factory gives none and says why, so a host reports a failed creation

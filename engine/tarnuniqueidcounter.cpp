@@ -1,6 +1,6 @@
-#include "tarnuniqueidcounter.h"
+#include "engine/tarnuniqueidcounter.h"
 
-#include "jivlog.h"
+#include "platform/core/jivlog.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -22,7 +22,7 @@
 #ifndef TARNUNIQUEIDCOUNTER_H
 #define TARNUNIQUEIDCOUNTER_H
 
-#include "tarnqualonglobal.h"
+#include "engine/tarnqualonglobal.h"
 
 #include <QString>
 

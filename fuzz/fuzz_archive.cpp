@@ -6,17 +6,17 @@
 // A read may succeed or end in a JivSerializationException; anything else (a crash, a
 // sanitizer report, a leak, another exception, a hang) is a finding.
 
-#include "jivexception.h"
-#include "jivinputarchive.h"
-#include "jivlog.h"
-#include "jivmetaobject.h"
-#include "jivoutputarchive.h"
-#include "jivpropertyserialization.h"
-#include "jivqvariantserialization.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
-#include "jivvariant.h"
-#include "jivvariantserialization.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/serialization/jivqvariantserialization.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "platform/core/jivvariant.h"
+#include "platform/core/jivvariantserialization.h"
 
 #include <QByteArray>
 #include <QObject>

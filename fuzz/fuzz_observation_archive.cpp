@@ -9,17 +9,17 @@
 // JivSerializationException and a ROI check in a JivInvalidArgumentException; anything
 // else (a crash, a sanitizer report, a leak, another exception, a hang) is a finding.
 
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
-#include "tarnvaluetext.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
+#include "core/tarnvaluetext.h"
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivlog.h"
-#include "jivvariantserialization.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivvariantserialization.h"
 
 #include <QByteArray>
 #include <QImage>

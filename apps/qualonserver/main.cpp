@@ -1,7 +1,7 @@
 // qualonserver: the engine server (see tarnengineserver.h and tarnserveroptions.h).
-#include "tarnengineserver.h"
-#include "tarnserveroptions.h"
-#include "tarnsignalwatcher.h"
+#include "apps/qualonserver/tarnengineserver.h"
+#include "apps/qualonserver/tarnserveroptions.h"
+#include "apps/qualonserver/tarnsignalwatcher.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,12 +1,12 @@
-#include "tarnengineserver.h"
+#include "apps/qualonserver/tarnengineserver.h"
 
-#include "jivclassregistry.h"
-#include "jivengine.h"
-#include "jivexception.h"
-#include "tarn.h"
-#include "tarnimageobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnruleclassifier.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivengine.h"
+#include "platform/core/jivexception.h"
+#include "core/tarn.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QCoreApplication>
 #include <QDir>

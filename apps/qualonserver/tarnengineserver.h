@@ -26,7 +26,7 @@
 #ifndef TARNENGINESERVER_H
 #define TARNENGINESERVER_H
 
-#include "jivvariant.h"
+#include "platform/core/jivvariant.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>

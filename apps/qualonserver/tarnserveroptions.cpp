@@ -1,4 +1,4 @@
-#include "tarnserveroptions.h"
+#include "apps/qualonserver/tarnserveroptions.h"
 
 #include <QCommandLineParser>
 #include <cmath>

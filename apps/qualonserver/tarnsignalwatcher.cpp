@@ -1,4 +1,4 @@
-#include "tarnsignalwatcher.h"
+#include "apps/qualonserver/tarnsignalwatcher.h"
 
 #include <QSocketNotifier>
 #include <csignal>

@@ -1,12 +1,12 @@
-#include "tarndatabasewriter.h"
+#include "base/database/tarndatabasewriter.h"
 
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivmatrix.h"
-#include "tarnclassinfo.h"
-#include "tarnimageobservation.h"
-#include "tarnimagewriterthread.h"
-#include "tarnproductid.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/core/jivmatrix.h"
+#include "core/classification/tarnclassinfo.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/storage/tarnimagewriterthread.h"
+#include "core/tarnproductid.h"
 
 #include <QSet>
 #include <QSqlQuery>

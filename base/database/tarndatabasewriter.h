@@ -57,11 +57,11 @@
 #ifndef TARNDATABASEWRITER_H
 #define TARNDATABASEWRITER_H
 
-#include "jivdatabaseoperation.h"
-#include "tarn.h"
-#include "tarnlocationobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnruleclassifier.h"
+#include "platform/database/jivdatabaseoperation.h"
+#include "core/tarn.h"
+#include "core/observation/tarnlocationobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,13 +1,13 @@
 // The archived form of TarnImageSource: three version words, the property list and the
 // camera driver as a tracked pointer (tarnoperationarchive.h).
-#include "tarnoperationarchive.h"
+#include "base/serialization/tarnoperationarchive.h"
 
-#include "jivcameradriver.h"
-#include "jivexception.h"
-#include "jivserializationlocation.h"
-#include "jivinputarchive.h"
-#include "jivoutputarchive.h"
-#include "tarnimagesource.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivserializationlocation.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "base/tarnimagesource.h"
 
 void jivSerialize(JivGenericOutputArchive& archive, TarnImageSource& source, unsigned int)
 {

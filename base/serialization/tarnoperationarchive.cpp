@@ -1,8 +1,8 @@
-#include "tarnoperationarchive.h"
+#include "base/serialization/tarnoperationarchive.h"
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivpropertyserialization.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
 
 namespace {
 const char logModule[] = "TarnBase";

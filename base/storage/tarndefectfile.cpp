@@ -1,7 +1,7 @@
-#include "tarndefectfile.h"
+#include "base/storage/tarndefectfile.h"
 
-#include "tarnproductid.h"
-#include "tarnreportformat.h"
+#include "core/tarnproductid.h"
+#include "base/storage/tarnreportformat.h"
 
 TarnDefectFile::TarnDefectFile() = default;
 

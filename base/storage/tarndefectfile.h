@@ -13,7 +13,7 @@
 #ifndef TARNDEFECTFILE_H
 #define TARNDEFECTFILE_H
 
-#include "tarn.h"
+#include "core/tarn.h"
 
 #include <QByteArray>
 #include <QFile>

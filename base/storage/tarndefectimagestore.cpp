@@ -1,12 +1,12 @@
-#include "tarndefectimagestore.h"
+#include "base/storage/tarndefectimagestore.h"
 
-#include "jivexception.h"
-#include "jivimageconversion.h"
-#include "tarnbaselog.h"
-#include "tarnimageobservation.h"
-#include "tarnlocalimagestore.h"
-#include "tarnremoteimagestore.h"
-#include "tarnvaluetext.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivimageconversion.h"
+#include "base/tarnbaselog.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/storage/tarnlocalimagestore.h"
+#include "base/storage/tarnremoteimagestore.h"
+#include "core/tarnvaluetext.h"
 
 #include <QCoreApplication>
 #include <QImageWriter>

@@ -1,6 +1,6 @@
-#include "tarnhttpclient.h"
+#include "base/storage/tarnhttpclient.h"
 
-#include "jivprogresscontroller.h"
+#include "platform/net/jivprogresscontroller.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

@@ -30,7 +30,7 @@
 #ifndef TARNHTTPCLIENT_H
 #define TARNHTTPCLIENT_H
 
-#include "jivmimeheader.h"
+#include "platform/net/jivmimeheader.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "tarnimagewriterthread.h"
+#include "base/storage/tarnimagewriterthread.h"
 
-#include "jivexception.h"
-#include "tarnbaselog.h"
-#include "tarndefectimagestore.h"
-#include "tarnproductid.h"
+#include "platform/core/jivexception.h"
+#include "base/tarnbaselog.h"
+#include "base/storage/tarndefectimagestore.h"
+#include "core/tarnproductid.h"
 
 #include <optional>
 

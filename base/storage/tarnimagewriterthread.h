@@ -46,10 +46,10 @@
 #ifndef TARNIMAGEWRITERTHREAD_H
 #define TARNIMAGEWRITERTHREAD_H
 
-#include "jivprogresscontroller.h"
-#include "jivtimer.h"
-#include "tarn.h"
-#include "tarnimageobservation.h"
+#include "platform/net/jivprogresscontroller.h"
+#include "platform/core/jivtimer.h"
+#include "core/tarn.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QMutex>
 #include <QQueue>

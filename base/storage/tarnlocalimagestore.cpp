@@ -1,8 +1,8 @@
-#include "tarnlocalimagestore.h"
+#include "base/storage/tarnlocalimagestore.h"
 
-#include "jivexception.h"
-#include "tarnbaselog.h"
-#include "tarnimageobservation.h"
+#include "platform/core/jivexception.h"
+#include "base/tarnbaselog.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QCoreApplication>
 #include <QDir>

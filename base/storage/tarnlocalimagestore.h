@@ -14,7 +14,7 @@
 #ifndef TARNLOCALIMAGESTORE_H
 #define TARNLOCALIMAGESTORE_H
 
-#include "tarndefectimagestore.h"
+#include "base/storage/tarndefectimagestore.h"
 
 class TarnLocalImageStore : public TarnDefectImageStore
 {

@@ -1,8 +1,8 @@
-#include "tarnremoteimagestore.h"
+#include "base/storage/tarnremoteimagestore.h"
 
-#include "jivexception.h"
-#include "tarnbaselog.h"
-#include "tarnimageobservation.h"
+#include "platform/core/jivexception.h"
+#include "base/tarnbaselog.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -32,9 +32,9 @@
 #ifndef TARNREMOTEIMAGESTORE_H
 #define TARNREMOTEIMAGESTORE_H
 
-#include "tarn.h"
-#include "tarndefectimagestore.h"
-#include "tarnhttpclient.h"
+#include "core/tarn.h"
+#include "base/storage/tarndefectimagestore.h"
+#include "base/storage/tarnhttpclient.h"
 
 class TarnRemoteImageStore : public TarnDefectImageStore
 {

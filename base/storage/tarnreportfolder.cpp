@@ -1,8 +1,8 @@
-#include "tarnreportfolder.h"
+#include "base/storage/tarnreportfolder.h"
 
-#include "tarnbaselog.h"
-#include "tarnproductid.h"
-#include "tarnreportformat.h"
+#include "base/tarnbaselog.h"
+#include "core/tarnproductid.h"
+#include "base/storage/tarnreportformat.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -28,7 +28,7 @@
 #ifndef TARNREPORTFOLDER_H
 #define TARNREPORTFOLDER_H
 
-#include "tarn.h"
+#include "core/tarn.h"
 
 #include <QByteArray>
 #include <QMutex>

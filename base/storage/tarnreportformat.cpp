@@ -1,10 +1,10 @@
-#include "tarnreportformat.h"
+#include "base/storage/tarnreportformat.h"
 
-#include "tarn.h"
-#include "tarnlocationobservation.h"
-#include "tarnproductid.h"
-#include "tarnproductobservation.h"
-#include "tarnvaluetext.h"
+#include "core/tarn.h"
+#include "core/observation/tarnlocationobservation.h"
+#include "core/tarnproductid.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/tarnvaluetext.h"
 
 namespace TarnReportFormat {
 

@@ -1,15 +1,15 @@
-#include "tarntextfilewriter.h"
+#include "base/storage/tarntextfilewriter.h"
 
-#include "jivclock.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "tarnbaselog.h"
-#include "tarnimageobservation.h"
-#include "tarnimagewriterthread.h"
-#include "tarnlocationobservation.h"
-#include "tarnproductid.h"
-#include "tarnreportformat.h"
-#include "tarnsideedgeobservation.h"
+#include "platform/core/jivclock.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "base/tarnbaselog.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/storage/tarnimagewriterthread.h"
+#include "core/observation/tarnlocationobservation.h"
+#include "core/tarnproductid.h"
+#include "base/storage/tarnreportformat.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 namespace {
 enum Input { ProductIdInput = 0, ObservationInput = 1 };

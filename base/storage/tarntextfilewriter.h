@@ -39,11 +39,11 @@
 #ifndef TARNTEXTFILEWRITER_H
 #define TARNTEXTFILEWRITER_H
 
-#include "jivdefaultoperation.h"
-#include "tarn.h"
-#include "tarndefectfile.h"
-#include "tarnproductobservation.h"
-#include "tarnreportfolder.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "core/tarn.h"
+#include "base/storage/tarndefectfile.h"
+#include "core/observation/tarnproductobservation.h"
+#include "base/storage/tarnreportfolder.h"
 
 #include <QString>
 #include <memory>

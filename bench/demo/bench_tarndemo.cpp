@@ -3,10 +3,10 @@
 // engine (camera, inspection graph and classification, as fast as the graph takes the
 // frames). The camera must outrun the engine for a real-time run to lose no frames:
 // the plastic line needs 3.9 frames a second (2000 lines a second).
-#include "jivcameradriver.h"
-#include "jivcameraoperation.h"
-#include "jivclassregistry.h"
-#include "jivengine.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/keel/jivcameraoperation.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivengine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,12 +10,12 @@
  * temporary folder. Reported: frames per second, megapixels per second, and the defects
  * per frame that reached the clients (a check that the frames were inspected).
  */
-#include "enginetestenvironment.h"
-#include "jivapplicationpath.h"
-#include "jivcameraoperation.h"
-#include "jivclassregistry.h"
-#include "jivdefaultoperation.h"
-#include "tarnqualonengine.h"
+#include "tests/engine/enginetestenvironment.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/keel/jivcameraoperation.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "engine/tarnqualonengine.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -9,13 +9,13 @@
  * OpenCV per thread count, and each against itself single-threaded.
  * Edge search: both side edges of one frame (15 rows, windows of 100 pixels).
  */
-#include "detectionframes.h"
-#include "jivbandrunner.h"
-#include "jivdefectextraction.h"
-#include "jivdefectfinder.h"
-#include "jivedgesearch.h"
-#include "opencvreference.h"
-#include "runtimes.h"
+#include "bench/support/detectionframes.h"
+#include "platform/image/jivbandrunner.h"
+#include "platform/image/jivdefectextraction.h"
+#include "platform/image/jivdefectfinder.h"
+#include "platform/image/jivedgesearch.h"
+#include "bench/image/opencvreference.h"
+#include "bench/support/runtimes.h"
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 #include <cstdio>

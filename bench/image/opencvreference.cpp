@@ -1,4 +1,4 @@
-#include "opencvreference.h"
+#include "bench/image/opencvreference.h"
 #include <opencv2/imgproc.hpp>
 #include <algorithm>
 

@@ -15,8 +15,8 @@
 #ifndef OPENCVREFERENCE_H
 #define OPENCVREFERENCE_H
 
-#include "jivmarkingplan.h"
-#include "jivmatrix.h"
+#include "platform/image/jivmarkingplan.h"
+#include "platform/core/jivmatrix.h"
 #include <opencv2/core.hpp>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "syntheticframes.h"
+#include "bench/image/syntheticframes.h"
 #include <algorithm>
 #include <cmath>
 #include <random>

@@ -11,7 +11,7 @@
 #ifndef SYNTHETICFRAMES_H
 #define SYNTHETICFRAMES_H
 
-#include "jivmatrix.h"
+#include "platform/core/jivmatrix.h"
 
 namespace SyntheticFrames {
 

@@ -3,11 +3,11 @@
 // and direct (one thread, depth first), and the overhead per object and operation.
 // The image variant sends a 1 MB frame: the runtime shares it, so the figures match the
 // ones for a small value.
-#include "jivdefaultoperation.h"
-#include "jivinputsocket.h"
-#include "jivmatrix.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-#include "detectionframes.h"
-#include "syntheticframes.h"
+#include "bench/support/detectionframes.h"
+#include "bench/image/syntheticframes.h"
 
 #include <QThread>
 #include <algorithm>

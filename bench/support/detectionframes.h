@@ -14,7 +14,7 @@
 #ifndef DETECTIONFRAMES_H
 #define DETECTIONFRAMES_H
 
-#include "jivmatrix.h"
+#include "platform/core/jivmatrix.h"
 
 namespace DetectionFrames {
 

@@ -1,4 +1,4 @@
-#include "runtimes.h"
+#include "bench/support/runtimes.h"
 
 void RunTimes::ReportRuns(const std::vector<Run>& runs)
 {

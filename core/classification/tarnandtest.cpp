@@ -1,9 +1,9 @@
-#include "tarnandtest.h"
+#include "core/classification/tarnandtest.h"
 
-#include "tarnclassificationarchive.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivmetaobject.h"
+#include "core/classification/tarnclassificationarchive.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivmetaobject.h"
 
 TarnAndTest::TarnAndTest()
     : TarnLogicalTest(new Data)

@@ -10,7 +10,7 @@
 #ifndef TARNANDTEST_H
 #define TARNANDTEST_H
 
-#include "tarnlogicaltest.h"
+#include "core/classification/tarnlogicaltest.h"
 
 class TARNCORE_EXPORT TarnAndTest : public TarnLogicalTest
 {

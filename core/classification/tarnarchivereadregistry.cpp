@@ -1,7 +1,7 @@
-#include "tarnarchivereadregistry.h"
+#include "core/classification/tarnarchivereadregistry.h"
 
-#include "tarnclassificationtest.h"
-#include "jivsharedd.h"
+#include "core/classification/tarnclassificationtest.h"
+#include "platform/core/jivsharedd.h"
 
 #include <QMutex>
 #include <QMutexLocker>

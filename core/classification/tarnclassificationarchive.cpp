@@ -1,9 +1,9 @@
-#include "tarnclassificationarchive.h"
+#include "core/classification/tarnclassificationarchive.h"
 
-#include "tarnarchivereadregistry.h"
-#include "tarnclassificationtest.h"
-#include "tarndatamap.h"
-#include "tarndatamaparchive.h"
+#include "core/classification/tarnarchivereadregistry.h"
+#include "core/classification/tarnclassificationtest.h"
+#include "core/tarndatamap.h"
+#include "core/serialization/tarndatamaparchive.h"
 
 #include <algorithm>
 #include <vector>

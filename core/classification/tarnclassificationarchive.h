@@ -36,17 +36,17 @@
 #ifndef TARNCLASSIFICATIONARCHIVE_H
 #define TARNCLASSIFICATIONARCHIVE_H
 
-#include "tarncore_global.h"
-#include "tarnarchivereadregistry.h"
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivoutputarchive.h"
-#include "jivqvariantwrapper.h"
-#include "jivserializationfactory.h"
-#include "jivserializer.h"
-#include "jivserializationlocation.h"
+#include "core/tarncore_global.h"
+#include "core/classification/tarnarchivereadregistry.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/serialization/jivqvariantwrapper.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializer.h"
+#include "platform/core/serialization/jivserializationlocation.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,13 +1,13 @@
-#include "tarnclassificationrule.h"
+#include "core/classification/tarnclassificationrule.h"
 
-#include "tarnandtest.h"
-#include "tarnarchivereadregistry.h"
-#include "tarnclassificationarchive.h"
-#include "tarnexactmatchtest.h"
-#include "tarnortest.h"
-#include "tarnrangetest.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
+#include "core/classification/tarnandtest.h"
+#include "core/classification/tarnarchivereadregistry.h"
+#include "core/classification/tarnclassificationarchive.h"
+#include "core/classification/tarnexactmatchtest.h"
+#include "core/classification/tarnortest.h"
+#include "core/classification/tarnrangetest.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
 
 #include <cmath>
 #include <utility>

@@ -27,8 +27,8 @@
 #ifndef TARNCLASSIFICATIONRULE_H
 #define TARNCLASSIFICATIONRULE_H
 
-#include "tarncore_global.h"
-#include "jivsharedd.h"
+#include "core/tarncore_global.h"
+#include "platform/core/jivsharedd.h"
 
 #include <QList>
 

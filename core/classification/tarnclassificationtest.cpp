@@ -1,6 +1,6 @@
-#include "tarnclassificationtest.h"
+#include "core/classification/tarnclassificationtest.h"
 
-#include "tarnarchivereadregistry.h"
+#include "core/classification/tarnarchivereadregistry.h"
 
 TarnClassificationTest::Data::~Data() = default;
 

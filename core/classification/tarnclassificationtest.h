@@ -26,8 +26,8 @@
 #ifndef TARNCLASSIFICATIONTEST_H
 #define TARNCLASSIFICATIONTEST_H
 
-#include "tarncore_global.h"
-#include "jivsharedd.h"
+#include "core/tarncore_global.h"
+#include "platform/core/jivsharedd.h"
 
 struct JivMetaObject;
 class TarnDataMap;

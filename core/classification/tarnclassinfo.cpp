@@ -1,10 +1,10 @@
-#include "tarnclassinfo.h"
+#include "core/classification/tarnclassinfo.h"
 
-#include "tarnclassificationarchive.h"
-#include "tarndatamapequality.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivvariantserialization.h"
+#include "core/classification/tarnclassificationarchive.h"
+#include "core/classification/tarndatamapequality.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/jivvariantserialization.h"
 
 #include <QCoreApplication>
 

@@ -29,9 +29,9 @@
 #ifndef TARNCLASSINFO_H
 #define TARNCLASSINFO_H
 
-#include "tarncore_global.h"
-#include "tarndatamap.h"
-#include "jivmatrix.h"
+#include "core/tarncore_global.h"
+#include "core/tarndatamap.h"
+#include "platform/core/jivmatrix.h"
 
 #include <QColor>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "tarndatamapequality.h"
+#include "core/classification/tarndatamapequality.h"
 
-#include "tarndatamap.h"
-#include "jivvariant.h"
+#include "core/tarndatamap.h"
+#include "platform/core/jivvariant.h"
 
 #include <cmath>
 

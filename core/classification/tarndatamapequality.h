@@ -13,7 +13,7 @@
 #ifndef TARNDATAMAPEQUALITY_H
 #define TARNDATAMAPEQUALITY_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
 class JivVariant;
 class TarnDataMap;

@@ -1,9 +1,9 @@
-#include "tarnexactmatchtest.h"
+#include "core/classification/tarnexactmatchtest.h"
 
-#include "tarnclassificationarchive.h"
-#include "jivmetaobject.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
+#include "core/classification/tarnclassificationarchive.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
 
 #include <limits>
 

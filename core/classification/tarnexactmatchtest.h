@@ -13,7 +13,7 @@
 #ifndef TARNEXACTMATCHTEST_H
 #define TARNEXACTMATCHTEST_H
 
-#include "tarnleaftest.h"
+#include "core/classification/tarnleaftest.h"
 
 class JivGenericInputArchive;
 class JivGenericOutputArchive;

@@ -1,7 +1,7 @@
-#include "tarnleaftest.h"
+#include "core/classification/tarnleaftest.h"
 
-#include "tarndatamap.h"
-#include "jivvariant.h"
+#include "core/tarndatamap.h"
+#include "platform/core/jivvariant.h"
 
 #include <limits>
 

@@ -12,7 +12,7 @@
 #ifndef TARNLEAFTEST_H
 #define TARNLEAFTEST_H
 
-#include "tarnclassificationtest.h"
+#include "core/classification/tarnclassificationtest.h"
 
 class TARNCORE_EXPORT TarnLeafTest : public TarnClassificationTest
 {

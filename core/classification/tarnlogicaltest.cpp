@@ -1,12 +1,12 @@
-#include "tarnlogicaltest.h"
+#include "core/classification/tarnlogicaltest.h"
 
-#include "tarnclassificationarchive.h"
-#include "jivmetaobject.h"
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivlog.h"
-#include "jivserializationlocation.h"
+#include "core/classification/tarnclassificationarchive.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivserializationlocation.h"
 
 #include <memory>
 

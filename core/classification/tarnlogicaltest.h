@@ -22,7 +22,7 @@
 #ifndef TARNLOGICALTEST_H
 #define TARNLOGICALTEST_H
 
-#include "tarnclassificationtest.h"
+#include "core/classification/tarnclassificationtest.h"
 
 #include <QList>
 

@@ -11,7 +11,7 @@
 #ifndef TARNORTEST_H
 #define TARNORTEST_H
 
-#include "tarnlogicaltest.h"
+#include "core/classification/tarnlogicaltest.h"
 
 class TARNCORE_EXPORT TarnOrTest : public TarnLogicalTest
 {

@@ -1,9 +1,9 @@
-#include "tarnoutputinfo.h"
+#include "core/classification/tarnoutputinfo.h"
 
-#include "tarnclassificationarchive.h"
-#include "tarndatamapequality.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
+#include "core/classification/tarnclassificationarchive.h"
+#include "core/classification/tarndatamapequality.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
 
 #include <QCoreApplication>
 

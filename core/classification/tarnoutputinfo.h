@@ -23,8 +23,8 @@
 #ifndef TARNOUTPUTINFO_H
 #define TARNOUTPUTINFO_H
 
-#include "tarncore_global.h"
-#include "tarndatamap.h"
+#include "core/tarncore_global.h"
+#include "core/tarndatamap.h"
 
 #include <QMetaType>
 #include <QString>

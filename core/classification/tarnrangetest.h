@@ -13,7 +13,7 @@
 #ifndef TARNRANGETEST_H
 #define TARNRANGETEST_H
 
-#include "tarnleaftest.h"
+#include "core/classification/tarnleaftest.h"
 
 #include <limits>
 

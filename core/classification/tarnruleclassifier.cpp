@@ -1,14 +1,14 @@
-#include "tarnruleclassifier.h"
+#include "core/classification/tarnruleclassifier.h"
 
-#include "tarn.h"
-#include "tarnarchivereadregistry.h"
-#include "tarnclassificationarchive.h"
-#include "tarnclassificationtest.h"
-#include "tarndatamap.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivlog.h"
-#include "jivvariant.h"
+#include "core/tarn.h"
+#include "core/classification/tarnarchivereadregistry.h"
+#include "core/classification/tarnclassificationarchive.h"
+#include "core/classification/tarnclassificationtest.h"
+#include "core/tarndatamap.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivvariant.h"
 
 #include <algorithm>
 #include <vector>

@@ -38,11 +38,11 @@
 #ifndef TARNRULECLASSIFIER_H
 #define TARNRULECLASSIFIER_H
 
-#include "tarncore_global.h"
-#include "tarnclassificationrule.h"
-#include "tarnclassinfo.h"
-#include "jivmatrix.h"
-#include "jivsharedd.h"
+#include "core/tarncore_global.h"
+#include "core/classification/tarnclassificationrule.h"
+#include "core/classification/tarnclassinfo.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/core/jivsharedd.h"
 
 #include <QList>
 #include <QMetaType>

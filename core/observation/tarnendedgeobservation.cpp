@@ -1,4 +1,4 @@
-#include "tarnendedgeobservation.h"
+#include "core/observation/tarnendedgeobservation.h"
 
 TarnEndEdgeObservation::Data::Data(EdgeType type, unsigned int y) : TarnLengthObservation::Data(y), edgeType(type) {}
 TarnEndEdgeObservation::Data::Data(const Data& other) = default;

@@ -10,7 +10,7 @@
 #ifndef TARNENDEDGEOBSERVATION_H
 #define TARNENDEDGEOBSERVATION_H
 
-#include "tarnlengthobservation.h"
+#include "core/observation/tarnlengthobservation.h"
 
 class TARNCORE_EXPORT TarnEndEdgeObservation : public TarnLengthObservation
 {

@@ -1,16 +1,16 @@
-#include "tarnimageobservation.h"
+#include "core/observation/tarnimageobservation.h"
 
-#include "tarncore.h"
-#include "tarnobservationarchive.h"
-#include "tarnproductid.h"
+#include "core/tarncore.h"
+#include "core/serialization/tarnobservationarchive.h"
+#include "core/tarnproductid.h"
 
-#include "jivcolor.h"
-#include "jiverrormessages.h"
-#include "jivexception.h"
-#include "jivimageconversion.h"
-#include "jivlog.h"
-#include "jivnetwork.h"
-#include "jivqimage.h"
+#include "platform/core/jivcolor.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivimageconversion.h"
+#include "platform/core/jivlog.h"
+#include "platform/net/jivnetwork.h"
+#include "platform/core/jivqimage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -33,7 +33,7 @@
 #ifndef TARNIMAGEOBSERVATION_H
 #define TARNIMAGEOBSERVATION_H
 
-#include "tarnlocationobservation.h"
+#include "core/observation/tarnlocationobservation.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "tarnlengthobservation.h"
+#include "core/observation/tarnlengthobservation.h"
 
-#include "tarnrounding.h"
+#include "core/tarnrounding.h"
 
 #include <cmath>
 

@@ -15,7 +15,7 @@
 #ifndef TARNLENGTHOBSERVATION_H
 #define TARNLENGTHOBSERVATION_H
 
-#include "tarnobservation.h"
+#include "core/observation/tarnobservation.h"
 
 class TARNCORE_EXPORT TarnLengthObservation : public TarnObservation
 {

@@ -1,6 +1,6 @@
-#include "tarnlocationobservation.h"
+#include "core/observation/tarnlocationobservation.h"
 
-#include "tarnrounding.h"
+#include "core/tarnrounding.h"
 
 TarnLocationObservation::Data::Data(int left, unsigned int top, int w, int l)
     : TarnLengthObservation::Data(top), x(left), width(w), length(l)

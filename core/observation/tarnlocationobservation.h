@@ -15,9 +15,9 @@
 #ifndef TARNLOCATIONOBSERVATION_H
 #define TARNLOCATIONOBSERVATION_H
 
-#include "tarnlengthobservation.h"
+#include "core/observation/tarnlengthobservation.h"
 
-#include "jivrectangle.h"
+#include "platform/core/jivrectangle.h"
 
 class TARNCORE_EXPORT TarnLocationObservation : public TarnLengthObservation
 {

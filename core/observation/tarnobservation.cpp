@@ -1,4 +1,4 @@
-#include "tarnobservation.h"
+#include "core/observation/tarnobservation.h"
 
 TarnObservation::Data::Data() = default;
 TarnObservation::Data::Data(const Data& other) = default;

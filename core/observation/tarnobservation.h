@@ -27,8 +27,8 @@
 #ifndef TARNOBSERVATION_H
 #define TARNOBSERVATION_H
 
-#include "tarn.h"
-#include "tarndatamap.h"
+#include "core/tarn.h"
+#include "core/tarndatamap.h"
 
 #include <QDateTime>
 

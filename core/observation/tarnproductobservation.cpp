@@ -1,6 +1,6 @@
-#include "tarnproductobservation.h"
+#include "core/observation/tarnproductobservation.h"
 
-#include "tarnproductid.h"
+#include "core/tarnproductid.h"
 
 #include <limits>
 

@@ -13,7 +13,7 @@
 #ifndef TARNPRODUCTOBSERVATION_H
 #define TARNPRODUCTOBSERVATION_H
 
-#include "tarnobservation.h"
+#include "core/observation/tarnobservation.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "tarnsideedgeobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
-#include "tarnrounding.h"
+#include "core/tarnrounding.h"
 
 #include <cmath>
 #include <limits>

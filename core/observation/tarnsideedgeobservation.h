@@ -16,7 +16,7 @@
 #ifndef TARNSIDEEDGEOBSERVATION_H
 #define TARNSIDEEDGEOBSERVATION_H
 
-#include "tarnlengthobservation.h"
+#include "core/observation/tarnlengthobservation.h"
 
 class TARNCORE_EXPORT TarnSideEdgeObservation : public TarnLengthObservation
 {

@@ -1,14 +1,14 @@
-#include "tarndatamaparchive.h"
+#include "core/serialization/tarndatamaparchive.h"
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivoutputarchive.h"
-#include "jivserializationfactory.h"
-#include "jivserializationlocation.h"
-#include "jivserializationvoid.h"
-#include "jivserializertemplate.h"
-#include "jivvariantserialization.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializationlocation.h"
+#include "platform/core/serialization/jivserializationvoid.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "platform/core/jivvariantserialization.h"
 
 #include <vector>
 

@@ -34,10 +34,10 @@
 #ifndef TARNDATAMAPARCHIVE_H
 #define TARNDATAMAPARCHIVE_H
 
-#include "tarncore_global.h"
-#include "tarndatamap.h"
+#include "core/tarncore_global.h"
+#include "core/tarndatamap.h"
 
-#include "jivclassname.h"
+#include "platform/core/registry/jivclassname.h"
 
 class JivGenericInputArchive;
 class JivGenericOutputArchive;

@@ -1,16 +1,16 @@
-#include "tarnobservationarchive.h"
+#include "core/serialization/tarnobservationarchive.h"
 
-#include "tarndatamaparchive.h"
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "core/serialization/tarndatamaparchive.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivoutputarchive.h"
-#include "jivvariantserialization.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/jivvariantserialization.h"
 
 #include <any>
 

@@ -36,7 +36,7 @@
 #ifndef TARNOBSERVATIONARCHIVE_H
 #define TARNOBSERVATIONARCHIVE_H
 
-#include "tarncore_global.h"
+#include "core/tarncore_global.h"
 
 #include <QDateTime>
 

@@ -2,11 +2,11 @@
 // other library can build, copy or read an observation variant) and never removed.
 // Nothing registers the abstract base: no variant holds it.
 
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnobservationarchive.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/serialization/tarnobservationarchive.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 static_assert(JivVariant::fitsSmall<TarnImageObservation>, "an observation handle lives in the variant's storage");
 

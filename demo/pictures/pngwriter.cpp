@@ -1,4 +1,4 @@
-#include "pngwriter.h"
+#include "demo/pictures/pngwriter.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -10,8 +10,8 @@
 // the plastic preset classifier (contrast of 50 % and diameters of 5 mm and 10 mm at
 // 0.4 mm per pixel), gypsum and non-woven defects are dark enough for a low threshold
 // of 0.4 or lighter than the web.
-#include "pngwriter.h"
-#include "shapes.h"
+#include "demo/pictures/pngwriter.h"
+#include "demo/pictures/shapes.h"
 
 #include <QCoreApplication>
 #include <QDir>

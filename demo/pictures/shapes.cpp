@@ -1,4 +1,4 @@
-#include "shapes.h"
+#include "demo/pictures/shapes.h"
 
 #include <algorithm>
 #include <cmath>

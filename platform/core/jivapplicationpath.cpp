@@ -1,4 +1,4 @@
-#include "jivapplicationpath.h"
+#include "platform/core/jivapplicationpath.h"
 
 #include <QCoreApplication>
 #include <QDir>

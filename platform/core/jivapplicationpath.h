@@ -10,7 +10,7 @@
 #ifndef JIVAPPLICATIONPATH_H
 #define JIVAPPLICATIONPATH_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 #include <QString>
 
 namespace Jiv {

@@ -1,4 +1,4 @@
-#include "jivclock.h"
+#include "platform/core/jivclock.h"
 
 #include <atomic>
 #include <chrono>

@@ -16,7 +16,7 @@
 #ifndef JIVCLOCK_H
 #define JIVCLOCK_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 #include <QDateTime>
 
 namespace Jiv {

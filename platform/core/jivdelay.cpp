@@ -1,4 +1,4 @@
-#include "jivdelay.h"
+#include "platform/core/jivdelay.h"
 
 #include <QThread>
 

@@ -4,7 +4,7 @@
 #ifndef JIVDELAY_H
 #define JIVDELAY_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 
 class JIVCORE_EXPORT JivDelay
 {

@@ -1,4 +1,4 @@
-#include "jiverrormessages.h"
+#include "platform/core/jiverrormessages.h"
 
 #include <QCoreApplication>
 

@@ -6,7 +6,7 @@
 #ifndef JIVERRORMESSAGES_H
 #define JIVERRORMESSAGES_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 #include <QString>
 
 namespace Jiv {

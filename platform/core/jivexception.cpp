@@ -1,4 +1,4 @@
-#include "jivexception.h"
+#include "platform/core/jivexception.h"
 
 JivException::JivException(const QString& message, const QString& location)
     : _message(message), _location(location), _what(message.toUtf8())

@@ -1,4 +1,4 @@
-#include "jivimageconversion.h"
+#include "platform/core/jivimageconversion.h"
 
 #include <QColor>
 

@@ -15,7 +15,7 @@
 #ifndef JIVIMAGECONVERSION_H
 #define JIVIMAGECONVERSION_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 #include <QImage>
 
 namespace Jiv {

@@ -1,4 +1,4 @@
-#include "jivlog.h"
+#include "platform/core/jivlog.h"
 
 #include <QHash>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "jivmatlabparse.h"
+#include "platform/core/jivmatlabparse.h"
 
 #include <QList>
 #include <QStringView>

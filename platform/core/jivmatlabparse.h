@@ -10,8 +10,8 @@
 #ifndef JIVMATLABPARSE_H
 #define JIVMATLABPARSE_H
 
-#include "jivcoreglobal.h"
-#include "jivmatrix.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/jivmatrix.h"
 #include <QString>
 
 namespace Jiv {

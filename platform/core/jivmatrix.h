@@ -24,9 +24,9 @@
 #ifndef JIVMATRIX_H
 #define JIVMATRIX_H
 
-#include "jivtypelessmatrix.h"
-#include "jivcolor.h"
-#include "jivcolor4.h"
+#include "platform/core/jivtypelessmatrix.h"
+#include "platform/core/jivcolor.h"
+#include "platform/core/jivcolor4.h"
 #include <QList>
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "jivmatrixblock.h"
+#include "platform/core/jivmatrixblock.h"
 
 #include <cstring>
 #include <limits>

@@ -21,8 +21,8 @@
 #ifndef JIVMATRIXBLOCK_H
 #define JIVMATRIXBLOCK_H
 
-#include "jivcoreglobal.h"
-#include "jivsharedd.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/jivsharedd.h"
 #include <QImage>
 
 class JIVCORE_EXPORT JivMatrixBlock : public JivSharedD

@@ -1,4 +1,4 @@
-#include "jivneighbors.h"
+#include "platform/core/jivneighbors.h"
 
 #include <algorithm>
 #include <numeric>

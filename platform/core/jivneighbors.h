@@ -9,7 +9,7 @@
 #ifndef JIVNEIGHBORS_H
 #define JIVNEIGHBORS_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 #include <QList>
 #include <QPair>
 

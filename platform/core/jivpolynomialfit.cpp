@@ -1,7 +1,7 @@
-#include "jivpolynomialfit.h"
+#include "platform/core/jivpolynomialfit.h"
 
-#include "jiverrormessages.h"
-#include "jivexception.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
 
 #include <cmath>
 #include <vector>

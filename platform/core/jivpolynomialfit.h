@@ -14,8 +14,8 @@
 #ifndef JIVPOLYNOMIALFIT_H
 #define JIVPOLYNOMIALFIT_H
 
-#include "jivcoreglobal.h"
-#include "jivmatrix.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/jivmatrix.h"
 
 namespace Jiv {
 

@@ -1,4 +1,4 @@
-#include "jivqimage.h"
+#include "platform/core/jivqimage.h"
 
 namespace {
 void releaseBlock(void* block)

@@ -19,10 +19,10 @@
 #ifndef JIVQIMAGE_H
 #define JIVQIMAGE_H
 
-#include "jivcoreglobal.h"
-#include "jivcolor4.h"
-#include "jivimageconversion.h"
-#include "jivmatrix.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/jivcolor4.h"
+#include "platform/core/jivimageconversion.h"
+#include "platform/core/jivmatrix.h"
 #include <QImage>
 #include <type_traits>
 

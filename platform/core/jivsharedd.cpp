@@ -1,3 +1,3 @@
-#include "jivsharedd.h"
+#include "platform/core/jivsharedd.h"
 
 JivSharedD::~JivSharedD() = default;

@@ -16,7 +16,7 @@
 #ifndef JIVSHAREDD_H
 #define JIVSHAREDD_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 #include <QAtomicInt>
 
 class JIVCORE_EXPORT JivSharedD

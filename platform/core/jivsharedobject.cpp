@@ -1,3 +1,3 @@
-#include "jivsharedobject.h"
+#include "platform/core/jivsharedobject.h"
 
 JivSharedObject::~JivSharedObject() = default;

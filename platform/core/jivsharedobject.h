@@ -13,8 +13,8 @@
 #ifndef JIVSHAREDOBJECT_H
 #define JIVSHAREDOBJECT_H
 
-#include "jivcoreglobal.h"
-#include "jivsharedd.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/jivsharedd.h"
 
 class JIVCORE_EXPORT JivSharedObject : public JivSharedD
 {

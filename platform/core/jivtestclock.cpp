@@ -1,4 +1,4 @@
-#include "jivtestclock.h"
+#include "platform/core/jivtestclock.h"
 
 namespace Jiv {
 

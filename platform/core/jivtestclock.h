@@ -12,7 +12,7 @@
 #ifndef JIVTESTCLOCK_H
 #define JIVTESTCLOCK_H
 
-#include "jivclock.h"
+#include "platform/core/jivclock.h"
 #include <QMutex>
 
 namespace Jiv {

@@ -1,6 +1,6 @@
-#include "jivtimer.h"
+#include "platform/core/jivtimer.h"
 
-#include "jivclock.h"
+#include "platform/core/jivclock.h"
 
 JivTimer::JivTimer() : _start(Jiv::monotonicNanoseconds())
 {

@@ -10,7 +10,7 @@
 #ifndef JIVTIMER_H
 #define JIVTIMER_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 #include <QtGlobal>
 
 class JIVCORE_EXPORT JivTimer

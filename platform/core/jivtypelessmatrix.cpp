@@ -1,7 +1,7 @@
-#include "jivtypelessmatrix.h"
+#include "platform/core/jivtypelessmatrix.h"
 
-#include "jiverrormessages.h"
-#include "jivexception.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
 
 #include <algorithm>
 #include <cstring>

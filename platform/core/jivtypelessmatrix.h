@@ -34,9 +34,9 @@
 #ifndef JIVTYPELESSMATRIX_H
 #define JIVTYPELESSMATRIX_H
 
-#include "jivcoreglobal.h"
-#include "jivmatrixdata.h"
-#include "jivmatrixblock.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/jivmatrixdata.h"
+#include "platform/core/jivmatrixblock.h"
 #include <QImage>
 
 class JIVCORE_EXPORT JivTypelessMatrix

@@ -1,11 +1,11 @@
-#include "jivvariant.h"
+#include "platform/core/jivvariant.h"
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivqvariantserialization.h"
-#include "jivserializationlocation.h"
-#include "jivvariantserialization.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivqvariantserialization.h"
+#include "platform/core/serialization/jivserializationlocation.h"
+#include "platform/core/jivvariantserialization.h"
 
 #include <QReadWriteLock>
 

@@ -67,9 +67,9 @@
 #ifndef JIVVARIANT_H
 #define JIVVARIANT_H
 
-#include "jivcoreglobal.h"
-#include "jivsharedd.h"
-#include "jivmatrix.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/jivsharedd.h"
+#include "platform/core/jivmatrix.h"
 #include <QDateTime>
 #include <QHash>
 #include <QList>

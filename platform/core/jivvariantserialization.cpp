@@ -1,10 +1,10 @@
-#include "jivvariantserialization.h"
+#include "platform/core/jivvariantserialization.h"
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivserializationlocation.h"
-#include "jivvariant.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivserializationlocation.h"
+#include "platform/core/jivvariant.h"
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "matrix rows are archived as they lie in memory (little-endian)");
 

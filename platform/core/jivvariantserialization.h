@@ -22,8 +22,8 @@
 #ifndef JIVVARIANTSERIALIZATION_H
 #define JIVVARIANTSERIALIZATION_H
 
-#include "jivcoreglobal.h"
-#include "jivmatrix.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/jivmatrix.h"
 
 class JivGenericOutputArchive;
 class JivGenericInputArchive;

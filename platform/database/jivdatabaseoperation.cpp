@@ -1,9 +1,9 @@
-#include "jivdatabaseoperation.h"
+#include "platform/database/jivdatabaseoperation.h"
 
-#include "jivdatabasethread.h"
-#include "jivdatabaseuri.h"
-#include "jivexception.h"
-#include "jivlog.h"
+#include "platform/database/jivdatabasethread.h"
+#include "platform/database/jivdatabaseuri.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
 
 #include <QMutex>
 #include <QMutexLocker>

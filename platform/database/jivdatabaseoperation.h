@@ -44,8 +44,8 @@
 #ifndef JIVDATABASEOPERATION_H
 #define JIVDATABASEOPERATION_H
 
-#include "jivdatabaseglobal.h"
-#include "jivdefaultoperation.h"
+#include "platform/database/jivdatabaseglobal.h"
+#include "platform/keel/jivdefaultoperation.h"
 
 #include <QSqlDatabase>
 #include <QString>

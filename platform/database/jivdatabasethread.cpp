@@ -1,4 +1,4 @@
-#include "jivdatabasethread.h"
+#include "platform/database/jivdatabasethread.h"
 
 #include <QThread>
 #include <condition_variable>

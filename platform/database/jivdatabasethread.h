@@ -24,7 +24,7 @@
 #ifndef JIVDATABASETHREAD_H
 #define JIVDATABASETHREAD_H
 
-#include "jivdatabaseglobal.h"
+#include "platform/database/jivdatabaseglobal.h"
 
 #include <QString>
 #include <functional>

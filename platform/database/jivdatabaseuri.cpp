@@ -1,4 +1,4 @@
-#include "jivdatabaseuri.h"
+#include "platform/database/jivdatabaseuri.h"
 
 #include <QUrl>
 

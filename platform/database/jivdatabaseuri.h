@@ -24,7 +24,7 @@
 #ifndef JIVDATABASEURI_H
 #define JIVDATABASEURI_H
 
-#include "jivdatabaseglobal.h"
+#include "platform/database/jivdatabaseglobal.h"
 
 #include <QString>
 

@@ -24,8 +24,8 @@
 #ifndef JIVADAPTIVETHRESHOLD_H
 #define JIVADAPTIVETHRESHOLD_H
 
-#include "jivintegralimage.h"
-#include "jivpixelcounter.h"
+#include "platform/image/jivintegralimage.h"
+#include "platform/image/jivpixelcounter.h"
 #include <algorithm>
 
 namespace JivImage {

@@ -17,7 +17,7 @@
 #ifndef JIVBANDRUNNER_H
 #define JIVBANDRUNNER_H
 
-#include "jivimageglobal.h"
+#include "platform/image/jivimageglobal.h"
 #include <memory>
 #include <type_traits>
 

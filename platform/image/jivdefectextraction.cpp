@@ -1,5 +1,5 @@
-#include "jivdefectextraction.h"
-#include "jivintegralimage.h"
+#include "platform/image/jivdefectextraction.h"
+#include "platform/image/jivintegralimage.h"
 #include <algorithm>
 #include <functional>
 

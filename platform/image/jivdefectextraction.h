@@ -21,10 +21,10 @@
 #ifndef JIVDEFECTEXTRACTION_H
 #define JIVDEFECTEXTRACTION_H
 
-#include "jivimageglobal.h"
-#include "jivmatrix.h"
-#include "jivrectangle.h"
-#include "jivregionproperties.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/core/jivrectangle.h"
+#include "platform/image/jivregionproperties.h"
 #include <span>
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "jivdefectfinder.h"
-#include "jivintegralimage.h"
-#include "jivlabelling.h"
-#include "jivregionmarking.h"
+#include "platform/image/jivdefectfinder.h"
+#include "platform/image/jivintegralimage.h"
+#include "platform/image/jivlabelling.h"
+#include "platform/image/jivregionmarking.h"
 #include <algorithm>
 #include <numeric>
 

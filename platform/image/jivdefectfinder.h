@@ -23,11 +23,11 @@
 #ifndef JIVDEFECTFINDER_H
 #define JIVDEFECTFINDER_H
 
-#include "jivbandrunner.h"
-#include "jivimageglobal.h"
-#include "jivimageworkspace.h"
-#include "jivmarkingplan.h"
-#include "jivmatrix.h"
+#include "platform/image/jivbandrunner.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/image/jivimageworkspace.h"
+#include "platform/image/jivmarkingplan.h"
+#include "platform/core/jivmatrix.h"
 
 namespace JivImage {
 

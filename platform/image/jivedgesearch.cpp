@@ -1,4 +1,4 @@
-#include "jivedgesearch.h"
+#include "platform/image/jivedgesearch.h"
 #include <algorithm>
 #include <limits>
 

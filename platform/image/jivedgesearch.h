@@ -36,8 +36,8 @@
 #ifndef JIVEDGESEARCH_H
 #define JIVEDGESEARCH_H
 
-#include "jivimageglobal.h"
-#include "jivmatrix.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/core/jivmatrix.h"
 #include <vector>
 
 namespace JivImage {

@@ -1,4 +1,4 @@
-#include "jivimageworkspace.h"
+#include "platform/image/jivimageworkspace.h"
 #include <algorithm>
 
 namespace JivImage {

@@ -21,10 +21,10 @@
 #ifndef JIVIMAGEWORKSPACE_H
 #define JIVIMAGEWORKSPACE_H
 
-#include "jivimageglobal.h"
-#include "jivlabelling.h"
-#include "jivmatrix.h"
-#include "jivregionproperties.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/image/jivlabelling.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/image/jivregionproperties.h"
 #include <memory>
 #include <span>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "jivintegralimage.h"
-#include "jiverrormessages.h"
-#include "jivexception.h"
+#include "platform/image/jivintegralimage.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
 
 namespace JivImage {
 

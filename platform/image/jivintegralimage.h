@@ -24,8 +24,8 @@
 #ifndef JIVINTEGRALIMAGE_H
 #define JIVINTEGRALIMAGE_H
 
-#include "jivimageglobal.h"
-#include "jivmatrix.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/core/jivmatrix.h"
 #include <type_traits>
 
 namespace JivImage {

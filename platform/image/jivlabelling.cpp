@@ -1,4 +1,4 @@
-#include "jivlabelling.h"
+#include "platform/image/jivlabelling.h"
 #include <algorithm>
 #include <QtAlgorithms>
 #include <QtEndian>

@@ -31,9 +31,9 @@
 #ifndef JIVLABELLING_H
 #define JIVLABELLING_H
 
-#include "jivimageglobal.h"
-#include "jivmatrix.h"
-#include "jivregionproperties.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/image/jivregionproperties.h"
 #include <vector>
 
 namespace JivImage {

@@ -1,4 +1,4 @@
-#include "jivmarkingplan.h"
+#include "platform/image/jivmarkingplan.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>

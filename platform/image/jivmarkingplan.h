@@ -18,7 +18,7 @@
 #ifndef JIVMARKINGPLAN_H
 #define JIVMARKINGPLAN_H
 
-#include "jivimageglobal.h"
+#include "platform/image/jivimageglobal.h"
 #include <QSize>
 
 namespace JivImage {

@@ -12,7 +12,7 @@
 #ifndef JIVPIXELCOUNTER_H
 #define JIVPIXELCOUNTER_H
 
-#include "jivintegralimage.h"
+#include "platform/image/jivintegralimage.h"
 
 namespace JivImage {
 

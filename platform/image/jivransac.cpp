@@ -1,4 +1,4 @@
-#include "jivransac.h"
+#include "platform/image/jivransac.h"
 
 #include <QDateTime>
 

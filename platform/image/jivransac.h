@@ -26,8 +26,8 @@
 #ifndef JIVRANSAC_H
 #define JIVRANSAC_H
 
-#include "jivimageglobal.h"
-#include "jivmatrix.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/core/jivmatrix.h"
 
 class JIVIMAGE_EXPORT JivRansac
 {

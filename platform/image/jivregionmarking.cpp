@@ -6,8 +6,8 @@
 #pragma GCC optimize("tree-vectorize", "vect-cost-model=cheap", "no-trapping-math")
 #endif
 
-#include "jivregionmarking.h"
-#include "jivintegralimage.h"
+#include "platform/image/jivregionmarking.h"
+#include "platform/image/jivintegralimage.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -31,10 +31,10 @@
 #ifndef JIVREGIONMARKING_H
 #define JIVREGIONMARKING_H
 
-#include "jivimageglobal.h"
-#include "jivimageworkspace.h"
-#include "jivmarkingplan.h"
-#include "jivmatrix.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/image/jivimageworkspace.h"
+#include "platform/image/jivmarkingplan.h"
+#include "platform/core/jivmatrix.h"
 
 namespace JivImage {
 

@@ -1,4 +1,4 @@
-#include "jivregionproperties.h"
+#include "platform/image/jivregionproperties.h"
 #include <vector>
 
 namespace JivImage {

@@ -15,9 +15,9 @@
 #ifndef JIVREGIONPROPERTIES_H
 #define JIVREGIONPROPERTIES_H
 
-#include "jivimageglobal.h"
-#include "jivmatrix.h"
-#include "jivrectangle.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/core/jivrectangle.h"
 #include <algorithm>
 #include <limits>
 

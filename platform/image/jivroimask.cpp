@@ -1,6 +1,6 @@
-#include "jivroimask.h"
-#include "jivintegralimage.h"
-#include "jivvariant.h"
+#include "platform/image/jivroimask.h"
+#include "platform/image/jivintegralimage.h"
+#include "platform/core/jivvariant.h"
 #include <algorithm>
 
 namespace JivImage {

@@ -12,8 +12,8 @@
 #ifndef JIVROIMASK_H
 #define JIVROIMASK_H
 
-#include "jivimageglobal.h"
-#include "jivmatrix.h"
+#include "platform/image/jivimageglobal.h"
+#include "platform/core/jivmatrix.h"
 
 class JivVariant;
 

@@ -1,8 +1,8 @@
-#include "jivbasicoperation.h"
+#include "platform/keel/jivbasicoperation.h"
 
-#include "jivflowcontroller.h"
-#include "jivinputsocket.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivflowcontroller.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
 
 #include <algorithm>
 

@@ -17,7 +17,7 @@
 #ifndef JIVBASICOPERATION_H
 #define JIVBASICOPERATION_H
 
-#include "jivoperation.h"
+#include "platform/keel/jivoperation.h"
 #include <vector>
 
 class JIVKEEL_EXPORT JivBasicOperation : public JivOperation

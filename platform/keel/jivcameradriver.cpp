@@ -1,6 +1,6 @@
-#include "jivcameradriver.h"
+#include "platform/keel/jivcameradriver.h"
 
-#include "jivdeclaredproperties.h"
+#include "platform/keel/jivdeclaredproperties.h"
 
 JivCameraDriver::Listener::~Listener() = default;
 

@@ -25,10 +25,10 @@
 #ifndef JIVCAMERADRIVER_H
 #define JIVCAMERADRIVER_H
 
-#include "jivconfigurable.h"
-#include "jivkeelglobal.h"
-#include "jivmetaobject.h"
-#include "jivvariant.h"
+#include "platform/core/jivconfigurable.h"
+#include "platform/keel/jivkeelglobal.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/jivvariant.h"
 #include <QObject>
 #include <atomic>
 

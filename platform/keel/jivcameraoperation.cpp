@@ -1,11 +1,11 @@
-#include "jivcameraoperation.h"
+#include "platform/keel/jivcameraoperation.h"
 
-#include "jivclassregistry.h"
-#include "jivexception.h"
-#include "jivlog.h"
-#include "jivoutputsocket.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
+#include "platform/keel/jivoutputsocket.h"
 
-#include "jivsanitizerignore.h"
+#include "platform/keel/jivsanitizerignore.h"
 
 JivCameraOperation::JivCameraOperation(QObject* parent) : JivDefaultOperation(parent)
 {

@@ -26,8 +26,8 @@
 #ifndef JIVCAMERAOPERATION_H
 #define JIVCAMERAOPERATION_H
 
-#include "jivcameradriver.h"
-#include "jivdefaultoperation.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/keel/jivdefaultoperation.h"
 #include <QSize>
 
 class JIVKEEL_EXPORT JivCameraOperation : public JivDefaultOperation, public JivCameraDriver::Listener

@@ -1,4 +1,4 @@
-#include "jivdeclaredproperties.h"
+#include "platform/keel/jivdeclaredproperties.h"
 
 #include <QMetaProperty>
 #include <QObject>

@@ -7,7 +7,7 @@
 #ifndef JIVDECLAREDPROPERTIES_H
 #define JIVDECLAREDPROPERTIES_H
 
-#include "jivkeelglobal.h"
+#include "platform/keel/jivkeelglobal.h"
 #include <QVariant>
 
 class QObject;

@@ -1,9 +1,9 @@
-#include "jivdefaultoperation.h"
+#include "platform/keel/jivdefaultoperation.h"
 
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivlog.h"
-#include "jivoperationlifetime.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/core/jivlog.h"
+#include "platform/keel/jivoperationlifetime.h"
 
 JivDefaultOperation::JivDefaultOperation(QObject* parent) : JivBasicOperation(parent), _flow(new JivFlowController(this)) {}
 

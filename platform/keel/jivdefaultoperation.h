@@ -31,8 +31,8 @@
 #ifndef JIVDEFAULTOPERATION_H
 #define JIVDEFAULTOPERATION_H
 
-#include "jivbasicoperation.h"
-#include "jivreadwritelock.h"
+#include "platform/keel/jivbasicoperation.h"
+#include "platform/core/jivreadwritelock.h"
 
 class JIVKEEL_EXPORT JivDefaultOperation : public JivBasicOperation
 {

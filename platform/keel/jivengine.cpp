@@ -1,13 +1,13 @@
-#include "jivengine.h"
+#include "platform/keel/jivengine.h"
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivoutputarchive.h"
-#include "jivpluginloader.h"
-#include "jivpropertyserialization.h"
-#include "jivqvariantserialization.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/registry/jivpluginloader.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/serialization/jivqvariantserialization.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -26,8 +26,8 @@
 #ifndef JIVENGINE_H
 #define JIVENGINE_H
 
-#include "jivoperationcompound.h"
-#include "jivplugin.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/core/registry/jivplugin.h"
 #include <QVariantMap>
 
 class JIVKEEL_EXPORT JivEngine : public JivOperationCompound

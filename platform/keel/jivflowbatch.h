@@ -14,9 +14,9 @@
 #ifndef JIVFLOWBATCH_H
 #define JIVFLOWBATCH_H
 
-#include "jivkeelglobal.h"
-#include "jivoutputsocket.h"
-#include "jivvariant.h"
+#include "platform/keel/jivkeelglobal.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "platform/core/jivvariant.h"
 #include <QVarLengthArray>
 #include <utility>
 

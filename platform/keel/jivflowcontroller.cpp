@@ -1,12 +1,12 @@
-#include "jivflowcontroller.h"
+#include "platform/keel/jivflowcontroller.h"
 
-#include "jivdefaultoperation.h"
-#include "jivexception.h"
-#include "jivflowbatch.h"
-#include "jivflowqueue.h"
-#include "jivinputsocket.h"
-#include "jivoutputsocket.h"
-#include "jivsanitizerignore.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivflowbatch.h"
+#include "platform/keel/jivflowqueue.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "platform/keel/jivsanitizerignore.h"
 
 #include <QVarLengthArray>
 #include <algorithm>

@@ -94,8 +94,8 @@
 #ifndef JIVFLOWCONTROLLER_H
 #define JIVFLOWCONTROLLER_H
 
-#include "jivflowitem.h"
-#include "jivkeelglobal.h"
+#include "platform/keel/jivflowitem.h"
+#include "platform/keel/jivkeelglobal.h"
 #include <vector>
 
 class JivDefaultOperation;

@@ -14,7 +14,7 @@
 #ifndef JIVFLOWITEM_H
 #define JIVFLOWITEM_H
 
-#include "jivvariant.h"
+#include "platform/core/jivvariant.h"
 
 struct JivFlowItem
 {

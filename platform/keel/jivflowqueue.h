@@ -12,7 +12,7 @@
 #ifndef JIVFLOWQUEUE_H
 #define JIVFLOWQUEUE_H
 
-#include "jivflowitem.h"
+#include "platform/keel/jivflowitem.h"
 #include <cstddef>
 #include <utility>
 #include <vector>

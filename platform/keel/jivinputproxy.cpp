@@ -1,4 +1,4 @@
-#include "jivinputproxy.h"
+#include "platform/keel/jivinputproxy.h"
 
 JivInputProxy::JivInputProxy(const QString& name) : JivInputSocket(name), _inner(new Inner(name, this))
 {

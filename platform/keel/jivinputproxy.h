@@ -13,8 +13,8 @@
 #ifndef JIVINPUTPROXY_H
 #define JIVINPUTPROXY_H
 
-#include "jivinputsocket.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
 
 class JIVKEEL_EXPORT JivInputProxy : public JivInputSocket
 {

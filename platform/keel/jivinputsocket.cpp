@@ -1,9 +1,9 @@
-#include "jivinputsocket.h"
+#include "platform/keel/jivinputsocket.h"
 
-#include "jivflowbatch.h"
-#include "jivflowcontroller.h"
-#include "jivoperation.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivflowbatch.h"
+#include "platform/keel/jivflowcontroller.h"
+#include "platform/keel/jivoperation.h"
+#include "platform/keel/jivoutputsocket.h"
 
 JivInputSocket::JivInputSocket(const QString& name) : JivSocket(name) {}
 

@@ -25,8 +25,8 @@
 #ifndef JIVINPUTSOCKET_H
 #define JIVINPUTSOCKET_H
 
-#include "jivflowitem.h"
-#include "jivsocket.h"
+#include "platform/keel/jivflowitem.h"
+#include "platform/keel/jivsocket.h"
 #include <atomic>
 
 class JivFlowController;

@@ -1,8 +1,8 @@
-#include "jiviodriver.h"
+#include "platform/keel/jiviodriver.h"
 
-#include "jivclassregistry.h"
-#include "jivdeclaredproperties.h"
-#include "jivlog.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivdeclaredproperties.h"
+#include "platform/core/jivlog.h"
 
 #include <QCoreApplication>
 

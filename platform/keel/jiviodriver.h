@@ -14,9 +14,9 @@
 #ifndef JIVIODRIVER_H
 #define JIVIODRIVER_H
 
-#include "jivconfigurable.h"
-#include "jivkeelglobal.h"
-#include "jivmetaobject.h"
+#include "platform/core/jivconfigurable.h"
+#include "platform/keel/jivkeelglobal.h"
+#include "platform/core/serialization/jivmetaobject.h"
 #include <QObject>
 #include <atomic>
 

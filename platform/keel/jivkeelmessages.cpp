@@ -1,6 +1,6 @@
-#include "jivkeelmessages.h"
+#include "platform/keel/jivkeelmessages.h"
 
-#include "jivinputsocket.h"
+#include "platform/keel/jivinputsocket.h"
 
 #include <QCoreApplication>
 

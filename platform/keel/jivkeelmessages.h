@@ -10,7 +10,7 @@
 #ifndef JIVKEELMESSAGES_H
 #define JIVKEELMESSAGES_H
 
-#include "jivkeelglobal.h"
+#include "platform/keel/jivkeelglobal.h"
 #include <QString>
 
 class JivInputSocket;

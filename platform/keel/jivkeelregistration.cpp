@@ -1,15 +1,15 @@
 // Registrations of the runtime's own classes: serializers, factories and class registry
 // entries (in that order, so that unloading takes the registry entry away first), and the
 // Qt meta types that cross libraries.
-#include "jivcameradriver.h"
-#include "jivclassinforegisterer.h"
-#include "jivengine.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jiviodriver.h"
-#include "jivoperationptr.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/keel/jivengine.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/keel/jiviodriver.h"
+#include "platform/keel/jivoperationptr.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
 
 #include <QMetaType>
 

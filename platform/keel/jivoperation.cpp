@@ -1,10 +1,10 @@
-#include "jivoperation.h"
+#include "platform/keel/jivoperation.h"
 
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivlog.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/core/jivlog.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
 
 #include <QMetaProperty>
 #include <algorithm>

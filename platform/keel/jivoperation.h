@@ -54,12 +54,12 @@
 #ifndef JIVOPERATION_H
 #define JIVOPERATION_H
 
-#include "jivconfigurable.h"
-#include "jivexception.h"
-#include "jivflowcontroller.h"
-#include "jivkeelglobal.h"
-#include "jivmetaobject.h"
-#include "jivsharedobject.h"
+#include "platform/core/jivconfigurable.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivflowcontroller.h"
+#include "platform/keel/jivkeelglobal.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/jivsharedobject.h"
 #include <QHash>
 #include <QObject>
 #include <QRecursiveMutex>

@@ -1,13 +1,13 @@
 // JivOperation::clone(): a copy through the archive form, so that whatever an archive
 // keeps of an operation (class, properties, inner graph, driver) is what a clone has.
-#include "jivoperation.h"
+#include "platform/keel/jivoperation.h"
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivlog.h"
-#include "jivoutputarchive.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivoutputarchive.h"
 
 JivOperation* JivOperation::clone() const
 {

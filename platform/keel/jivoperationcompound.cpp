@@ -1,16 +1,16 @@
-#include "jivoperationcompound.h"
+#include "platform/keel/jivoperationcompound.h"
 
-#include "jivclassregistry.h"
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivinputproxy.h"
-#include "jivlog.h"
-#include "jivoutputarchive.h"
-#include "jivoutputproxy.h"
-#include "jivpropertyserialization.h"
-#include "jivserializationlocation.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/keel/jivinputproxy.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/keel/jivoutputproxy.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/serialization/jivserializationlocation.h"
 
 #include <algorithm>
 #include <utility>

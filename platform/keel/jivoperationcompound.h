@@ -45,8 +45,8 @@
 #ifndef JIVOPERATIONCOMPOUND_H
 #define JIVOPERATIONCOMPOUND_H
 
-#include "jivoperation.h"
-#include "jivserializationvoid.h"
+#include "platform/keel/jivoperation.h"
+#include "platform/core/serialization/jivserializationvoid.h"
 #include <QList>
 #include <QPair>
 

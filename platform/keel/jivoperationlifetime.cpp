@@ -1,4 +1,4 @@
-#include "jivoperationlifetime.h"
+#include "platform/keel/jivoperationlifetime.h"
 
 namespace {
 thread_local int t_sharedDepth = 0;

@@ -14,7 +14,7 @@
 #ifndef JIVOPERATIONLIFETIME_H
 #define JIVOPERATIONLIFETIME_H
 
-#include "jivkeelglobal.h"
+#include "platform/keel/jivkeelglobal.h"
 #include <shared_mutex>
 
 class JIVKEEL_EXPORT JivOperationLifetime

@@ -10,8 +10,8 @@
 #ifndef JIVOPERATIONPTR_H
 #define JIVOPERATIONPTR_H
 
-#include "jivoperation.h"
-#include "jivsharedptr.h"
+#include "platform/keel/jivoperation.h"
+#include "platform/core/jivsharedptr.h"
 #include <QMetaType>
 
 using JivOperationPtr = JivSharedPtr<JivOperation>;

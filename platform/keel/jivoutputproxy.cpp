@@ -1,4 +1,4 @@
-#include "jivoutputproxy.h"
+#include "platform/keel/jivoutputproxy.h"
 
 JivOutputProxy::JivOutputProxy(const QString& name) : JivOutputSocket(name), _inner(new Inner(name, this))
 {

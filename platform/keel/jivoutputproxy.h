@@ -11,8 +11,8 @@
 #ifndef JIVOUTPUTPROXY_H
 #define JIVOUTPUTPROXY_H
 
-#include "jivinputsocket.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
 
 class JIVKEEL_EXPORT JivOutputProxy : public JivOutputSocket
 {

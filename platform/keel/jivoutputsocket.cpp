@@ -1,9 +1,9 @@
-#include "jivoutputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
 
-#include "jivflowbatch.h"
-#include "jivflowcontroller.h"
-#include "jivinputsocket.h"
-#include "jivoperation.h"
+#include "platform/keel/jivflowbatch.h"
+#include "platform/keel/jivflowcontroller.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoperation.h"
 
 #include <algorithm>
 

@@ -32,8 +32,8 @@
 #ifndef JIVOUTPUTSOCKET_H
 #define JIVOUTPUTSOCKET_H
 
-#include "jivflowitem.h"
-#include "jivsocket.h"
+#include "platform/keel/jivflowitem.h"
+#include "platform/keel/jivsocket.h"
 #include <QList>
 #include <atomic>
 #include <mutex>

@@ -1,8 +1,8 @@
-#include "jivprimitiveconversion.h"
+#include "platform/keel/jivprimitiveconversion.h"
 
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
 
 #include <cmath>
 #include <limits>

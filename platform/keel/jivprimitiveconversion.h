@@ -10,7 +10,7 @@
 #ifndef JIVPRIMITIVECONVERSION_H
 #define JIVPRIMITIVECONVERSION_H
 
-#include "jivkeelglobal.h"
+#include "platform/keel/jivkeelglobal.h"
 #include <QtGlobal>
 
 class JivInputSocket;

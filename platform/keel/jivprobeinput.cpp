@@ -1,7 +1,7 @@
-#include "jivprobeinput.h"
+#include "platform/keel/jivprobeinput.h"
 
-#include "jivlog.h"
-#include "jivvariant.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivvariant.h"
 
 JivProbeInput::JivProbeInput(JivOutputSocket* output, QObject* receiver, const char* slot, Qt::ConnectionType type,
                              QObject* parent)

@@ -18,8 +18,8 @@
 #ifndef JIVPROBEINPUT_H
 #define JIVPROBEINPUT_H
 
-#include "jivkeelglobal.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivkeelglobal.h"
+#include "platform/keel/jivoutputsocket.h"
 #include <QMetaMethod>
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "jivsocket.h"
+#include "platform/keel/jivsocket.h"
 
 JivSocket::JivSocket(const QString& name) : _name(name) {}
 

@@ -16,7 +16,7 @@
 #ifndef JIVSOCKET_H
 #define JIVSOCKET_H
 
-#include "jivkeelglobal.h"
+#include "platform/keel/jivkeelglobal.h"
 #include <QString>
 
 class JivOperation;

@@ -1,4 +1,4 @@
-#include "jivmimeheader.h"
+#include "platform/net/jivmimeheader.h"
 
 bool JivMimeHeader::hasValue(const QString& name) const
 {

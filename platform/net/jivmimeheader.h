@@ -11,7 +11,7 @@
 #ifndef JIVMIMEHEADER_H
 #define JIVMIMEHEADER_H
 
-#include "jivnetglobal.h"
+#include "platform/net/jivnetglobal.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
-#include "jivnetwork.h"
+#include "platform/net/jivnetwork.h"
 
-#include "jivexception.h"
-#include "jivprogresscontroller.h"
+#include "platform/core/jivexception.h"
+#include "platform/net/jivprogresscontroller.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

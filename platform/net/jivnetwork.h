@@ -24,8 +24,8 @@
 #ifndef JIVNETWORK_H
 #define JIVNETWORK_H
 
-#include "jivmimeheader.h"
-#include "jivnetglobal.h"
+#include "platform/net/jivmimeheader.h"
+#include "platform/net/jivnetglobal.h"
 
 #include <QByteArray>
 #include <QString>

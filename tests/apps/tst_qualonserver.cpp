@@ -1,9 +1,9 @@
 // The engine server as a process: a bounded run of a demonstration engine that writes
 // its reports into a folder it makes, a run of an engine file, a clean stop on SIGTERM,
 // and the exit codes and messages of the runs that cannot start.
-#include "demotestenvironment.h"
+#include "tests/demo/demotestenvironment.h"
 
-#include "jivclassregistry.h"
+#include "platform/core/registry/jivclassregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +156,7 @@ void TestQualonServer::failures_data()
     // 10^9 km of film at 0.4 mm a line, 512 lines a frame: more frames than the camera counts.
     QTest::newRow("length beyond the frame count") << QStringList{"--length", "1e12", "TarnPlasticDemoEngine"} << 1
                                                    << "The length is too long";
-    QTest::newRow("damaged engine file") << QStringList{QStringLiteral(__FILE__)} << 1 << "Cannot load the engine file";
+    QTest::newRow("damaged engine file") << QStringList{qEnvironmentVariable("QUALON_SOURCE_DIR") + QStringLiteral("/tests/apps/tst_qualonserver.cpp")} << 1 << "Cannot load the engine file";
 }
 
 void TestQualonServer::failures()

@@ -1,5 +1,5 @@
 // The engine server's command line: what it takes, in order, and what it refuses.
-#include "tarnserveroptions.h"
+#include "apps/qualonserver/tarnserveroptions.h"
 
 #include <QTest>
 

@@ -19,11 +19,11 @@
 #ifndef BASETESTGRAPH_H
 #define BASETESTGRAPH_H
 
-#include "jivdefaultoperation.h"
-#include "jivinputsocket.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
-#include "tarnobservation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "core/observation/tarnobservation.h"
 
 #include <QHash>
 #include <QList>

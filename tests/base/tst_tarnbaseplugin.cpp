@@ -6,15 +6,15 @@
 // This test links no code of the plug-in. A class whose header does not exist yet in
 // base/ or a sub-folder (looked up below QUALON_SOURCE_DIR) is skipped; once its header is there, its
 // registration must be too.
-#include "jivclassregistry.h"
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputsocket.h"
-#include "jivoperationcompound.h"
-#include "jivpluginloader.h"
-#include "jivserializationfactory.h"
-#include "jivserializer.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/core/registry/jivpluginloader.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializer.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -2,13 +2,13 @@
 // the carry when the frame height is not a multiple of three), their pixels for all seven
 // pixel types with frames apart or back to back in memory, observations with a ROI
 // passing through, resume and restart, the lifetime of emitted pixels, and bad input.
-#include "basetestgraph.h"
+#include "tests/base/basetestgraph.h"
 
-#include "jiverrormessages.h"
-#include "jivvariant.h"
-#include "tarnimageobservation.h"
-#include "tarnimageoverlapper.h"
-#include "tarnlengthobservation.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivvariant.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/tarnimageoverlapper.h"
+#include "core/observation/tarnlengthobservation.h"
 
 #include <QTest>
 #include <cstring>

@@ -2,14 +2,14 @@
 // fixed length step, constant speed with carry, lost frames), the "missed frames"
 // reports, the ROI check against the driver's frame size, the refused pixel height, and
 // what every observation carries.
-#include "basetestgraph.h"
+#include "tests/base/basetestgraph.h"
 
-#include "jivcameradriver.h"
-#include "jivexception.h"
-#include "jivtestclock.h"
-#include "tarnimageobservation.h"
-#include "tarnimagesource.h"
-#include "tarnlocationobservation.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivtestclock.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/tarnimagesource.h"
+#include "core/observation/tarnlocationobservation.h"
 
 #include <QRect>
 #include <QSize>

@@ -1,13 +1,13 @@
 // The observation indexer: indices per product over sequences of product ids and
 // observation kinds, objects that are no observation, the copy the sender keeps, and the
 // count across a resume and a restart.
-#include "basetestgraph.h"
+#include "tests/base/basetestgraph.h"
 
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnobservationindexer.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/tarnobservationindexer.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QTest>
 

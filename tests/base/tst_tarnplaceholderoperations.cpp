@@ -1,10 +1,10 @@
 // The placeholder operations: exactly their sockets, and every object refused with the
 // unsupported-type error of the first input, nothing emitted.
-#include "basetestgraph.h"
+#include "tests/base/basetestgraph.h"
 
-#include "tarndefectdensitymeasure.h"
-#include "tarnimageobservation.h"
-#include "tarnsheetobservationcombiner.h"
+#include "base/tarndefectdensitymeasure.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/tarnsheetobservationcombiner.h"
 
 #include <QTest>
 #include <functional>

@@ -1,9 +1,9 @@
 // The data map: node order, sub-maps, merging, copy-on-write and the debug dump.
 
-#include "tarndatamap.h"
-#include "tarnlocationobservation.h"
+#include "core/tarndatamap.h"
+#include "core/observation/tarnlocationobservation.h"
 
-#include "jivlog.h"
+#include "platform/core/jivlog.h"
 
 #include <QTest>
 

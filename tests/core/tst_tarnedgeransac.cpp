@@ -1,7 +1,7 @@
 // The edge line fit: the quick line, the random search and the least-squares fallback,
 // on clean points, noisy points with outliers and degenerate input.
 
-#include "tarnedgeransac.h"
+#include "core/tarnedgeransac.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // The image observation: ROI rules, the image store path scheme, the lazy read of stored
 // pictures, the conversions to QImages and the ROI drawing, including ROIs that do not fit.
 
-#include "tarnimageobservation.h"
-#include "tarnproductid.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnproductid.h"
 
-#include "jivexception.h"
-#include "jivimageconversion.h"
-#include "jivlog.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivimageconversion.h"
+#include "platform/core/jivlog.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,19 +2,19 @@
 // trips, repeated and shared records, older formats, and input that must be refused
 // (archives also arrive from network peers).
 
-#include "tarndatamaparchive.h"
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnobservationarchive.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "core/serialization/tarndatamaparchive.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/serialization/tarnobservationarchive.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivoutputarchive.h"
-#include "jivvariantserialization.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/jivvariantserialization.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // The observation kinds: defaults, millimetre conversions, copy-on-write, slicing between
 // kinds and ownership of clones.
 
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductid.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnproductid.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QTest>
 

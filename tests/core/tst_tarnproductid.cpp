@@ -2,11 +2,11 @@
 // the codes count rolls, and the time expressions belong to the host interface. The test
 // runs in a time zone with daylight saving, where zone mistakes show.
 
-#include "tarnproductid.h"
+#include "core/tarnproductid.h"
 
-#include "jivexception.h"
-#include "jivtestclock.h"
-#include "jivvariant.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivtestclock.h"
+#include "platform/core/jivvariant.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // locale, so US English checks the imperial rules, Irish and Australian English the metric
 // ones, and British English must give metric texts too (Qt 6 calls it imperial UK).
 
-#include "tarnunits.h"
+#include "core/tarnunits.h"
 
 #include <QTest>
 

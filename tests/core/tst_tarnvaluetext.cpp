@@ -1,8 +1,8 @@
 // The value text of report files and PNG text chunks: every character is a contract
 // between writers and readers, so both directions are pinned by tables.
 
-#include "tarnendedgeobservation.h"
-#include "tarnvaluetext.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/tarnvaluetext.h"
 
 #include <QTest>
 

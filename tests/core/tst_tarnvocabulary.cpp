@@ -1,7 +1,7 @@
 // The shared vocabulary: the names and units that stores and views depend on, the
 // meta-object that converts enum properties, and the load-time meta type.
 
-#include "tarn.h"
+#include "core/tarn.h"
 
 #include <QMetaEnum>
 #include <QMetaType>

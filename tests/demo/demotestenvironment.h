@@ -4,7 +4,7 @@
 #ifndef DEMOTESTENVIRONMENT_H
 #define DEMOTESTENVIRONMENT_H
 
-#include "jivengine.h"
+#include "platform/keel/jivengine.h"
 
 #include <QStringList>
 #include <QtGlobal>

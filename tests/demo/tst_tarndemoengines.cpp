@@ -1,15 +1,15 @@
 // The demonstration plug-in: what loading it registers, the presets of its three
 // engines (and of the emulator engine under them), the plastic film's preset
 // classifier, the demonstration pictures, and the archive form of the engines.
-#include "demotestenvironment.h"
+#include "tests/demo/demotestenvironment.h"
 
-#include "jivclassregistry.h"
-#include "jivexception.h"
-#include "jivserializationfactory.h"
-#include "tarn.h"
-#include "tarnlocationobservation.h"
-#include "tarnoutputinfo.h"
-#include "tarnruleclassifier.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "core/tarn.h"
+#include "core/observation/tarnlocationobservation.h"
+#include "core/classification/tarnoutputinfo.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QColor>
 #include <QCoreApplication>

@@ -3,13 +3,13 @@
 // them) and finds the defects the emulator laid onto the web, with the presets'
 // thresholds. The plastic film finds every defect where it was laid, in the class its
 // picture was drawn for, and writes them to the report files.
-#include "demotestenvironment.h"
+#include "tests/demo/demotestenvironment.h"
 
-#include "jivclassregistry.h"
-#include "tarn.h"
-#include "tarnendedgeobservation.h"
-#include "tarnlocationobservation.h"
-#include "tarnproductobservation.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "core/tarn.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnlocationobservation.h"
+#include "core/observation/tarnproductobservation.h"
 
 #include <QDir>
 #include <QElapsedTimer>

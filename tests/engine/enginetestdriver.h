@@ -16,8 +16,8 @@
 #ifndef ENGINETESTDRIVER_H
 #define ENGINETESTDRIVER_H
 
-#include "jivcameradriver.h"
-#include "jivmatrix.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/core/jivmatrix.h"
 
 #include <QList>
 #include <QRect>

@@ -9,14 +9,14 @@
 #ifndef ENGINETESTENVIRONMENT_H
 #define ENGINETESTENVIRONMENT_H
 
-#include "enginetestdriver.h"
-#include "jivclassinforegisterer.h"
-#include "jivengine.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivpropertyserialization.h"
-#include "jivserializationfactory.h"
-#include "jivserializer.h"
+#include "tests/engine/enginetestdriver.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/keel/jivengine.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializer.h"
 
 #include <QStringList>
 #include <QtGlobal>

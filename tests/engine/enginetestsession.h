@@ -12,12 +12,12 @@
 #ifndef ENGINETESTSESSION_H
 #define ENGINETESTSESSION_H
 
-#include "enginetestdriver.h"
-#include "jivcameraoperation.h"
-#include "jivclassregistry.h"
-#include "jivinputsocket.h"
-#include "jivoutputsocket.h"
-#include "tarnqualonengine.h"
+#include "tests/engine/enginetestdriver.h"
+#include "platform/keel/jivcameraoperation.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "engine/tarnqualonengine.h"
 
 #include <QStringList>
 #include <QTest>

@@ -3,13 +3,13 @@
 // average rate of the window exceeds the bandwidth, everything else unchanged, and the
 // last product id taken from every observation before any thinning. Time comes from a
 // test clock, so every boundary is exact.
-#include "jivmatrix.h"
-#include "jivtestclock.h"
-#include "tarnclientthinning.h"
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/core/jivtestclock.h"
+#include "engine/tarnclientthinning.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QTest>
 #include <atomic>

@@ -1,8 +1,8 @@
 // How the engine reads the framework's digital-output operation: the state values sent
 // to clients from pulse widths and channel states of any lengths, and the output
 // descriptions made from channel maps whose keys may be missing or of another type.
-#include "tarnoutputchannels.h"
-#include "tarnoutputinfo.h"
+#include "engine/tarnoutputchannels.h"
+#include "core/classification/tarnoutputinfo.h"
 
 #include <QTest>
 #include <QVariantMap>

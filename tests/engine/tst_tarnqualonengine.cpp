@@ -3,20 +3,20 @@
 // property forwards to and where, the digital outputs, product codes, classifiers and
 // the unique id counter. The engine is created by class name from the loaded plug-ins,
 // with the real operations of the processing plug-in.
-#include "enginetestenvironment.h"
-#include "enginetestsession.h"
-#include "jivapplicationpath.h"
-#include "jivclassregistry.h"
-#include "jivlog.h"
-#include "jivpluginloader.h"
-#include "jivprobeinput.h"
-#include "tarnclassinfo.h"
-#include "tarnimageobservation.h"
-#include "tarnoutputinfo.h"
-#include "tarnproductid.h"
-#include "tarnproductobservation.h"
-#include "tarnruleclassifier.h"
-#include "tarnsideedgeobservation.h"
+#include "tests/engine/enginetestenvironment.h"
+#include "tests/engine/enginetestsession.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/registry/jivpluginloader.h"
+#include "platform/keel/jivprobeinput.h"
+#include "core/classification/tarnclassinfo.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/classification/tarnoutputinfo.h"
+#include "core/tarnproductid.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/classification/tarnruleclassifier.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 // the same order, the same wiring, the nine stored settings, the settings that live in
 // the operations, the mode and the probes; the loaded engine runs. A file that names a
 // class no loaded plug-in registers is refused with that name.
-#include "enginetestenvironment.h"
-#include "enginetestsession.h"
-#include "jivapplicationpath.h"
-#include "jivprobeinput.h"
-#include "tarnclassinfo.h"
-#include "tarnoutputinfo.h"
-#include "tarnruleclassifier.h"
+#include "tests/engine/enginetestenvironment.h"
+#include "tests/engine/enginetestsession.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/keel/jivprobeinput.h"
+#include "core/classification/tarnclassinfo.h"
+#include "core/classification/tarnoutputinfo.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -4,12 +4,12 @@
 // does not stop in time keeps its graph; a restart that fails is reported and leaves
 // the engine stopped. The test camera records every start of capture with its reset
 // flag: true is a stop and a new start, false a pause and a resume.
-#include "enginetestenvironment.h"
-#include "enginetestsession.h"
-#include "jivapplicationpath.h"
-#include "jivdefaultoperation.h"
-#include "jivinputsocket.h"
-#include "tarnoutputinfo.h"
+#include "tests/engine/enginetestenvironment.h"
+#include "tests/engine/enginetestsession.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/keel/jivinputsocket.h"
+#include "core/classification/tarnoutputinfo.h"
 
 #include <QPointer>
 #include <QSignalSpy>

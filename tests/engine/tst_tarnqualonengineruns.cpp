@@ -4,19 +4,19 @@
 // runs, and the signals to clients at their rates. Frames are fed by the test; time
 // for the rates comes from a test clock installed before the engine is made (its
 // stopwatches start with it).
-#include "enginetestenvironment.h"
-#include "enginetestsession.h"
-#include "jivapplicationpath.h"
-#include "jivmatrix.h"
-#include "jivtestclock.h"
-#include "nginxwebdavserver.h"
-#include "postgrestestserver.h"
-#include "tarnclassinfo.h"
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductid.h"
-#include "tarnproductobservation.h"
-#include "tarnruleclassifier.h"
+#include "tests/engine/enginetestenvironment.h"
+#include "tests/engine/enginetestsession.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/core/jivtestclock.h"
+#include "tests/support/nginxwebdavserver.h"
+#include "tests/support/postgrestestserver.h"
+#include "core/classification/tarnclassinfo.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnproductid.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,14 +2,14 @@
 // entry points, the class registry entry that makes "TarnQualonEngine" a creatable
 // JivEngine, the two factories, what creation gives with and without the plug-ins that
 // register its operations, and all of it gone once the library is unloaded.
-#include "jivclassregistry.h"
-#include "jivengine.h"
-#include "jivlog.h"
-#include "jivpluginloader.h"
-#include "jivserializationfactory.h"
-#include "jivserializer.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivengine.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/registry/jivpluginloader.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializer.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
 
 #include <QTest>
 #include <dlfcn.h>

@@ -2,8 +2,8 @@
 // holds after each call, where counting starts, that a damaged or unreadable file gives
 // no id instead of counting again over ids already handed out, that a file that cannot
 // be written still gives ids, and that concurrent callers never get the same id.
-#include "jivlog.h"
-#include "tarnuniqueidcounter.h"
+#include "platform/core/jivlog.h"
+#include "engine/tarnuniqueidcounter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "nginxwebdavserver.h"
+#include "tests/support/nginxwebdavserver.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

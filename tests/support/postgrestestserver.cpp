@@ -1,4 +1,4 @@
-#include "postgrestestserver.h"
+#include "tests/support/postgrestestserver.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "stubhttpserver.h"
+#include "tests/support/stubhttpserver.h"
 
 #include <QDeadlineTimer>
 

@@ -7,12 +7,12 @@
 //                      COPY per table, the text of every row formatted in the loop
 // The server is a local PostgreSQL 15 with durability off (a test server), so the
 // figures compare the two ways of sending rather than measure a disk.
-#include "databasetestgraph.h"
-#include "postgrestestserver.h"
-#include "tarndatabasewriter.h"
-#include "tarnimageobservation.h"
-#include "tarnproductid.h"
-#include "tarnproductobservation.h"
+#include "tests/base/database/databasetestgraph.h"
+#include "tests/support/postgrestestserver.h"
+#include "base/database/tarndatabasewriter.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnproductid.h"
+#include "core/observation/tarnproductobservation.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>

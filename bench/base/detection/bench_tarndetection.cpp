@@ -12,14 +12,14 @@
  * Edge detector: one frame through process() in a direct-mode graph, both sides, the
  * default 15 rows and 100-pixel windows.
  */
-#include "detectionframes.h"
-#include "jivdefaultoperation.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
-#include "opencvreference.h"
-#include "runtimes.h"
-#include "tarnedgedetector.h"
-#include "tarnthresholdingdetector.h"
+#include "bench/support/detectionframes.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "bench/image/opencvreference.h"
+#include "bench/support/runtimes.h"
+#include "base/tarnedgedetector.h"
+#include "base/tarnthresholdingdetector.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

@@ -3,9 +3,9 @@
 // per 64 x 64 pixels), a fifth of them in clusters of three that merge. Every fragment
 // is released (a null time), so one iteration is the full flush: neighbour search,
 // grouping, merging and emission.
-#include "jivclock.h"
-#include "tarndetectionjoiner.h"
-#include "tarnneighborgrid.h"
+#include "platform/core/jivclock.h"
+#include "base/tarndetectionjoiner.h"
+#include "base/tarnneighborgrid.h"
 
 #include <QRandomGenerator>
 

@@ -4,12 +4,12 @@
 // consumer that is done with them would, so the work buffer is reused. The reference is
 // a memcpy of the bytes the overlapper moves per frame: both frames into the buffer,
 // twice the frame size.
-#include "jivdefaultoperation.h"
-#include "jivinputsocket.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
-#include "tarnimageobservation.h"
-#include "tarnimageoverlapper.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/tarnimageoverlapper.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>

@@ -5,11 +5,11 @@
 //   BM_RemoteStore   one PUT per defect to a WebDAV server (nginx on loopback), MKCOL once
 //   BM_WriterThread  the whole path of a result writer: enqueue on the caller's thread,
 //                    written by the worker into a local folder, the queue kept from overflowing
-#include "nginxwebdavserver.h"
-#include "tarnimagewriterthread.h"
-#include "tarnlocalimagestore.h"
-#include "tarnproductid.h"
-#include "tarnremoteimagestore.h"
+#include "tests/support/nginxwebdavserver.h"
+#include "base/storage/tarnimagewriterthread.h"
+#include "base/storage/tarnlocalimagestore.h"
+#include "core/tarnproductid.h"
+#include "base/storage/tarnremoteimagestore.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "jivclassinforegisterer.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
 
-#include "jivclassregistry.h"
+#include "platform/core/registry/jivclassregistry.h"
 
 JivClassInfoRegisterer::JivClassInfoRegisterer(const char* module, const char* className, const char* superClassName,
                                                int pointerOffset)

@@ -19,7 +19,7 @@
 #ifndef JIVCLASSINFOREGISTERER_H
 #define JIVCLASSINFOREGISTERER_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 
 class JIVCORE_EXPORT JivClassInfoRegisterer
 {

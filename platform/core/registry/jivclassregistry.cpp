@@ -1,6 +1,6 @@
-#include "jivclassregistry.h"
+#include "platform/core/registry/jivclassregistry.h"
 
-#include "jivconstcharwrapper.h"
+#include "platform/core/serialization/jivconstcharwrapper.h"
 
 #include <QHash>
 #include <algorithm>

@@ -23,10 +23,10 @@
 #ifndef JIVCLASSREGISTRY_H
 #define JIVCLASSREGISTRY_H
 
-#include "jivclassinforegisterer.h"
-#include "jivclassname.h"
-#include "jivcoreglobal.h"
-#include "jivserializationfactory.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/registry/jivclassname.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/serialization/jivserializationfactory.h"
 
 #include <QByteArray>
 #include <QList>

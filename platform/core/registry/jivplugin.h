@@ -25,7 +25,7 @@
 #ifndef JIVPLUGIN_H
 #define JIVPLUGIN_H
 
-#include "jivclassinforegisterer.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
-#include "jivpluginloader.h"
+#include "platform/core/registry/jivpluginloader.h"
 
-#include "jivapplicationpath.h"
-#include "jivexception.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/core/jivexception.h"
 
 #include <QCoreApplication>
 #include <QDir>

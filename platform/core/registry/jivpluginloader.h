@@ -23,8 +23,8 @@
 #ifndef JIVPLUGINLOADER_H
 #define JIVPLUGINLOADER_H
 
-#include "jivcoreglobal.h"
-#include "jivplugin.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/registry/jivplugin.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "jivconstcharwrapper.h"
+#include "platform/core/serialization/jivconstcharwrapper.h"
 
 #include <QByteArrayView>
 

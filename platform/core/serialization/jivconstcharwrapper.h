@@ -11,7 +11,7 @@
 #ifndef JIVCONSTCHARWRAPPER_H
 #define JIVCONSTCHARWRAPPER_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 
 #include <QHashFunctions>
 #include <cstring>

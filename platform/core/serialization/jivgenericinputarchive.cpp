@@ -1,7 +1,7 @@
-#include "jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
 
-#include "jivexception.h"
-#include "jivserializationlocation.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivserializationlocation.h"
 
 #include <QIODevice>
 #include <QtEndian>

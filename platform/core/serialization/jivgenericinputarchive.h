@@ -20,8 +20,8 @@
 #ifndef JIVGENERICINPUTARCHIVE_H
 #define JIVGENERICINPUTARCHIVE_H
 
-#include "jivarchivepointerinfo.h"
-#include "jivcoreglobal.h"
+#include "platform/core/serialization/jivarchivepointerinfo.h"
+#include "platform/core/jivcoreglobal.h"
 
 #include <QByteArray>
 #include <QString>

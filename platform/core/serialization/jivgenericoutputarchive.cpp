@@ -1,4 +1,4 @@
-#include "jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
 
 #include <QIODevice>
 #include <QtEndian>

@@ -33,8 +33,8 @@
 #ifndef JIVGENERICOUTPUTARCHIVE_H
 #define JIVGENERICOUTPUTARCHIVE_H
 
-#include "jivcoreglobal.h"
-#include "jivtrackedpointerholder.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/serialization/jivtrackedpointerholder.h"
 
 #include <QByteArray>
 #include <QHash>

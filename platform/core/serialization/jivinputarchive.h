@@ -27,12 +27,12 @@
 #ifndef JIVINPUTARCHIVE_H
 #define JIVINPUTARCHIVE_H
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivmetaobject.h"
-#include "jivserializationfactory.h"
-#include "jivserializationlocation.h"
-#include "jivserializer.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializationlocation.h"
+#include "platform/core/serialization/jivserializer.h"
 
 #include <QByteArray>
 #include <type_traits>

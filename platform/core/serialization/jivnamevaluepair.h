@@ -9,8 +9,8 @@
 #ifndef JIVNAMEVALUEPAIR_H
 #define JIVNAMEVALUEPAIR_H
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
 
 template<typename T>
 class JivNameValuePair

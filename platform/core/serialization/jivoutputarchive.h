@@ -27,12 +27,12 @@
 #ifndef JIVOUTPUTARCHIVE_H
 #define JIVOUTPUTARCHIVE_H
 
-#include "jivclassname.h"
-#include "jivexception.h"
-#include "jivgenericoutputarchive.h"
-#include "jivmetaobject.h"
-#include "jivserializationlocation.h"
-#include "jivserializer.h"
+#include "platform/core/registry/jivclassname.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/serialization/jivserializationlocation.h"
+#include "platform/core/serialization/jivserializer.h"
 
 #include <any>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "jivpropertyserialization.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
 
-#include "jivconfigurable.h"
+#include "platform/core/jivconfigurable.h"
 
 #include <QMetaObject>
 #include <QMetaProperty>

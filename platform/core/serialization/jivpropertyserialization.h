@@ -21,8 +21,8 @@
 #ifndef JIVPROPERTYSERIALIZATION_H
 #define JIVPROPERTYSERIALIZATION_H
 
-#include "jivcoreglobal.h"
-#include "jivqvariantserialization.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/serialization/jivqvariantserialization.h"
 
 class QObject;
 

@@ -1,10 +1,10 @@
-#include "jivqvariantserialization.h"
+#include "platform/core/serialization/jivqvariantserialization.h"
 
-#include "jivexception.h"
-#include "jivlog.h"
-#include "jivqvariantwrapper.h"
-#include "jivqvarianttypemap.h"
-#include "jivserializationfactory.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivqvariantwrapper.h"
+#include "platform/core/serialization/jivqvarianttypemap.h"
+#include "platform/core/serialization/jivserializationfactory.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -35,12 +35,12 @@
 #ifndef JIVQVARIANTSERIALIZATION_H
 #define JIVQVARIANTSERIALIZATION_H
 
-#include "jivcoreglobal.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivoutputarchive.h"
-#include "jivserializationlocation.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/serialization/jivserializationlocation.h"
 
 #include <QBrush>
 #include <QDate>

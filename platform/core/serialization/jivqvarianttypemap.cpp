@@ -1,4 +1,4 @@
-#include "jivqvarianttypemap.h"
+#include "platform/core/serialization/jivqvarianttypemap.h"
 
 namespace {
 

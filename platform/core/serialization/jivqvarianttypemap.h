@@ -11,7 +11,7 @@
 #ifndef JIVQVARIANTTYPEMAP_H
 #define JIVQVARIANTTYPEMAP_H
 
-#include "jivcoreglobal.h"
+#include "platform/core/jivcoreglobal.h"
 
 #include <QMetaType>
 

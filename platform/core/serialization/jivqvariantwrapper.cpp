@@ -1,4 +1,4 @@
-#include "jivqvariantwrapper.h"
+#include "platform/core/serialization/jivqvariantwrapper.h"
 
 #include <QHash>
 

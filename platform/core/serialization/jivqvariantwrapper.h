@@ -28,14 +28,14 @@
 #ifndef JIVQVARIANTWRAPPER_H
 #define JIVQVARIANTWRAPPER_H
 
-#include "jivcoreglobal.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivmetaobject.h"
-#include "jivoutputarchive.h"
-#include "jivserializationfactory.h"
-#include "jivserializer.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializer.h"
 
 #include <QByteArray>
 #include <QMetaType>

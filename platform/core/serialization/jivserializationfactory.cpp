@@ -1,4 +1,4 @@
-#include "jivserializationfactory.h"
+#include "platform/core/serialization/jivserializationfactory.h"
 
 JivSerializationFactory::~JivSerializationFactory() = default;
 

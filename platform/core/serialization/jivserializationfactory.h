@@ -31,9 +31,9 @@
 #ifndef JIVSERIALIZATIONFACTORY_H
 #define JIVSERIALIZATIONFACTORY_H
 
-#include "jivconstcharwrapper.h"
-#include "jivcoreglobal.h"
-#include "jivserializationvoid.h"
+#include "platform/core/serialization/jivconstcharwrapper.h"
+#include "platform/core/jivcoreglobal.h"
+#include "platform/core/serialization/jivserializationvoid.h"
 
 #include <QHash>
 #include <typeinfo>

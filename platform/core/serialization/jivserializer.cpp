@@ -1,7 +1,7 @@
-#include "jivserializer.h"
+#include "platform/core/serialization/jivserializer.h"
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
 
 template<typename Archive>
 typename JivSerializer<Archive>::Map& JivSerializer<Archive>::map()

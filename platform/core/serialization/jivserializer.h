@@ -22,8 +22,8 @@
 #ifndef JIVSERIALIZER_H
 #define JIVSERIALIZER_H
 
-#include "jivconstcharwrapper.h"
-#include "jivcoreglobal.h"
+#include "platform/core/serialization/jivconstcharwrapper.h"
+#include "platform/core/jivcoreglobal.h"
 
 #include <QHash>
 

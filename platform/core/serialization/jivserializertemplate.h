@@ -13,7 +13,7 @@
 #ifndef JIVSERIALIZERTEMPLATE_H
 #define JIVSERIALIZERTEMPLATE_H
 
-#include "jivserializer.h"
+#include "platform/core/serialization/jivserializer.h"
 
 template<typename Archive, typename T>
 class JivSerializerTemplate : public JivSerializer<Archive>

@@ -2,11 +2,11 @@
 // JivVariant (the unpacker's defaultValue) or a JivVariantList (the piso's defaultValues)
 // survive an archive instead of being written as the null marker.
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivqvariantwrapper.h"
-#include "jivvariant.h"
-#include "jivvariantserialization.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivqvariantwrapper.h"
+#include "platform/core/jivvariant.h"
+#include "platform/core/jivvariantserialization.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "jivdefectpicture.h"
+#include "platform/plugins/jivemulator/jivdefectpicture.h"
 
 #include <QDir>
 #include <QFileInfo>

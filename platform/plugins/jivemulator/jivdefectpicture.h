@@ -13,7 +13,7 @@
 #ifndef JIVDEFECTPICTURE_H
 #define JIVDEFECTPICTURE_H
 
-#include "jivmatrix.h"
+#include "platform/core/jivmatrix.h"
 #include <QList>
 #include <QString>
 

@@ -1,4 +1,4 @@
 // The entry points of the emulator plug-in.
-#include "jivplugin.h"
+#include "platform/core/registry/jivplugin.h"
 
 JIV_PLUGIN("JivEmulatorPlugin", "1.0.0")

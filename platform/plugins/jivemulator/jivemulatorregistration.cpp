@@ -5,15 +5,15 @@
 // version word, its property list (textureGeneratorName among it, which makes the
 // generator again) and then the generator's settings: an int32 1 and the generator's
 // property list, or an int32 0 without generator.
-#include "jivclassinforegisterer.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivlinescanemulator.h"
-#include "jivnonwovengenerator.h"
-#include "jivpropertyserialization.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
-#include "jivtiledimagegenerator.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/plugins/jivemulator/jivlinescanemulator.h"
+#include "platform/plugins/jivemulator/jivnonwovengenerator.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "platform/plugins/jivemulator/jivtiledimagegenerator.h"
 
 namespace {
 const char logModule[] = "Jiv";

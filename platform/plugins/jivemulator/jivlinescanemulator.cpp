@@ -1,9 +1,9 @@
-#include "jivlinescanemulator.h"
+#include "platform/plugins/jivemulator/jivlinescanemulator.h"
 
-#include "jivclassregistry.h"
-#include "jivlog.h"
-#include "jivtexturegenerator.h"
-#include "jivvariant.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/jivlog.h"
+#include "platform/plugins/jivemulator/jivtexturegenerator.h"
+#include "platform/core/jivvariant.h"
 
 #include <QDateTime>
 #include <QVariantMap>

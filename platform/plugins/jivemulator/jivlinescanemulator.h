@@ -43,8 +43,8 @@
 #ifndef JIVLINESCANEMULATOR_H
 #define JIVLINESCANEMULATOR_H
 
-#include "jivcameradriver.h"
-#include "jivwebsynthesizer.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/plugins/jivemulator/jivwebsynthesizer.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "jivnonwovengenerator.h"
+#include "platform/plugins/jivemulator/jivnonwovengenerator.h"
 
 #include <QRandomGenerator>
 #include <cmath>

@@ -17,7 +17,7 @@
 #ifndef JIVNONWOVENGENERATOR_H
 #define JIVNONWOVENGENERATOR_H
 
-#include "jivtexturegenerator.h"
+#include "platform/plugins/jivemulator/jivtexturegenerator.h"
 
 class JivNonWovenGenerator : public JivTextureGenerator
 {

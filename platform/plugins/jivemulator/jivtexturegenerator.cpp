@@ -1,6 +1,6 @@
-#include "jivtexturegenerator.h"
+#include "platform/plugins/jivemulator/jivtexturegenerator.h"
 
-#include "jivdeclaredproperties.h"
+#include "platform/keel/jivdeclaredproperties.h"
 
 JivTextureGenerator::JivTextureGenerator(QObject* parent) : QObject(parent) {}
 

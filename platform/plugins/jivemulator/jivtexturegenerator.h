@@ -20,9 +20,9 @@
 #ifndef JIVTEXTUREGENERATOR_H
 #define JIVTEXTUREGENERATOR_H
 
-#include "jivconfigurable.h"
-#include "jivmatrix.h"
-#include "jivmetaobject.h"
+#include "platform/core/jivconfigurable.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/core/serialization/jivmetaobject.h"
 #include <QObject>
 
 class JivTextureGenerator : public QObject, public JivConfigurable

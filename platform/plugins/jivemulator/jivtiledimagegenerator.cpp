@@ -1,7 +1,7 @@
-#include "jivtiledimagegenerator.h"
+#include "platform/plugins/jivemulator/jivtiledimagegenerator.h"
 
-#include "jivimageconversion.h"
-#include "jivlog.h"
+#include "platform/core/jivimageconversion.h"
+#include "platform/core/jivlog.h"
 
 #include <QImage>
 #include <cstring>

@@ -12,7 +12,7 @@
 #ifndef JIVTILEDIMAGEGENERATOR_H
 #define JIVTILEDIMAGEGENERATOR_H
 
-#include "jivtexturegenerator.h"
+#include "platform/plugins/jivemulator/jivtexturegenerator.h"
 #include <QString>
 
 class JivTiledImageGenerator : public JivTextureGenerator

@@ -1,6 +1,6 @@
-#include "jivwebsynthesizer.h"
+#include "platform/plugins/jivemulator/jivwebsynthesizer.h"
 
-#include "jivtexturegenerator.h"
+#include "platform/plugins/jivemulator/jivtexturegenerator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -31,8 +31,8 @@
 #ifndef JIVWEBSYNTHESIZER_H
 #define JIVWEBSYNTHESIZER_H
 
-#include "jivdefectpicture.h"
-#include "jivmatrix.h"
+#include "platform/plugins/jivemulator/jivdefectpicture.h"
+#include "platform/core/jivmatrix.h"
 #include <QList>
 #include <deque>
 #include <random>

@@ -1,6 +1,6 @@
-#include "jivemulatoriodriver.h"
+#include "platform/plugins/jivops/jivemulatoriodriver.h"
 
-#include "jivclock.h"
+#include "platform/core/jivclock.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -12,7 +12,7 @@
 #ifndef JIVEMULATORIODRIVER_H
 #define JIVEMULATORIODRIVER_H
 
-#include "jiviodriver.h"
+#include "platform/keel/jiviodriver.h"
 #include <QList>
 
 class JivEmulatorIoDriver : public JivIoDriver

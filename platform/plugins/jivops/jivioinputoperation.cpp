@@ -1,6 +1,6 @@
-#include "jivioinputoperation.h"
+#include "platform/plugins/jivops/jivioinputoperation.h"
 
-#include "jivoutputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
 
 JivIoInputOperation::JivIoInputOperation()
 {

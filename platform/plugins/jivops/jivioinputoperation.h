@@ -10,7 +10,7 @@
 #ifndef JIVIOINPUTOPERATION_H
 #define JIVIOINPUTOPERATION_H
 
-#include "jiviooperation.h"
+#include "platform/plugins/jivops/jiviooperation.h"
 
 class JivIoInputOperation : public JivIoOperation, public JivIoDriver::Listener
 {

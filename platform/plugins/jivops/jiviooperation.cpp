@@ -1,6 +1,6 @@
-#include "jiviooperation.h"
+#include "platform/plugins/jivops/jiviooperation.h"
 
-#include "jivexception.h"
+#include "platform/core/jivexception.h"
 
 JivIoOperation::JivIoOperation()
 {

@@ -7,8 +7,8 @@
 #ifndef JIVIOOPERATION_H
 #define JIVIOOPERATION_H
 
-#include "jivdefaultoperation.h"
-#include "jiviodriver.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/keel/jiviodriver.h"
 
 class JivIoOperation : public JivDefaultOperation
 {

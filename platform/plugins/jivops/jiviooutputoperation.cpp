@@ -1,10 +1,10 @@
-#include "jiviooutputoperation.h"
+#include "platform/plugins/jivops/jiviooutputoperation.h"
 
-#include "jivclock.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivkeelmessages.h"
-#include "jivmatrix.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivkeelmessages.h"
+#include "platform/core/jivmatrix.h"
 
 #include <QVariantMap>
 

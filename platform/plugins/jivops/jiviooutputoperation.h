@@ -23,7 +23,7 @@
 #ifndef JIVIOOUTPUTOPERATION_H
 #define JIVIOOUTPUTOPERATION_H
 
-#include "jiviooperation.h"
+#include "platform/plugins/jivops/jiviooperation.h"
 #include <QVariantList>
 #include <mutex>
 #include <vector>

@@ -1,4 +1,4 @@
 // The entry points of the framework plug-in.
-#include "jivplugin.h"
+#include "platform/core/registry/jivplugin.h"
 
 JIV_PLUGIN("JivOpsPlugin", "1.0.0")

@@ -1,16 +1,16 @@
 // Serializers (a version word and the property list), factories and class registry
 // entries of the framework operations and drivers, in that order per class.
-#include "jivclassinforegisterer.h"
-#include "jivemulatoriodriver.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivioinputoperation.h"
-#include "jiviooutputoperation.h"
-#include "jivpisooperation.h"
-#include "jivpropertyserialization.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
-#include "jivtestcameradriver.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/plugins/jivops/jivemulatoriodriver.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/plugins/jivops/jivioinputoperation.h"
+#include "platform/plugins/jivops/jiviooutputoperation.h"
+#include "platform/plugins/jivops/jivpisooperation.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "platform/plugins/jivops/jivtestcameradriver.h"
 
 namespace {
 template<class T>

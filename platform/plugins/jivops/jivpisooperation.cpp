@@ -1,7 +1,7 @@
-#include "jivpisooperation.h"
+#include "platform/plugins/jivops/jivpisooperation.h"
 
-#include "jivinputsocket.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoutputsocket.h"
 
 JivPisoOperation::JivPisoOperation()
 {

@@ -22,8 +22,8 @@
 #ifndef JIVPISOOPERATION_H
 #define JIVPISOOPERATION_H
 
-#include "jivdefaultoperation.h"
-#include "jivvariant.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivvariant.h"
 
 class JivPisoOperation : public JivDefaultOperation
 {

@@ -1,7 +1,7 @@
-#include "jivtestcameradriver.h"
+#include "platform/plugins/jivops/jivtestcameradriver.h"
 
-#include "jivmatrix.h"
-#include "jivvariant.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/core/jivvariant.h"
 
 #include <chrono>
 

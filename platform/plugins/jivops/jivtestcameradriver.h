@@ -11,7 +11,7 @@
 #ifndef JIVTESTCAMERADRIVER_H
 #define JIVTESTCAMERADRIVER_H
 
-#include "jivcameradriver.h"
+#include "platform/keel/jivcameradriver.h"
 #include <QSize>
 #include <atomic>
 #include <mutex>

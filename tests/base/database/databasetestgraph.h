@@ -11,10 +11,10 @@
 #ifndef DATABASETESTGRAPH_H
 #define DATABASETESTGRAPH_H
 
-#include "jivdefaultoperation.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
-#include "tarn.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "core/tarn.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // must be an HTTP URL that names the database's host and, as its first path segment, the
 // database, whatever characters the host or the name carry. No server is needed: the
 // address is made while the connection is attempted, and port 1 refuses at once.
-#include "tarndatabasewriter.h"
+#include "base/database/tarndatabasewriter.h"
 
 #include <QTest>
 #include <QUrl>

@@ -3,17 +3,17 @@
 // the limits and the failures (a server that restarts or is away, values that are not
 // finite). The server runs in America/New_York and the test in Europe/Helsinki, so a time
 // that any zone shifts shows up as a wrong row.
-#include "databasetestgraph.h"
-#include "jivlog.h"
-#include "jivmatrix.h"
-#include "nginxwebdavserver.h"
-#include "postgrestestserver.h"
-#include "tarnclassinfo.h"
-#include "tarndatabasewriter.h"
-#include "tarnimageobservation.h"
-#include "tarnproductid.h"
-#include "tarnproductobservation.h"
-#include "tarnruleclassifier.h"
+#include "tests/base/database/databasetestgraph.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivmatrix.h"
+#include "tests/support/nginxwebdavserver.h"
+#include "tests/support/postgrestestserver.h"
+#include "core/classification/tarnclassinfo.h"
+#include "base/database/tarndatabasewriter.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnproductid.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QColor>
 #include <QDir>

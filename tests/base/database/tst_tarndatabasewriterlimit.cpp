@@ -1,11 +1,11 @@
 // The per-product defect limit of the database writer against a real PostgreSQL server:
 // a product that reached the limit must not cost the next product the defects that come
 // before its id.
-#include "databasetestgraph.h"
-#include "postgrestestserver.h"
-#include "tarndatabasewriter.h"
-#include "tarnimageobservation.h"
-#include "tarnproductid.h"
+#include "tests/base/database/databasetestgraph.h"
+#include "tests/support/postgrestestserver.h"
+#include "base/database/tarndatabasewriter.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnproductid.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

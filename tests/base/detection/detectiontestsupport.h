@@ -4,8 +4,8 @@
 #ifndef DETECTIONTESTSUPPORT_H
 #define DETECTIONTESTSUPPORT_H
 
-#include "jivoutputsocket.h"
-#include "tarnimageobservation.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QList>
 #include <mutex>

@@ -1,10 +1,10 @@
 // TarnEdgeDetector: side edges of noisy synthetic material, the ROI narrowing (rectangles
 // and masks), not-found sides, the limit coercions and their warning, the errors.
-#include "basetestgraph.h"
-#include "detectiontestsupport.h"
-#include "jivlog.h"
-#include "tarnedgedetector.h"
-#include "tarnsideedgeobservation.h"
+#include "tests/base/basetestgraph.h"
+#include "tests/base/detection/detectiontestsupport.h"
+#include "platform/core/jivlog.h"
+#include "base/tarnedgedetector.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,13 +1,13 @@
 // TarnSheetDetector: streams of synthetic sheets (level and slanted edges, gaps) cut
 // like the overlapper cuts them, the ROI cut at each kind of edge, the product framing,
 // the geometry defaults and the warnings and errors.
-#include "basetestgraph.h"
-#include "detectiontestsupport.h"
-#include "jivlog.h"
-#include "jivoperationcompound.h"
-#include "jivtestclock.h"
-#include "tarnendedgeobservation.h"
-#include "tarnsheetdetector.h"
+#include "tests/base/basetestgraph.h"
+#include "tests/base/detection/detectiontestsupport.h"
+#include "platform/core/jivlog.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/core/jivtestclock.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "base/tarnsheetdetector.h"
 
 #include <QTest>
 #include <cmath>

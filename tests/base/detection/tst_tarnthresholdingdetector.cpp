@@ -1,14 +1,14 @@
 // TarnThresholdingDetector: the defects of synthetic frames against the OpenCV pipeline
 // (box filters, comparisons, connectedComponentsWithStats), the fields of each emitted
 // defect, the mode rules, the errors and processing in several threads.
-#include "basetestgraph.h"
-#include "detectiontestsupport.h"
-#include "jiverrormessages.h"
-#include "jivmarkingplan.h"
-#include "opencvreference.h"
-#include "syntheticframes.h"
-#include "tarndatamap.h"
-#include "tarnthresholdingdetector.h"
+#include "tests/base/basetestgraph.h"
+#include "tests/base/detection/detectiontestsupport.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/image/jivmarkingplan.h"
+#include "bench/image/opencvreference.h"
+#include "bench/image/syntheticframes.h"
+#include "core/tarndatamap.h"
+#include "base/tarnthresholdingdetector.h"
 
 #include <QMap>
 #include <QTest>

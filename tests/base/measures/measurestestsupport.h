@@ -4,9 +4,9 @@
 #ifndef MEASURESTESTSUPPORT_H
 #define MEASURESTESTSUPPORT_H
 
-#include "basetestgraph.h"
-#include "jivclock.h"
-#include "tarnimageobservation.h"
+#include "tests/base/basetestgraph.h"
+#include "platform/core/jivclock.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // Shade and size measures on small synthetic defects.
-#include "measurestestsupport.h"
-#include "tarndefectshademeasure.h"
-#include "tarndefectsizemeasure.h"
-#include "tarnendedgeobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "tests/base/measures/measurestestsupport.h"
+#include "base/tarndefectshademeasure.h"
+#include "base/tarndefectsizemeasure.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QTest>
 

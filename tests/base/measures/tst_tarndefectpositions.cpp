@@ -1,9 +1,9 @@
 // Where a defect lies: the repetition counter's chains along the web and the lane
 // marker's lanes and distances across it.
-#include "measurestestsupport.h"
-#include "tarnlanemarker.h"
-#include "tarnrepetitioncounter.h"
-#include "tarnsideedgeobservation.h"
+#include "tests/base/measures/measurestestsupport.h"
+#include "base/tarnlanemarker.h"
+#include "base/tarnrepetitioncounter.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QTest>
 

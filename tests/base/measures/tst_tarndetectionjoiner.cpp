@@ -1,10 +1,10 @@
 // The detection joiner: which fragments join (gaps at and around the distance, diagonals,
 // touching rectangles, chains, row wrap), what a merged defect holds, ageing driven by the
 // test clock, the byte limit, the size threshold, frames and the stop.
-#include "jivtestclock.h"
-#include "measurestestsupport.h"
-#include "tarndetectionjoiner.h"
-#include "tarnneighborgrid.h"
+#include "platform/core/jivtestclock.h"
+#include "tests/base/measures/measurestestsupport.h"
+#include "base/tarndetectionjoiner.h"
+#include "base/tarnneighborgrid.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

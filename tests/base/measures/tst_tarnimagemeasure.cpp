@@ -1,12 +1,12 @@
 // The image measure: user measures of several shapes wired around the unpacker, the piso
 // and the packer, running in a graph; refusals; configuration files; the archive form.
-#include "jivengine.h"
-#include "jivlog.h"
-#include "measurestestsupport.h"
-#include "tarnimagemeasure.h"
-#include "tarnobservationpacker.h"
-#include "tarnobservationunpacker.h"
-#include "tarnregistration.h"
+#include "platform/keel/jivengine.h"
+#include "platform/core/jivlog.h"
+#include "tests/base/measures/measurestestsupport.h"
+#include "base/tarnimagemeasure.h"
+#include "base/tarnobservationpacker.h"
+#include "base/tarnobservationunpacker.h"
+#include "base/tarnregistration.h"
 
 #include <QPointer>
 #include <QTemporaryDir>

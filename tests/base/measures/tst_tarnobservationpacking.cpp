@@ -1,14 +1,14 @@
 // The observation packer and unpacker: geometry, types, pairs and their frames, errors,
 // round trips through both and through the archived configuration.
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivpropertyserialization.h"
-#include "jivtestclock.h"
-#include "measurestestsupport.h"
-#include "tarnobservationpacker.h"
-#include "tarnobservationunpacker.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/jivtestclock.h"
+#include "tests/base/measures/measurestestsupport.h"
+#include "base/tarnobservationpacker.h"
+#include "base/tarnobservationunpacker.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QTest>
 

@@ -5,10 +5,10 @@
 #ifndef PRODUCTSTESTGRAPH_H
 #define PRODUCTSTESTGRAPH_H
 
-#include "basetestgraph.h"
-#include "jivdefaultoperation.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
+#include "tests/base/basetestgraph.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,12 +1,12 @@
 // The defect classifier: tags every observation with the rules and drops what ends with
 // the int storage level 0.
-#include "productstestgraph.h"
-#include "tarndefectclassifier.h"
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnrangetest.h"
-#include "tarnsideedgeobservation.h"
+#include "tests/base/products/productstestgraph.h"
+#include "base/tarndefectclassifier.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/classification/tarnrangetest.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QSignalSpy>
 #include <QTest>

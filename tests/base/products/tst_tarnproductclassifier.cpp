@@ -1,14 +1,14 @@
 // The product classifier: per product it passes the observations on, accumulates the
 // product's measures and emits one classified product observation at the end.
-#include "jivclock.h"
-#include "jivtestclock.h"
-#include "productstestgraph.h"
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductclassifier.h"
-#include "tarnproductid.h"
-#include "tarnrangetest.h"
-#include "tarnsideedgeobservation.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jivtestclock.h"
+#include "tests/base/products/productstestgraph.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "base/tarnproductclassifier.h"
+#include "core/tarnproductid.h"
+#include "core/classification/tarnrangetest.h"
+#include "core/observation/tarnsideedgeobservation.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The roll changer, driven by the test clock: the daily schedule, start-up, trigger and
 // slot changes, and the one-change-per-second rule.
-#include "jivtestclock.h"
-#include "productstestgraph.h"
-#include "tarnrollchanger.h"
+#include "platform/core/jivtestclock.h"
+#include "tests/base/products/productstestgraph.h"
+#include "base/tarnrollchanger.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 // The web observation combiner: release behind the cutter, product framing at cuts and
 // rows counted from each product's start.
-#include "jivlog.h"
-#include "jivtestclock.h"
-#include "productstestgraph.h"
-#include "tarnendedgeobservation.h"
-#include "tarnimageobservation.h"
-#include "tarnproductid.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
-#include "tarnwebobservationcombiner.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivtestclock.h"
+#include "tests/base/products/productstestgraph.h"
+#include "core/observation/tarnendedgeobservation.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnproductid.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
+#include "base/tarnwebobservationcombiner.h"
 
 #include <QSignalSpy>
 #include <QTest>

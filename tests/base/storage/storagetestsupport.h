@@ -3,10 +3,10 @@
 #ifndef STORAGETESTSUPPORT_H
 #define STORAGETESTSUPPORT_H
 
-#include "jivlog.h"
-#include "tarn.h"
-#include "tarnimageobservation.h"
-#include "tarnproductid.h"
+#include "platform/core/jivlog.h"
+#include "core/tarn.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnproductid.h"
 
 #include <QDateTime>
 #include <QFile>

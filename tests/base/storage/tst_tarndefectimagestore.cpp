@@ -1,13 +1,13 @@
 // The defect image store: PNG content and text entries, the local folder back end and the
 // WebDAV back end against a real nginx, and the failures of the HTTP back end against a
 // stub server (statuses nginx would not send, no answer, no connection).
-#include "nginxwebdavserver.h"
-#include "storagetestsupport.h"
-#include "stubhttpserver.h"
-#include "jivprogresscontroller.h"
-#include "tarnhttpclient.h"
-#include "tarnlocalimagestore.h"
-#include "tarnremoteimagestore.h"
+#include "tests/support/nginxwebdavserver.h"
+#include "tests/base/storage/storagetestsupport.h"
+#include "tests/support/stubhttpserver.h"
+#include "platform/net/jivprogresscontroller.h"
+#include "base/storage/tarnhttpclient.h"
+#include "base/storage/tarnlocalimagestore.h"
+#include "base/storage/tarnremoteimagestore.h"
 
 #include <QDir>
 #include <QTcpServer>

@@ -1,9 +1,9 @@
 // The image writer thread: its three limits, the order of its work, and what stop()
 // drains and drops (the drain deadline driven by the test clock).
-#include "jivtestclock.h"
-#include "storagetestsupport.h"
-#include "stubhttpserver.h"
-#include "tarnimagewriterthread.h"
+#include "platform/core/jivtestclock.h"
+#include "tests/base/storage/storagetestsupport.h"
+#include "tests/support/stubhttpserver.h"
+#include "base/storage/tarnimagewriterthread.h"
 
 #include <QDir>
 #include <QTemporaryDir>

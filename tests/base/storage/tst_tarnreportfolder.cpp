@@ -1,10 +1,10 @@
 // The report text files: the exact bytes of their lines, the products the folder retains,
 // and the replacement of the index and the code files (complete or not at all).
-#include "storagetestsupport.h"
-#include "tarnlocationobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnreportfolder.h"
-#include "tarnreportformat.h"
+#include "tests/base/storage/storagetestsupport.h"
+#include "core/observation/tarnlocationobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "base/storage/tarnreportfolder.h"
+#include "base/storage/tarnreportformat.h"
 
 #include <QDir>
 #include <QTemporaryDir>

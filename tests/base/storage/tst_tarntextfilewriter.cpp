@@ -1,14 +1,14 @@
 // The text-file writer in a direct-mode graph: products with defects of every storage
 // level written and read back byte for byte, retention, stops, limits and the code slot.
-#include "jivinputsocket.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
-#include "jivtestclock.h"
-#include "storagetestsupport.h"
-#include "tarnlocationobservation.h"
-#include "tarnproductobservation.h"
-#include "tarnsideedgeobservation.h"
-#include "tarntextfilewriter.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
+#include "platform/core/jivtestclock.h"
+#include "tests/base/storage/storagetestsupport.h"
+#include "core/observation/tarnlocationobservation.h"
+#include "core/observation/tarnproductobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
+#include "base/storage/tarntextfilewriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

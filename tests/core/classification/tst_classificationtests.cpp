@@ -1,14 +1,14 @@
 // Classification tests and rules: what matches, how copies share and detach, who owns
 // which test.
 
-#include "tarnandtest.h"
-#include "tarnclassificationrule.h"
-#include "tarndatamap.h"
-#include "tarnexactmatchtest.h"
-#include "tarnortest.h"
-#include "tarnrangetest.h"
-#include "jivlog.h"
-#include "jivvariant.h"
+#include "core/classification/tarnandtest.h"
+#include "core/classification/tarnclassificationrule.h"
+#include "core/tarndatamap.h"
+#include "core/classification/tarnexactmatchtest.h"
+#include "core/classification/tarnortest.h"
+#include "core/classification/tarnrangetest.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivvariant.h"
 
 #include <QtTest>
 

@@ -1,17 +1,17 @@
 // The rule classifier and the class and output descriptions: what classify() writes in a
 // map, the channel helpers, list maintenance, defaults and copy-on-write.
 
-#include "tarn.h"
-#include "tarnandtest.h"
-#include "tarnclassinfo.h"
-#include "tarndatamap.h"
-#include "tarnexactmatchtest.h"
-#include "tarnortest.h"
-#include "tarnoutputinfo.h"
-#include "tarnrangetest.h"
-#include "tarnruleclassifier.h"
-#include "jivlog.h"
-#include "jivvariant.h"
+#include "core/tarn.h"
+#include "core/classification/tarnandtest.h"
+#include "core/classification/tarnclassinfo.h"
+#include "core/tarndatamap.h"
+#include "core/classification/tarnexactmatchtest.h"
+#include "core/classification/tarnortest.h"
+#include "core/classification/tarnoutputinfo.h"
+#include "core/classification/tarnrangetest.h"
+#include "core/classification/tarnruleclassifier.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivvariant.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "testhandle.h"
+#include "tests/platform/core/testhandle.h"
 
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
 
 namespace TestHandles {
 

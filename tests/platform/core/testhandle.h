@@ -3,8 +3,8 @@
 #ifndef TESTHANDLE_H
 #define TESTHANDLE_H
 
-#include "jivsharedd.h"
-#include "jivvariant.h"
+#include "platform/core/jivsharedd.h"
+#include "platform/core/jivvariant.h"
 
 namespace TestHandles {
 

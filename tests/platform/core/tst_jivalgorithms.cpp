@@ -1,14 +1,14 @@
 // findNeighbors, matlabParse, fitPolynomial, list conversions, JivSortedList, Mean,
 // the application base path.
-#include "jivapplicationpath.h"
-#include "jiverrormessages.h"
-#include "jivexception.h"
-#include "jivmatlabparse.h"
-#include "jivmean.h"
-#include "jivneighbors.h"
-#include "jivpolynomialfit.h"
-#include "jivsortedlist.h"
-#include "jivvariantconversions.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivmatlabparse.h"
+#include "platform/core/jivmean.h"
+#include "platform/core/jivneighbors.h"
+#include "platform/core/jivpolynomialfit.h"
+#include "platform/core/jivsortedlist.h"
+#include "platform/core/jivvariantconversions.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,6 +1,6 @@
 // convertToGray exactness, setQImageFormat relabelling, JivQImage sharing.
-#include "jivimageconversion.h"
-#include "jivqimage.h"
+#include "platform/core/jivimageconversion.h"
+#include "platform/core/jivqimage.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The log (sinks, capture, the Qt category per module) and exception locations.
-#include "jivexception.h"
-#include "jivlog.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
 
 #include <QtTest>
 #include <thread>

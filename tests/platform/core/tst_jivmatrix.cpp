@@ -1,9 +1,9 @@
 // Sharing, views, sizes and row operations of JivMatrix.
-#include "jivcolor.h"
-#include "jivcolor4.h"
-#include "jiverrormessages.h"
-#include "jivexception.h"
-#include "jivmatrix.h"
+#include "platform/core/jivcolor.h"
+#include "platform/core/jivcolor4.h"
+#include "platform/core/jiverrormessages.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivmatrix.h"
 
 #include <QtTest>
 #include <functional>

@@ -1,8 +1,8 @@
 // The layer clock, the test clock and JivTimer.
-#include "jivclock.h"
-#include "jivdelay.h"
-#include "jivtestclock.h"
-#include "jivtimer.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jivdelay.h"
+#include "platform/core/jivtestclock.h"
+#include "platform/core/jivtimer.h"
 
 #include <QtTest>
 

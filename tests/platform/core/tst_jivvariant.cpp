@@ -1,10 +1,10 @@
 // Type ids, sharing, checked extraction, table registration and Qt meta types of
 // JivVariant.
-#include "jivvariant.h"
+#include "platform/core/jivvariant.h"
 
 #include <QtTest>
 
-#include "testhandle.h"
+#include "tests/platform/core/testhandle.h"
 
 using namespace TestHandles;
 

@@ -1,10 +1,10 @@
 // The archive forms of variants and matrices: exact bytes, round trips, corrupt input.
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivvariant.h"
-#include "jivvariantserialization.h"
-#include "testhandle.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/jivvariant.h"
+#include "platform/core/jivvariantserialization.h"
+#include "tests/platform/core/testhandle.h"
 
 #include <QtTest>
 #include <functional>

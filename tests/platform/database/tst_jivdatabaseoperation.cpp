@@ -3,10 +3,10 @@
 // UTC session, one connection in one thread for every caller, the messages of failed
 // openings (never with the password), failed statements, the reconnection after a
 // server restart, URI changes and the connections a host registers by name.
-#include "jivdatabaseoperation.h"
-#include "jivexception.h"
-#include "jivlog.h"
-#include "postgrestestserver.h"
+#include "platform/database/jivdatabaseoperation.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
+#include "tests/support/postgrestestserver.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

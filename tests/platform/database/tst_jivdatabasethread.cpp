@@ -1,8 +1,8 @@
 // The database thread: every task runs in the one thread, in the order handed in, one
 // at a time, also when many threads hand in tasks; exceptions reach the caller; a task
 // may hand in another; a stopped thread starts again with the next task.
-#include "jivdatabasethread.h"
-#include "jivexception.h"
+#include "platform/database/jivdatabasethread.h"
+#include "platform/core/jivexception.h"
 
 #include <QThread>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The database URI: which parts a text gives, the defaults of a missing port or path,
 // the schemes that name a registered connection, and the text that may be logged.
-#include "jivdatabaseuri.h"
+#include "platform/database/jivdatabaseuri.h"
 
 #include <QTest>
 

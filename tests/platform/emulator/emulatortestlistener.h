@@ -3,8 +3,8 @@
 #ifndef EMULATORTESTLISTENER_H
 #define EMULATORTESTLISTENER_H
 
-#include "jivcameradriver.h"
-#include "jivmatrix.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/core/jivmatrix.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,9 +1,9 @@
 // The emulator plug-in loaded by name, as a host loads it: its identity and the classes
 // it makes creatable (the camera as a camera driver, the generators as texture
 // generators), and the camera made by name routes its generator keys.
-#include "jivcameradriver.h"
-#include "jivclassregistry.h"
-#include "jivengine.h"
+#include "platform/keel/jivcameradriver.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivengine.h"
 
 #include <QCoreApplication>
 #include <QTest>

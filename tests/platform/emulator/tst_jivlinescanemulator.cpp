@@ -3,14 +3,14 @@
 // frame borders, the edges stay within their limits, every key the demonstrations pass
 // is accepted, buffers held too long lose frames only in real time, and the settings
 // survive an archive.
-#include "emulatortestlistener.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivlinescanemulator.h"
-#include "jivlog.h"
-#include "jivoutputarchive.h"
-#include "jivtexturegenerator.h"
+#include "tests/platform/emulator/emulatortestlistener.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/plugins/jivemulator/jivlinescanemulator.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/plugins/jivemulator/jivtexturegenerator.h"
 
 #include <QColor>
 #include <QImage>

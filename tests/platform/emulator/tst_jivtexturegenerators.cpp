@@ -1,10 +1,10 @@
 // The texture generators: created by name, the tiled one repeats its picture exactly
 // from any line and column, a broken tile gives a flat web with a warning, and the
 // non-woven one is a seamless tile whose cloudiness falls with the product quality.
-#include "jivclassregistry.h"
-#include "jivlog.h"
-#include "jivnonwovengenerator.h"
-#include "jivtiledimagegenerator.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/jivlog.h"
+#include "platform/plugins/jivemulator/jivnonwovengenerator.h"
+#include "platform/plugins/jivemulator/jivtiledimagegenerator.h"
 
 #include <QImage>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The RANSAC base: fixed defaults, the search's choice of model and its determinism.
 
-#include "jivransac.h"
+#include "platform/image/jivransac.h"
 
 #include <QTest>
 

@@ -3,11 +3,11 @@
 #ifndef KEELTESTOPERATIONS_H
 #define KEELTESTOPERATIONS_H
 
-#include "jivdefaultoperation.h"
-#include "jivexception.h"
-#include "jivinputsocket.h"
-#include "jivoperationcompound.h"
-#include "jivoutputsocket.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivinputsocket.h"
+#include "platform/keel/jivoperationcompound.h"
+#include "platform/keel/jivoutputsocket.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -2,11 +2,11 @@
 // deterministic: groups and the group-0 lead (F1, F2), one event pair per group (F3),
 // events after every pass (F4), forwarding by group tie (F5), compounds (F6), order
 // across emitting threads (F8), delays, and errors that do not stop the graph.
-#include "keeltestmain.h"
-#include "keeltestoperations.h"
+#include "tests/platform/keel/keeltestmain.h"
+#include "tests/platform/keel/keeltestoperations.h"
 
-#include "jivinputproxy.h"
-#include "jivoutputproxy.h"
+#include "platform/keel/jivinputproxy.h"
+#include "platform/keel/jivoutputproxy.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,21 +1,21 @@
 // Compounds and engines: connections (one source per input), exposure and proxies,
 // property routing and protection, creation by class name, probes, the archive form of
 // a compound, clone() and engine files.
-#include "keeltestmain.h"
-#include "keeltestoperations.h"
+#include "tests/platform/keel/keeltestmain.h"
+#include "tests/platform/keel/keeltestoperations.h"
 
-#include "jivengine.h"
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivinputarchive.h"
-#include "jivinputproxy.h"
-#include "jiviooutputoperation.h"
-#include "jivlog.h"
-#include "jivoutputarchive.h"
-#include "jivoutputproxy.h"
-#include "jivpisooperation.h"
-#include "jivprobeinput.h"
+#include "platform/keel/jivengine.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/keel/jivinputproxy.h"
+#include "platform/plugins/jivops/jiviooutputoperation.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/keel/jivoutputproxy.h"
+#include "platform/plugins/jivops/jivpisooperation.h"
+#include "platform/keel/jivprobeinput.h"
 
 #include <QFile>
 #include <QSignalSpy>

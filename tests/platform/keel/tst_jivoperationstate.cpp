@@ -2,10 +2,10 @@
 // order (F9), interrupt, back pressure, stopping with full queues, pause and resume
 // under load (F10), and timers that take the process lock while passes and a stop run
 // (F11).
-#include "keeltestmain.h"
-#include "keeltestoperations.h"
+#include "tests/platform/keel/keeltestmain.h"
+#include "tests/platform/keel/keeltestoperations.h"
 
-#include "jivflowcontroller.h"
+#include "platform/keel/jivflowcontroller.h"
 
 #include <QReadLocker>
 #include <QSemaphore>

@@ -2,19 +2,19 @@
 // image measure's wiring, where its frames must pair with the packer's group-0 object),
 // digital outputs timed by an injected clock, digital inputs, and the camera operation
 // with the synthetic driver.
-#include "keeltestmain.h"
-#include "keeltestoperations.h"
+#include "tests/platform/keel/keeltestmain.h"
+#include "tests/platform/keel/keeltestoperations.h"
 
-#include "jivcameraoperation.h"
-#include "jivemulatoriodriver.h"
-#include "jivinputproxy.h"
-#include "jivioinputoperation.h"
-#include "jiviooutputoperation.h"
-#include "jivmatrix.h"
-#include "jivoutputproxy.h"
-#include "jivpisooperation.h"
-#include "jivtestclock.h"
-#include "jivtestcameradriver.h"
+#include "platform/keel/jivcameraoperation.h"
+#include "platform/plugins/jivops/jivemulatoriodriver.h"
+#include "platform/keel/jivinputproxy.h"
+#include "platform/plugins/jivops/jivioinputoperation.h"
+#include "platform/plugins/jivops/jiviooutputoperation.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/keel/jivoutputproxy.h"
+#include "platform/plugins/jivops/jivpisooperation.h"
+#include "platform/core/jivtestclock.h"
+#include "platform/plugins/jivops/jivtestcameradriver.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,9 +1,9 @@
 // The framework plug-in as the engine loads it: by name through JivEngine::loadPlugin,
 // after which its classes are created by name; a missing plug-in is a load error.
-#include "keeltestmain.h"
+#include "tests/platform/keel/keeltestmain.h"
 
-#include "jivengine.h"
-#include "jivexception.h"
+#include "platform/keel/jivengine.h"
+#include "platform/core/jivexception.h"
 
 #include <QTest>
 

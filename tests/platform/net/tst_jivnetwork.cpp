@@ -1,10 +1,10 @@
 // Reading whole files from local paths, "file://" addresses and a small HTTP server on the
 // loopback interface (run in its own thread, as the read blocks the test's thread).
 
-#include "jivexception.h"
-#include "jivmimeheader.h"
-#include "jivnetwork.h"
-#include "jivprogresscontroller.h"
+#include "platform/core/jivexception.h"
+#include "platform/net/jivmimeheader.h"
+#include "platform/net/jivnetwork.h"
+#include "platform/net/jivprogresscontroller.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The class registry: derivation by name, and creation by name limited to what the
 // registry and the factory both say.
 
-#include "jivclassinforegisterer.h"
-#include "jivclassregistry.h"
-#include "jivserializationfactory.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/serialization/jivserializationfactory.h"
 
 #include <QTest>
 #include <memory>

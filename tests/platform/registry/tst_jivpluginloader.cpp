@@ -1,15 +1,15 @@
 // The plug-in loader with the plug-ins the project builds for it: loaded by name, its
 // classes known and creatable while it is loaded, and gone once it is unloaded.
 
-#include "jivapplicationpath.h"
-#include "jivclassregistry.h"
-#include "jivexception.h"
-#include "jivinputarchive.h"
-#include "jivoutputarchive.h"
-#include "jivpluginloader.h"
-#include "jivserializationfactory.h"
-#include "jivserializer.h"
-#include "jivtestpluginapi.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/registry/jivpluginloader.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializer.h"
+#include "tests/platform/registry/plugins/jivtestpluginapi.h"
 
 #include <QDir>
 #include <QFileInfo>

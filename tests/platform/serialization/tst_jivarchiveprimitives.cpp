@@ -1,9 +1,9 @@
 // The primitive layer of the archive format: byte layout, round trips, and bounded reads.
 
-#include "jivexception.h"
-#include "jivgenericinputarchive.h"
-#include "jivgenericoutputarchive.h"
-#include "jivserializationlocation.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivgenericinputarchive.h"
+#include "platform/core/serialization/jivgenericoutputarchive.h"
+#include "platform/core/serialization/jivserializationlocation.h"
 
 #include <QBuffer>
 #include <QTest>

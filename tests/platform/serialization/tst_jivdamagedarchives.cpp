@@ -4,16 +4,16 @@
 // JivSerializationException, never in a crash, a hang or a leak. Runs without a
 // QGuiApplication, as the engine server does.
 
-#include "jivexception.h"
-#include "jivinputarchive.h"
-#include "jivlog.h"
-#include "jivmetaobject.h"
-#include "jivoutputarchive.h"
-#include "jivpropertyserialization.h"
-#include "jivqvariantserialization.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
-#include "jivvariant.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/serialization/jivqvariantserialization.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "platform/core/jivvariant.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Property lists: which properties are archived, in which order, through which accessors,
 // and how a list is set on an object again.
 
-#include "jivconfigurable.h"
-#include "jivexception.h"
-#include "jivpropertyserialization.h"
+#include "platform/core/jivconfigurable.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
 
 #include <QRect>
 #include <QTest>

@@ -1,13 +1,13 @@
 // The QVariant codec: every value kind through an archive and back, the exact words the
 // stored format fixes, the warnings for what it cannot carry, and the errors.
 
-#include "jivexception.h"
-#include "jivlog.h"
-#include "jivqvariantserialization.h"
-#include "jivqvarianttypemap.h"
-#include "jivqvariantwrapper.h"
-#include "jivserializationlocation.h"
-#include "jivvariant.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/serialization/jivqvariantserialization.h"
+#include "platform/core/serialization/jivqvarianttypemap.h"
+#include "platform/core/serialization/jivqvariantwrapper.h"
+#include "platform/core/serialization/jivserializationlocation.h"
+#include "platform/core/jivvariant.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,13 +1,13 @@
 // Object tracking: tracked pointers, tracked objects, class-named pointers, the factory
 // and serializer lookups, and what a damaged or hostile archive gets.
 
-#include "jivexception.h"
-#include "jivinputarchive.h"
-#include "jivmetaobject.h"
-#include "jivoutputarchive.h"
-#include "jivserializationfactory.h"
-#include "jivserializationlocation.h"
-#include "jivserializertemplate.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/serialization/jivinputarchive.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializationlocation.h"
+#include "platform/core/serialization/jivserializertemplate.h"
 
 #include <QTest>
 #include <functional>

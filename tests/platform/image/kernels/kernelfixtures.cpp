@@ -1,4 +1,4 @@
-#include "kernelfixtures.h"
+#include "tests/platform/image/kernels/kernelfixtures.h"
 #include <QStringList>
 #include <algorithm>
 

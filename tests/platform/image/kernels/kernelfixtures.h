@@ -6,9 +6,9 @@
 #ifndef KERNELFIXTURES_H
 #define KERNELFIXTURES_H
 
-#include "jivmarkingplan.h"
-#include "jivmatrix.h"
-#include "jivregionproperties.h"
+#include "platform/image/jivmarkingplan.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/image/jivregionproperties.h"
 #include <QString>
 #include <span>
 #include <vector>

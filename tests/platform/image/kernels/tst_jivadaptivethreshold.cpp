@@ -1,7 +1,7 @@
-#include "jivadaptivethreshold.h"
-#include "jivmarkingplan.h"
-#include "jivregionmarking.h"
-#include "kernelfixtures.h"
+#include "platform/image/jivadaptivethreshold.h"
+#include "platform/image/jivmarkingplan.h"
+#include "platform/image/jivregionmarking.h"
+#include "tests/platform/image/kernels/kernelfixtures.h"
 #include <QTest>
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "jivbandrunner.h"
-#include "jivdefectfinder.h"
-#include "kernelfixtures.h"
-#include "syntheticframes.h"
+#include "platform/image/jivbandrunner.h"
+#include "platform/image/jivdefectfinder.h"
+#include "tests/platform/image/kernels/kernelfixtures.h"
+#include "bench/image/syntheticframes.h"
 #include <QTest>
 
 using namespace JivImage;

@@ -1,4 +1,4 @@
-#include "jivbandrunner.h"
+#include "platform/image/jivbandrunner.h"
 #include <QTest>
 #include <atomic>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "jivdefectextraction.h"
-#include "jivexception.h"
-#include "jivroimask.h"
-#include "jivvariant.h"
-#include "kernelfixtures.h"
+#include "platform/image/jivdefectextraction.h"
+#include "platform/core/jivexception.h"
+#include "platform/image/jivroimask.h"
+#include "platform/core/jivvariant.h"
+#include "tests/platform/image/kernels/kernelfixtures.h"
 #include <QTest>
 
 using namespace JivImage;

@@ -1,5 +1,5 @@
-#include "jivedgesearch.h"
-#include "kernelfixtures.h"
+#include "platform/image/jivedgesearch.h"
+#include "tests/platform/image/kernels/kernelfixtures.h"
 #include <QTest>
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "jivexception.h"
-#include "jivintegralimage.h"
-#include "jivpixelcounter.h"
-#include "kernelfixtures.h"
+#include "platform/core/jivexception.h"
+#include "platform/image/jivintegralimage.h"
+#include "platform/image/jivpixelcounter.h"
+#include "tests/platform/image/kernels/kernelfixtures.h"
 #include <QTest>
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "jivlabelling.h"
-#include "jivregionproperties.h"
-#include "kernelfixtures.h"
-#include "syntheticframes.h"
+#include "platform/image/jivlabelling.h"
+#include "platform/image/jivregionproperties.h"
+#include "tests/platform/image/kernels/kernelfixtures.h"
+#include "bench/image/syntheticframes.h"
 #include <QTest>
 
 using namespace JivImage;

@@ -1,4 +1,4 @@
-#include "jivdefectfinder.h"
+#include "platform/image/jivdefectfinder.h"
 #include <QTest>
 
 using namespace JivImage;

@@ -1,13 +1,13 @@
 // A plug-in as the system's plug-ins are: a QObject class with a meta object, its two
 // serializers, its factory and its class-registry entry, and the plug-in entry points.
 
-#include "jivclassinforegisterer.h"
-#include "jivmetaobject.h"
-#include "jivplugin.h"
-#include "jivpropertyserialization.h"
-#include "jivserializationfactory.h"
-#include "jivserializertemplate.h"
-#include "jivtestpluginapi.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/serialization/jivmetaobject.h"
+#include "platform/core/registry/jivplugin.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/core/serialization/jivserializertemplate.h"
+#include "tests/platform/registry/plugins/jivtestpluginapi.h"
 
 #include <QObject>
 

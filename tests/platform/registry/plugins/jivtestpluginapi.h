@@ -5,8 +5,8 @@
 #ifndef JIVTESTPLUGINAPI_H
 #define JIVTESTPLUGINAPI_H
 
-#include "jivclassname.h"
-#include "jivmetaobject.h"
+#include "platform/core/registry/jivclassname.h"
+#include "platform/core/serialization/jivmetaobject.h"
 
 class JivTestPluginApi
 {
