@@ -1,11 +1,8 @@
 #include "base/database/tarndatabasewriter.h"
 
-#include "platform/keel/jivinputsocket.h"
-#include "platform/keel/jivkeelmessages.h"
 #include "platform/core/jivmatrix.h"
 #include "core/classification/tarnclassinfo.h"
 #include "core/observation/tarnimageobservation.h"
-#include "base/storage/tarnimagewriterthread.h"
 #include "core/tarnproductid.h"
 
 #include <QSet>
@@ -73,12 +70,8 @@ QList<int> rolesFrom(int first, int last)
 } // namespace
 
 TarnDatabaseWriter::TarnDatabaseWriter()
+    : _storage(this, this)
 {
-    _productIdInput = new JivInputSocket(QStringLiteral("product id"));
-    addSocket(_productIdInput);
-    _observationInput = new JivInputSocket(QStringLiteral("observation"));
-    _observationInput->setGroupId(1);
-    addSocket(_observationInput);
     setIgnoreErrors(true);
     setProtectionLevel("imageServerPort", 2);
 }
@@ -87,7 +80,7 @@ TarnDatabaseWriter::~TarnDatabaseWriter()
 {
     if (_saveTimerId >= 0 && QThread::currentThread() == thread())
         killTimer(_saveTimerId);
-    stopImageWriter();
+    _storage.stopImageWriter();
 }
 
 JIV_DEFINE_META_OBJECT(TarnDatabaseWriter, "TarnDatabaseWriter", 0)
@@ -207,26 +200,12 @@ void TarnDatabaseWriter::aboutToChangeState(JivOperation::State newState)
         QWriteLocker lock(&processLock());
         finishProduct();
     }
-    stopImageWriter();
+    _storage.stopImageWriter();
 }
 
 void TarnDatabaseWriter::process()
 {
-    if (activeInputGroup() == 1) {
-        const JivVariant object = _observationInput->firstObject();
-        const quint32 type = object.type();
-        if ((type & Tarn::secondLevelTypeMask) == Tarn::LocationObservation) {
-            if (const auto* defect = dynamic_cast<const TarnLocationObservation*>(TarnObservation::fromVariant(object)))
-                storeDefect(*defect);
-        } else if ((type & Tarn::firstLevelTypeMask) == Tarn::ProductObservation) {
-            const TarnProductObservation product = object.value<TarnProductObservation>();
-            if (product.isFinished())
-                _finishedProduct = product;
-        }
-    } else {
-        storeNewProduct(Tarn::readProductId(_productIdInput->firstObject(),
-                                            JivKeel::unknownTypeErrorMessage(_productIdInput)));
-    }
+    _storage.process(activeInputGroup());
     if (_saveFlag.load() || _buffer.size() > 10) {
         _saveFlag.store(false);
         storeBufferedData();
@@ -235,8 +214,17 @@ void TarnDatabaseWriter::process()
 
 void TarnDatabaseWriter::syncEvent(JivFlowController::SyncEvent* event)
 {
-    if (event->type() == JivFlowController::EndInput)
-        finishProduct();
+    _storage.syncEvent(event);
+}
+
+void TarnDatabaseWriter::finishedProductReceived(const TarnProductObservation& product)
+{
+    _finishedProduct = product;
+}
+
+void TarnDatabaseWriter::frameEnded()
+{
+    finishProduct();
 }
 
 void TarnDatabaseWriter::timerEvent(QTimerEvent* event)
@@ -302,7 +290,7 @@ bool TarnDatabaseWriter::ensureConnected()
     return isConnected() || openConnection();
 }
 
-void TarnDatabaseWriter::storeNewProduct(long long id)
+void TarnDatabaseWriter::productIdReceived(Tarn::ProductId id)
 {
     const QString key = formatProductId(id);
     bool stored = false;
@@ -319,26 +307,15 @@ void TarnDatabaseWriter::storeNewProduct(long long id)
     }
 }
 
-void TarnDatabaseWriter::storeDefect(const TarnLocationObservation& defect)
+void TarnDatabaseWriter::defectReceived(const TarnLocationObservation& defect, const JivVariant&, int storageLevel)
 {
-    const JivVariant level = defect.data(Tarn::StorageLevelRole);
-    const int storageLevel = level.type() == JivVariant::Int ? level.value<int>() : 2;
-    if (_acceptedCount >= maxLines() || storageLevel == 0)
+    if (_acceptedCount >= maxLines())
         return;
     ++_acceptedCount;
     // A location copy: the buffer keeps positions and the data map, not the pixels.
     _buffer.append(TarnLocationObservation(defect));
     if (storageLevel > 1 && defect.type() == Tarn::ImageObservation)
-        storeImage(static_cast<const TarnImageObservation&>(defect));
-}
-
-void TarnDatabaseWriter::storeImage(const TarnImageObservation& image)
-{
-    if (!_imageWriter) {
-        _imageWriter = std::make_unique<TarnImageWriterThread>(imageBaseUrl());
-        _imageWriter->start();
-    }
-    _imageWriter->enqueueImage(image);
+        _storage.queueImage(static_cast<const TarnImageObservation&>(defect));
 }
 
 void TarnDatabaseWriter::storeBufferedData()
@@ -441,14 +418,6 @@ bool TarnDatabaseWriter::storeData(const QString& head, QString& tuples)
     tuples[0] = QLatin1Char(' ');
     QSqlQuery query(db());
     return exec(query, head + tuples);
-}
-
-void TarnDatabaseWriter::stopImageWriter()
-{
-    if (!_imageWriter)
-        return;
-    _imageWriter->stop();
-    _imageWriter.reset();
 }
 
 void TarnDatabaseWriter::restartSaveTimer(int seconds)

@@ -12,8 +12,9 @@
  * TarnImageWriterThread whose base is "http://<host>:<imageServerPort>/<database>/" (an
  * IPv6 host in brackets, the database name percent-encoded).
  *
- * Sockets: "product id" (group 0) carries the id of each starting product; "observation"
- * (group 1) the running product's observations, framed by StartInput and EndInput:
+ * Sockets and framing: TarnResultStorage's; "product id" (group 0) carries the id of each
+ * starting product, "observation" (group 1) the running product's observations, framed
+ * by StartInput and EndInput:
  *   location and image observations   defects: an int under StorageLevelRole gives the
  *                level (2 without one); level 0 and defects beyond `maxLines` per product
  *                are dropped; level above 1 on an image observation queues the image
@@ -41,7 +42,8 @@
  * empty classifier, because Qt 6 has no write-only properties).
  *
  * Properties: saveInterval (10 s; 0 or less: no timer), maxLines (65535),
- * imageServerPort (3143, writable only while stopped), databaseUri (the base's).
+ * imageServerPort (3143, writable only while stopped), databaseUri (the base's),
+ * lostDefects, lostProducts, lostImages (read only: what was not stored).
  * Slot setProductCode(id, code): the code of the held finished product, or an update of
  * a stored product's row.
  *
@@ -62,6 +64,8 @@
 #include "core/observation/tarnlocationobservation.h"
 #include "core/observation/tarnproductobservation.h"
 #include "core/classification/tarnruleclassifier.h"
+#include "base/storage/tarnresultsink.h"
+#include "base/storage/tarnresultstorage.h"
 
 #include <QDateTime>
 #include <QList>
@@ -70,13 +74,11 @@
 #include <atomic>
 #include <memory>
 
-class JivInputSocket;
 class TarnClassInfo;
 class TarnImageObservation;
-class TarnImageWriterThread;
 class TarnObservation;
 
-class TarnDatabaseWriter : public JivDatabaseOperation
+class TarnDatabaseWriter : public JivDatabaseOperation, private TarnResultSink
 {
     Q_OBJECT
     Q_PROPERTY(int saveInterval READ saveInterval WRITE setSaveInterval)
@@ -84,6 +86,9 @@ class TarnDatabaseWriter : public JivDatabaseOperation
     Q_PROPERTY(TarnRuleClassifier defectRuleClassifier READ emptyClassifier WRITE setDefectRuleClassifier STORED false)
     Q_PROPERTY(TarnRuleClassifier productRuleClassifier READ emptyClassifier WRITE setProductRuleClassifier STORED false)
     Q_PROPERTY(int imageServerPort READ imageServerPort WRITE setImageServerPort)
+    Q_PROPERTY(qint64 lostDefects READ lostDefects)
+    Q_PROPERTY(qint64 lostProducts READ lostProducts)
+    Q_PROPERTY(qint64 lostImages READ lostImages)
 
 public:
     TarnDatabaseWriter();
@@ -104,6 +109,9 @@ public:
     void setDefectRuleClassifier(const TarnRuleClassifier& classifier);
     void setProductRuleClassifier(const TarnRuleClassifier& classifier);
     TarnRuleClassifier emptyClassifier() const { return TarnRuleClassifier(); }
+    qint64 lostDefects() const { return _storage.lostDefects(); }
+    qint64 lostProducts() const { return _storage.lostProducts(); }
+    qint64 lostImages() const { return _storage.lostImages(); }
 
     // The root of the image store on the image server; empty before the first connection.
     QString imageBaseUrl() const;
@@ -137,16 +145,19 @@ protected:
                                 const QString& host, int port, const QString& database) override;
 
 private:
+    // TarnResultSink
+    void productIdReceived(Tarn::ProductId id) override;
+    void defectReceived(const TarnLocationObservation& defect, const JivVariant& object, int storageLevel) override;
+    void finishedProductReceived(const TarnProductObservation& product) override;
+    void frameEnded() override;
+    QString imageBaseUri() const override { return imageBaseUrl(); }
+
     bool ensureConnected();
-    void storeNewProduct(long long id);
-    void storeDefect(const TarnLocationObservation& defect);
-    void storeImage(const TarnImageObservation& image);
     void storeBufferedData();
     void storeDefectBatch();
     void finishProduct();
     void closeProduct();
     void resetProduct();
-    void stopImageWriter();
     bool storeData(const QString& head, QString& tuples);
     void checkFields();
     void syncMeasurementDescriptions();
@@ -155,8 +166,7 @@ private:
     void changeCode(long long id, const QString& code);
     void restartSaveTimer(int seconds);
 
-    JivInputSocket* _productIdInput = nullptr;
-    JivInputSocket* _observationInput = nullptr;
+    TarnResultStorage _storage;
     // Touched only in the owner thread.
     int _saveTimerId = -1;
     std::atomic<int> _saveInterval{10};
@@ -173,7 +183,6 @@ private:
 
     mutable QMutex _imageBaseMutex;
     QString _imageBaseUrl;
-    std::unique_ptr<TarnImageWriterThread> _imageWriter;
 };
 
 #endif // TARNDATABASEWRITER_H

@@ -49,10 +49,12 @@ void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation
     QMutexLocker lock(&_queueLock);
     if (size > _maxImageSize) {
         logWarning("%s", tr("Refusing to write a huge image.").toLocal8Bit().constData());
+        countLost(1);
         return;
     }
     if (_images.size() > _maxQueueLength) {
         logWarning("%s", tr("Too many images in write queue.").toLocal8Bit().constData());
+        countLost(1);
         return;
     }
     if (observation.productId() != _countedProduct) {
@@ -62,6 +64,7 @@ void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation
     _pixelCount += size;
     if (_pixelCount >= _maxPixelsPerProduct) {
         logWarning("%s", tr("Too much image data for a product.").toLocal8Bit().constData());
+        countLost(1);
         return;
     }
     _images.enqueue(observation);
@@ -85,6 +88,12 @@ int TarnImageWriterThread::queuedDeletions() const
 {
     QMutexLocker lock(&_queueLock);
     return int(_deletions.size());
+}
+
+void TarnImageWriterThread::countLost(qint64 images)
+{
+    if (_lossCounter && images > 0)
+        _lossCounter->fetch_add(images);
 }
 
 bool TarnImageWriterThread::canContinue(double) const
@@ -135,4 +144,5 @@ void TarnImageWriterThread::run()
         const TarnImageObservation image = _images.dequeue();
         store->writeImage(image);
     }
+    countLost(_images.size());
 }

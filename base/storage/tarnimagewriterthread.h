@@ -86,6 +86,10 @@ public:
     void start();
     void stop();
 
+    // Where the images that are finally not stored are counted (refused, dropped at the
+    // drain, failed for good); null for nowhere. Not owned; set before start().
+    void setLossCounter(std::atomic<qint64>* counter) { _lossCounter = counter; }
+
     void enqueueImage(const TarnImageObservation& observation);
     void deleteImages(Tarn::ProductId id);
 
@@ -100,6 +104,7 @@ protected:
 
 private:
     void deleteFolder(TarnDefectImageStore& store, const QString& relativeFolder);
+    void countLost(qint64 images);
 
     const QString _baseUri;
     std::atomic<bool> _running{false};
@@ -114,6 +119,7 @@ private:
     int _maxQueueLength = defaultMaxQueueLength;
     qint64 _maxPixelsPerProduct = defaultMaxPixelsPerProduct;
     bool _started = false;
+    std::atomic<qint64>* _lossCounter = nullptr;
 };
 
 #endif // TARNIMAGEWRITERTHREAD_H

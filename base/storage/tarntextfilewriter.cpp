@@ -1,35 +1,22 @@
 #include "base/storage/tarntextfilewriter.h"
 
 #include "platform/core/jivclock.h"
-#include "platform/keel/jivinputsocket.h"
-#include "platform/keel/jivkeelmessages.h"
 #include "base/tarnbaselog.h"
 #include "core/observation/tarnimageobservation.h"
-#include "base/storage/tarnimagewriterthread.h"
 #include "core/observation/tarnlocationobservation.h"
 #include "core/tarnproductid.h"
 #include "base/storage/tarnreportformat.h"
 #include "core/observation/tarnsideedgeobservation.h"
 
-namespace {
-enum Input { ProductIdInput = 0, ObservationInput = 1 };
-} // namespace
-
 TarnTextFileWriter::TarnTextFileWriter(QObject* parent)
     : JivDefaultOperation(parent)
+    , _storage(this, this)
 {
-    addSocket(new JivInputSocket(QStringLiteral("product id")));
-    auto* observation = new JivInputSocket(QStringLiteral("observation"));
-    observation->setGroupId(1);
-    addSocket(observation);
     setProtectionLevel("path", 2);
     reset();
 }
 
-TarnTextFileWriter::~TarnTextFileWriter()
-{
-    stopImageWriterThread();
-}
+TarnTextFileWriter::~TarnTextFileWriter() = default;
 
 JIV_DEFINE_META_OBJECT(TarnTextFileWriter, "TarnTextFileWriter", 0)
 
@@ -57,38 +44,37 @@ void TarnTextFileWriter::aboutToChangeState(JivOperation::State newState)
         _product.setWidth(_lastImageWidth);
     }
     finishProduct();
-    stopImageWriterThread();
+    _storage.stopImageWriter();
 }
 
 void TarnTextFileWriter::process()
 {
-    if (activeInputGroup() != 1) {
-        const JivInputSocket* input = inputAt(ProductIdInput);
-        setProductId(Tarn::readProductId(input->firstObject(), JivKeel::unknownTypeErrorMessage(input)));
-        return;
-    }
-    const JivVariant object = inputAt(ObservationInput)->firstObject();
-    const unsigned int type = object.type();
-    const TarnObservation* observation = TarnObservation::fromVariant(object);
-    if (Tarn::isLocationObservationType(type)) {
-        if (const auto* defect = dynamic_cast<const TarnLocationObservation*>(observation))
-            storeDefect(*defect, object);
-    } else if (Tarn::isSideEdgeObservationType(type)) {
-        if (const auto* edge = dynamic_cast<const TarnSideEdgeObservation*>(observation))
-            _lastImageWidth = edge->mmImageWidth();
-    } else if (Tarn::isProductObservationType(type)) {
-        const auto* product = dynamic_cast<const TarnProductObservation*>(observation);
-        if (product && product->isFinished())
-            _product = *product;
-    }
+    _storage.process(activeInputGroup());
 }
 
 void TarnTextFileWriter::syncEvent(JivFlowController::SyncEvent* event)
 {
-    if (event->type() == JivFlowController::StartInput)
-        startNewProduct();
-    else
-        finishProduct();
+    _storage.syncEvent(event);
+}
+
+QString TarnTextFileWriter::imageBaseUri() const
+{
+    return QStringLiteral("file://") + _path + QStringLiteral("images/");
+}
+
+void TarnTextFileWriter::sideEdgeReceived(const TarnSideEdgeObservation& edge)
+{
+    _lastImageWidth = edge.mmImageWidth();
+}
+
+void TarnTextFileWriter::finishedProductReceived(const TarnProductObservation& product)
+{
+    _product = product;
+}
+
+void TarnTextFileWriter::frameEnded()
+{
+    finishProduct();
 }
 
 void TarnTextFileWriter::setProductCode(Tarn::ProductId id, QString code)
@@ -96,7 +82,7 @@ void TarnTextFileWriter::setProductCode(Tarn::ProductId id, QString code)
     _folder.writeCodeFile(id, code);
 }
 
-void TarnTextFileWriter::setProductId(Tarn::ProductId id)
+void TarnTextFileWriter::productIdReceived(Tarn::ProductId id)
 {
     _product.setProductId(id);
     _product.setTime(Tarn::toDateTime(id));
@@ -110,7 +96,7 @@ void TarnTextFileWriter::setProductId(Tarn::ProductId id)
     }
 }
 
-void TarnTextFileWriter::startNewProduct()
+void TarnTextFileWriter::frameStarted()
 {
     if (!_defectFile.start(_folder.path())) {
         logCritical("%s", tr("Cannot open %1 for writing.").arg(_defectFile.fileName()).toLocal8Bit().constData());
@@ -122,14 +108,12 @@ void TarnTextFileWriter::startNewProduct()
     }
 }
 
-void TarnTextFileWriter::storeDefect(const TarnLocationObservation& defect, const JivVariant& object)
+void TarnTextFileWriter::defectReceived(const TarnLocationObservation& defect, const JivVariant& object, int level)
 {
-    const JivVariant levelValue = defect.data(Tarn::StorageLevelRole);
-    const int level = levelValue.type() == JivVariant::Int ? levelValue.value<int>() : Tarn::NumericalDataAndImageStored;
-    if (!_defectFile.isOpen() || _storedDefects >= _maxLines || !defect.hasData(Tarn::ClassificationRole) || level == 0)
+    if (!_defectFile.isOpen() || _storedDefects >= _maxLines || !defect.hasData(Tarn::ClassificationRole))
         return;
     if (level > 1 && object.type() == Tarn::ImageObservation)
-        storeImage(object.value<TarnImageObservation>());
+        _storage.queueImage(object.value<TarnImageObservation>());
     _defectFile.append(TarnReportFormat::defectLine(defect));
     if (++_storedDefects == _maxLines) {
         logWarning("%s", tr("Maximum number of defects reached on product %1.")
@@ -137,12 +121,6 @@ void TarnTextFileWriter::storeDefect(const TarnLocationObservation& defect, cons
                              .toLocal8Bit()
                              .constData());
     }
-}
-
-void TarnTextFileWriter::storeImage(const TarnImageObservation& image)
-{
-    startImageWriterThread();
-    _imageWriter->enqueueImage(image);
 }
 
 void TarnTextFileWriter::finishProduct()
@@ -167,24 +145,7 @@ void TarnTextFileWriter::deleteData(const QString& idText)
     const Tarn::ProductId id = Tarn::toProductId(idText);
     if (id == Tarn::invalidProductId)
         return; // not an id text: there is no image folder of it
-    startImageWriterThread();
-    _imageWriter->deleteImages(id);
-}
-
-void TarnTextFileWriter::startImageWriterThread()
-{
-    if (_imageWriter)
-        return;
-    _imageWriter = std::make_unique<TarnImageWriterThread>(QStringLiteral("file://") + _path + QStringLiteral("images/"));
-    _imageWriter->start();
-}
-
-void TarnTextFileWriter::stopImageWriterThread()
-{
-    if (!_imageWriter)
-        return;
-    _imageWriter->stop();
-    _imageWriter.reset();
+    _storage.deleteImages(id);
 }
 
 void TarnTextFileWriter::reset()

@@ -8,8 +8,7 @@
  * are removed with their files and image folders. No class tables are stored: only
  * class ids reach the folder. TarnReportFolder and TarnReportFormat describe the files.
  *
- * Sockets: "product id" (group 0) takes the id of a starting product
- * (Tarn::readProductId); "observation" (group 1) takes the numbered observations. A
+ * Sockets and framing: TarnResultStorage's ("product id", "observation"). A
  * product arrives as its id and a frame (StartInput, observations, EndInput); the id may
  * come before or inside the frame:
  *   StartInput   opens "unknown_defects.txt" (an id already received names it at once)
@@ -31,6 +30,7 @@
  *
  * Failures are logged (module "TarnBase") and never stop the graph: a defect file that
  * cannot be opened drops the product's defects, a file that cannot be removed stays.
+ * `lostDefects`, `lostProducts` and `lostImages` (read only) count what was not stored.
  *
  * Threads: process() and syncEvent() in the processing thread; check() and
  * aboutToChangeState() in the thread that starts and stops the writer; setProductCode()
@@ -44,21 +44,24 @@
 #include "base/storage/tarndefectfile.h"
 #include "core/observation/tarnproductobservation.h"
 #include "base/storage/tarnreportfolder.h"
+#include "base/storage/tarnresultsink.h"
+#include "base/storage/tarnresultstorage.h"
 
 #include <QString>
-#include <memory>
 
 class TarnImageObservation;
-class TarnImageWriterThread;
 class TarnLocationObservation;
 
-class TarnTextFileWriter : public JivDefaultOperation
+class TarnTextFileWriter : public JivDefaultOperation, private TarnResultSink
 {
     Q_OBJECT
     Q_PROPERTY(QString path READ path WRITE setPath)
     Q_PROPERTY(QString databaseUri READ databaseUri)
     Q_PROPERTY(int maxFiles READ maxFiles WRITE setMaxFiles)
     Q_PROPERTY(int maxLines READ maxLines WRITE setMaxLines)
+    Q_PROPERTY(qint64 lostDefects READ lostDefects)
+    Q_PROPERTY(qint64 lostProducts READ lostProducts)
+    Q_PROPERTY(qint64 lostImages READ lostImages)
 
 public:
     explicit TarnTextFileWriter(QObject* parent = nullptr);
@@ -71,6 +74,9 @@ public:
     void setMaxFiles(int count) { _maxFiles = count; }
     int maxLines() const { return _maxLines; }
     void setMaxLines(int count) { _maxLines = count; }
+    qint64 lostDefects() const { return _storage.lostDefects(); }
+    qint64 lostProducts() const { return _storage.lostProducts(); }
+    qint64 lostImages() const { return _storage.lostImages(); }
 
     const JivMetaObject* jivMetaObject() const override;
     void check(bool reset) override;
@@ -82,14 +88,17 @@ public slots:
     void setProductCode(Tarn::ProductId id, QString code);
 
 private:
-    void setProductId(Tarn::ProductId id);
-    void startNewProduct();
-    void storeDefect(const TarnLocationObservation& defect, const JivVariant& object);
-    void storeImage(const TarnImageObservation& image);
+    // TarnResultSink
+    void frameStarted() override;
+    void productIdReceived(Tarn::ProductId id) override;
+    void defectReceived(const TarnLocationObservation& defect, const JivVariant& object, int storageLevel) override;
+    void sideEdgeReceived(const TarnSideEdgeObservation& edge) override;
+    void finishedProductReceived(const TarnProductObservation& product) override;
+    void frameEnded() override;
+    QString imageBaseUri() const override;
+
     void finishProduct();
     void deleteData(const QString& idText);
-    void startImageWriterThread();
-    void stopImageWriterThread();
     void reset();
 
     TarnDefectFile _defectFile;
@@ -102,7 +111,7 @@ private:
     // An id that came while no defect file was open: it names the next product's file.
     bool _idPending = false;
     double _lastImageWidth = 0.0;
-    std::unique_ptr<TarnImageWriterThread> _imageWriter;
+    TarnResultStorage _storage;
 };
 
 #endif // TARNTEXTFILEWRITER_H
