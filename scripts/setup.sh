@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang llvm libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools libqt6sql6-psql libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-tools-dev qt6-tools-dev-tools libqt6sql6-psql libqt6opengl6-dev
   qt6-image-formats-plugins libgl-dev qt6-svg-dev libqt6svg6 qt6-l10n-tools qt6-translations-l10n
   libcurl4-openssl-dev
   libopencv-dev

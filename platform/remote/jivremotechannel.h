@@ -1,0 +1,115 @@
+/*
+ * JivRemoteChannel: the client end of one connection to an engine server.
+ *
+ * Life cycle: made by its proxy in the proxy's thread; open() starts the channel's own
+ * I/O thread, which owns the socket, and connects (5 s); close() (also the destructor)
+ * ends the connection and joins the thread. After a failure the channel connects again at
+ * the next use while its JivRemoteObject allows it (mayRetry), then calls the reconnect
+ * handler so that the proxy can subscribe its signals again.
+ *
+ * Requests: call() sends a request and waits for its reply (time-out 15 s: longer than the
+ * engine's own 5 s stop wait, so that an unsafe property write completes); post() sends
+ * one without waiting. Both may be called from any thread; frames leave in the order the
+ * calls were made. A call made in the I/O thread itself (a receiver connected directly to
+ * a remote signal reading a property) waits on the socket instead of the event loop, so
+ * it cannot deadlock.
+ *
+ * Failures (socket error, lost peer, time-out, an undecodable frame) count once each on
+ * the JivRemoteObject, fail every waiting call with JivException, and close the socket.
+ *
+ * Signals pushed by the server are handed to the signal handler in the I/O thread.
+ *
+ * Thread safety: call(), post(), close() and isConnected() from any thread; the handlers
+ * are set before open() and called in the I/O thread only.
+ */
+#ifndef JIVREMOTECHANNEL_H
+#define JIVREMOTECHANNEL_H
+
+#include "platform/remote/jivremoteglobal.h"
+#include "platform/remote/jivremotemessage.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+#include <functional>
+#include <memory>
+
+class JivRemoteFrameReader;
+class JivRemoteObject;
+class QTcpSocket;
+class QThread;
+
+class JIVREMOTE_EXPORT JivRemoteChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int connectTimeoutMilliseconds = 5000;
+    static constexpr int replyTimeoutMilliseconds = 15000;
+    // Largest frame the client accepts (a report file read without limit comes in one).
+    static constexpr qint64 maxFrameBytes = 256 * 1024 * 1024;
+
+    using SignalHandler = std::function<void(const JivRemoteMessage&)>;
+    using ReconnectHandler = std::function<void()>;
+
+    // failures counts this channel's failures and says whether it may connect again.
+    JivRemoteChannel(const QString& host, quint16 port, JivRemoteObject* failures);
+    ~JivRemoteChannel() override;
+
+    void setSignalHandler(SignalHandler handler) { _signalHandler = std::move(handler); }
+    void setReconnectHandler(ReconnectHandler handler) { _reconnectHandler = std::move(handler); }
+
+    // Starts the I/O thread and connects; throws JivException when the server cannot be reached.
+    void open();
+    void close();
+    bool isConnected() const;
+
+    JivRemoteMessage call(JivRemoteMessage request, int timeoutMilliseconds = replyTimeoutMilliseconds);
+    void post(JivRemoteMessage request);
+
+    QString peerName() const;
+
+private:
+    struct Pending
+    {
+        bool done = false;
+        bool failed = false;
+        JivRemoteMessage reply;
+        QString error;
+    };
+
+    // In the I/O thread.
+    bool connectSocket(QString* error);
+    void ensureConnected();
+    void flush();
+    void readSocket();
+    void dispatch(const JivRemoteMessage& message);
+    void fail(const QString& why);
+    JivRemoteMessage callInIoThread(quint32 id, const std::shared_ptr<Pending>& pending, const QByteArray& frame,
+                                    int timeout);
+
+    std::shared_ptr<Pending> addPending(JivRemoteMessage& request);
+    JivRemoteMessage finish(quint32 id, const std::shared_ptr<Pending>& pending, bool timedOut);
+
+    const QString _host;
+    const quint16 _port;
+    JivRemoteObject* _failures;
+    SignalHandler _signalHandler;
+    ReconnectHandler _reconnectHandler;
+    QThread* _thread = nullptr;
+    QTcpSocket* _socket = nullptr;   // I/O thread only
+    std::unique_ptr<JivRemoteFrameReader> _reader;
+
+    mutable QMutex _mutex;
+    QWaitCondition _replied;
+    QHash<quint32, std::shared_ptr<Pending>> _pending;
+    QList<QByteArray> _outgoing;
+    quint32 _nextId = 0;
+    bool _flushScheduled = false;
+    bool _connected = false;
+    bool _closed = false;
+};
+
+#endif // JIVREMOTECHANNEL_H

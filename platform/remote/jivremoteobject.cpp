@@ -1,0 +1,3 @@
+#include "platform/remote/jivremoteobject.h"
+
+JivRemoteObject::~JivRemoteObject() = default;

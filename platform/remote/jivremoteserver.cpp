@@ -1,0 +1,185 @@
+#include "platform/remote/jivremoteserver.h"
+
+#include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
+#include "platform/remote/jivremotedescription.h"
+#include "platform/remote/jivremotesendqueue.h"
+#include "platform/remote/jivremoteserverconnection.h"
+#include "platform/remote/jivremotesignalrelay.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+JivRemoteServer::JivRemoteServer() : _poster(std::make_shared<Poster>())
+{
+    _poster->server = this;
+}
+
+JivRemoteServer::~JivRemoteServer()
+{
+    close();
+}
+
+void JivRemoteServer::serveObject(const QByteArray& path, QObject* object)
+{
+    ServedObject served;
+    served.object = object;
+    served.description = JivRemoteDescription::fromMetaObject(object->metaObject()).encode();
+    _objects.insert(path, served);
+}
+
+void JivRemoteServer::serveFolder(const QByteArray& path, const QString& root)
+{
+    _folders.insert(path, JivRemoteFolder(root));
+}
+
+void JivRemoteServer::setReadFilter(const QByteArray& path, ReadFilter filter)
+{
+    auto it = _objects.find(path);
+    if (it != _objects.end())
+        it->filter = std::move(filter);
+}
+
+void JivRemoteServer::setDroppableSignals(const QList<QByteArray>& signatures)
+{
+    _droppable.clear();
+    for (const QByteArray& signature : signatures)
+        _droppable.insert(QMetaObject::normalizedSignature(signature.constData()));
+}
+
+void JivRemoteServer::listen(const QHostAddress& address, quint16 port)
+{
+    if (_thread)
+        throw JivException(QStringLiteral("The server listens already."), QStringLiteral("JivRemoteServer"));
+    _thread = new QThread;
+    _thread->setObjectName(QStringLiteral("JivRemoteServer"));
+    _context = new QObject;
+    _context->moveToThread(_thread);
+    _thread->start();
+    QString error;
+    QMetaObject::invokeMethod(_context, [this, &address, port, &error] {
+        _tcpServer = new QTcpServer(_context);
+        _tcpServer->setMaxPendingConnections(maxConnections);
+        if (!_tcpServer->listen(address, port)) {
+            error = _tcpServer->errorString();
+            delete _tcpServer;
+            _tcpServer = nullptr;
+            return;
+        }
+        _port = _tcpServer->serverPort();
+        _address = _tcpServer->serverAddress();
+        QObject::connect(_tcpServer, &QTcpServer::newConnection, _context, [this] { accept(); });
+    }, Qt::BlockingQueuedConnection);
+    {
+        QMutexLocker lock(&_poster->mutex);
+        _poster->context = _context;
+    }
+    if (!error.isEmpty()) {
+        close();
+        throw JivException(QStringLiteral("Cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(error),
+                           QStringLiteral("JivRemoteServer"));
+    }
+}
+
+void JivRemoteServer::close()
+{
+    if (!_thread)
+        return;
+    {
+        QMutexLocker lock(&_poster->mutex);
+        _poster->context = nullptr;
+    }
+    QMetaObject::invokeMethod(_context, [this] {
+        for (JivRemoteServerConnection* connection : std::as_const(_connections)) {
+            connection->closeConnection(QString());
+            delete connection;
+        }
+        _connections.clear();
+        for (ServedObject& served : _objects) {
+            qDeleteAll(served.relays);
+            served.relays.clear();
+        }
+        delete _tcpServer;
+        _tcpServer = nullptr;
+    }, Qt::BlockingQueuedConnection);
+    _thread->quit();
+    _thread->wait();
+    delete _context;
+    _context = nullptr;
+    delete _thread;
+    _thread = nullptr;
+    QMutexLocker lock(&_statsMutex);
+    _connectionCount = 0;
+}
+
+int JivRemoteServer::connectionCount() const
+{
+    QMutexLocker lock(&_statsMutex);
+    return _connectionCount;
+}
+
+qint64 JivRemoteServer::droppedFrames() const
+{
+    QMutexLocker lock(&_statsMutex);
+    qint64 dropped = _droppedFrames;
+    return dropped;
+}
+
+void JivRemoteServer::accept()
+{
+    while (QTcpSocket* socket = _tcpServer->nextPendingConnection()) {
+        if (_connections.size() >= maxConnections) {
+            jivLog(jivRemoteLogModule, QtWarningMsg, "Refusing the client %s: already %d clients.",
+                   qPrintable(socket->peerAddress().toString()), maxConnections);
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const quint64 id = ++_nextConnection;
+        auto* connection = new JivRemoteServerConnection(this, id, socket);
+        _connections.insert(id, connection);
+        QMutexLocker lock(&_statsMutex);
+        _connectionCount = int(_connections.size());
+    }
+}
+
+void JivRemoteServer::removeConnection(quint64 id)
+{
+    JivRemoteServerConnection* connection = _connections.take(id);
+    if (!connection)
+        return;
+    for (ServedObject& served : _objects) {
+        for (JivRemoteSignalRelay* relay : std::as_const(served.relays))
+            relay->unsubscribe(id);
+    }
+    {
+        QMutexLocker lock(&_statsMutex);
+        _connectionCount = int(_connections.size());
+        _droppedFrames += connection->queue()->droppedFrames();
+    }
+    connection->deleteLater();
+}
+
+JivRemoteSignalRelay* JivRemoteServer::relay(ServedObject& served, const QByteArray& path, const QByteArray& signature)
+{
+    JivRemoteSignalRelay* relay = served.relays.value(signature);
+    if (relay)
+        return relay;
+    const int index = served.object->metaObject()->indexOfSignal(signature.constData());
+    if (index < QObject::staticMetaObject.methodCount())
+        return nullptr;
+    relay = new JivRemoteSignalRelay(served.object, path, served.object->metaObject()->method(index),
+                                     _droppable.contains(signature));
+    served.relays.insert(signature, relay);
+    return relay;
+}
+
+void JivRemoteServer::sendTo(quint64 connection, const QByteArray& frame)
+{
+    JivRemoteServerConnection* target = _connections.value(connection);
+    if (!target)
+        return;
+    target->queue()->push(frame, false);
+    target->pump();
+}

@@ -1,0 +1,120 @@
+/*
+ * JivRemoteServer: serves objects and read-only folders to remote clients over one TCP port.
+ *
+ * Configuration, before listen(), in the owner's thread:
+ *   serveObject("/tarn/", engine)      properties, public slots and signals of the object
+ *   serveFolder("/data/reports/", dir) files under dir, read-only (JivRemoteFolder)
+ *   setReadFilter(path, f)             what a property read sends (a password removed)
+ *   setDroppableSignals({...})         signals a slow client loses first (defect images)
+ *   setSendQueueBytes(n)               the bound of each client's send queue
+ * listen(address, port) then accepts clients; it throws JivException when it cannot
+ * listen (the port is in use). Port 0 picks a free one (serverPort()).
+ *
+ * Requests run where they belong: property reads and writes and method calls are queued
+ * to the served object's thread and answered from there, so a setter that stops the
+ * engine for seconds holds up neither the I/O thread nor other clients; file requests run
+ * in the I/O thread. Every value a client sends is checked against the declared type
+ * (JivRemoteValue); undeclared names, signals invoked as methods, non-public methods and
+ * paths outside a folder are refused with an Error reply. A frame that cannot be read
+ * closes that client's connection only. Property writes are logged with the client's
+ * address (the value is not: it may hold a password).
+ *
+ * Threads: one I/O thread for all clients (the server's own). The served objects must
+ * outlive the server, and must have stopped emitting when it is destroyed.
+ */
+#ifndef JIVREMOTESERVER_H
+#define JIVREMOTESERVER_H
+
+#include "platform/remote/jivremotefolder.h"
+#include "platform/remote/jivremoteglobal.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+class JivRemoteServerConnection;
+class JivRemoteSignalRelay;
+class QTcpServer;
+class QThread;
+
+class JIVREMOTE_EXPORT JivRemoteServer
+{
+public:
+    using ReadFilter = std::function<QVariant(const QByteArray& property, const QVariant& value)>;
+
+    static constexpr qint64 defaultSendQueueBytes = 32 * 1024 * 1024;
+    // Largest frame a client may send (a classifier archive fits many times over).
+    static constexpr qint64 maxRequestBytes = 16 * 1024 * 1024;
+    // Largest file served at once, whatever the client asks.
+    static constexpr qint64 maxFileBytes = 128 * 1024 * 1024;
+    static constexpr int maxConnections = 64;
+
+    JivRemoteServer();
+    ~JivRemoteServer();
+    JivRemoteServer(const JivRemoteServer&) = delete;
+    JivRemoteServer& operator=(const JivRemoteServer&) = delete;
+
+    void serveObject(const QByteArray& path, QObject* object);
+    void serveFolder(const QByteArray& path, const QString& root);
+    void setReadFilter(const QByteArray& path, ReadFilter filter);
+    void setDroppableSignals(const QList<QByteArray>& signatures);
+    void setSendQueueBytes(qint64 bytes) { _sendQueueBytes = bytes; }
+
+    void listen(const QHostAddress& address, quint16 port);
+    void close();
+    quint16 serverPort() const { return _port; }
+    QHostAddress serverAddress() const { return _address; }
+    int connectionCount() const;
+    // Frames dropped from slow clients' queues since the server started.
+    qint64 droppedFrames() const;
+
+private:
+    friend class JivRemoteServerConnection;
+
+    struct ServedObject
+    {
+        QObject* object = nullptr;
+        QByteArray description;
+        ReadFilter filter;
+        QHash<QByteArray, JivRemoteSignalRelay*> relays;   // I/O thread only
+    };
+
+    // Posting answers from other threads back to a connection, while the server lives.
+    struct Poster
+    {
+        QMutex mutex;
+        QObject* context = nullptr;   // in the I/O thread; null once the server closes
+        JivRemoteServer* server = nullptr;
+    };
+
+    // In the I/O thread.
+    void accept();
+    void removeConnection(quint64 id);
+    JivRemoteSignalRelay* relay(ServedObject& served, const QByteArray& path, const QByteArray& signature);
+    void sendTo(quint64 connection, const QByteArray& frame);
+
+    QHash<QByteArray, ServedObject> _objects;
+    QHash<QByteArray, JivRemoteFolder> _folders;
+    QSet<QByteArray> _droppable;
+    qint64 _sendQueueBytes = defaultSendQueueBytes;
+
+    QThread* _thread = nullptr;
+    QObject* _context = nullptr;     // lives in the I/O thread
+    QTcpServer* _tcpServer = nullptr;
+    std::shared_ptr<Poster> _poster;
+    QHash<quint64, JivRemoteServerConnection*> _connections;   // I/O thread only
+    quint64 _nextConnection = 0;
+    quint16 _port = 0;
+    QHostAddress _address;
+    mutable QMutex _statsMutex;
+    int _connectionCount = 0;
+    qint64 _droppedFrames = 0;
+};
+
+#endif // JIVREMOTESERVER_H

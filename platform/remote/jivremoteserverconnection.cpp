@@ -1,0 +1,306 @@
+#include "platform/remote/jivremoteserverconnection.h"
+
+#include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
+#include "platform/remote/jivremoteframereader.h"
+#include "platform/remote/jivremotesendqueue.h"
+#include "platform/remote/jivremotesignalrelay.h"
+#include "platform/remote/jivremotevalue.h"
+
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QTcpSocket>
+#include <exception>
+
+JivRemoteServerConnection::JivRemoteServerConnection(JivRemoteServer* server, quint64 id, QTcpSocket* socket)
+    : _server(server),
+      _id(id),
+      _socket(socket),
+      _peer(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort())),
+      _reader(std::make_unique<JivRemoteFrameReader>(JivRemoteServer::maxRequestBytes)),
+      _queue(std::make_shared<JivRemoteSendQueue>(server->_sendQueueBytes))
+{
+    _socket->setParent(this);
+    _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(_socket, &QTcpSocket::readyRead, this, [this] { readSocket(); });
+    connect(_socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+    connect(_socket, &QTcpSocket::disconnected, this, [this] { closeConnection(QString()); });
+    connect(_socket, &QTcpSocket::errorOccurred, this, [this] { closeConnection(QString()); });
+}
+
+JivRemoteServerConnection::~JivRemoteServerConnection() = default;
+
+void JivRemoteServerConnection::closeConnection(const QString& why)
+{
+    if (_closed)
+        return;
+    _closed = true;
+    if (!why.isEmpty())
+        jivLog(jivRemoteLogModule, QtWarningMsg, "Closing the connection of %s: %s", qPrintable(_peer), qPrintable(why));
+    _socket->disconnect(this);
+    _socket->abort();
+    // Later: this may run inside one of the socket's own signals.
+    QMetaObject::invokeMethod(this, [server = _server, id = _id] { server->removeConnection(id); }, Qt::QueuedConnection);
+}
+
+void JivRemoteServerConnection::pump()
+{
+    if (_closed)
+        return;
+    if (_queue->overflowed()) {
+        closeConnection(QStringLiteral("it reads too slowly"));
+        return;
+    }
+    while (_socket->bytesToWrite() < writeHighWater) {
+        const QList<QByteArray> frames = _queue->take(writeHighWater - _socket->bytesToWrite());
+        if (frames.isEmpty())
+            break;
+        for (const QByteArray& frame : frames)
+            _socket->write(frame);
+    }
+}
+
+void JivRemoteServerConnection::send(const JivRemoteMessage& message)
+{
+    if (_queue->push(message.encodeFrame(), false).result == JivRemoteSendQueue::Overflowed) {
+        closeConnection(QStringLiteral("it reads too slowly"));
+        return;
+    }
+    pump();
+}
+
+void JivRemoteServerConnection::readSocket()
+{
+    if (_closed)
+        return;
+    _reader->append(_socket->readAll());
+    try {
+        JivRemoteMessage message;
+        while (!_closed && _reader->next(message))
+            handle(message);
+    } catch (const JivException& e) {
+        closeConnection(e.message());
+    }
+}
+
+void JivRemoteServerConnection::replyError(const JivRemoteMessage& request, const QString& text)
+{
+    if (request.id == 0) {
+        jivLog(jivRemoteLogModule, QtWarningMsg, "A request of %s failed: %s", qPrintable(_peer), qPrintable(text));
+        return;
+    }
+    JivRemoteMessage reply;
+    reply.kind = JivRemoteMessage::Error;
+    reply.id = request.id;
+    reply.text = text;
+    send(reply);
+}
+
+void JivRemoteServerConnection::handle(const JivRemoteMessage& message)
+{
+    if (!JivRemoteMessage::isRequest(message.kind))
+        throw JivException(QStringLiteral("a message that is no request"));
+    const auto object = _server->_objects.find(message.path);
+    if (object != _server->_objects.end()) {
+        handleObjectRequest(*object, message);
+        return;
+    }
+    for (auto it = _server->_folders.cbegin(); it != _server->_folders.cend(); ++it) {
+        if (message.path.startsWith(it.key())) {
+            handleFileRequest(it.key(), it.value(), message);
+            return;
+        }
+    }
+    replyError(message, QStringLiteral("Nothing is served at \"%1\".").arg(QString::fromUtf8(message.path)));
+}
+
+void JivRemoteServerConnection::runInObjectThread(QObject* object, const JivRemoteMessage& request,
+                                                  std::function<JivRemoteMessage()> work)
+{
+    // The answer travels back by connection id: the connection may be gone by then.
+    auto poster = _server->_poster;
+    const quint64 id = _id;
+    const quint32 requestId = request.id;
+    QMetaObject::invokeMethod(object, [poster, id, requestId, work = std::move(work)] {
+        JivRemoteMessage reply;
+        try {
+            reply = work();
+            reply.kind = JivRemoteMessage::Reply;
+        } catch (const JivException& e) {
+            reply.kind = JivRemoteMessage::Error;
+            reply.text = e.message();
+        } catch (const std::exception& e) {
+            reply.kind = JivRemoteMessage::Error;
+            reply.text = QString::fromUtf8(e.what());
+        }
+        if (requestId == 0) {
+            if (reply.kind == JivRemoteMessage::Error)
+                jivLog(jivRemoteLogModule, QtWarningMsg, "A remote call failed: %s", qPrintable(reply.text));
+            return;
+        }
+        reply.id = requestId;
+        QByteArray frame;
+        try {
+            frame = reply.encodeFrame();
+        } catch (const JivException& e) {
+            JivRemoteMessage error;
+            error.kind = JivRemoteMessage::Error;
+            error.id = requestId;
+            error.text = e.message();
+            frame = error.encodeFrame();
+        }
+        QMutexLocker lock(&poster->mutex);
+        if (poster->context) {
+            JivRemoteServer* server = poster->server;
+            QMetaObject::invokeMethod(poster->context, [server, id, frame] { server->sendTo(id, frame); }, Qt::QueuedConnection);
+        }
+    }, Qt::QueuedConnection);
+}
+
+void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObject& served, const JivRemoteMessage& message)
+{
+    QObject* object = served.object;
+    const QMetaObject* meta = object->metaObject();
+    switch (message.kind) {
+    case JivRemoteMessage::Describe: {
+        JivRemoteMessage reply;
+        reply.kind = JivRemoteMessage::Reply;
+        reply.id = message.id;
+        reply.bytes = served.description;
+        send(reply);
+        return;
+    }
+    case JivRemoteMessage::Get:
+    case JivRemoteMessage::Set: {
+        const int index = meta->indexOfProperty(message.name.constData());
+        if (index < QObject::staticMetaObject.propertyCount()) {
+            replyError(message, QStringLiteral("No property \"%1\".").arg(QString::fromUtf8(message.name)));
+            return;
+        }
+        const QMetaProperty property = meta->property(index);
+        if (message.kind == JivRemoteMessage::Get) {
+            const JivRemoteServer::ReadFilter filter = served.filter;
+            const QByteArray name = message.name;
+            runInObjectThread(object, message, [object, property, filter, name] {
+                JivRemoteMessage reply;
+                QVariant value = property.read(object);
+                reply.values.append(filter ? filter(name, value) : value);
+                return reply;
+            });
+            return;
+        }
+        if (!property.isWritable() || message.values.size() != 1) {
+            replyError(message, QStringLiteral("The property \"%1\" cannot be written so.").arg(QString::fromUtf8(message.name)));
+            return;
+        }
+        QVariant value = message.values.first();
+        try {
+            JivRemoteValue::check(value, property.metaType(), QByteArray("The property ") + property.name());
+        } catch (const JivException& e) {
+            replyError(message, e.message());
+            return;
+        }
+        jivLog(jivRemoteLogModule, QtInfoMsg, "The client %s writes the property %s.", qPrintable(_peer), property.name());
+        runInObjectThread(object, message, [object, property, value] {
+            if (!property.write(object, value))
+                throw JivException(QStringLiteral("The property \"%1\" was not written.").arg(QLatin1String(property.name())));
+            return JivRemoteMessage();
+        });
+        return;
+    }
+    case JivRemoteMessage::Invoke: {
+        const int index = meta->indexOfMethod(message.name.constData());
+        const QMetaMethod method = index >= QObject::staticMetaObject.methodCount() ? meta->method(index) : QMetaMethod();
+        if (!method.isValid() || method.methodType() == QMetaMethod::Signal
+            || method.methodType() == QMetaMethod::Constructor || method.access() != QMetaMethod::Public) {
+            replyError(message, QStringLiteral("No public slot \"%1\".").arg(QString::fromUtf8(message.name)));
+            return;
+        }
+        QVariantList values = message.values;
+        try {
+            if (values.size() != method.parameterCount())
+                throw JivException(QStringLiteral("%1 takes %2 arguments, not %3.")
+                                       .arg(QString::fromUtf8(message.name)).arg(method.parameterCount()).arg(values.size()));
+            for (int i = 0; i < values.size(); ++i)
+                JivRemoteValue::check(values[i], method.parameterMetaType(i), "An argument of " + message.name);
+        } catch (const JivException& e) {
+            replyError(message, e.message());
+            return;
+        }
+        runInObjectThread(object, message, [object, index, method, values]() mutable {
+            const QMetaType returnType = method.returnMetaType();
+            QVariant result = returnType.id() == QMetaType::Void ? QVariant() : QVariant(returnType);
+            QVarLengthArray<void*, 8> arguments;
+            arguments.append(result.isValid() ? result.data() : nullptr);
+            for (QVariant& value : values)
+                arguments.append(value.data());
+            QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, index, arguments.data());
+            JivRemoteMessage reply;
+            if (result.isValid())
+                reply.values.append(result);
+            return reply;
+        });
+        return;
+    }
+    case JivRemoteMessage::Subscribe:
+    case JivRemoteMessage::Unsubscribe:
+        subscribe(served, message, message.kind == JivRemoteMessage::Subscribe);
+        return;
+    default:
+        replyError(message, QStringLiteral("An object does not answer that request."));
+        return;
+    }
+}
+
+void JivRemoteServerConnection::subscribe(JivRemoteServer::ServedObject& served, const JivRemoteMessage& message, bool on)
+{
+    const QByteArray signature = QMetaObject::normalizedSignature(message.name.constData());
+    JivRemoteSignalRelay* relay = _server->relay(served, message.path, signature);
+    if (!relay) {
+        jivLog(jivRemoteLogModule, QtWarningMsg, "The client %s asked for the unknown signal %s.", qPrintable(_peer),
+               signature.constData());
+        return;
+    }
+    if (!on) {
+        relay->unsubscribe(_id);
+        return;
+    }
+    auto poster = _server->_poster;
+    const quint64 id = _id;
+    JivRemoteSignalRelay::Subscriber subscriber;
+    subscriber.queue = _queue;
+    subscriber.wake = [poster, id] {
+        QMutexLocker lock(&poster->mutex);
+        if (!poster->context)
+            return;
+        JivRemoteServer* server = poster->server;
+        QMetaObject::invokeMethod(poster->context, [server, id] {
+            if (JivRemoteServerConnection* connection = server->_connections.value(id))
+                connection->pump();
+        }, Qt::QueuedConnection);
+    };
+    relay->subscribe(_id, subscriber);
+}
+
+void JivRemoteServerConnection::handleFileRequest(const QByteArray& root, const JivRemoteFolder& folder, const JivRemoteMessage& message)
+{
+    const QString relative = QString::fromUtf8(message.path.mid(root.size()));
+    JivRemoteMessage reply;
+    reply.kind = JivRemoteMessage::Reply;
+    reply.id = message.id;
+    try {
+        if (message.kind == JivRemoteMessage::FileExists) {
+            reply.number = folder.exists(relative) ? 1 : 0;
+        } else if (message.kind == JivRemoteMessage::ReadFile) {
+            const qint64 limit = message.number > 0 ? qMin(message.number, JivRemoteServer::maxFileBytes)
+                                                    : JivRemoteServer::maxFileBytes;
+            reply.bytes = folder.read(relative, limit);
+        } else {
+            throw JivException(QStringLiteral("A folder does not answer that request."));
+        }
+    } catch (const JivException& e) {
+        replyError(message, e.message());
+        return;
+    }
+    send(reply);
+}

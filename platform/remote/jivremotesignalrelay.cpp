@@ -1,0 +1,93 @@
+#include "platform/remote/jivremotesignalrelay.h"
+
+#include "platform/core/jivlog.h"
+#include "platform/remote/jivremotemessage.h"
+#include "platform/remote/jivremotesendqueue.h"
+#include "platform/remote/jivremotevalue.h"
+
+namespace {
+
+// The relay's one "slot": an index past QObject's methods that only this class answers.
+int relayMethodIndex()
+{
+    return QObject::staticMetaObject.methodCount();
+}
+
+} // namespace
+
+JivRemoteSignalRelay::JivRemoteSignalRelay(QObject* sender, const QByteArray& path, const QMetaMethod& signal, bool droppable)
+    : _sender(sender), _path(path), _signal(signal), _droppable(droppable)
+{
+}
+
+JivRemoteSignalRelay::~JivRemoteSignalRelay()
+{
+    if (_connected)
+        QMetaObject::disconnect(_sender, _signal.methodIndex(), this, relayMethodIndex());
+}
+
+void JivRemoteSignalRelay::subscribe(quint64 client, const Subscriber& subscriber)
+{
+    QMutexLocker lock(&_mutex);
+    _subscribers.insert(client, subscriber);
+    if (!_connected) {
+        _connected = bool(QMetaObject::connect(_sender, _signal.methodIndex(), this, relayMethodIndex(), Qt::DirectConnection));
+        if (!_connected)
+            jivLog(jivRemoteLogModule, QtWarningMsg, "Cannot forward the signal %s.", _signal.methodSignature().constData());
+    }
+}
+
+void JivRemoteSignalRelay::unsubscribe(quint64 client)
+{
+    QMutexLocker lock(&_mutex);
+    _subscribers.remove(client);
+    if (_subscribers.isEmpty() && _connected) {
+        QMetaObject::disconnect(_sender, _signal.methodIndex(), this, relayMethodIndex());
+        _connected = false;
+    }
+}
+
+int JivRemoteSignalRelay::subscriberCount() const
+{
+    QMutexLocker lock(&_mutex);
+    return int(_subscribers.size());
+}
+
+qint64 JivRemoteSignalRelay::forwardedCount() const
+{
+    QMutexLocker lock(&_mutex);
+    return _forwarded;
+}
+
+int JivRemoteSignalRelay::qt_metacall(QMetaObject::Call call, int id, void** arguments)
+{
+    if (call == QMetaObject::InvokeMetaMethod && id == relayMethodIndex()) {
+        forward(arguments);
+        return -1;
+    }
+    return QObject::qt_metacall(call, id, arguments);
+}
+
+void JivRemoteSignalRelay::forward(void** arguments)
+{
+    QList<Subscriber> subscribers;
+    {
+        QMutexLocker lock(&_mutex);
+        subscribers = _subscribers.values();
+        ++_forwarded;
+    }
+    if (subscribers.isEmpty())
+        return;
+    JivRemoteMessage message;
+    message.kind = JivRemoteMessage::Signal;
+    message.path = _path;
+    message.name = _signal.methodSignature();
+    for (int i = 0; i < _signal.parameterCount(); ++i) {
+        message.values.append(JivRemoteValue::fromArgument(_signal.parameterMetaType(i), arguments[i + 1]));
+    }
+    const QByteArray frame = message.encodeFrame();
+    for (const Subscriber& subscriber : std::as_const(subscribers)) {
+        if (subscriber.queue->push(frame, _droppable).wake)
+            subscriber.wake();
+    }
+}
