@@ -1,0 +1,556 @@
+#include "gui/tarnapplication.h"
+
+#include "gui/tarncommandline.h"
+#include "gui/tarnconfigfilehandler.h"
+#include "gui/tarnguilog.h"
+#include "gui/tarnobservationmodel.h"
+#include "gui/tarnremoteengine.h"
+#include "core/classification/tarnruleclassifier.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarnrounding.h"
+#include "core/tarnunits.h"
+#include "platform/core/jivclock.h"
+#include "platform/core/jivexception.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivengine.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QRect>
+#include <QSettings>
+#include <QTranslator>
+
+TarnApplication* TarnApplication::_pSelf = nullptr;
+
+namespace {
+
+// The settings store of the client, opened where needed and closed at once.
+class ClientSettings : public QSettings
+{
+public:
+    ClientSettings() : QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")) {}
+};
+
+// Check period of the connection, silence after which a remote engine counts as gone,
+// and the period of the clock check.
+constexpr int connectionCheckInterval = 2000;
+constexpr double statusTimeoutSeconds = 10.0;
+constexpr double clockCheckMinutes = 15.0;
+// Half a round trip and the engine's own reading time, taken off every measured offset.
+constexpr qint64 clockReadingMilliseconds = 10;
+constexpr qint64 clockWarningSeconds = 10;
+// How long a local engine may take to stop before it is deleted anyway.
+constexpr int engineStopTimeout = 2000;
+
+QList<int> firstColumn(const JivVariant& value)
+{
+    QList<int> column;
+    if (value.type() != JivVariant::IntMatrix)
+        return column;
+    const JivMatrix<int> matrix = value.value<JivMatrix<int>>();
+    if (matrix.columns() < 1)
+        return column;
+    for (int row = 0; row < matrix.rows(); ++row)
+        column.append(matrix.at(row, 0));
+    return column;
+}
+
+} // namespace
+
+TarnApplication::TarnApplication(int& argc, char** argv)
+    : TarnSingleApplication(argc, argv), _pTranslator(new QTranslator(this))
+{
+    // Plug-ins that the configuration loads may already ask for the application.
+    _pSelf = this;
+    _pConfigFileHandler = new TarnConfigFileHandler;
+
+    _connectionTimer.setSingleShot(false);
+    _connectionTimer.setInterval(connectionCheckInterval);
+    connect(&_connectionTimer, &QTimer::timeout, this, &TarnApplication::checkConnection);
+
+    QString savedLanguage;
+    QString savedAddress;
+    {
+        ClientSettings settings;
+        savedLanguage = settings.value(QStringLiteral("lang")).toString();
+        savedAddress = settings.value(QStringLiteral("serverAddress")).toString();
+    }
+
+    // argc and argv hold what the application base left of the command line.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLatin1(argv[i]));
+    const TarnCommandLine commandLine = TarnCommandLine::parse(arguments);
+
+    QLocale::Language chosen;
+    if (!commandLine.language.isEmpty())
+        chosen = QLocale(commandLine.language).language();
+    else if (!savedLanguage.isEmpty())
+        chosen = QLocale(savedLanguage).language();
+    else
+        chosen = QLocale::system().language();
+    setLanguage(chosen);
+
+    _strServerAddress = commandLine.engineAddress(_pConfigFileHandler->serverAddress(), savedAddress);
+}
+
+TarnApplication::~TarnApplication()
+{
+    disconnectFromServer();
+    removeTranslator(_pTranslator);
+    delete _pConfigFileHandler;
+    _pConfigFileHandler = nullptr;
+    if (_pSelf == this)
+        _pSelf = nullptr;
+}
+
+TarnApplication* TarnApplication::instance()
+{
+    return _pSelf;
+}
+
+QString TarnApplication::appPath()
+{
+    QString path = QCoreApplication::applicationDirPath();
+    if (path.endsWith(QLatin1String("/debug")))
+        path.chop(6);
+    else if (path.endsWith(QLatin1String("/release")))
+        path.chop(8);
+    return path;
+}
+
+bool TarnApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return TarnSingleApplication::notify(receiver, event);
+    } catch (const JivException& e) {
+        TarnGui::logCritical(e.location() + QStringLiteral(": ") + e.message());
+        return false;
+    }
+}
+
+// ---- Engine connection ----
+
+bool TarnApplication::connectToServer()
+{
+    const bool wasConnected = _pQualon != nullptr;
+    disconnectFromServer();
+
+    bool connected = false;
+    // A remote engine may fail while its properties are read: the half-made connection
+    // is taken down like any other failed one instead of leaving an engine without model.
+    try {
+        const bool remote = _strServerAddress.contains(QLatin1Char(':'));
+        connected = (remote ? openRemoteEngine() : openLocalEngine()) && wireConnection();
+    } catch (const JivException& e) {
+        TarnGui::logWarning(e.message());
+    }
+    if (!connected) {
+        disconnectFromServer();
+        if (wasConnected)
+            emit connectionLost();
+        return false;
+    }
+
+    ClientSettings().setValue(QStringLiteral("serverAddress"), _strServerAddress);
+    emit connectionEstablished();
+    return true;
+}
+
+bool TarnApplication::openLocalEngine()
+{
+    const QByteArray className = _strServerAddress.toLocal8Bit();
+    JivEngine* engine = JivKeel::createResource<JivEngine>(className.constData());
+    if (!engine) {
+        TarnGui::logWarning(tr("Cannot create an instance of %1.").arg(_strServerAddress));
+        return false;
+    }
+    try {
+        engine->execute();
+    } catch (...) {
+        delete engine;
+        return false;
+    }
+    _pQualon = engine;
+    _bRemote = false;
+    _observationStore = TarnObservationStore();
+    _pObservationModel = new TarnObservationModel;
+    _pObservationModel->setAdapter(this);
+    return true;
+}
+
+bool TarnApplication::openRemoteEngine()
+{
+    try {
+        _pQualon = TarnRemoteEngine::open(_strServerAddress + QStringLiteral("/tarn/"));
+    } catch (...) {
+        return false;
+    }
+    // Set at once, so that a failure below tears the proxy down as a proxy.
+    _bRemote = true;
+    _observationStore = TarnObservationStore::forRemoteEngine(_pQualon->property("databaseUri").toString(),
+                                                              _strServerAddress);
+    // The stored results are read back by the models of the result stores; until then
+    // the live model serves remote engines too.
+    _pObservationModel = new TarnObservationModel;
+    _pObservationModel->setAdapter(this);
+    return true;
+}
+
+bool TarnApplication::wireConnection()
+{
+    _connectionTimer.start();
+    _statusTimer.restart();
+    checkClockSkew();
+    _lstOutputStates.clear();
+    _lstAcknowledgementTimes.clear();
+
+    if (!connect(_pQualon, SIGNAL(observation(JivVariant)), _pObservationModel, SLOT(addObservation(JivVariant)),
+                 Qt::DirectConnection)
+        || !connect(_pQualon, SIGNAL(digitalOutputStates(QVariantList)), this,
+                    SLOT(checkDigitalOutputStates(QVariantList)))) {
+        // Not an inspection engine: Qt has said which signal it lacks.
+        return false;
+    }
+
+    const QVariantList states = _pQualon->property("digitalOutputStates").toList();
+    for (qsizetype i = 0; i < states.size(); ++i) {
+        _lstOutputStates.append(0);
+        _lstAcknowledgementTimes.append(QDateTime());
+    }
+
+    const QVariant classifier = _pQualon->property("defectRuleClassifier");
+    setClassInfos(QStringLiteral("defect"), qvariant_cast<TarnRuleClassifier>(classifier).classInfos());
+    updateProductWidth();
+    return true;
+}
+
+void TarnApplication::disconnectFromServer()
+{
+    _connectionTimer.stop();
+    if (!_bRemote && _pQualon) {
+        if (auto* engine = qobject_cast<JivEngine*>(_pQualon)) {
+            engine->interrupt();
+            engine->wait(JivOperation::Stopped, engineStopTimeout);
+        }
+    }
+    delete _pQualon;
+    _pQualon = nullptr;
+    delete _pObservationModel;
+    _pObservationModel = nullptr;
+}
+
+void TarnApplication::dropConnection()
+{
+    _connectionTimer.stop();
+    // Receivers still find the old proxy and model while they handle the signal.
+    emit connectionLost();
+    delete _pQualon;
+    _pQualon = nullptr;
+    delete _pObservationModel;
+    _pObservationModel = nullptr;
+}
+
+// ---- Connection health and clock ----
+
+void TarnApplication::checkConnection()
+{
+    if (!_pQualon || !_bRemote)
+        return;
+    bool lost = false;
+    if (_statusTimer.seconds() > statusTimeoutSeconds) {
+        TarnGui::logCritical(tr("No server status updates received in %1 seconds.").arg(int(statusTimeoutSeconds)));
+        lost = true;
+    }
+    const int failures = TarnRemoteEngine::failureCount(_pQualon);
+    if (failures == 0 && !lost) {
+        if (_clockSkewTimer.minutes() > clockCheckMinutes) {
+            try {
+                checkClockSkew();
+            } catch (const JivException&) {
+                // The failed read shows in the failure count at the next tick.
+            }
+            _clockSkewTimer.restart();
+        }
+        return;
+    }
+    if (failures > 0)
+        TarnGui::logCritical(tr("Failure in communication between client and server."));
+    dropConnection();
+}
+
+void TarnApplication::checkClockSkew()
+{
+    if (!_pQualon)
+        return;
+    const QDateTime local = Jiv::currentDateTimeUtc();
+    const QDateTime engine = _pQualon->property("time").toDateTime();
+    if (!engine.isValid())
+        return;
+    _iClockOffset = local.msecsTo(engine) - clockReadingMilliseconds;
+    const qint64 seconds = _iClockOffset / 1000;
+    if (qAbs(seconds) >= clockWarningSeconds) {
+        emit textMessage(tr("The clock skew between this computer and the server is %1 seconds.").arg(qAbs(seconds)), 1,
+                         0);
+    }
+}
+
+QDateTime TarnApplication::currentDateTime()
+{
+    const QDateTime now = Jiv::currentDateTimeUtc().toLocalTime().addMSecs(_iClockOffset);
+    QMutexLocker lock(&_dateTimeMutex);
+    if (!_lastDateTime.isValid() || _lastDateTime.msecsTo(now) > 0)
+        _lastDateTime = now;
+    return _lastDateTime;
+}
+
+QDateTime TarnApplication::currentDateTimeUtc()
+{
+    return currentDateTime().toUTC();
+}
+
+// ---- Digital outputs ----
+
+void TarnApplication::checkDigitalOutputStates(QVariantList states)
+{
+    QList<int> converted;
+    converted.reserve(states.size());
+    bool waiting = false;
+    for (const QVariant& state : std::as_const(states)) {
+        converted.append(state.toInt());
+        waiting = waiting || converted.last() == 3;
+    }
+    if (converted != _lstOutputStates || _bOutputSignalsPending) {
+        _lstOutputStates = converted;
+        emit outputStatesChanged();
+    }
+    if (waiting != _bOutputNeedsAcknowledgement || _bOutputSignalsPending) {
+        _bOutputNeedsAcknowledgement = waiting;
+        emit outputAcknowledgementStateChanged();
+    }
+    _bOutputSignalsPending = false;
+    _statusTimer.restart();
+}
+
+QDateTime TarnApplication::outputAcknowledgementTime(int channel) const
+{
+    if (channel < 0 || channel >= _lstAcknowledgementTimes.size())
+        return QDateTime();
+    return _lstAcknowledgementTimes.at(channel);
+}
+
+void TarnApplication::acknowledgeOutputs()
+{
+    if (!_pQualon || _lstOutputStates.isEmpty())
+        return;
+    for (int channel = 0; channel < _lstOutputStates.size(); ++channel) {
+        if (!(_lstOutputStates.at(channel) & 2))
+            continue;
+        QMetaObject::invokeMethod(_pQualon, "setDigitalOutputState", Qt::QueuedConnection, Q_ARG(int, channel),
+                                  Q_ARG(bool, false));
+        _lstOutputStates[channel] = 2;
+        // Status updates may report more channels than the connection began with.
+        while (_lstAcknowledgementTimes.size() <= channel)
+            _lstAcknowledgementTimes.append(QDateTime());
+        _lstAcknowledgementTimes[channel] = currentDateTimeUtc();
+        _bOutputSignalsPending = true;
+        emit outputAcknowledgementStateChanged();
+    }
+}
+
+Tarn::AcknowledgementState TarnApplication::acknowledgementState(TarnDefectIterator it) const
+{
+    const TarnImageObservation* defect = it.operator->();
+    if (!defect)
+        return Tarn::AcknowledgementNotRequired;
+    Tarn::AcknowledgementState result = Tarn::AcknowledgementNotRequired;
+    const QDateTime defectTime = defect->time().toUTC();
+    for (const int channel : firstColumn(defect->data(Tarn::OutputChannelRole))) {
+        if (channel < 0 || channel >= _lstOutputStates.size())
+            continue;
+        const int state = _lstOutputStates.at(channel);
+        if (state == 0 || state == 1)
+            continue;
+        const QDateTime acknowledged = outputAcknowledgementTime(channel);
+        if (!acknowledged.isValid() || acknowledged < defectTime)
+            return Tarn::NotAcknowledged;
+        result = Tarn::Acknowledged;
+    }
+    return result;
+}
+
+// ---- Services for views ----
+
+void TarnApplication::prepareProduct(TarnProductInfo* product)
+{
+    if (product)
+        product->setWidth(productWidth());
+}
+
+void TarnApplication::finishProduct(TarnProductInfo*) {}
+
+void TarnApplication::prepareDefect(TarnImageObservation* defect)
+{
+    if (!defect)
+        return;
+    const QList<int> ids = firstColumn(defect->data(Tarn::ClassificationRole));
+    QStringList names;
+    QStringList colors;
+    QStringList outputs;
+    for (const int id : ids) {
+        const qsizetype position = _lstClassIds.indexOf(id);
+        if (position < 0 || position >= _lstClassInfos.size()) {
+            names.append(tr("Undefined"));
+            colors.append(QStringLiteral("#777"));
+            continue;
+        }
+        const TarnClassInfo& info = _lstClassInfos.at(position);
+        names.append(info.name());
+        colors.append(info.color().name());
+        // A channel of -1 means the class switches no output at all.
+        for (const int channel : firstColumn(JivVariant(info.outputChannels()))) {
+            if (channel >= 0)
+                outputs.append(QString::number(channel + 1));
+        }
+    }
+    if (ids.isEmpty()) {
+        names.append(tr("Undefined"));
+        colors.append(QStringLiteral("#777"));
+    }
+    defect->setData(Tarn::DefectClassNamesRole, JivVariant(names));
+    defect->setData(Tarn::DefectClassColorsRole, JivVariant(colors));
+    outputs.removeDuplicates();
+    defect->setData(Tarn::DefectOutputsTextRole,
+                    JivVariant(outputs.isEmpty() ? tr("No output") : outputs.join(QStringLiteral(", "))));
+}
+
+QList<TarnClassInfo> TarnApplication::classInfos(const QString& type) const
+{
+    return type == QLatin1String("defect") ? _lstClassInfos : QList<TarnClassInfo>();
+}
+
+void TarnApplication::setClassInfos(const QString& type, const QList<TarnClassInfo>& infos)
+{
+    if (type != QLatin1String("defect"))
+        return;
+    _lstClassInfos = infos;
+    _lstClassIds.clear();
+    for (const TarnClassInfo& info : infos)
+        _lstClassIds.append(info.classId());
+}
+
+QString TarnApplication::measurementToString(int role, double value) const
+{
+    switch (role) {
+    case Tarn::DefectAreaRole:
+        return Tarn::areaToString(value);
+    case Tarn::DefectContrastRole:
+        return QStringLiteral("%1 %").arg(QString::number(value, 'f', 1));
+    case Tarn::RepetitionCountRole:
+        return QString::number(Tarn::roundHalfUp(value));
+    case Tarn::AspectRatioRole:
+        return QLocale().toString(value, 'f', 2);
+    default:
+        return Tarn::lengthToString(value, -1);
+    }
+}
+
+QString TarnApplication::timeName(int seconds) const
+{
+    if (seconds < 60)
+        return tr("just now");
+    if (seconds < 3600)
+        return tr("%1 min ago").arg(seconds / 60);
+    if (seconds < 86400)
+        return tr("%1 h ago").arg(seconds / 3600);
+    return tr("%1 d ago").arg(seconds / 86400);
+}
+
+void TarnApplication::setLanguage(QLocale::Language language)
+{
+    const QString code = QLocale(language, QLocale::AnyTerritory).bcp47Name().left(2);
+    removeTranslator(_pTranslator);
+    if (_pTranslator->load(QStringLiteral("%1/translations/tarn_%2").arg(appPath(), code)))
+        installTranslator(_pTranslator);
+    _language = language;
+    ClientSettings().setValue(QStringLiteral("lang"), code);
+}
+
+QList<QLocale::Language> TarnApplication::languages() const
+{
+    QList<QLocale::Language> list{QLocale::English};
+    const QDir folder(appPath() + QStringLiteral("/translations"));
+    const QFileInfoList files =
+        folder.entryInfoList(QStringList(QStringLiteral("tarn_*.qm")), QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        list.append(QLocale(name.mid(name.size() - 5, 2)).language());
+    }
+    return list;
+}
+
+QSizeF TarnApplication::pixelSize() const
+{
+    return _pQualon ? _pQualon->property("pixelSize").toSizeF() : QSizeF(1.0, 1.0);
+}
+
+void TarnApplication::setPixelSize(const QSizeF& size)
+{
+    if (!_pQualon)
+        return;
+    _pQualon->setProperty("pixelSize", size);
+    updateProductWidth();
+}
+
+void TarnApplication::updateProductWidth()
+{
+    if (!_pQualon)
+        return;
+    const QRect frame = _pQualon->property("frameRect").toRect();
+    _dProductWidth = double(frame.right() + 1 - frame.left()) * pixelSize().width();
+}
+
+QString TarnApplication::imageSaveDirectory() const
+{
+    return QStringLiteral("%1/qualon/defects").arg(QDir::toNativeSeparators(QDir::homePath()));
+}
+
+QString TarnApplication::serverVersion() const
+{
+    return _pQualon ? _pQualon->property("version").toString() : QStringLiteral("Not available");
+}
+
+QString TarnApplication::clientVersion() const
+{
+    return QStringLiteral("3.3.0");
+}
+
+bool TarnApplication::checkVisibility(const QString& key) const
+{
+    return _pConfigFileHandler->checkVisibility(key);
+}
+
+QString TarnApplication::resourceName(const QString& key) const
+{
+    return _pConfigFileHandler->resourceName(key);
+}
+
+QStringList TarnApplication::resourceNames() const
+{
+    return _pConfigFileHandler->resourceNames();
+}
+
+QStringList TarnApplication::styleSheets() const
+{
+    return _pConfigFileHandler->styleSheets();
+}
+
+void TarnApplication::sendTextMessage(const QString& msg, int severity, int time)
+{
+    emit textMessage(msg, severity, time);
+}
+
+void TarnApplication::showDefectDisplay(TarnDefectIterator it)
+{
+    emit showDefect(it);
+}

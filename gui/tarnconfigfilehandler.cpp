@@ -1,0 +1,102 @@
+#include "gui/tarnconfigfilehandler.h"
+
+#include "gui/tarnguilog.h"
+#include "platform/core/jivapplicationpath.h"
+#include "platform/core/jivexception.h"
+#include "platform/keel/jivengine.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+// Single spaces separate; empty pieces stay (an empty value gives one empty piece).
+QStringList splitAtSpaces(const QString& text)
+{
+    return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+}
+
+} // namespace
+
+TarnConfigFileHandler::TarnConfigFileHandler()
+{
+    static const char* const defaultPages[][2] = {
+        {"home", "TarnHomePage"},
+        {"brightness", "TarnBrightnessPage"},
+        {"crop", "TarnCropPage"},
+        {"edges", "TarnEdgesPage"},
+        {"calibration", "TarnCalibrationPage"},
+        {"detectDefects", "TarnDetectDefectsPage"},
+        {"selectClassifier", "TarnSelectClassifierPage"},
+        {"defectRules", "TarnDefectClassifierPage"},
+        {"productRules", "TarnProductClassifierPage"},
+        {"defineOutputs", "TarnDefineOutputsPage"},
+        {"supervise", "TarnDisplayDefectsPage"},
+    };
+    for (const auto& row : defaultPages)
+        _pageTable.insert(QLatin1String(row[0]), QLatin1String(row[1]));
+
+    const QString path = Jiv::applicationBasePath() + QStringLiteral("/config.ini");
+    if (QFileInfo::exists(path))
+        read(path);
+}
+
+TarnConfigFileHandler::~TarnConfigFileHandler() = default;
+
+void TarnConfigFileHandler::read(const QString& path)
+{
+    QSettings settings(path, QSettings::IniFormat);
+
+    if (settings.contains(QStringLiteral("plugins"))) {
+        for (const QString& name : splitAtSpaces(settings.value(QStringLiteral("plugins")).toString())) {
+            try {
+                JivEngine::loadPlugin(name);
+            } catch (const JivLoadException& e) {
+                TarnGui::logCritical(e.message());
+            }
+        }
+    }
+    if (settings.contains(QStringLiteral("styleSheets")))
+        _lstStyleSheets = splitAtSpaces(settings.value(QStringLiteral("styleSheets")).toString());
+    if (settings.contains(QStringLiteral("serverAddress")))
+        _strServerAddress = settings.value(QStringLiteral("serverAddress")).toString();
+
+    const QStringList groups = settings.childGroups();
+    if (groups.contains(QStringLiteral("pagesVisibility"), Qt::CaseSensitive)) {
+        settings.beginGroup(QStringLiteral("pagesVisibility"));
+        for (const QString& key : settings.childKeys())
+            _pagesVisibility.insert(key, settings.value(key, true).toBool());
+        settings.endGroup();
+    }
+    if (groups.contains(QStringLiteral("resourceNames"), Qt::CaseSensitive)) {
+        settings.beginGroup(QStringLiteral("resourceNames"));
+        for (const QString& key : settings.childKeys())
+            _pageTable.insert(key, settings.value(key, QString()).toString());
+        settings.endGroup();
+    }
+}
+
+bool TarnConfigFileHandler::checkVisibility(const QString& key) const
+{
+    return _pagesVisibility.value(key, true);
+}
+
+QString TarnConfigFileHandler::resourceName(const QString& key) const
+{
+    return _pageTable.value(key, QStringLiteral(""));
+}
+
+QStringList TarnConfigFileHandler::resourceNames() const
+{
+    return _pageTable.values();
+}
+
+QStringList TarnConfigFileHandler::styleSheets() const
+{
+    return _lstStyleSheets;
+}
+
+QString TarnConfigFileHandler::serverAddress() const
+{
+    return _strServerAddress;
+}

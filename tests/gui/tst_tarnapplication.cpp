@@ -1,0 +1,494 @@
+// TarnApplication with an engine made in this process by class name (GuiTestEngine):
+// construction from the command line and "config.ini", language, connection and its
+// failures, clock offset, digital outputs and acknowledgement, and the view services.
+// The layer clock is a test clock for the whole run (currentDateTime() never goes back,
+// so one time line serves every test); each test starts two minutes after the last.
+#include "guitestengine.h"
+#include "guitestmain.h"
+
+#include "gui/tarnobservationmodel.h"
+#include "core/observation/tarnimageobservation.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivtestclock.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <numeric>
+#include <QSettings>
+#include <QSignalSpy>
+
+namespace {
+
+Jiv::TestClock* testClock()
+{
+    static Jiv::TestClock* theClock = new Jiv::TestClock;
+    return theClock;
+}
+
+TarnApplication* app()
+{
+    return TarnApplication::instance();
+}
+
+QString setting(const char* key)
+{
+    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value(QLatin1String(key)).toString();
+}
+
+GuiTestEngine* engine()
+{
+    return qobject_cast<GuiTestEngine*>(app()->qualon());
+}
+
+JivMatrix<int> column(const QList<int>& values)
+{
+    return JivMatrix<int>(int(values.size()), 1, values);
+}
+
+TarnClassInfo classInfo(int id, const QString& name, const QColor& color, const QList<int>& channels)
+{
+    TarnClassInfo info;
+    info.setClassId(id);
+    info.setName(name);
+    info.setColor(color);
+    info.setOutputChannels(column(channels));
+    return info;
+}
+
+// An iterator at one defect held by the test.
+class OneDefect final : public TarnDefectIterator::Impl
+{
+public:
+    explicit OneDefect(const TarnImageObservation& defect) : _defect(defect) {}
+    Impl* clone() const override { return new OneDefect(_defect); }
+    bool seek(int n) override
+    {
+        _valid = _valid && n == 0;
+        return _valid;
+    }
+    TarnImageObservation value() const override { return _defect; }
+    TarnImageObservation* pointer() const override { return _valid ? &_defect : nullptr; }
+    bool isValid() const override { return _valid; }
+    int diff(const Impl* other) const override { return other == this ? 0 : -1; }
+
+private:
+    mutable TarnImageObservation _defect;
+    bool _valid = true;
+};
+
+TarnImageObservation defectWith(const QList<int>& classIds, const QList<int>& channels, const QDateTime& time)
+{
+    TarnImageObservation defect;
+    defect.setTime(time);
+    if (!classIds.isEmpty())
+        defect.setData(Tarn::ClassificationRole, JivVariant(column(classIds)));
+    if (!channels.isEmpty())
+        defect.setData(Tarn::OutputChannelRole, JivVariant(column(channels)));
+    return defect;
+}
+
+} // namespace
+
+class TstTarnApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        GuiTestEngine::settings() = GuiTestEngine::Settings();
+        GuiTestEngine::outputCalls().clear();
+        testClock()->advanceMilliseconds(120000);
+        app()->setServerAddress(QStringLiteral("GuiTestEngine"));
+    }
+    void cleanup()
+    {
+        app()->disconnectFromServer();
+        QCOMPARE(GuiTestEngine::alive(), 0);
+    }
+
+    void beforeAnyConnection()
+    {
+        QCOMPARE(app()->productWidth(), 4096.0);
+        QCOMPARE(app()->pixelSize(), QSizeF(1.0, 1.0));
+        QCOMPARE(app()->serverVersion(), QStringLiteral("Not available"));
+        app()->setPixelSize(QSizeF(3.0, 3.0)); // without an engine: nothing
+        QCOMPARE(app()->productWidth(), 4096.0);
+        QCOMPARE(app()->clientVersion(), QStringLiteral("3.3.0"));
+        QVERIFY(app()->qualon() == nullptr);
+        QVERIFY(app()->observationModel() == nullptr);
+    }
+
+    void constructedFromCommandLineAndConfiguration()
+    {
+        QVERIFY(app() == qApp);
+        // "-l fi class://GuiTestEngine" wins over the configured address.
+        QCOMPARE(app()->serverAddress(), QStringLiteral("GuiTestEngine"));
+        QCOMPARE(app()->language(), QLocale::Finnish);
+        QCOMPARE(setting("lang"), QStringLiteral("fi"));
+        QCOMPARE(app()->timeName(30), QStringLiteral("juuri nyt"));
+        // The configuration file's answers reach the views unchanged.
+        QVERIFY(!app()->checkVisibility(QStringLiteral("rules.rulesView")));
+        QVERIFY(app()->checkVisibility(QStringLiteral("rules.classesView")));
+        QCOMPARE(app()->styleSheets(), (QStringList{"a.qss", "b.qss"}));
+        QCOMPARE(app()->resourceName(QStringLiteral("home")), QStringLiteral("TarnHomePage"));
+        QCOMPARE(app()->resourceNames().size(), 11);
+        QCOMPARE(TarnApplication::appPath(), QCoreApplication::applicationDirPath());
+    }
+
+    void languages()
+    {
+        QCOMPARE(app()->languages(), (QList<QLocale::Language>{QLocale::English, QLocale::German, QLocale::Finnish}));
+        app()->setLanguage(QLocale::German);
+        QCOMPARE(app()->timeName(120), QStringLiteral("vor 2 min"));
+        // No file for Swedish: untranslated, but chosen and saved.
+        app()->setLanguage(QLocale::Swedish);
+        QCOMPARE(app()->language(), QLocale::Swedish);
+        QCOMPARE(setting("lang"), QStringLiteral("sv"));
+        QCOMPARE(app()->timeName(120), QStringLiteral("2 min ago"));
+        app()->setLanguage(QLocale::English);
+        QCOMPARE(setting("lang"), QStringLiteral("en"));
+    }
+
+    void notifyLogsPlatformExceptions()
+    {
+        class Thrower : public QObject
+        {
+        public:
+            bool event(QEvent* e) override
+            {
+                if (e->type() == QEvent::User)
+                    throw JivException(QStringLiteral("broken"), QStringLiteral("somewhere:12"));
+                return QObject::event(e);
+            }
+        } thrower;
+        Jiv::LogCapture log;
+        QEvent event(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&thrower, &event));
+        QCOMPARE(log.count("Orvo", QtCriticalMsg, QStringLiteral("somewhere:12: broken")), 1);
+        // The loop goes on.
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        QTRY_VERIFY(ran);
+    }
+
+    void connectsToEngineInThisProcess()
+    {
+        TarnClassInfo known = classInfo(7, QStringLiteral("Hole"), Qt::red, {0});
+        GuiTestEngine::settings().classifier.setClassInfos({known});
+        QSignalSpy established(app(), &TarnApplication::connectionEstablished);
+        QSignalSpy lost(app(), &TarnApplication::connectionLost);
+        QVERIFY(app()->connectToServer());
+        QVERIFY(engine());
+        QCOMPARE(engine()->state(), JivOperation::Running);
+        QVERIFY(qobject_cast<TarnObservationModel*>(app()->observationModel()));
+        QCOMPARE(app()->observationModel()->adapter(), static_cast<TarnAbstractObservationModel::Adapter*>(app()));
+        QVERIFY(!app()->isRemote());
+        QCOMPARE(established.count(), 1);
+        QCOMPARE(lost.count(), 0);
+        QCOMPARE(app()->outputStates(), (QList<int>{0, 0, 0}));
+        QCOMPARE(app()->outputAcknowledgementTimes(), QList<QDateTime>(3));
+        QCOMPARE(app()->classInfos(QStringLiteral("defect")).size(), 1);
+        QCOMPARE(app()->classInfos(QStringLiteral("defect")).at(0).name(), QStringLiteral("Hole"));
+        QCOMPARE(app()->productWidth(), 1024.0);
+        QCOMPARE(app()->pixelSize(), QSizeF(0.5, 0.25));
+        QCOMPARE(app()->serverVersion(), QStringLiteral("9.8.7"));
+        QCOMPARE(setting("serverAddress"), QStringLiteral("GuiTestEngine"));
+
+        app()->setPixelSize(QSizeF(0.25, 0.25));
+        QCOMPARE(app()->productWidth(), 512.0);
+    }
+
+    void observationsReachTheModelDecorated()
+    {
+        GuiTestEngine::settings().classifier.setClassInfos({classInfo(7, QStringLiteral("Hole"), Qt::red, {0, 2})});
+        QVERIFY(app()->connectToServer());
+        TarnAbstractObservationModel* model = app()->observationModel();
+        QSignalSpy started(model, &TarnAbstractObservationModel::productStarted);
+        QSignalSpy added(model, &TarnAbstractObservationModel::defectsAdded);
+        TarnImageObservation defect = defectWith({7}, {0}, QDateTime::currentDateTimeUtc());
+        defect.setProductId(1234);
+        engine()->sendObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
+        QTRY_COMPARE(added.count(), 1);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(model->productCount(), 1);
+        QCOMPARE(model->firstProduct()->width(), app()->productWidth());
+        const TarnDefectIterator first = added.at(0).at(0).value<TarnDefectIterator>();
+        QVERIFY(first.isValid());
+        QCOMPARE(first->data(Tarn::DefectOutputsTextRole).value<QString>(), QStringLiteral("1, 3"));
+        QVERIFY(first == model->firstDefect(1234));
+        // The model goes with the connection; the iterator stays, invalid.
+        app()->disconnectFromServer();
+        QVERIFY(!first.isValid());
+    }
+
+    void failedConnections_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("failExecute");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("unknown class") << "NoSuchEngine" << false << 1;
+        QTest::newRow("class that is no engine") << "TarnObservationModel" << false << 1;
+        QTest::newRow("engine that does not start") << "GuiTestEngine" << true << 0;
+    }
+    void failedConnections()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, failExecute);
+        QFETCH(int, warnings);
+        for (const bool connectedBefore : {false, true}) {
+            GuiTestEngine::settings().failExecute = false;
+            app()->setServerAddress(QStringLiteral("GuiTestEngine"));
+            if (connectedBefore)
+                QVERIFY(app()->connectToServer());
+            QSignalSpy lost(app(), &TarnApplication::connectionLost);
+            GuiTestEngine::settings().failExecute = failExecute;
+            app()->setServerAddress(address);
+            Jiv::LogCapture log;
+            QVERIFY(!app()->connectToServer());
+            QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("Cannot create an instance of %1.").arg(address)),
+                     warnings);
+            QVERIFY(app()->qualon() == nullptr);
+            QVERIFY(app()->observationModel() == nullptr);
+            QCOMPARE(GuiTestEngine::alive(), 0);
+            QCOMPARE(lost.count(), connectedBefore ? 1 : 0);
+        }
+        // The last good address stays saved.
+        QCOMPARE(setting("serverAddress"), QStringLiteral("GuiTestEngine"));
+    }
+
+    void reconnectionReplacesEngineAndModel()
+    {
+        QVERIFY(app()->connectToServer());
+        QPointer<QObject> oldEngine = app()->qualon();
+        QPointer<TarnAbstractObservationModel> oldModel = app()->observationModel();
+        QObject::connect(app(), &TarnApplication::connectionEstablished, this, [&] {
+            // By the time the new connection is announced, the old objects are gone.
+            QVERIFY(oldEngine.isNull());
+            QVERIFY(oldModel.isNull());
+        });
+        QVERIFY(app()->connectToServer());
+        QObject::disconnect(app(), &TarnApplication::connectionEstablished, this, nullptr);
+        QVERIFY(oldEngine.isNull());
+        QVERIFY(app()->qualon());
+        QCOMPARE(GuiTestEngine::alive(), 1);
+    }
+
+    void localEngineIsNeverDropped()
+    {
+        QVERIFY(app()->connectToServer());
+        QSignalSpy lost(app(), &TarnApplication::connectionLost);
+        testClock()->advanceMilliseconds(60 * 60 * 1000);
+        QMetaObject::invokeMethod(app(), "checkConnection");
+        QCOMPARE(lost.count(), 0);
+        QVERIFY(app()->qualon());
+    }
+
+    void clockOffset_data()
+    {
+        QTest::addColumn<qint64>("engineAhead");
+        QTest::addColumn<qint64>("offset");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("same clock") << Q_INT64_C(0) << Q_INT64_C(-10) << QString();
+        QTest::newRow("9.995 s ahead") << Q_INT64_C(9995) << Q_INT64_C(9985) << QString();
+        QTest::newRow("10.02 s behind") << Q_INT64_C(-10020) << Q_INT64_C(-10030)
+                                        << "The clock skew between this computer and the server is 10 seconds.";
+        QTest::newRow("a minute ahead") << Q_INT64_C(61000) << Q_INT64_C(60990)
+                                        << "The clock skew between this computer and the server is 60 seconds.";
+    }
+    void clockOffset()
+    {
+        QFETCH(qint64, engineAhead);
+        QFETCH(qint64, offset);
+        QFETCH(QString, message);
+        GuiTestEngine::settings().ahead = engineAhead;
+        QSignalSpy messages(app(), &TarnApplication::textMessage);
+        QVERIFY(app()->connectToServer());
+        QCOMPARE(app()->clockOffset(), offset);
+        if (message.isEmpty()) {
+            QCOMPARE(messages.count(), 0);
+        } else {
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.at(0), (QList<QVariant>{message, 1, 0}));
+        }
+        // An engine without a valid time leaves the offset alone, silently.
+        GuiTestEngine::settings().invalidTime = true;
+        app()->checkClockSkew();
+        QCOMPARE(app()->clockOffset(), offset);
+        QCOMPARE(messages.count(), message.isEmpty() ? 0 : 1);
+    }
+
+    void currentDateTimeNeverGoesBack()
+    {
+        GuiTestEngine::settings().ahead = 10;
+        QVERIFY(app()->connectToServer());
+        QCOMPARE(app()->clockOffset(), Q_INT64_C(0));
+        const QDateTime before = app()->currentDateTime();
+        QCOMPARE(before, testClock()->currentDateTimeUtc().toLocalTime());
+        QCOMPARE(app()->currentDateTimeUtc(), before.toUTC());
+        QCOMPARE(app()->currentDateTimeUtc().timeSpec(), Qt::UTC);
+
+        // A new measurement 2 s lower: the time stands still for about 2 s.
+        GuiTestEngine::settings().ahead = -1990;
+        app()->checkClockSkew();
+        QCOMPARE(app()->clockOffset(), Q_INT64_C(-2000));
+        testClock()->advanceMilliseconds(1000);
+        QCOMPARE(app()->currentDateTime(), before);
+        testClock()->advanceMilliseconds(999);
+        QCOMPARE(app()->currentDateTime(), before);
+        testClock()->advanceMilliseconds(2);
+        QCOMPARE(app()->currentDateTime(), before.addMSecs(1));
+    }
+
+    void statusUpdates_data()
+    {
+        // Updates in order, then the signals of the last one.
+        QTest::addColumn<QList<QVariantList>>("updates");
+        QTest::addColumn<int>("statesChanged");
+        QTest::addColumn<int>("acknowledgementChanged");
+        QTest::addColumn<bool>("needsAcknowledgement");
+        QTest::newRow("same states twice") << QList<QVariantList>{{0, 1}, {0, 1}} << 0 << 0 << false;
+        QTest::newRow("[0, 3] after [0, 1]") << QList<QVariantList>{{0, 1}, {0, 3}} << 1 << 1 << true;
+        QTest::newRow("still waiting") << QList<QVariantList>{{0, 3}, {1, 3}} << 1 << 0 << true;
+        QTest::newRow("acknowledged") << QList<QVariantList>{{0, 3}, {0, 2}} << 1 << 1 << false;
+        QTest::newRow("more channels") << QList<QVariantList>{{0, 1}, {0, 1, 0}} << 1 << 0 << false;
+        QTest::newRow("text values convert") << QList<QVariantList>{{0, 1}, {QStringLiteral("0"), QStringLiteral("1")}}
+                                             << 0 << 0 << false;
+    }
+    void statusUpdates()
+    {
+        QFETCH(QList<QVariantList>, updates);
+        QFETCH(int, statesChanged);
+        QFETCH(int, acknowledgementChanged);
+        QFETCH(bool, needsAcknowledgement);
+        GuiTestEngine::settings().states = {0, 0};
+        QVERIFY(app()->connectToServer());
+        for (qsizetype i = 0; i < updates.size(); ++i) {
+            QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
+            QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
+            GuiTestEngine::settings().states = updates.at(i);
+            engine()->sendStates();
+            if (i == updates.size() - 1) {
+                QCOMPARE(states.count(), statesChanged);
+                QCOMPARE(acknowledgement.count(), acknowledgementChanged);
+            }
+        }
+        QCOMPARE(app()->outputNeedsAcknowledgement(), needsAcknowledgement);
+        QCOMPARE(app()->outputStates().size(), updates.last().size());
+    }
+
+    void acknowledgementDrivesTheEngine()
+    {
+        GuiTestEngine::settings().states = {3, 1, 2};
+        QVERIFY(app()->connectToServer());
+        engine()->sendStates();
+        QVERIFY(app()->outputNeedsAcknowledgement());
+        QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
+        QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
+        testClock()->advanceMilliseconds(5000);
+        app()->acknowledgeOutputs();
+        QCOMPARE(acknowledgement.count(), 2);
+        QCOMPARE(app()->outputStates(), (QList<int>{2, 1, 2}));
+        const QDateTime now = app()->currentDateTimeUtc();
+        QCOMPARE(app()->outputAcknowledgementTime(0), now);
+        QVERIFY(app()->outputAcknowledgementTime(1).isNull());
+        QCOMPARE(app()->outputAcknowledgementTime(2), now);
+        QVERIFY(app()->outputAcknowledgementTime(-1).isNull());
+        QVERIFY(app()->outputAcknowledgementTime(3).isNull());
+        // The call is queued: it reaches the engine when the loop runs.
+        QVERIFY(GuiTestEngine::outputCalls().isEmpty());
+        QTRY_COMPARE(GuiTestEngine::outputCalls(), (QList<QPair<int, bool>>{{0, false}, {2, false}}));
+
+        // The next update re-emits both signals, even with exactly these states.
+        acknowledgement.clear();
+        GuiTestEngine::settings().states = {2, 1, 2};
+        engine()->sendStates();
+        QCOMPARE(states.count(), 1);
+        QCOMPARE(acknowledgement.count(), 1);
+        QVERIFY(!app()->outputNeedsAcknowledgement());
+        engine()->sendStates();
+        QCOMPARE(states.count(), 1);
+    }
+
+    void acknowledgementBeyondTheChannelsOfTheConnection()
+    {
+        GuiTestEngine::settings().states = {0};
+        QVERIFY(app()->connectToServer());
+        GuiTestEngine::settings().states = {0, 0, 3};
+        engine()->sendStates();
+        app()->acknowledgeOutputs();
+        QCOMPARE(app()->outputAcknowledgementTimes().size(), 3);
+        QVERIFY(app()->outputAcknowledgementTime(1).isNull());
+        QVERIFY(app()->outputAcknowledgementTime(2).isValid());
+        const TarnImageObservation defect = defectWith({}, {2}, app()->currentDateTimeUtc().addSecs(-1));
+        QCOMPARE(app()->acknowledgementState(TarnDefectIterator(new OneDefect(defect))), Tarn::Acknowledged);
+    }
+
+    void acknowledgementState_data()
+    {
+        // Channel states, acknowledgement times in seconds after the defect (a missing
+        // entry: never), the defect's channels, and the state.
+        QTest::addColumn<QVariantList>("states");
+        QTest::addColumn<QList<int>>("acknowledgedAfter");
+        QTest::addColumn<QList<int>>("channels");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("pulsed output") << QVariantList{0, 1} << QList<int>{} << QList<int>{1}
+                                       << int(Tarn::AcknowledgementNotRequired);
+        QTest::newRow("no channels") << QVariantList{3} << QList<int>{} << QList<int>{}
+                                     << int(Tarn::AcknowledgementNotRequired);
+        QTest::newRow("never acknowledged") << QVariantList{3} << QList<int>{} << QList<int>{0}
+                                            << int(Tarn::NotAcknowledged);
+        QTest::newRow("one of two acknowledged") << QVariantList{2, 0, 3} << QList<int>{5} << QList<int>{0, 2}
+                                                 << int(Tarn::NotAcknowledged);
+        QTest::newRow("acknowledged after") << QVariantList{2, 0, 3} << QList<int>{5, 0, 1} << QList<int>{0, 2}
+                                            << int(Tarn::Acknowledged);
+        QTest::newRow("acknowledged at the defect's time") << QVariantList{2} << QList<int>{0} << QList<int>{0}
+                                                           << int(Tarn::Acknowledged);
+        QTest::newRow("acknowledged before") << QVariantList{2} << QList<int>{-1} << QList<int>{0}
+                                             << int(Tarn::NotAcknowledged);
+        QTest::newRow("channels outside are ignored") << QVariantList{2} << QList<int>{3} << QList<int>{-1, 0, 7}
+                                                      << int(Tarn::Acknowledged);
+    }
+    void acknowledgementState()
+    {
+        QFETCH(QVariantList, states);
+        QFETCH(QList<int>, acknowledgedAfter);
+        QFETCH(QList<int>, channels);
+        QFETCH(int, expected);
+        GuiTestEngine::settings().states = states;
+        QVERIFY(app()->connectToServer());
+        // The defect lies ahead, so that every acknowledgement moves the clock forward.
+        const QDateTime defectTime = app()->currentDateTimeUtc().addSecs(20);
+        // Acknowledge channel by channel at the wanted times (state 3 lets it acknowledge).
+        QList<int> order(acknowledgedAfter.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return acknowledgedAfter[a] < acknowledgedAfter[b]; });
+        for (const int channel : order) {
+            QVariantList only(states.size(), 0);
+            only[channel] = 3;
+            GuiTestEngine::settings().states = only;
+            engine()->sendStates();
+            const qint64 target = defectTime.toMSecsSinceEpoch() + acknowledgedAfter[channel] * 1000;
+            testClock()->advanceMilliseconds(target - app()->currentDateTimeUtc().toMSecsSinceEpoch());
+            app()->acknowledgeOutputs();
+            QCOMPARE(app()->outputAcknowledgementTime(channel).toMSecsSinceEpoch(), target);
+        }
+        GuiTestEngine::settings().states = states;
+        engine()->sendStates();
+        const TarnImageObservation defect = defectWith({}, channels, defectTime);
+        QCOMPARE(int(app()->acknowledgementState(TarnDefectIterator(new OneDefect(defect)))), expected);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    GuiTestSetup setup;
+    setup.configIni = "serverAddress=tcp://configured:3142\nstyleSheets=a.qss b.qss\n[pagesVisibility]\n"
+                      "rules.rulesView=false\n";
+    setup.arguments = {"-l", "fi", "class://GuiTestEngine"};
+    testClock();
+    return guiTestMain<TstTarnApplication>(argc, argv, setup);
+}
+
+#include "tst_tarnapplication.moc"
