@@ -1,21 +1,22 @@
 #include "gui/tarnremoteengine.h"
 
-#include "platform/core/jivexception.h"
-
-#include <QCoreApplication>
+#include "platform/remote/jivremoteqobject.h"
 
 namespace TarnRemoteEngine {
 
-// This build has no remote-object transport yet: every remote address fails to open, as
-// an unreachable server does.
 QObject* open(const QString& uri)
 {
-    throw JivException(QCoreApplication::translate("TarnApplication", "Cannot reach the engine at %1.").arg(uri));
+    auto* proxy = new JivRemoteQObject<QObject>(uri);
+    // The client notices the first failure itself and drops the connection (the health
+    // check); the channel must not hide it by connecting again.
+    proxy->setMaxFailureCount(0);
+    return proxy;
 }
 
-int failureCount(const QObject*)
+int failureCount(const QObject* proxy)
 {
-    return 1;
+    const auto* remote = dynamic_cast<const JivRemoteObject*>(proxy);
+    return remote ? remote->failureCount() : 0;
 }
 
 } // namespace TarnRemoteEngine

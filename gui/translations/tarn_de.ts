@@ -43,9 +43,5 @@
         <source>%1 d ago</source>
         <translation>vor %1 d</translation>
     </message>
-    <message>
-        <source>Cannot reach the engine at %1.</source>
-        <translation>Die Inspektion unter %1 ist nicht erreichbar.</translation>
-    </message>
 </context>
 </TS>

@@ -43,9 +43,5 @@
         <source>%1 d ago</source>
         <translation>%1 pv sitten</translation>
     </message>
-    <message>
-        <source>Cannot reach the engine at %1.</source>
-        <translation>Tarkastusta osoitteessa %1 ei tavoiteta.</translation>
-    </message>
 </context>
 </TS>

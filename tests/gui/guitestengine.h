@@ -23,7 +23,8 @@ class GuiTestEngine : public JivEngine
 {
     Q_OBJECT
     Q_PROPERTY(QString version READ version CONSTANT)
-    Q_PROPERTY(QString databaseUri READ databaseUri)
+    Q_PROPERTY(QString databaseUri READ databaseUri WRITE setDatabaseUri)
+    Q_PROPERTY(qint64 clockAhead READ clockAhead WRITE setClockAhead)
     Q_PROPERTY(QSizeF pixelSize READ pixelSize WRITE setPixelSize)
     Q_PROPERTY(QRect frameRect READ frameRect)
     Q_PROPERTY(QVariantList digitalOutputStates READ digitalOutputStates)
@@ -63,6 +64,9 @@ public:
 
     QString version() const { return QStringLiteral("9.8.7"); }
     QString databaseUri() const { return settings().databaseUri; }
+    void setDatabaseUri(const QString& uri) { settings().databaseUri = uri; }
+    qint64 clockAhead() const { return settings().ahead; }
+    void setClockAhead(qint64 ms) { settings().ahead = ms; }
     QSizeF pixelSize() const { return settings().pixel; }
     void setPixelSize(const QSizeF& size) { settings().pixel = size; }
     QRect frameRect() const { return settings().frame; }
@@ -80,15 +84,20 @@ public:
         JivEngine::check(reset);
     }
 
-    void sendStates() { emit digitalOutputStates(settings().states); }
-    void sendObservation(const JivVariant& v) { emit observation(v); }
-
 signals:
     void observation(JivVariant defect);
     void digitalOutputStates(QVariantList states);
 
 public slots:
     void setDigitalOutputState(int channel, bool value) { outputCalls().append({channel, value}); }
+    // What a running engine does by itself; a test (or a remote client) asks for it.
+    void sendStates() { emit digitalOutputStates(settings().states); }
+    void sendStatesOf(QVariantList states)
+    {
+        settings().states = states;
+        emit digitalOutputStates(states);
+    }
+    void sendObservation(JivVariant observation) { emit this->observation(observation); }
 };
 
 inline const JivSerializationFactory::Template<GuiTestEngine, JivSerialization::Void> guiTestEngineFactory("GuiTestEngine");

@@ -7,12 +7,27 @@
 
 #include "gui/tarnapplication.h"
 #include "platform/core/jivapplicationpath.h"
+#include "platform/core/jivtestclock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
+
+inline TarnApplication* app()
+{
+    return TarnApplication::instance();
+}
+
+// The layer clock of a test that drives time: one test clock for the whole run, since
+// currentDateTime() never goes back and one time line must serve every test. Made on
+// the first call (call it before the application is made) and never replaced.
+inline Jiv::TestClock* testClock()
+{
+    static Jiv::TestClock* theClock = new Jiv::TestClock;
+    return theClock;
+}
 
 struct GuiTestSetup
 {

@@ -9,7 +9,6 @@
 #include "gui/tarnobservationmodel.h"
 #include "core/observation/tarnimageobservation.h"
 #include "platform/core/jivlog.h"
-#include "platform/core/jivtestclock.h"
 
 #include <QPointer>
 
@@ -19,17 +18,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-Jiv::TestClock* testClock()
-{
-    static Jiv::TestClock* theClock = new Jiv::TestClock;
-    return theClock;
-}
-
-TarnApplication* app()
-{
-    return TarnApplication::instance();
-}
 
 QString setting(const char* key)
 {

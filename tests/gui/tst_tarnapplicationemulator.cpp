@@ -9,15 +9,6 @@
 
 #include <QSignalSpy>
 
-namespace {
-
-TarnApplication* app()
-{
-    return TarnApplication::instance();
-}
-
-} // namespace
-
 class TstTarnApplicationEmulator : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,52 @@
+// guitestserver: an engine server for the client's tests. It loads the plug-ins it is
+// given, makes the engine of the named class (GuiTestEngine is built in), starts it and
+// serves it at "/tarn/" on a free loopback port, which it prints as "port N". The tests
+// start it as a separate process and kill it to cut the connection.
+//
+//   guitestserver [--plugin PATH]... [--database-uri URI] CLASS
+#include "guitestengine.h"
+
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/remote/jivremoteserver.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    QString databaseUri;
+    bool hasDatabaseUri = false;
+    while (arguments.size() > 1) {
+        const QString option = arguments.takeFirst();
+        if (option == QLatin1String("--plugin")) {
+            JivEngine::loadPlugin(arguments.takeFirst());
+        } else if (option == QLatin1String("--database-uri")) {
+            databaseUri = arguments.takeFirst();
+            hasDatabaseUri = true;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(option));
+            return 2;
+        }
+    }
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: guitestserver [--plugin PATH]... [--database-uri URI] CLASS\n");
+        return 2;
+    }
+    JivEngine* engine = JivKeel::createResource<JivEngine>(arguments.first());
+    if (!engine) {
+        std::fprintf(stderr, "no engine class %s\n", qPrintable(arguments.first()));
+        return 1;
+    }
+    if (hasDatabaseUri)
+        engine->setProperty("databaseUri", databaseUri);
+    engine->execute();
+    JivRemoteServer server;
+    server.serveObject("/tarn/", engine);
+    server.listen(QHostAddress::LocalHost, 0);
+    std::printf("port %u\n", unsigned(server.serverPort()));
+    std::fflush(stdout);
+    return application.exec();
+}
