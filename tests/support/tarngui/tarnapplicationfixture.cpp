@@ -1,0 +1,53 @@
+#include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/support/tarngui/harnessengine.h"
+#include "gui/tarnapplication.h"
+#include "platform/core/jivapplicationpath.h"
+#include <QFile>
+#include <QtGlobal>
+
+TarnApplicationFixture::TarnApplicationFixture(const char* program) : TarnApplicationFixture(program, Options()) {}
+
+TarnApplicationFixture::TarnApplicationFixture(const char* program, const Options& options)
+{
+    if (!_folder.isValid())
+        qFatal("TarnApplicationFixture: no temporary folder");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsFolder()));
+    // QLocale::system() reads these once, when the application is made.
+    const QByteArray localeName = options.locale.name().toLatin1() + ".UTF-8";
+    qputenv("LC_ALL", localeName);
+    qputenv("LANG", localeName);
+    qputenv("LANGUAGE", options.locale.name().toLatin1());
+    Jiv::setApplicationBasePath(_folder.path());
+    if (!options.configIni.isEmpty()) {
+        QFile config(_folder.filePath(QStringLiteral("config.ini")));
+        if (!config.open(QIODevice::WriteOnly) || config.write(options.configIni) != options.configIni.size())
+            qFatal("TarnApplicationFixture: cannot write config.ini");
+    }
+    HarnessEngine::registerByName();
+
+    // TarnApplication keeps argc and argv: they live as long as the fixture.
+    _arguments = QList<QByteArray>{QByteArray(program)} + options.arguments;
+    for (QByteArray& argument : _arguments)
+        _argv.push_back(argument.data());
+    _argv.push_back(nullptr);
+    _argc = int(_arguments.size());
+    _application = std::make_unique<TarnApplication>(_argc, _argv.data());
+    QLocale::setDefault(options.locale);
+}
+
+TarnApplicationFixture::~TarnApplicationFixture() = default;
+
+QString TarnApplicationFixture::settingsFolder() const
+{
+    return _folder.filePath(QStringLiteral("settings"));
+}
+
+HarnessEngine* TarnApplicationFixture::connectHarnessEngine()
+{
+    _application->setServerAddress(QString::fromLatin1(HarnessEngine::className()));
+    if (!_application->connectToServer()) {
+        qWarning("TarnApplicationFixture: the harness engine did not connect");
+        return nullptr;
+    }
+    return qobject_cast<HarnessEngine*>(_application->qualon());
+}

@@ -1,0 +1,68 @@
+/*
+ * TarnApplicationFixture: the client's application object for a GUI test, isolated from
+ * the machine it runs on.
+ *
+ * Construction, in order: a temporary folder; the settings go below it (XDG_CONFIG_HOME),
+ * and so does the application base path, where "config.ini" (written from the options
+ * when given) and the translations are looked for; the system locale and Qt's default
+ * locale are fixed (by default English in Ireland: metric units, a decimal point, 24-hour
+ * times); the in-process HarnessEngine is registered by name; then TarnApplication is
+ * made with the options' command line. Nothing connects: connectHarnessEngine() does.
+ * Destruction deletes the application (disconnecting it) and the folder.
+ *
+ *     int main(int argc, char** argv)
+ *     {
+ *         TarnApplicationFixture fixture(argv[0]);
+ *         MyViewTest test;
+ *         return QTest::qExec(&test, argc, argv);
+ *     }
+ *
+ * The fixture must outlive every widget of the test and be the process's only
+ * application object. Thread: GUI thread only.
+ */
+#ifndef TARNAPPLICATIONFIXTURE_H
+#define TARNAPPLICATIONFIXTURE_H
+
+#include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+class HarnessEngine;
+class TarnApplication;
+
+class TarnApplicationFixture
+{
+public:
+    struct Options
+    {
+        QByteArray configIni;          // written as "config.ini" unless empty
+        QList<QByteArray> arguments;   // the command line after the program's name
+        QLocale locale{QLocale::English, QLocale::Ireland};
+    };
+
+    explicit TarnApplicationFixture(const char* program);
+    TarnApplicationFixture(const char* program, const Options& options);
+    ~TarnApplicationFixture();
+    TarnApplicationFixture(const TarnApplicationFixture&) = delete;
+    TarnApplicationFixture& operator=(const TarnApplicationFixture&) = delete;
+
+    TarnApplication& application() const { return *_application; }
+    QString settingsFolder() const;
+    QString baseFolder() const { return _folder.path(); }
+
+    // Connects the application to a new HarnessEngine; null (and a warning) when it fails.
+    HarnessEngine* connectHarnessEngine();
+
+private:
+    QTemporaryDir _folder;
+    QList<QByteArray> _arguments;
+    std::vector<char*> _argv;
+    int _argc = 0;
+    std::unique_ptr<TarnApplication> _application;
+};
+
+#endif // TARNAPPLICATIONFIXTURE_H
