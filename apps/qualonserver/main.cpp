@@ -1,7 +1,9 @@
 // qualonserver: the engine server (see tarnengineserver.h and tarnserveroptions.h).
 #include "apps/qualonserver/tarnengineserver.h"
+#include "apps/qualonserver/tarnremoteservice.h"
 #include "apps/qualonserver/tarnserveroptions.h"
 #include "apps/qualonserver/tarnsignalwatcher.h"
+#include "platform/keel/jivengine.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -27,10 +29,18 @@ int main(int argc, char** argv)
     if (!server.loadPlugins(options.plugins) || !server.createEngine(options.engine)
         || !server.applySettings(options.settings))
         return 1;
+    // Declared after the engine server: it goes first, once the engine has stopped.
+    TarnRemoteService remote;
+    QString remoteError;
+    if (!remote.start(server.engine(), options.listenAddress, options.listenPort, &remoteError)) {
+        err << remoteError << Qt::endl;
+        return 1;
+    }
     TarnSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &TarnSignalWatcher::terminationRequested, &server, &TarnEngineServer::stop);
     QObject::connect(&server, &TarnEngineServer::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     if (!server.start(options.frames, options.metres, options.seconds))
         return 1;
+    out << "Serving the engine at " << remote.address() << "/tarn/" << Qt::endl;
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "apps/qualonserver/tarnserveroptions.h"
 
+#include "apps/qualonserver/tarnremoteservice.h"
+
 #include <QCommandLineParser>
 #include <cmath>
 #include <limits>
@@ -28,7 +30,10 @@ bool TarnServerOptions::parse(const QStringList& args)
     const QCommandLineOption time(QStringLiteral("seconds"), QStringLiteral("Stop after this many seconds."),
                                   QStringLiteral("s"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Print progress only."));
-    parser.addOptions({plugin, set, frameCount, length, time, quietOption});
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Where remote clients reach the engine (default 127.0.0.1:3142)."),
+                                    QStringLiteral("address:port"));
+    parser.addOptions({plugin, set, frameCount, length, time, quietOption, listen});
     _help = parser.helpText();
     if (!parser.parse(args)) {
         _error = parser.errorText();
@@ -81,5 +86,7 @@ bool TarnServerOptions::parse(const QStringList& args)
     if (parser.isSet(time) && !positiveNumber(parser.value(time), QStringLiteral("time"), &seconds))
         return false;
     quiet = parser.isSet(quietOption);
+    if (parser.isSet(listen) && !TarnRemoteService::parseListenAddress(parser.value(listen), &listenAddress, &listenPort, &_error))
+        return false;
     return true;
 }

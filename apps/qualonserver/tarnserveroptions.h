@@ -8,7 +8,8 @@
  * tarnbase, qualon, qualondemo), -s, --set NAME=VALUE (repeatable, in order; dotted names
  * reach child operations and their drivers), --frames N, --length METRES, --seconds S
  * (stop conditions; none means until a signal), --quiet (progress only, no line per
- * defect).
+ * defect), --listen ADDRESS:PORT (where remote clients reach the engine; 127.0.0.1:3142
+ * unless given, port 0 for any free one).
  *
  * parse() returns false with a message for anything it cannot use: a missing engine,
  * a setting without "=", a name that is empty, a count that is not a positive
@@ -17,6 +18,7 @@
 #ifndef TARNSERVEROPTIONS_H
 #define TARNSERVEROPTIONS_H
 
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -40,6 +42,8 @@ public:
     double metres = 0.0;
     double seconds = 0.0;
     bool quiet = false;
+    QHostAddress listenAddress = QHostAddress(QHostAddress::LocalHost);
+    quint16 listenPort = 3142;
 
 private:
     QString _error;

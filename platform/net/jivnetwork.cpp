@@ -1,5 +1,8 @@
 #include "platform/net/jivnetwork.h"
 
+#include "platform/net/jivremotefileaccess.h"
+#include "platform/remote/jivremoteaddress.h"
+
 #include "platform/core/jivexception.h"
 #include "platform/net/jivprogresscontroller.h"
 
@@ -352,6 +355,12 @@ qint64 readFile(const QString& address, QIODevice* device, qint64 maxBytes, JivP
                     throw JivException(failure.message(), failure.location());
             }
         }
+    }
+
+    if (JivRemoteAddress::isRemote(address)) {
+        const QByteArray body = JivRemoteFileAccess::read(address, maxBytes);
+        writeAll(device, address, body.constData(), body.size());
+        return body.size();
     }
 
     static const QRegularExpression otherScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));

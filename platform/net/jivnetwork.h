@@ -8,8 +8,9 @@
  *                             taken as it is (not parsed as a URL, so it may be relative)
  *   "http://…", "https://…"   an HTTP/1.1 GET; redirects are not followed, any status
  *                             outside 200 to 299 is a failure; https verifies the peer
- * Any other "scheme://" address is refused for now (the engine server's file form joins
- * later).
+ *   "tcp://host:port/…"       a file an engine server serves ("/data/reports/…"; see
+ *                             JivRemoteFileAccess)
+ * Any other "scheme://" address is refused.
  *
  * Limits: at most maxBytes bytes are accepted (0: no limit); a larger file fails as a
  * whole, it is never cut short silently. Network reads time out after 5 seconds of

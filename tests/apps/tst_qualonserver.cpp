@@ -22,7 +22,8 @@ QString serverProgram()
 int runServer(const QStringList& args, QString* out = nullptr, QString* err = nullptr)
 {
     QProcess process;
-    process.start(serverProgram(), args);
+    // Any free port: tests run side by side.
+    process.start(serverProgram(), QStringList{"--listen", "127.0.0.1:0"} + args);
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -122,7 +123,7 @@ void TestQualonServer::stopsCleanlyOnTermination()
 {
     QTemporaryDir dir;
     QProcess process;
-    process.start(serverProgram(), QStringList{"--quiet", "-s", "databaseUri=file://" + dir.path() + "/", "TarnPlasticDemoEngine"});
+    process.start(serverProgram(), QStringList{"--listen", "127.0.0.1:0", "--quiet", "-s", "databaseUri=file://" + dir.path() + "/", "TarnPlasticDemoEngine"});
     QVERIFY(process.waitForStarted());
     QByteArray output;
     // Running in real time, once the first progress line is out.

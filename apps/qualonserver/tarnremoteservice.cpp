@@ -1,0 +1,68 @@
+#include "apps/qualonserver/tarnremoteservice.h"
+
+#include "platform/core/jivexception.h"
+#include "platform/database/jivdatabaseuri.h"
+#include "platform/remote/jivremoteserver.h"
+
+#include <QObject>
+#include <QVariant>
+
+bool TarnRemoteService::parseListenAddress(const QString& text, QHostAddress* address, quint16* port, QString* error)
+{
+    const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
+    QString host = colon > 0 ? text.left(colon) : QString();
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint number = colon > 0 ? text.mid(colon + 1).toUInt(&ok) : 0;
+    QHostAddress parsed;
+    if (!ok || number > 65535 || !parsed.setAddress(host)) {
+        *error = QStringLiteral("The listening address must read ADDRESS:PORT with a numeric address: \"%1\".").arg(text);
+        return false;
+    }
+    *address = parsed;
+    *port = quint16(number);
+    return true;
+}
+
+TarnRemoteService::TarnRemoteService() = default;
+
+TarnRemoteService::~TarnRemoteService() = default;
+
+bool TarnRemoteService::start(QObject* engine, const QHostAddress& address, quint16 port, QString* error)
+{
+    _server = std::make_unique<JivRemoteServer>();
+    _server->serveObject("/tarn/", engine);
+    _server->setReadFilter("/tarn/", [](const QByteArray& property, const QVariant& value) {
+        return property == "databaseUri" ? QVariant(JivDatabaseUri::withoutPassword(value.toString())) : value;
+    });
+    _server->setDroppableSignals({"image(JivVariant)"});
+    const QString uri = engine->property("databaseUri").toString();
+    if (uri.startsWith(QLatin1String("file://"))) {
+        _reportRoot = uri.mid(7);
+        _server->serveFolder("/data/reports/", _reportRoot);
+    }
+    try {
+        _server->listen(address, port);
+    } catch (const JivException& e) {
+        *error = e.message();
+        _server.reset();
+        return false;
+    }
+    return true;
+}
+
+quint16 TarnRemoteService::port() const
+{
+    return _server ? _server->serverPort() : 0;
+}
+
+QString TarnRemoteService::address() const
+{
+    if (!_server)
+        return QString();
+    const QHostAddress host = _server->serverAddress();
+    const QString name = host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(host.toString())
+                                                                          : host.toString();
+    return QStringLiteral("tcp://%1:%2").arg(name).arg(_server->serverPort());
+}

@@ -1,0 +1,52 @@
+/*
+ * TarnRemoteService: serves the engine of this engine server to remote clients.
+ *
+ *   "/tarn/"          the engine's properties, public slots and signals
+ *   "/data/reports/"  the folder of the engine's text-file writer, read-only (only when its
+ *                     databaseUri is a "file://" address when serving starts)
+ *
+ * It listens on 127.0.0.1:3142 unless --listen names another address (loopback unless an
+ * operator asks for more: the engine has no login of its own). Clients reading
+ * databaseUri get it without its password: a remote client reaches the database with
+ * its own credentials. A client that reads too slowly loses the defect images
+ * (image(JivVariant)) first, then its connection.
+ *
+ * Life cycle: start() once the engine exists, in the engine's thread; destroy the service
+ * after the engine stopped and before it is deleted. Failures (an address in use) come back
+ * as one line of text.
+ */
+#ifndef TARNREMOTESERVICE_H
+#define TARNREMOTESERVICE_H
+
+#include <QHostAddress>
+#include <QString>
+#include <memory>
+
+class JivRemoteServer;
+class QObject;
+
+class TarnRemoteService
+{
+public:
+    static constexpr quint16 defaultPort = 3142;
+
+    // "ADDRESS:PORT" ("127.0.0.1:3142", "0.0.0.0:4000", "[::1]:3142"; port 0: any free
+    // one) into address and port; false with a message in error otherwise.
+    static bool parseListenAddress(const QString& text, QHostAddress* address, quint16* port, QString* error);
+
+    TarnRemoteService();
+    ~TarnRemoteService();
+
+    bool start(QObject* engine, const QHostAddress& address, quint16 port, QString* error);
+    quint16 port() const;
+    // The served report folder, empty when none is served.
+    QString reportRoot() const { return _reportRoot; }
+    // "tcp://ADDRESS:PORT", where clients find the engine (followed by "/tarn/").
+    QString address() const;
+
+private:
+    std::unique_ptr<JivRemoteServer> _server;
+    QString _reportRoot;
+};
+
+#endif // TARNREMOTESERVICE_H
