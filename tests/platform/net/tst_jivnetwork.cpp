@@ -175,7 +175,7 @@ void TestJivNetwork::localFailures()
     expectFailure(_dir.filePath(QStringLiteral("missing.png")), QStringLiteral("Could not open"));
     expectFailure(QStringLiteral("file://") + _dir.filePath(QStringLiteral("missing.png")), QStringLiteral("Could not open"));
     expectFailure(_dir.path(), QStringLiteral("folder"));
-    expectFailure(QStringLiteral("tcp://host:3142/data/reports/x"), QStringLiteral("not supported"));
+    expectFailure(QStringLiteral("ftp://host/data/reports/x"), QStringLiteral("not supported"));
     QVERIFY_THROWS_EXCEPTION(JivException, JivNetwork::readFile(_file, nullptr));
 }
 
