@@ -52,8 +52,12 @@ public:
 
     QString baseUri() const { return _baseUri; }
 
+    // What became of an image: stored, not stored for a reason that may pass (the
+    // server was not reachable or failed), or not stored for good.
+    enum class WriteResult { Stored, Retry, Failed };
+
     // Stores one defect image; every failure is logged.
-    virtual void writeImage(const TarnImageObservation& observation) = 0;
+    virtual WriteResult writeImage(const TarnImageObservation& observation) = 0;
     // Deletes a product's folder "yyMM/yyyyMMddhhmmsszzz" with its images. A folder that
     // does not exist counts as deleted. Throws JivException when the deletion fails.
     virtual void deleteFolder(const QString& relativeFolder) = 0;

@@ -1,5 +1,6 @@
 #include "base/storage/tarnimagewriterthread.h"
 
+#include "platform/core/jivclock.h"
 #include "platform/core/jivexception.h"
 #include "base/tarnbaselog.h"
 #include "base/storage/tarndefectimagestore.h"
@@ -10,7 +11,6 @@
 TarnImageWriterThread::TarnImageWriterThread(const QString& baseUri)
     : _baseUri(baseUri.endsWith(QLatin1Char('/')) ? baseUri : baseUri + QLatin1Char('/'))
 {
-    _drainTimer.stop();
 }
 
 TarnImageWriterThread::~TarnImageWriterThread()
@@ -36,6 +36,8 @@ void TarnImageWriterThread::stop()
         QMutexLocker lock(&_queueLock);
         if (!_running)
             return;
+        // From here on the deadline counts, for the transfer in progress too.
+        _drainStart = Jiv::monotonicMilliseconds();
         _running = false;
     }
     wait();
@@ -43,16 +45,15 @@ void TarnImageWriterThread::stop()
 
 void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation)
 {
-    // Width x length in 64 bits: the 32-bit product wraps for huge rectangles, and a
-    // wrapped size would pass the size test and lower the product's count.
-    const qint64 size = qint64(observation.width()) * qint64(observation.length());
+    const qint64 size = pixels(observation);
     QMutexLocker lock(&_queueLock);
     if (size > _maxImageSize) {
         logWarning("%s", tr("Refusing to write a huge image.").toLocal8Bit().constData());
         countLost(1);
         return;
     }
-    if (_images.size() > _maxQueueLength) {
+    const bool full = _serverOut ? _queuedPixels + size > _maxRetainedPixels : _images.size() > _maxQueueLength;
+    if (full) {
         logWarning("%s", tr("Too many images in write queue.").toLocal8Bit().constData());
         countLost(1);
         return;
@@ -68,6 +69,14 @@ void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation
         return;
     }
     _images.enqueue(observation);
+    _queuedPixels += size;
+}
+
+qint64 TarnImageWriterThread::pixels(const TarnImageObservation& image)
+{
+    // Width x length in 64 bits: the 32-bit product wraps for huge rectangles, and a
+    // wrapped size would pass the size test and lower the product's count.
+    return qint64(image.width()) * qint64(image.length());
 }
 
 void TarnImageWriterThread::deleteImages(Tarn::ProductId id)
@@ -98,7 +107,14 @@ void TarnImageWriterThread::countLost(qint64 images)
 
 bool TarnImageWriterThread::canContinue(double) const
 {
-    return !_drainTimer.isRunning() || _drainTimer.milliseconds() < drainMilliseconds;
+    const qint64 now = Jiv::monotonicMilliseconds();
+    // Asked by the worker's transfers while they wait: a server that takes this long is
+    // out, and the queue may hold what the outage brings.
+    const qint64 writeStart = _writeStart.load();
+    if (writeStart >= 0 && now - writeStart > slowTransferMilliseconds)
+        _serverOut.store(true);
+    const qint64 drainStart = _drainStart.load();
+    return drainStart < 0 || now - drainStart < drainMilliseconds;
 }
 
 void TarnImageWriterThread::deleteFolder(TarnDefectImageStore& store, const QString& relativeFolder)
@@ -110,20 +126,57 @@ void TarnImageWriterThread::deleteFolder(TarnDefectImageStore& store, const QStr
     }
 }
 
+void TarnImageWriterThread::writeFirstImage(TarnDefectImageStore& store)
+{
+    TarnImageObservation image;
+    {
+        QMutexLocker lock(&_queueLock);
+        image = _images.head();
+    }
+    const qint64 started = Jiv::monotonicMilliseconds();
+    _writeStart = started;
+    const TarnDefectImageStore::WriteResult result = store.writeImage(image);
+    _writeStart = -1;
+    if (result == TarnDefectImageStore::WriteResult::Retry) {
+        _serverOut = true;
+        if (_retryMilliseconds == firstRetryMilliseconds)
+            _outageStart = started;
+        // Waits for the server in short steps, so that stop() is not held up.
+        for (int waited = 0; waited < _retryMilliseconds && _running; waited += idleMilliseconds)
+            QThread::msleep(idleMilliseconds);
+        _retryMilliseconds = qMin(2 * _retryMilliseconds, lastRetryMilliseconds);
+        return;
+    }
+    {
+        // Only the worker takes images out, so the head is still this image.
+        QMutexLocker lock(&_queueLock);
+        _images.dequeue();
+        _queuedPixels -= pixels(image);
+    }
+    if (result == TarnDefectImageStore::WriteResult::Failed)
+        countLost(1);
+    else if (_serverOut.exchange(false) && _retryMilliseconds > firstRetryMilliseconds)
+        logWarning("%s", tr("The image server at %1 answers again after %2 s; the images kept meanwhile are stored.")
+                             .arg(_baseUri)
+                             .arg(double(Jiv::monotonicMilliseconds() - _outageStart) / 1000.0, 0, 'f', 1)
+                             .toLocal8Bit()
+                             .constData());
+    _retryMilliseconds = firstRetryMilliseconds;
+}
+
 void TarnImageWriterThread::run()
 {
     // Made here, so that a remote store's network connections belong to this thread.
     const std::unique_ptr<TarnDefectImageStore> store = TarnDefectImageStore::create(_baseUri, this);
 
     while (_running) {
-        std::optional<TarnImageObservation> image;
+        bool haveImage = false;
         {
             QMutexLocker lock(&_queueLock);
-            if (!_images.isEmpty())
-                image = _images.dequeue();
+            haveImage = !_images.isEmpty();
         }
-        if (image) {
-            store->writeImage(*image);
+        if (haveImage) {
+            writeFirstImage(*store);
             continue;
         }
         std::optional<QString> folder;
@@ -139,10 +192,16 @@ void TarnImageWriterThread::run()
     }
 
     QMutexLocker lock(&_queueLock);
-    _drainTimer.restart();
-    while (!_images.isEmpty() && _drainTimer.milliseconds() < drainMilliseconds) {
-        const TarnImageObservation image = _images.dequeue();
-        store->writeImage(image);
+    while (!_images.isEmpty() && canContinue(0.0)) {
+        const TarnImageObservation image = _images.head();
+        // A server that is out now will not be back within the deadline.
+        const TarnDefectImageStore::WriteResult result = store->writeImage(image);
+        if (result == TarnDefectImageStore::WriteResult::Retry)
+            break;
+        _images.dequeue();
+        _queuedPixels -= pixels(image);
+        if (result == TarnDefectImageStore::WriteResult::Failed)
+            countLost(1);
     }
     countLost(_images.size());
 }

@@ -12,33 +12,42 @@
  *   - an image of more than maxImageSize() pixels (1,048,576) is refused ("Refusing to
  *     write a huge image.");
  *   - an image is refused while more than maxQueueLength() (20) images wait, so at most
- *     21 wait ("Too many images in write queue.");
+ *     21 wait ("Too many images in write queue."); while the image server is out (see
+ *     below) the queue is bounded by maxRetainedPixels() instead (64 Mi pixels, so about
+ *     as many bytes of pictures), so that an outage does not cost the images it spans;
  *   - the pixels of the images accepted for one product are counted; the image with which
  *     the count reaches maxPixelsPerProduct() (52,428,800) and every later image of that
  *     product are refused ("Too much image data for a product."). The count restarts when
  *     an image of another product comes (images without product id count as one product);
  *     images refused by the first two limits are not counted.
- * Nothing is reported to the caller.
+ * Nothing is reported to the caller; every image that is finally not stored (refused,
+ * failed for good, dropped at the drain) is counted in the loss counter.
  *
  * Worker loop: while running, take the first queued image and write it; with no image,
  * delete the first queued folder; with neither, sleep 50 ms. Images always come before
- * deletions. A failure of one item is logged by the store and the loop goes on.
+ * deletions. An image the store could not write for a reason that may pass (Retry: no
+ * connection, a time-out, a 5xx status) goes back to the head of the queue and is sent
+ * again after a back-off (100 ms, doubling up to 2000 ms); from that failure on, or once
+ * one transfer has run longer than 1000 ms, the server counts as out, and the first
+ * image stored again ends the outage with one message that says how long it lasted. Any
+ * other failure of one item is logged by the store and the loop goes on.
  *
  * Life cycle: construct with the base URI ("/" is appended when missing), start() once,
- * enqueue, stop(), delete. stop() makes the worker finish the item in progress, then
- * drain: it writes the images still queued for at most 5000 ms (measured on the layer
- * clock from the start of the drain; the deadline is tested before each image) and drops
- * the rest and every queued deletion. A remote transfer running at the deadline is cut:
- * the thread is the progress controller of its transfers, and canContinue() answers false
- * from 5000 ms into the drain on (true at any time before the drain). stop() waits for the
- * worker without a limit of its own; the drain deadline and the HTTP time-outs bound it.
- * stop() on an object never started returns at once; start() on a running one does
- * nothing; a stopped object is not started again. The destructor stops a running worker.
+ * enqueue, stop(), delete. stop() starts the drain deadline (5000 ms on the layer clock)
+ * and makes the worker finish the item in progress, then drain: it writes the images
+ * still queued while the deadline has not passed (tested before each image), and drops
+ * the rest and every queued deletion; an image that needs a retry during the drain ends
+ * it. Every remote transfer running at the deadline is cut, the one in progress when
+ * stop() came included: the thread is the progress controller of its transfers, and
+ * canContinue() answers false from 5000 ms after stop() on (true at any time before), so
+ * that the whole stop stays within the deadline. stop() on an object never started
+ * returns at once; start() on a running one does nothing; a stopped object is not
+ * started again. The destructor stops a running worker.
  *
  * Threads and locks: enqueueImage() and deleteImages() are called from the writer's
  * processing thread, start() and stop() from the thread that starts and stops the
  * writer, canContinue() from the worker. One queue lock guards both queues and the pixel
- * count; in normal running the worker holds it only to take an item, so enqueueImage()
+ * counts; in normal running the worker holds it only to take an item, so enqueueImage()
  * never waits for a transfer. During the drain the worker holds it throughout, and calls
  * made meanwhile wait; what they queue is dropped with the object. The limit setters take
  * no lock: set them before start().
@@ -47,7 +56,6 @@
 #define TARNIMAGEWRITERTHREAD_H
 
 #include "platform/net/jivprogresscontroller.h"
-#include "platform/core/jivtimer.h"
 #include "core/tarn.h"
 #include "core/observation/tarnimageobservation.h"
 
@@ -68,8 +76,13 @@ public:
     static constexpr int defaultMaxImageSize = 0x100000;
     static constexpr int defaultMaxQueueLength = 20;
     static constexpr qint64 defaultMaxPixelsPerProduct = 50 * qint64(0x100000);
+    static constexpr qint64 defaultMaxRetainedPixels = 64 * qint64(0x100000);
     static constexpr int drainMilliseconds = 5000;
     static constexpr int idleMilliseconds = 50;
+    static constexpr int firstRetryMilliseconds = 100;
+    static constexpr int lastRetryMilliseconds = 2000;
+    // A transfer that takes longer than this is taken for a server that is out.
+    static constexpr int slowTransferMilliseconds = 1000;
 
     explicit TarnImageWriterThread(const QString& baseUri);
     ~TarnImageWriterThread() override;
@@ -82,6 +95,8 @@ public:
     void setMaxQueueLength(int length) { _maxQueueLength = length; }
     qint64 maxPixelsPerProduct() const { return _maxPixelsPerProduct; }
     void setMaxPixelsPerProduct(qint64 pixels) { _maxPixelsPerProduct = pixels; }
+    qint64 maxRetainedPixels() const { return _maxRetainedPixels; }
+    void setMaxRetainedPixels(qint64 pixels) { _maxRetainedPixels = pixels; }
 
     void start();
     void stop();
@@ -96,6 +111,8 @@ public:
     // Items waiting now (for diagnostics and tests).
     int queuedImages() const;
     int queuedDeletions() const;
+    // True while the image server counts as out (see above).
+    bool isServerOut() const { return _serverOut.load(); }
 
     bool canContinue(double progress) const override;
 
@@ -104,7 +121,9 @@ protected:
 
 private:
     void deleteFolder(TarnDefectImageStore& store, const QString& relativeFolder);
+    void writeFirstImage(TarnDefectImageStore& store);
     void countLost(qint64 images);
+    static qint64 pixels(const TarnImageObservation& image);
 
     const QString _baseUri;
     std::atomic<bool> _running{false};
@@ -113,11 +132,21 @@ private:
     QQueue<QString> _deletions;
     Tarn::ProductId _countedProduct = Tarn::invalidProductId;
     qint64 _pixelCount = 0;
-    // Runs from the start of the drain; used by the worker only.
-    JivTimer _drainTimer;
+    // Pixels of the images in the queue.
+    qint64 _queuedPixels = 0;
+    // Layer-clock milliseconds of stop(), -1 before it.
+    std::atomic<qint64> _drainStart{-1};
+    // Layer-clock milliseconds at which the worker's current image write began, -1 when
+    // it writes none.
+    std::atomic<qint64> _writeStart{-1};
+    mutable std::atomic<bool> _serverOut{false};
+    // The worker's own: the outage's start and the back-off of the next retry.
+    qint64 _outageStart = 0;
+    int _retryMilliseconds = firstRetryMilliseconds;
     int _maxImageSize = defaultMaxImageSize;
     int _maxQueueLength = defaultMaxQueueLength;
     qint64 _maxPixelsPerProduct = defaultMaxPixelsPerProduct;
+    qint64 _maxRetainedPixels = defaultMaxRetainedPixels;
     bool _started = false;
     std::atomic<qint64>* _lossCounter = nullptr;
 };

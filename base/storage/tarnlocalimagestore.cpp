@@ -30,21 +30,21 @@ TarnLocalImageStore::TarnLocalImageStore(const QString& baseUri)
 
 TarnLocalImageStore::~TarnLocalImageStore() = default;
 
-void TarnLocalImageStore::writeImage(const TarnImageObservation& observation)
+TarnDefectImageStore::WriteResult TarnLocalImageStore::writeImage(const TarnImageObservation& observation)
 {
     const std::unique_ptr<QImage> image = storedImage(observation);
     if (!image)
-        return;
+        return WriteResult::Failed;
 
     const QString folder = _folder + observation.relativePath();
     if (!QDir().mkpath(folder)) {
         logCritical(tr("Cannot create directory at %1.").arg(folder));
-        return;
+        return WriteResult::Failed;
     }
     QFile file(_folder + observation.relativeFileName());
     if (file.exists()) {
         logCritical(tr("%1 already exists.").arg(file.fileName()));
-        return;
+        return WriteResult::Failed;
     }
     // NewOnly: a file that appeared since the test above is not overwritten either.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -52,7 +52,7 @@ void TarnLocalImageStore::writeImage(const TarnImageObservation& observation)
             logCritical(tr("%1 already exists.").arg(file.fileName()));
         else
             logCritical(tr("Cannot open %1 for writing.").arg(file.fileName()));
-        return;
+        return WriteResult::Failed;
     }
     bool written = encode(*image, &file, observation);
     file.close(); // writes what the device still buffers
@@ -60,8 +60,11 @@ void TarnLocalImageStore::writeImage(const TarnImageObservation& observation)
         logWarning("%s", tr("Failed to write image.").toLocal8Bit().constData());
         written = false;
     }
-    if (!written)
+    if (!written) {
         file.remove();
+        return WriteResult::Failed;
+    }
+    return WriteResult::Stored;
 }
 
 void TarnLocalImageStore::deleteFolder(const QString& relativeFolder)

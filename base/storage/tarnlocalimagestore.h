@@ -25,7 +25,7 @@ public:
     // The base URI without "file://".
     QString folderPath() const { return _folder; }
 
-    void writeImage(const TarnImageObservation& observation) override;
+    WriteResult writeImage(const TarnImageObservation& observation) override;
     void deleteFolder(const QString& relativeFolder) override;
 
 private:

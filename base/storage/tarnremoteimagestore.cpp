@@ -34,17 +34,17 @@ TarnRemoteImageStore::TarnRemoteImageStore(const QString& baseUri, const JivProg
 
 TarnRemoteImageStore::~TarnRemoteImageStore() = default;
 
-void TarnRemoteImageStore::writeImage(const TarnImageObservation& observation)
+TarnDefectImageStore::WriteResult TarnRemoteImageStore::writeImage(const TarnImageObservation& observation)
 {
     const std::unique_ptr<QImage> image = storedImage(observation);
     if (!image)
-        return;
+        return WriteResult::Failed;
     QByteArray body;
     QBuffer buffer(&body);
     buffer.open(QIODevice::WriteOnly);
     // A picture that could not be encoded is not sent: it would be stored broken.
     if (!encode(*image, &buffer, observation))
-        return;
+        return WriteResult::Failed;
     buffer.close();
 
     const QString fileUri = baseUri() + observation.relativeFileName();
@@ -58,19 +58,25 @@ void TarnRemoteImageStore::writeImage(const TarnImageObservation& observation)
                 _rememberedProduct = Tarn::invalidProductId;
             }
         }
-        const TarnHttpClient::Response response = _client.send("PUT", fileUri, JivMimeHeader(), body);
+        const JivHttpClient::Response response = _client.send("PUT", fileUri, JivMimeHeader(), body);
+        if (response.ok() && isStored(response.status))
+            return WriteResult::Stored;
+        // The folder is missing after all: the next image of the product makes it again.
+        if (response.received && response.status == 409)
+            _rememberedProduct = Tarn::invalidProductId;
         if (!response.received)
-            throw JivException(tr("Failed to get a response from %1.").arg(fileUri));
-        if (!isStored(response.status)) {
-            throw JivException(tr("Failed to write image %1. HTTP server responded with status code %2.")
-                                   .arg(fileUri, QString::number(response.status)));
-        }
+            logCritical(tr("Failed to get a response from %1.").arg(fileUri));
+        else
+            logCritical(tr("Failed to write image %1. HTTP server responded with status code %2.")
+                            .arg(fileUri, QString::number(response.status)));
+        return response.isTransient() ? WriteResult::Retry : WriteResult::Failed;
     } catch (const JivException& e) {
         logCritical(e.message());
+        return WriteResult::Failed;
     }
 }
 
-TarnHttpClient::Response TarnRemoteImageStore::makeCollection(const QString& uri)
+JivHttpClient::Response TarnRemoteImageStore::makeCollection(const QString& uri)
 {
     JivMimeHeader header;
     header.setValue(QStringLiteral("Content-Length"), QStringLiteral("0"));
@@ -81,12 +87,12 @@ TarnHttpClient::Response TarnRemoteImageStore::makeCollection(const QString& uri
 void TarnRemoteImageStore::createRemoteDirectory(const QString& relativeFolder)
 {
     const QString folderUri = baseUri() + relativeFolder;
-    TarnHttpClient::Response response = makeCollection(folderUri);
+    JivHttpClient::Response response = makeCollection(folderUri);
     if (response.received && response.status == 409) {
         // A parent is missing, and a WebDAV server makes one level at a time: the month
         // folder, and before it the base folder on a server that has never stored images.
         const QString monthUri = baseUri() + relativeFolder.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
-        const TarnHttpClient::Response month = makeCollection(monthUri);
+        const JivHttpClient::Response month = makeCollection(monthUri);
         if (month.received && month.status == 409) {
             makeCollection(baseUri());
             makeCollection(monthUri);
@@ -106,7 +112,7 @@ void TarnRemoteImageStore::deleteFolder(const QString& relativeFolder)
     QString uri = baseUri() + relativeFolder;
     if (!uri.endsWith(QLatin1Char('/')))
         uri += QLatin1Char('/');
-    const TarnHttpClient::Response response = _client.send("DELETE", uri);
+    const JivHttpClient::Response response = _client.send("DELETE", uri);
     if (!response.received)
         throw JivException(tr("Failed to get a response from %1.").arg(uri));
     if (!isStored(response.status) && response.status != 404) {

@@ -21,7 +21,11 @@
  * status code %2.", "Failed to get a response from %1." (no response to PUT; %1 the
  * image's URL), "Failed to write image %1. HTTP server responded with status code %2.".
  * "No response" covers a refused or failed connection, the client's connect and response
- * time-outs and a transfer abandoned by the controller (see TarnHttpClient).
+ * time-outs and a transfer abandoned by the controller (see JivHttpClient).
+ *
+ * writeImage() answers Retry when the PUT failed for a reason that may pass (no
+ * connection, a time-out, a lost connection, a 5xx status), Failed for any other
+ * failure; the caller decides whether to send the image again.
  *
  * deleteFolder() sends DELETE for the folder (with a final "/", as WebDAV servers want
  * for collections); 404 counts as deleted.
@@ -34,7 +38,7 @@
 
 #include "core/tarn.h"
 #include "base/storage/tarndefectimagestore.h"
-#include "base/storage/tarnhttpclient.h"
+#include "platform/net/jivhttpclient.h"
 
 class TarnRemoteImageStore : public TarnDefectImageStore
 {
@@ -42,11 +46,11 @@ public:
     TarnRemoteImageStore(const QString& baseUri, const JivProgressController* controller);
     ~TarnRemoteImageStore() override;
 
-    TarnHttpClient& client() { return _client; }
+    JivHttpClient& client() { return _client; }
     // The product whose folder was made last; Tarn::invalidProductId at first.
     Tarn::ProductId rememberedProduct() const { return _rememberedProduct; }
 
-    void writeImage(const TarnImageObservation& observation) override;
+    WriteResult writeImage(const TarnImageObservation& observation) override;
     void deleteFolder(const QString& relativeFolder) override;
 
     // Makes the folder base + relativeFolder ("yyMM/yyyyMMddhhmmsszzz/"); throws
@@ -54,9 +58,9 @@ public:
     void createRemoteDirectory(const QString& relativeFolder);
 
 private:
-    TarnHttpClient::Response makeCollection(const QString& uri);
+    JivHttpClient::Response makeCollection(const QString& uri);
 
-    TarnHttpClient _client;
+    JivHttpClient _client;
     Tarn::ProductId _rememberedProduct = Tarn::invalidProductId;
 };
 

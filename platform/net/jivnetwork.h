@@ -6,7 +6,7 @@
  *                             to the working folder)
  *   "file://" + path          everything after the first seven characters is the path,
  *                             taken as it is (not parsed as a URL, so it may be relative)
- *   "http://…", "https://…"   an HTTP/1.1 GET; redirects are not followed, any status
+ *   "http://…", "https://…"   an HTTP/1.1 GET (JivHttpClient); redirects are not followed, any status
  *                             outside 200 to 299 is a failure; https verifies the peer
  *   "tcp://host:port/…"       a file an engine server serves ("/data/reports/…"; see
  *                             JivRemoteFileAccess)

@@ -186,6 +186,11 @@ bool NginxWebDavServer::isRunning() const
     return _process && _process->state() == QProcess::Running;
 }
 
+qint64 NginxWebDavServer::processId() const
+{
+    return _process ? _process->processId() : 0;
+}
+
 QString NginxWebDavServer::rootPath() const
 {
     return _folder ? _folder->path() + QStringLiteral("/root") : QString();

@@ -41,6 +41,8 @@ public:
     bool start();
     void stop();
     bool isRunning() const;
+    // The nginx process, for tests that stop it for a while (SIGSTOP) as an outage.
+    qint64 processId() const;
     QString errorString() const { return _error; }
 
     quint16 port() const { return _port; }

@@ -3,10 +3,14 @@
 //   BM_EncodePng     the PNG encoding with text entries alone, into memory
 //   BM_LocalStore    one image file per defect in a local folder (mkpath, exists, write)
 //   BM_RemoteStore   one PUT per defect to a WebDAV server (nginx on loopback), MKCOL once
+//   BM_HttpPut       the transport alone: one PUT of an encoded picture per defect on one
+//                    client (keep-alive); BM_HttpPutNewClient, a new client per PUT, is
+//                    its reference in the same run
 //   BM_WriterThread  the whole path of a result writer: enqueue on the caller's thread,
 //                    written by the worker into a local folder, the queue kept from overflowing
 #include "tests/support/nginxwebdavserver.h"
 #include "base/storage/tarnimagewriterthread.h"
+#include "platform/net/jivhttpclient.h"
 #include "base/storage/tarnlocalimagestore.h"
 #include "core/tarnproductid.h"
 #include "base/storage/tarnremoteimagestore.h"
@@ -106,6 +110,44 @@ void BM_RemoteStore(benchmark::State& state)
     writeImages(state, store);
 }
 
+// The transport alone: one PUT of an encoded defect picture per iteration on one client
+// (keep-alive), and, as the reference in the same run, a PUT on a new client each time.
+void putImages(benchmark::State& state, bool keepClient)
+{
+    NginxWebDavServer server;
+    if (NginxWebDavServer::executable().isEmpty() || !server.start() || !QDir(server.rootPath()).mkpath(QStringLiteral("db"))) {
+        state.SkipWithError("nginx with the DAV module is not available");
+        return;
+    }
+    const TarnImageObservation defect = defectImage(int(state.range(0)));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    TarnDefectImageStore::encode(*TarnDefectImageStore::storedImage(defect), &buffer, defect);
+    auto client = std::make_unique<JivHttpClient>();
+    qint64 n = 0;
+    for (auto _ : state) {
+        if (!keepClient)
+            client = std::make_unique<JivHttpClient>();
+        const auto response = client->send("PUT", server.url(QStringLiteral("db/%1.png").arg(n++ % 500)), JivMimeHeader(), png);
+        if (!response.received || (response.status != 201 && response.status != 204)) {
+            state.SkipWithError("PUT failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_HttpPut(benchmark::State& state)
+{
+    putImages(state, true);
+}
+
+void BM_HttpPutNewClient(benchmark::State& state)
+{
+    putImages(state, false);
+}
+
 void BM_WriterThread(benchmark::State& state)
 {
     QTemporaryDir root;
@@ -129,4 +171,6 @@ void BM_WriterThread(benchmark::State& state)
 BENCHMARK(BM_EncodePng)->Arg(64)->Arg(256);
 BENCHMARK(BM_LocalStore)->Arg(64)->Arg(256);
 BENCHMARK(BM_RemoteStore)->Arg(64)->Arg(256)->UseRealTime();
+BENCHMARK(BM_HttpPut)->Arg(64)->Arg(256)->UseRealTime();
+BENCHMARK(BM_HttpPutNewClient)->Arg(64)->Arg(256)->UseRealTime();
 BENCHMARK(BM_WriterThread)->Arg(64)->Arg(256)->UseRealTime();

@@ -3,25 +3,18 @@
 // stub server (statuses nginx would not send, no answer, no connection).
 #include "tests/support/nginxwebdavserver.h"
 #include "tests/base/storage/storagetestsupport.h"
+#include "tests/support/fullbacklogport.h"
 #include "tests/support/stubhttpserver.h"
 #include "platform/net/jivprogresscontroller.h"
-#include "base/storage/tarnhttpclient.h"
 #include "base/storage/tarnlocalimagestore.h"
 #include "base/storage/tarnremoteimagestore.h"
 
 #include <QDir>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace StorageTest;
 
@@ -29,45 +22,9 @@ namespace {
 
 const QString productAFolder = QStringLiteral("2401/20240115083000123/");
 
-// A loopback port whose accept queue is full: connecting to it hangs in the handshake,
-// as a server that has gone away without closing its port does.
-class FullBacklogPort
-{
-public:
-    FullBacklogPort()
-    {
-        _listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(_listener, 0);
-        ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        _port = ntohs(address.sin_port);
-        // The one connection a backlog of 0 admits; it is never accepted.
-        _filler.connectToHost(QHostAddress::LocalHost, _port);
-        _filler.waitForConnected(2000);
-    }
-    ~FullBacklogPort()
-    {
-        _filler.abort();
-        ::close(_listener);
-    }
-    quint16 port() const { return _port; }
-
-private:
-    int _listener = -1;
-    quint16 _port = 0;
-    QTcpSocket _filler;
-};
-
-// A port that nobody listens on.
 quint16 closedPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return FullBacklogPort::closedPort();
 }
 
 QImage readPng(const QString& path)
@@ -108,10 +65,6 @@ private slots:
     void serverWithoutAnswer_data();
     void serverWithoutAnswer();
     void upperCaseFileSchemeIsNotLocal();
-    void clientTellsWhyNoResponseCame_data();
-    void clientTellsWhyNoResponseCame();
-    void clientReadsTheAnswer_data();
-    void clientReadsTheAnswer();
 
 private:
     NginxWebDavServer _nginx;
@@ -485,113 +438,6 @@ void TestTarnDefectImageStore::upperCaseFileSchemeIsNotLocal()
                                              QStringLiteral("Failed to get a response from %1%2.")
                                                  .arg(base, productAFolder + QStringLiteral("1.png"))}));
     QCOMPARE(QDir(root.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-}
-
-namespace {
-class Refusing : public JivProgressController
-{
-public:
-    bool canContinue(double) const override { return !refuse; }
-    std::atomic<bool> refuse{true};
-};
-} // namespace
-
-void TestTarnDefectImageStore::clientTellsWhyNoResponseCame_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("connect time-out") << QStringLiteral("backlog") << QStringLiteral("no connection within 300 ms");
-    QTest::newRow("response time-out") << QStringLiteral("hang") << QStringLiteral("no response within 300 ms");
-    QTest::newRow("controller says stop") << QStringLiteral("cancel") << QStringLiteral("cancelled");
-    // The owner's deadline ends a wait for an answer long before the time-out would.
-    QTest::newRow("controller stops a request in flight") << QStringLiteral("cancel in flight")
-                                                          << QStringLiteral("cancelled");
-    QTest::newRow("not an HTTP address") << QStringLiteral("ftp") << QStringLiteral("not an HTTP address");
-}
-
-void TestTarnDefectImageStore::clientTellsWhyNoResponseCame()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, error);
-    FullBacklogPort backlog;
-    StubHttpServer stub(StubHttpServer::Answer::never());
-    Refusing refusing;
-    TarnHttpClient client;
-    client.setConnectTimeout(300);
-    client.setResponseTimeout(300);
-    QString uri = stub.url(QStringLiteral("x"));
-    if (kind == QLatin1String("backlog"))
-        uri = QStringLiteral("http://127.0.0.1:%1/x").arg(backlog.port());
-    else if (kind == QLatin1String("cancel"))
-        client.setController(&refusing);
-    else if (kind == QLatin1String("ftp"))
-        uri = QStringLiteral("ftp://127.0.0.1/x");
-    std::thread owner;
-    if (kind == QLatin1String("cancel in flight")) {
-        refusing.refuse = false;
-        client.setController(&refusing);
-        client.setResponseTimeout(60000);
-        owner = std::thread([&] {
-            stub.waitForRequests(1, 30000);
-            refusing.refuse = true;
-        });
-    }
-    const TarnHttpClient::Response response = client.send("PUT", uri, JivMimeHeader(), QByteArray("body"));
-    if (owner.joinable())
-        owner.join();
-    QVERIFY(!response.received);
-    QCOMPARE(response.error, error);
-}
-
-void TestTarnDefectImageStore::clientReadsTheAnswer_data()
-{
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<int>("status"); // 0: no response
-    QTest::addColumn<QString>("error");
-    // None of these asks to close the connection, and the server closes it all the same:
-    // the next request must notice and take a new one.
-    QTest::newRow("body of the announced length")
-        << QByteArray("HTTP/1.1 201 Created\r\nContent-Length: 5\r\n\r\nhello") << 201 << QString();
-    QTest::newRow("interim answer first")
-        << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 204 No Content\r\n\r\n") << 204 << QString();
-    QTest::newRow("chunked body") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
-                                  << 200 << QString();
-    QTest::newRow("body longer than announced")
-        << QByteArray("HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nHTTP/1.1 500 Stale\r\n\r\n") << 201 << QString();
-    QTest::newRow("old version, no length") << QByteArray("HTTP/1.0 200 OK\r\n\r\nbody") << 200 << QString();
-    QTest::newRow("redirect") << QByteArray("HTTP/1.1 301 Moved\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n")
-                              << 301 << QString();
-    QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n") << 0 << QStringLiteral("not an HTTP response");
-    QTest::newRow("status without digits") << QByteArray("HTTP/1.1 abc Bad\r\n\r\n") << 0
-                                           << QStringLiteral("not an HTTP response");
-    QTest::newRow("header cut short") << QByteArray("HTTP/1.1 201 Cre") << 0
-                                      << QStringLiteral("connection closed within the response header");
-    QTest::newRow("endless header") << QByteArray("HTTP/1.1 200 OK\r\nX-Filler: ") + QByteArray(70000, 'a') << 0
-                                    << QStringLiteral("response header too long");
-}
-
-void TestTarnDefectImageStore::clientReadsTheAnswer()
-{
-    QFETCH(QByteArray, answer);
-    QFETCH(int, status);
-    QFETCH(QString, error);
-    StubHttpServer stub(StubHttpServer::Answer::reply(201));
-    stub.script({StubHttpServer::Answer::bytes(answer)});
-    TarnHttpClient client;
-    client.setConnectTimeout(5000);
-    client.setResponseTimeout(5000);
-    const TarnHttpClient::Response first = client.send("PUT", stub.url(QStringLiteral("a.png")), JivMimeHeader(), "png");
-    QCOMPARE(first.received, status != 0);
-    QCOMPARE(first.status, status);
-    if (status == 0)
-        QCOMPARE(first.error, error);
-    const TarnHttpClient::Response second = client.send("PUT", stub.url(QStringLiteral("b.png")), JivMimeHeader(), "png");
-    QVERIFY2(second.received, qPrintable(second.error));
-    QCOMPARE(second.status, 201);
-    QCOMPARE(stub.requests().size(), 2);
-    QCOMPARE(stub.requests().at(1).path, QByteArray("/b.png"));
-    QCOMPARE(stub.requests().at(1).headerValue("Host"), QStringLiteral("127.0.0.1:%1").arg(stub.port()).toLatin1());
-    QCOMPARE(stub.requests().at(1).body, QByteArray("png"));
 }
 
 QTEST_GUILESS_MAIN(TestTarnDefectImageStore)

@@ -2,15 +2,20 @@
 // drains and drops (the drain deadline driven by the test clock).
 #include "platform/core/jivtestclock.h"
 #include "tests/base/storage/storagetestsupport.h"
+#include "tests/support/nginxwebdavserver.h"
 #include "tests/support/stubhttpserver.h"
 #include "base/storage/tarnimagewriterthread.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <thread>
+
+#include <signal.h>
 
 using namespace StorageTest;
 
@@ -53,6 +58,9 @@ private slots:
     void startAndStopWithoutWork();
     void stopDrainsImagesButDropsDeletions();
     void drainDeadlineCutsTheTransferAndDropsTheRest();
+    void serverErrorIsRetriedUntilTheImageIsStored();
+    void silentServerHoldsTheStopNoLongerThanTheDeadline();
+    void imagesSurviveAnImageServerOutage();
 };
 
 void TestTarnImageWriterThread::baseUriEndsWithSlash()
@@ -270,6 +278,136 @@ void TestTarnImageWriterThread::drainDeadlineCutsTheTransferAndDropsTheRest()
     QTest::qWait(600);
     QCOMPARE(int(server.requests().size()), requests);
     QVERIFY(!thread.canContinue(0.5));
+}
+
+void TestTarnImageWriterThread::serverErrorIsRetriedUntilTheImageIsStored()
+{
+    StubHttpServer server(StubHttpServer::Answer::reply(201));
+    // The folder is made, then the server fails twice (a 5xx may pass), then takes it.
+    server.script({StubHttpServer::Answer::reply(201), StubHttpServer::Answer::reply(503),
+                   StubHttpServer::Answer::reply(500)});
+    std::atomic<qint64> lost{0};
+    TarnImageWriterThread thread(server.url(QStringLiteral("db/")));
+    thread.setLossCounter(&lost);
+    Jiv::LogCapture log;
+    thread.enqueueImage(makeDefect(productA(), 1));
+    thread.start();
+    QVERIFY(server.waitForRequests(4, 10000));
+    QTRY_COMPARE(thread.queuedImages(), 0);
+    thread.stop();
+    QCOMPARE(requestLines(server), QStringList({QStringLiteral("MKCOL /db/2401/20240115083000123/"),
+                                                QStringLiteral("PUT /db/2401/20240115083000123/1.png"),
+                                                QStringLiteral("PUT /db/2401/20240115083000123/1.png"),
+                                                QStringLiteral("PUT /db/2401/20240115083000123/1.png")}));
+    QCOMPARE(lost.load(), qint64(0));
+    const QStringList messages = baseMessages(log);
+    QCOMPARE(messages.size(), 3);
+    QVERIFY(messages.last().startsWith(QStringLiteral("The image server at %1 answers again").arg(thread.baseUri())));
+
+    // A status that will not pass is not sent again: the image is lost and counted.
+    StubHttpServer refusing(StubHttpServer::Answer::reply(403));
+    TarnImageWriterThread other(refusing.url(QStringLiteral("db/")));
+    other.setLossCounter(&lost);
+    other.enqueueImage(makeDefect(productA(), 1));
+    other.start();
+    QTRY_COMPARE(other.queuedImages(), 0);
+    other.stop();
+    QCOMPARE(refusing.requests().size(), 2);
+    QCOMPARE(lost.load(), qint64(1));
+}
+
+void TestTarnImageWriterThread::silentServerHoldsTheStopNoLongerThanTheDeadline()
+{
+    // A server that accepts and never answers: once a transfer has run past a second the
+    // server counts as out, the queue keeps what comes meanwhile within its pixel bound,
+    // and stop() ends when the deadline passes, the transfer in progress cut.
+    Jiv::TestClock clock;
+    StubHttpServer server(StubHttpServer::Answer::never());
+    std::atomic<qint64> lost{0};
+    TarnImageWriterThread thread(server.url(QStringLiteral("db/")));
+    thread.setLossCounter(&lost);
+    thread.setMaxRetainedPixels(40 * 48); // forty 8 x 6 pictures
+    Jiv::LogCapture log;
+    thread.enqueueImage(makeDefect(productA(), 0));
+    thread.start();
+    QVERIFY(server.waitForRequests(1, 10000));
+    QVERIFY(!thread.isServerOut());
+    clock.advanceMilliseconds(TarnImageWriterThread::slowTransferMilliseconds + 1);
+    QTRY_VERIFY(thread.isServerOut());
+    for (int i = 1; i < 50; ++i)
+        thread.enqueueImage(makeDefect(productA(), i));
+    QCOMPARE(thread.queuedImages(), 40);
+    QCOMPARE(lost.load(), qint64(10));
+
+    std::atomic<bool> stopping{false};
+    std::thread deadline([&] {
+        while (!stopping)
+            std::this_thread::yield();
+        QThread::msleep(100);
+        clock.advanceMilliseconds(TarnImageWriterThread::drainMilliseconds);
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    stopping = true;
+    thread.stop();
+    deadline.join();
+    // Far below the client's 10 s response time-out that held the stop before.
+    QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(server.requests().size(), 1);
+    QCOMPARE(lost.load(), qint64(50));
+}
+
+void TestTarnImageWriterThread::imagesSurviveAnImageServerOutage()
+{
+    // nginx stopped (SIGSTOP) for 15 s while images come at a steady rate: the writer
+    // keeps them, sends them again when the server answers, and every image is stored
+    // once.
+    NginxWebDavServer server;
+    if (NginxWebDavServer::executable().isEmpty())
+        QSKIP("nginx with the DAV module is not installed");
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVERIFY(QDir(server.rootPath()).mkpath(QStringLiteral("db")));
+    std::atomic<qint64> lost{0};
+    TarnImageWriterThread thread(server.url(QStringLiteral("db/")));
+    thread.setLossCounter(&lost);
+    thread.start();
+    constexpr int images = 200;
+    constexpr int intervalMilliseconds = 100; // 20 s of images
+    QElapsedTimer run;
+    run.start();
+    bool stopped = false;
+    bool resumed = false;
+    for (int i = 0; i < images; ++i) {
+        // A new product every 40 images, so that some folders are first made in the outage.
+        thread.enqueueImage(makeDefect(productA() + i / 40, i % 40));
+        if (!stopped && run.elapsed() > 2000) {
+            QCOMPARE(::kill(pid_t(server.processId()), SIGSTOP), 0);
+            stopped = true;
+        }
+        if (stopped && !resumed && run.elapsed() > 17000) {
+            QCOMPARE(::kill(pid_t(server.processId()), SIGCONT), 0);
+            resumed = true;
+        }
+        QThread::msleep(intervalMilliseconds);
+    }
+    if (!resumed)
+        ::kill(pid_t(server.processId()), SIGCONT);
+    QTRY_COMPARE_WITH_TIMEOUT(thread.queuedImages(), 0, 60000);
+    thread.stop();
+
+    QCOMPARE(lost.load(), qint64(0));
+    QStringList stored;
+    QDirIterator files(server.rootPath() + QStringLiteral("/db"), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        stored.append(files.next());
+    QCOMPARE(stored.size(), images);
+    QCOMPARE(int(QSet<QString>(stored.begin(), stored.end()).size()), images);
+    for (int i = 0; i < images; ++i) {
+        const TarnImageObservation defect = makeDefect(productA() + i / 40, i % 40);
+        QVERIFY2(stored.contains(server.rootPath() + QStringLiteral("/db/") + defect.relativeFileName()),
+                 qPrintable(defect.relativeFileName()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTarnImageWriterThread)
