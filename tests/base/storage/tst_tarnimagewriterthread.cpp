@@ -362,6 +362,11 @@ void TestTarnImageWriterThread::imagesSurviveAnImageServerOutage()
     // nginx stopped (SIGSTOP) for 15 s while images come at a steady rate: the writer
     // keeps them, sends them again when the server answers, and every image is stored
     // once.
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer cannot follow the start of nginx by a process with threads;
+    // the retries' threading is covered by the stub server cases above.
+    QSKIP("nginx cannot be started under the thread sanitizer");
+#endif
     NginxWebDavServer server;
     if (NginxWebDavServer::executable().isEmpty())
         QSKIP("nginx with the DAV module is not installed");
