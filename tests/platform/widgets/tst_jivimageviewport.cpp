@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -107,6 +108,9 @@ private slots:
     void overlaysMayDieBeforeOrAfterTheViewport();
     void lineClipping_data();
     void lineClipping();
+    void defaultAdapterGridSteps_data();
+    void defaultAdapterGridSteps();
+    void defaultAdapterTextsAreTranslated();
 };
 
 void TestJivImageViewport::declaredPropertiesAreSetByName()
@@ -392,6 +396,41 @@ void TestJivImageViewport::lineClipping()
     QCOMPARE(part.has_value(), visible);
     if (visible)
         QCOMPARE(*part, expected);
+}
+
+void TestJivImageViewport::defaultAdapterGridSteps_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("step");
+    // The smallest 1, 2 or 5 times a power of ten at least 25 screen pixels long.
+    QTest::newRow("1 px per unit") << 1.0 << 50.0;
+    QTest::newRow("10 px per unit") << 10.0 << 5.0;
+    QTest::newRow("exactly 25 px") << 2.5 << 10.0;
+    QTest::newRow("0.5 px per unit") << 0.5 << 50.0;
+    QTest::newRow("0.3 px per unit") << 0.3 << 100.0;
+    QTest::newRow("no scale") << 0.0 << 0.0;
+    QTest::newRow("not a number") << std::nan("") << 0.0;
+}
+
+void TestJivImageViewport::defaultAdapterGridSteps()
+{
+    QFETCH(double, scale);
+    QFETCH(double, step);
+    JivImageViewport viewport;
+    QCOMPARE(viewport.adapter()->gridSpacing(scale, Jiv::Horizontal), step);
+    QCOMPARE(viewport.adapter()->gridSpacing(scale, Jiv::Vertical), step);
+}
+
+void TestJivImageViewport::defaultAdapterTextsAreTranslated()
+{
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral("jivwidgets_de"), qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/translations")));
+    QCoreApplication::installTranslator(&german);
+    JivImageViewport viewport;
+    const QString tip = viewport.adapter()->toolTipForSelection(QRect(0, 0, 12, 3));
+    QCoreApplication::removeTranslator(&german);
+    QCOMPARE(tip, QStringLiteral("12 x 3 Pixel"));
+    QCOMPARE(viewport.adapter()->toolTipForSelection(QRect(0, 0, 12, 3)), QStringLiteral("12 x 3 pixels"));
 }
 
 QTEST_MAIN(TestJivImageViewport)
