@@ -200,7 +200,7 @@ bool TarnImageMeasure::saveConfiguration(const QString& fileName)
 
 void TarnImageMeasure::save(JivGenericOutputArchive& archive, unsigned int version) const
 {
-    archive.writeUInt32(0);
+    JivSerialization::writeVersionWords(archive, 1);
     JivOperationCompound::save(archive, version);
     JivSerialization::saveProperties(archive, this, "TarnBase");
     archive.writeUInt8(0);
@@ -210,8 +210,7 @@ void TarnImageMeasure::save(JivGenericOutputArchive& archive, unsigned int versi
 
 void TarnImageMeasure::load(JivGenericInputArchive& archive, unsigned int version)
 {
-    if (archive.formatVersion() > 0)
-        archive.readUInt32();
+    JivSerialization::readVersionWords(archive, 1);
     JivOperationCompound::load(archive, version);
     JivSerialization::loadProperties(archive, *this, "TarnBase");
     if (archive.readUInt8() != 0)

@@ -1,84 +1,35 @@
 /*
- * TarnRegistration<T>: makes one operation class of the plug-in known by its class name
- * for as long as the plug-in is loaded.
+ * TarnBase::registerClasses: the registration table of the tarnbase plug-in, which makes
+ * its operation classes creatable and archivable by class name for as long as the
+ * plug-in is loaded (module "TarnBasePlugin").
  *
- * One object per class, at namespace scope in tarnbaseplugin.cpp, in the order of the
- * registration table. Its members are constructed in declaration order and destroyed in
- * the reverse order, so a class is entered as
+ * One row per class, in registration order. Every superclass name is "JivOperation" (also
+ * for the camera and database operations) except the image measure's, a compound that
+ * archives fill ("JivOperationCompound", registered with addLoadedClass). A class that
+ * keeps nothing but its stored properties is registered with addPropertyClass and
+ * TarnOperationArchive::plainForm and needs no archive code; one with a form of its own
+ * declares jivSerialize overloads (serialization/tarnoperationarchive.h) and is
+ * registered with addClass.
  *
- *   1. its input-archive serializer   JivSerializerTemplate<JivGenericInputArchive, T>
- *   2. its output-archive serializer  JivSerializerTemplate<JivGenericOutputArchive, T>
- *   3. its default factory            JivSerializationFactory::Template<T, JivSerialization::Void>
- *   4. its class-info entry           ("TarnBasePlugin", class name, superclass name, 0)
+ * Adding a class: include its header in tarnregistration.cpp and add its row at the end
+ * of the table, one line per class.
  *
- * and unloading takes the class-info entry away first, so that no lookup finds a class
- * whose factory is already gone. TarnCompoundRegistration<T> does the same for a compound
- * that is read from archives into an empty object: its input-archive factory,
- * JivSerializationFactory::Template<T, JivGenericInputArchive> (creating T with
- * T(JivSerialization::Void())), comes before everything else, and its superclass is
- * "JivOperationCompound".
+ * The plug-in's entry points (tarnbaseplugin.cpp) fill its table with it when the library
+ * loads; a test that links tarnbase_objects and wants classes by name fills a table of
+ * its own (JivRegistrationTable, which takes the rows back when it goes).
  *
- * The class name must be a string literal: the maps and the registry borrow it. The
- * serializers call jivSerialize(archive, T&, version), found next to T; see
- * tarnpropertyarchive.h for the form used by classes without archive code of their own.
- *
- * Thread safety: constructed and destroyed only while the library is loaded or unloaded,
- * in the loading thread.
+ * Thread safety: as for JivRegistrationTable.
  */
 #ifndef TARNREGISTRATION_H
 #define TARNREGISTRATION_H
 
-#include "platform/core/registry/jivclassinforegisterer.h"
-#include "platform/core/serialization/jivgenericinputarchive.h"
-#include "platform/core/serialization/jivgenericoutputarchive.h"
-#include "platform/core/serialization/jivserializationfactory.h"
-#include "platform/core/serialization/jivserializertemplate.h"
-#include "base/tarnpropertyarchive.h"
+class JivRegistrationTable;
 
 namespace TarnBase {
-// The plug-in's identity; the name is also the module of its class-info entries.
+// The plug-in's name, also the module of its class-info entries.
 constexpr char pluginName[] = "TarnBasePlugin";
-constexpr char pluginVersion[] = "2.0.0-beta-3";
+
+void registerClasses(JivRegistrationTable& table);
 } // namespace TarnBase
-
-template<typename T>
-class TarnRegistration
-{
-public:
-    explicit TarnRegistration(const char* className, const char* superClassName = "JivOperation")
-        : _input(className)
-        , _output(className)
-        , _factory(className)
-        , _info(TarnBase::pluginName, className, superClassName, 0)
-    {
-    }
-
-    TarnRegistration(const TarnRegistration&) = delete;
-    TarnRegistration& operator=(const TarnRegistration&) = delete;
-
-private:
-    JivSerializerTemplate<JivGenericInputArchive, T> _input;
-    JivSerializerTemplate<JivGenericOutputArchive, T> _output;
-    JivSerializationFactory::Template<T, JivSerialization::Void> _factory;
-    JivClassInfoRegisterer _info;
-};
-
-template<typename T>
-class TarnCompoundRegistration
-{
-public:
-    explicit TarnCompoundRegistration(const char* className)
-        : _loader(className)
-        , _registration(className, "JivOperationCompound")
-    {
-    }
-
-    TarnCompoundRegistration(const TarnCompoundRegistration&) = delete;
-    TarnCompoundRegistration& operator=(const TarnCompoundRegistration&) = delete;
-
-private:
-    JivSerializationFactory::Template<T, JivGenericInputArchive> _loader;
-    TarnRegistration<T> _registration;
-};
 
 #endif // TARNREGISTRATION_H

@@ -12,18 +12,14 @@ const char logModule[] = "TarnQualonDemo";
 
 void saveEngine(JivGenericOutputArchive& archive, TarnEmulatorEngine& engine)
 {
-    for (int i = 0; i < 3; ++i)
-        archive.writeUInt32(0);
+    JivSerialization::writeVersionWords(archive, 3);
     engine.JivEngine::save(archive, 0);
     JivSerialization::saveProperties(archive, &engine, logModule);
 }
 
 void loadEngine(JivGenericInputArchive& archive, TarnEmulatorEngine& engine)
 {
-    for (int i = 0; i < 3; ++i) {
-        if (archive.formatVersion() > 0)
-            archive.readUInt32();
-    }
+    JivSerialization::readVersionWords(archive, 3);
     engine.JivEngine::load(archive, 0);
     JivSerialization::loadProperties(archive, engine, logModule);
     engine.createProbes();

@@ -75,6 +75,7 @@
 #include "engine/tarnclientthinning.h"
 #include "engine/tarnqualonglobal.h"
 #include "core/classification/tarnruleclassifier.h"
+#include "qualonversion.h"
 
 #include <QDateTime>
 #include <QRect>
@@ -167,7 +168,7 @@ public:
     JivProbeInput* endEdgeProbe() const;
     // The application base path without a trailing "/bin".
     static QString basePath();
-    QString version() const { return QStringLiteral("3.3.0"); }
+    QString version() const { return QStringLiteral(QUALON_VERSION); }
 
     // ---- Own settings ----
     QString systemName() const { return _systemName; }

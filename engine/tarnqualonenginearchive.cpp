@@ -11,15 +11,14 @@ const char logModule[] = "TarnQualon";
 
 void jivSerialize(JivGenericOutputArchive& archive, TarnQualonEngine& engine, unsigned int)
 {
-    archive.writeUInt32(0);
+    JivSerialization::writeVersionWords(archive, 1);
     engine.JivEngine::save(archive, 0);
     JivSerialization::saveProperties(archive, &engine, logModule);
 }
 
 void jivSerialize(JivGenericInputArchive& archive, TarnQualonEngine& engine, unsigned int)
 {
-    if (archive.formatVersion() > 0)
-        archive.readUInt32();
+    JivSerialization::readVersionWords(archive, 1);
     engine.JivEngine::load(archive, 0);
     JivSerialization::loadProperties(archive, engine, logModule);
     engine.createProbes();

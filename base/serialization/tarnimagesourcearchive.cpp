@@ -11,7 +11,8 @@
 
 void jivSerialize(JivGenericOutputArchive& archive, TarnImageSource& source, unsigned int)
 {
-    TarnOperationArchive::saveVersionedProperties(archive, source, TarnOperationArchive::imageSourceVersionWords);
+    using TarnOperationArchive::imageSourceForm;
+    JivSerialization::saveVersionedProperties(archive, source, imageSourceForm.versionWords, imageSourceForm.logModule);
     JivOutputArchive<JivGenericOutputArchive>::saveTrackedPointer<JivCameraDriver>(archive, source.driver());
 }
 
@@ -19,7 +20,8 @@ void jivSerialize(JivGenericInputArchive& archive, TarnImageSource& source, unsi
 {
     // The properties come first, so a driver made from driverName is replaced by the
     // archived one with its own settings.
-    TarnOperationArchive::loadVersionedProperties(archive, source, TarnOperationArchive::imageSourceVersionWords);
+    using TarnOperationArchive::imageSourceForm;
+    JivSerialization::loadVersionedProperties(archive, source, imageSourceForm.versionWords, imageSourceForm.logModule);
     JivCameraDriver* driver = nullptr;
     const bool created = JivInputArchive<JivGenericInputArchive>::loadTrackedPointer<JivCameraDriver>(archive, driver);
     // A driver read earlier belongs to the image source that read it: a second owner

@@ -2,6 +2,7 @@
 // entries (in that order, so that unloading takes the registry entry away first), and the
 // Qt meta types that cross libraries.
 #include "platform/keel/jivcameradriver.h"
+#include "platform/core/serialization/jivpropertyserialization.h"
 #include "platform/core/registry/jivclassinforegisterer.h"
 #include "platform/keel/jivengine.h"
 #include "platform/core/serialization/jivgenericinputarchive.h"
@@ -25,14 +26,13 @@ void jivSerialize(JivGenericInputArchive& archive, JivOperationCompound& compoun
 
 void jivSerialize(JivGenericOutputArchive& archive, JivEngine& engine, unsigned int version)
 {
-    archive.writeUInt32(0);
+    JivSerialization::writeVersionWords(archive, 1);
     engine.save(archive, version);
 }
 
 void jivSerialize(JivGenericInputArchive& archive, JivEngine& engine, unsigned int version)
 {
-    if (archive.formatVersion() > 0)
-        archive.readUInt32();
+    JivSerialization::readVersionWords(archive, 1);
     engine.load(archive, version);
 }
 

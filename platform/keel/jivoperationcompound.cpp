@@ -578,8 +578,7 @@ JivOperationCompound::EndPointList readEndPoints(JivGenericInputArchive& archive
 
 void JivOperationCompound::save(JivGenericOutputArchive& archive, unsigned int) const
 {
-    archive.writeUInt32(0);
-    archive.writeUInt32(0);
+    JivSerialization::writeVersionWords(archive, 2);
     archive.writeUInt8(0);
     archive.writeInt32(qint32(_children.size()));
     for (JivOperation* child : std::as_const(_children))
@@ -625,10 +624,7 @@ void JivOperationCompound::save(JivGenericOutputArchive& archive, unsigned int) 
 
 void JivOperationCompound::load(JivGenericInputArchive& archive, unsigned int version)
 {
-    if (archive.formatVersion() > 0) {
-        archive.readUInt32();
-        archive.readUInt32();
-    }
+    JivSerialization::readVersionWords(archive, 2);
     clear();
     readVersionByte(archive);
 

@@ -63,4 +63,31 @@ void loadProperties(JivGenericInputArchive& archive, QObject& object, const char
     }
 }
 
+void writeVersionWords(JivGenericOutputArchive& archive, int count)
+{
+    for (int i = 0; i < count; ++i)
+        archive.writeUInt32(0);
+}
+
+void readVersionWords(JivGenericInputArchive& archive, int count)
+{
+    if (archive.formatVersion() <= 0)
+        return;
+    for (int i = 0; i < count; ++i)
+        archive.readUInt32();
+}
+
+void saveVersionedProperties(JivGenericOutputArchive& archive, const QObject& object, int versionWords,
+                             const char* logModule)
+{
+    writeVersionWords(archive, versionWords);
+    saveProperties(archive, &object, logModule);
+}
+
+void loadVersionedProperties(JivGenericInputArchive& archive, QObject& object, int versionWords, const char* logModule)
+{
+    readVersionWords(archive, versionWords);
+    loadProperties(archive, object, logModule);
+}
+
 } // namespace JivSerialization

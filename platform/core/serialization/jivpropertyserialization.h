@@ -16,6 +16,13 @@
  * property). Setter results are not looked at; decoder exceptions propagate, and entries
  * set before the failure stay set.
  *
+ * The versioned form, the archived form of most configurable classes: count version words
+ * 0, then the property list. On reading, the words are consumed only from an archive
+ * whose format version is above 0 (older archives have none) and their values are not
+ * consulted. JivPropertyForm names a form (how many words, which log module);
+ * JivPropertySerializer and JivRegistrationTable::addPropertyClass register a class whose
+ * archived form it is.
+ *
  * Thread safety: runs in the caller's thread; the object's own accessors do their locking.
  */
 #ifndef JIVPROPERTYSERIALIZATION_H
@@ -33,6 +40,22 @@ JIVCORE_EXPORT void saveProperties(JivGenericOutputArchive& archive, const QObje
 JIVCORE_EXPORT void loadProperties(JivGenericInputArchive& archive, QObject& object,
                                    const char* logModule = defaultLogModule);
 
+JIVCORE_EXPORT void writeVersionWords(JivGenericOutputArchive& archive, int count);
+JIVCORE_EXPORT void readVersionWords(JivGenericInputArchive& archive, int count);
+
+JIVCORE_EXPORT void saveVersionedProperties(JivGenericOutputArchive& archive, const QObject& object, int versionWords,
+                                            const char* logModule);
+JIVCORE_EXPORT void loadVersionedProperties(JivGenericInputArchive& archive, QObject& object, int versionWords,
+                                            const char* logModule);
+
 } // namespace JivSerialization
+
+// A versioned form: the number of version words ahead of the property list and the log
+// module of the property messages (borrowed: static storage).
+struct JivPropertyForm
+{
+    int versionWords;
+    const char* logModule;
+};
 
 #endif // JIVPROPERTYSERIALIZATION_H

@@ -6,7 +6,9 @@
 #include "base/tarnimagemeasure.h"
 #include "base/tarnobservationpacker.h"
 #include "base/tarnobservationunpacker.h"
+#include "base/serialization/tarnoperationarchive.h"
 #include "base/tarnregistration.h"
+#include "platform/core/registry/jivregistrationtable.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -64,10 +66,14 @@ public:
 
 namespace {
 
-const TarnRegistration<TestMeasure> testMeasureRegistration("TestMeasure");
-const TarnRegistration<TarnObservationPacker> packerRegistration("TarnObservationPacker");
-const TarnRegistration<TarnObservationUnpacker> unpackerRegistration("TarnObservationUnpacker");
-const TarnCompoundRegistration<TarnImageMeasure> imageMeasureRegistration("TarnImageMeasure");
+// The plug-in's classes by name, as the plug-in makes them known in a host, and the test's
+// own measure beside them in the plain form.
+void registerClasses(JivRegistrationTable& table)
+{
+    TarnBase::registerClasses(table);
+    table.addPropertyClass<TestMeasure>("TestMeasure", "JivOperation", TarnOperationArchive::plainForm);
+}
+const JivRegistrationTable pluginClasses(TarnBase::pluginName, registerClasses);
 
 // A defect of 4 x 3 pixels of value 10 with a mask ROI of 2 marked pixels.
 TarnImageObservation defect()

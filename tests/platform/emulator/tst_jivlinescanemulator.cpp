@@ -11,12 +11,17 @@
 #include "platform/core/jivlog.h"
 #include "platform/core/serialization/jivoutputarchive.h"
 #include "platform/plugins/jivemulator/jivtexturegenerator.h"
+#include "platform/core/registry/jivregistrationtable.h"
+#include "platform/plugins/jivemulator/jivemulatorregistration.h"
 
 #include <QColor>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+// The plug-in's classes by name, as the plug-in makes them known in a host.
+static const JivRegistrationTable pluginClasses("JivEmulatorPlugin", JivEmulator::registerClasses);
 
 namespace {
 // A flat tile of one grey value, so that what is not texture stands out.

@@ -5,12 +5,17 @@
 #include "platform/core/jivlog.h"
 #include "platform/plugins/jivemulator/jivnonwovengenerator.h"
 #include "platform/plugins/jivemulator/jivtiledimagegenerator.h"
+#include "platform/core/registry/jivregistrationtable.h"
+#include "platform/plugins/jivemulator/jivemulatorregistration.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <memory>
+
+// The plug-in's classes by name, as the plug-in makes them known in a host.
+static const JivRegistrationTable pluginClasses("JivEmulatorPlugin", JivEmulator::registerClasses);
 
 namespace {
 JivMatrix<uchar> filled(JivTextureGenerator& generator, int rows, int columns, qint64 line, int column)

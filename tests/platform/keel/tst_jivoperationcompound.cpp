@@ -16,12 +16,17 @@
 #include "platform/keel/jivoutputproxy.h"
 #include "platform/plugins/jivops/jivpisooperation.h"
 #include "platform/keel/jivprobeinput.h"
+#include "platform/core/registry/jivregistrationtable.h"
+#include "platform/plugins/jivops/jivopsregistration.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+// The plug-in's classes by name, as the plug-in makes them known in a host.
+static const JivRegistrationTable pluginClasses("JivOpsPlugin", JivOps::registerClasses);
 
 Q_DECLARE_METATYPE(JivOperation::ExecutionMode)
 

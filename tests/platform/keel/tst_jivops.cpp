@@ -15,9 +15,14 @@
 #include "platform/plugins/jivops/jivpisooperation.h"
 #include "platform/core/jivtestclock.h"
 #include "platform/plugins/jivops/jivtestcameradriver.h"
+#include "platform/core/registry/jivregistrationtable.h"
+#include "platform/plugins/jivops/jivopsregistration.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+// The plug-in's classes by name, as the plug-in makes them known in a host.
+static const JivRegistrationTable pluginClasses("JivOpsPlugin", JivOps::registerClasses);
 
 Q_DECLARE_METATYPE(JivOperation::ExecutionMode)
 

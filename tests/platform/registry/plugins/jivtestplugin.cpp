@@ -1,12 +1,9 @@
-// A plug-in as the system's plug-ins are: a QObject class with a meta object, its two
-// serializers, its factory and its class-registry entry, and the plug-in entry points.
+// A plug-in as the system's plug-ins are: a QObject class with a meta object, its
+// registration table (two serializers, factory, class-registry entry) and the entry points.
 
-#include "platform/core/registry/jivclassinforegisterer.h"
-#include "platform/core/serialization/jivmetaobject.h"
 #include "platform/core/registry/jivplugin.h"
+#include "platform/core/serialization/jivmetaobject.h"
 #include "platform/core/serialization/jivpropertyserialization.h"
-#include "platform/core/serialization/jivserializationfactory.h"
-#include "platform/core/serialization/jivserializertemplate.h"
 #include "tests/platform/registry/plugins/jivtestpluginapi.h"
 
 #include <QObject>
@@ -38,17 +35,12 @@ void jivSerialize(JivGenericInputArchive& archive, JivTestPluginObject& object, 
 }
 
 namespace {
-
-constexpr char className[] = "JivTestPluginObject";
-
-// The system's order: input serializer, output serializer, factory, class-registry entry.
-const JivSerializerTemplate<JivGenericInputArchive, JivTestPluginObject> objectIn(className);
-const JivSerializerTemplate<JivGenericOutputArchive, JivTestPluginObject> objectOut(className);
-const JivSerializationFactory::Template<JivTestPluginObject, JivSerialization::Void> objectFactory(className);
-const JivClassInfoRegisterer objectInfo("JivTestPlugin", className, "JivTestPluginApi", 0);
-
+void registerClasses(JivRegistrationTable& table)
+{
+    table.addClass<JivTestPluginObject>("JivTestPluginObject", "JivTestPluginApi");
+}
 } // namespace
 
-JIV_PLUGIN("JivTestPlugin", "1.2.3")
+JIV_PLUGIN("JivTestPlugin", "1.2.3", registerClasses)
 
 #include "jivtestplugin.moc"
