@@ -33,6 +33,9 @@ TarnEdgeDetector::TarnEdgeDetector(QObject* parent)
     , _leftLine(0, 2)
     , _rightLine(0, 2)
 {
+    // The settings are plain members that every pass reads: changes by name wait for the
+    // pass to end.
+    setSettingsGuardedByProcessLock(true);
     addSocket(new JivInputSocket(QStringLiteral("image")));
     addSocket(new JivOutputSocket(QStringLiteral("image")));
     addSocket(new JivOutputSocket(QStringLiteral("edges")));

@@ -39,6 +39,9 @@ TarnSheetDetector::TarnSheetDetector(QObject* parent)
     : JivDefaultOperation(parent)
     , _edgePoints(0, 2)
 {
+    // The settings are plain members that every pass reads: changes by name wait for the
+    // pass to end.
+    setSettingsGuardedByProcessLock(true);
     addSocket(new JivInputSocket(QStringLiteral("image")));
     addSocket(new JivOutputSocket(QStringLiteral("index")));
     addSocket(new JivOutputSocket(QStringLiteral("image")));

@@ -309,41 +309,16 @@ void TarnQualonEngine::check(bool reset)
 
 // ---- Forwarding ----
 
-// Most settings are changed while frames are processed. The edge and sheet detectors
-// keep theirs as plain members that their passes read, so the engine reads and writes
-// them under the detector's process lock taken for writing, which keeps every access
-// between two passes. The other operations guard their settings themselves, some with
-// that same lock, which is not recursive: they are left to do so.
-namespace {
-JivDefaultOperation* unguardedSettings(const JivOperation* operation)
-{
-    const QLatin1String className(operation->jivMetaObject()->className);
-    if (className != QLatin1String("TarnEdgeDetector") && className != QLatin1String("TarnSheetDetector"))
-        return nullptr;
-    return qobject_cast<JivDefaultOperation*>(const_cast<JivOperation*>(operation));
-}
-} // namespace
-
+// Most settings are changed while frames are processed; every operation guards its own
+// (see JivOperation), so the engine only forwards.
 QVariant TarnQualonEngine::property(const JivOperation* operation, const char* name) const
 {
-    if (!operation)
-        return QVariant();
-    if (JivDefaultOperation* detector = unguardedSettings(operation)) {
-        QWriteLocker lock(&detector->processLock());
-        return operation->property(name);
-    }
-    return operation->property(name);
+    return operation ? operation->property(name) : QVariant();
 }
 
 bool TarnQualonEngine::setProperty(JivOperation* operation, const char* name, const QVariant& value)
 {
-    if (!operation)
-        return false;
-    if (JivDefaultOperation* detector = unguardedSettings(operation)) {
-        QWriteLocker lock(&detector->processLock());
-        return operation->setProperty(name, value);
-    }
-    return operation->setProperty(name, value);
+    return operation && operation->setProperty(name, value);
 }
 
 // ---- Reconfiguration protocol ----

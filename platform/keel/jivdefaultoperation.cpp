@@ -1,5 +1,7 @@
 #include "platform/keel/jivdefaultoperation.h"
 
+#include <QWriteLocker>
+
 #include "platform/core/jivexception.h"
 #include "platform/keel/jivinputsocket.h"
 #include "platform/core/jivlog.h"
@@ -131,4 +133,20 @@ void JivDefaultOperation::finishStop()
     for (JivFlowController* controller : downstream)
         controller->wake();
     notifyParent();
+}
+
+QVariant JivDefaultOperation::property(const char* name) const
+{
+    if (!_settingsGuarded)
+        return JivBasicOperation::property(name);
+    QWriteLocker lock(&_processLock);
+    return JivBasicOperation::property(name);
+}
+
+bool JivDefaultOperation::setProperty(const char* name, const QVariant& value)
+{
+    if (!_settingsGuarded)
+        return JivBasicOperation::setProperty(name, value);
+    QWriteLocker lock(&_processLock);
+    return JivBasicOperation::setProperty(name, value);
 }

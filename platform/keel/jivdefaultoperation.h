@@ -17,7 +17,10 @@
  * Locks: processLock() is held for reading while process() or syncEvent() runs (by every
  * worker); timer handlers and slots that must not run during a pass take it for
  * writing. The runtime calls check(), aboutToChangeState() and operationStopped()
- * without holding it.
+ * without holding it. An operation whose settings are plain members that its passes
+ * read calls setSettingsGuardedByProcessLock(true): every property(name) and
+ * setProperty(name, value) then takes processLock() for writing, so each change falls
+ * between two passes (see "Settings while processing runs" at JivOperation).
  *
  * Sources: an operation that produces objects on its own (a camera) overrides
  * startSource(reset), called once the whole graph runs (at a start with reset true, at
@@ -55,6 +58,9 @@ public:
     // Objects waiting in the input queues (diagnostics, tests).
     int queuedObjects() const;
 
+    QVariant property(const char* name) const override;
+    bool setProperty(const char* name, const QVariant& value) override;
+
 protected:
     JivFlowController* flowController() const override { return _flow; }
 
@@ -67,6 +73,10 @@ protected:
     void beginStop() override;
     void kick() override;
 
+    // Set in the constructor; not to be combined with setters that lock processLock()
+    // themselves (the lock is not recursive).
+    void setSettingsGuardedByProcessLock(bool guarded) { _settingsGuarded = guarded; }
+
 private:
     friend class JivFlowController;
     // Called by the flow controller in the operation's own thread.
@@ -77,6 +87,7 @@ private:
     mutable JivReadWriteLock _processLock;
     int _threadCount = 1;
     int _threadingCapabilities = 0;
+    bool _settingsGuarded = false;
 };
 
 #endif // JIVDEFAULTOPERATION_H

@@ -38,6 +38,16 @@
  * property; an existing dynamic property is read and updated. Calls through a QObject*
  * keep Qt's own behaviour.
  *
+ * Settings while processing runs: most settings are changed while frames flow (from the
+ * client, a remote peer or a timer), so every operation guards its own settings with
+ * its own lock, and callers never lock an operation's settings for it. The usual forms:
+ * setters (or the whole configuration by name, JivDefaultOperation::
+ * setSettingsGuardedByProcessLock) that take the operation's processLock() for writing,
+ * so a change falls between two passes; a mutex of the operation's own around the
+ * settings, under which a pass takes a copy; or atomics for single values. Whatever the
+ * form, a setter must not be called from the operation's own pass while it takes a lock
+ * that the pass already holds (processLock() is not recursive).
+ *
  * Execution mode: Threaded (each operation processes in its own threads, the normal
  * case) or Direct (a graph runs synchronously on the calling thread; for deterministic
  * tests). Set it while Stopped; a compound hands its mode to its children, new ones

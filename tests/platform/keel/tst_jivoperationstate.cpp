@@ -107,6 +107,21 @@ QStringList passesOf(const QStringList& log)
     return passes;
 }
 
+// Settings by name: guarded by the process lock or, for contrast, left to the setter.
+class TestSettings : public JivDefaultOperation
+{
+    Q_OBJECT
+    Q_PROPERTY(int level READ level WRITE setLevel)
+public:
+    explicit TestSettings(bool guarded) { setSettingsGuardedByProcessLock(guarded); }
+    void process() override {}
+    int level() const { return _level; }
+    void setLevel(int level) { _level = level; }
+
+private:
+    int _level = 0;
+};
+
 struct CapacityScope
 {
     explicit CapacityScope(int capacity) : previous(JivFlowController::defaultQueueCapacity())
@@ -356,6 +371,39 @@ private slots:
                 QCOMPARE(value, next++);
         }
         QCOMPARE(next, 3000);
+    }
+
+    // An operation whose passes read its settings as plain members has every change by
+    // name wait until the running pass (holding the process lock for reading) is over.
+    void settingsByNameWaitForThePass_data()
+    {
+        QTest::addColumn<bool>("guarded");
+        QTest::newRow("guarded") << true;
+        QTest::newRow("left to the setter") << false;
+    }
+
+    void settingsByNameWaitForThePass()
+    {
+        QFETCH(bool, guarded);
+        TestSettings operation(guarded);
+        std::atomic<bool> written{false};
+        bool accepted = false;
+        operation.processLock().lockForRead(); // a pass runs
+        std::thread client([&] {
+            accepted = operation.setProperty("level", 5);
+            written = true;
+        });
+        if (guarded) {
+            QTest::qWait(100);
+            QVERIFY(!written);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(written, stopTimeout);
+        }
+        operation.processLock().unlock();
+        client.join();
+        QVERIFY(accepted);
+        QCOMPARE(operation.level(), 5);
+        QCOMPARE(operation.property("level"), QVariant(5));
     }
 };
 
