@@ -22,6 +22,34 @@ constexpr int pauseTimeout = 2000;
 
 const char filePrefix[] = "file://";
 
+// The result writer for a storage address, by the address's scheme (the text before
+// "://", compared as written). A new storage back end is one writer class and one row
+// here. The row without a scheme takes every other non-empty address; an empty address
+// means no writer.
+struct WriterChoice
+{
+    const char* scheme;      // null: any other address
+    const char* className;
+    const char* property;    // the writer property that receives the address
+    bool withoutScheme;      // whether the property gets the address after "scheme://"
+};
+const WriterChoice writerChoices[] = {
+    {"file", "TarnTextFileWriter", "path", true},
+    {nullptr, "TarnDatabaseWriter", "databaseUri", false},
+};
+
+const WriterChoice* writerChoice(const QString& uri)
+{
+    if (uri.isEmpty())
+        return nullptr;
+    const qsizetype separator = uri.indexOf(QLatin1String("://"));
+    const QString scheme = separator < 0 ? QString() : uri.left(separator);
+    for (const WriterChoice& choice : writerChoices)
+        if (!choice.scheme || (separator >= 0 && scheme == QLatin1String(choice.scheme)))
+            return &choice;
+    return nullptr;
+}
+
 // The output of the sheet detector that carries each sheet's product id; a detector
 // without it has only the sheet numbers on "index".
 const char sheetProductIdOutput[] = "product id";
@@ -209,20 +237,23 @@ QString TarnQualonEngine::databaseUri() const
 
 void TarnQualonEngine::setDatabaseUri(const QString& uri)
 {
-    const bool file = uri.startsWith(QLatin1String(filePrefix));
-    if (!uri.isEmpty() && !classAvailable(file ? "TarnTextFileWriter" : "TarnDatabaseWriter"))
+    const WriterChoice* choice = writerChoice(uri);
+    if (choice && !classAvailable(choice->className))
         return;
     const State former = ensureStopped();
     if (state() != Stopped)
         return;
     delete child("databaseWriter");
-    if (!uri.isEmpty()) {
-        JivOperation* writer = createOperation(QLatin1String(file ? "TarnTextFileWriter" : "TarnDatabaseWriter"),
-                                               QStringLiteral("databaseWriter"));
-        if (file)
-            setProperty(writer, "path", uri.mid(int(sizeof filePrefix) - 1));
-        else
-            setProperty(writer, "databaseUri", uri);
+    if (choice) {
+        JivOperation* writer = createOperation(QLatin1String(choice->className), QStringLiteral("databaseWriter"));
+        const QString address = choice->withoutScheme ? uri.mid(qstrlen(choice->scheme) + 3) : uri;
+        setProperty(writer, choice->property, address);
+        // A new writer knows nothing of the classes the engine classifies by: without them
+        // its stored class links would name classes that are described nowhere.
+        for (const auto& [name, classifier] : {std::pair{"defectRuleClassifier", defectRuleClassifier()},
+                                               std::pair{"productRuleClassifier", productRuleClassifier()}})
+            if (writer && writer->metaObject()->indexOfProperty(name) >= 0)
+                setProperty(writer, name, QVariant::fromValue(classifier));
         connectWriter();
     }
     restoreState(former);

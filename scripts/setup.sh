@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev
   libopencv-dev
   libbenchmark-dev
-  postgresql postgresql-client
+  postgresql postgresql-client libpq-dev
   nginx-light
   poppler-utils cups printer-driver-cups-pdf imagemagick
   xauth xvfb

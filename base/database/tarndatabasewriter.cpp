@@ -4,9 +4,9 @@
 #include "core/classification/tarnclassinfo.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnproductid.h"
+#include "platform/database/jivdatabaseuri.h"
+#include "platform/core/jivlog.h"
 
-#include <QSet>
-#include <QSqlQuery>
 #include <QThread>
 #include <QTimerEvent>
 #include <QUrl>
@@ -45,11 +45,38 @@ QString timeText(const QDateTime& time)
     return QString::fromLatin1(text, length);
 }
 
-// A bound time: its text, which the database reads as a timestamp, or NULL.
-QVariant timeParameter(const QDateTime& time)
+// A bound time: its text, which the database reads as a timestamp, or NULL (a null
+// byte array).
+QByteArray timeParameter(const QDateTime& time)
 {
-    const QString text = timeText(time);
-    return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+    return timeText(time).toLatin1();
+}
+
+// A bound double in the text form the database reads back as the same value.
+QByteArray doubleParameter(double value)
+{
+    if (std::isnan(value))
+        return QByteArrayLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
+    return QByteArray::number(value, 'g', 17);
+}
+
+// A bound text; a null string stays NULL.
+QByteArray textParameter(const QString& text)
+{
+    return text.isNull() ? QByteArray() : text.toUtf8();
+}
+
+TarnDatabaseWork::Statement statement(const QString& text, const QList<QByteArray>& values = {})
+{
+    return TarnDatabaseWork::Statement{text.toUtf8(), values};
+}
+
+// The check of a part that adds rows under a product: one of its rows.
+TarnDatabaseWork::Statement rowCheck(const char* table, const QString& condition)
+{
+    return statement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(QLatin1String(table), condition));
 }
 
 QString nonFiniteLiteral(double value)
@@ -71,6 +98,7 @@ QList<int> rolesFrom(int first, int last)
 
 TarnDatabaseWriter::TarnDatabaseWriter()
     : _storage(this, this)
+    , _sender(&_backlog, [this] { return databaseUri(); }, logModule())
 {
     setIgnoreErrors(true);
     setProtectionLevel("imageServerPort", 2);
@@ -81,6 +109,22 @@ TarnDatabaseWriter::~TarnDatabaseWriter()
     if (_saveTimerId >= 0 && QThread::currentThread() == thread())
         killTimer(_saveTimerId);
     _storage.stopImageWriter();
+    // What is still queued gets a last chance, bounded, then counts as lost.
+    if (!_backlog.waitUntilEmpty(drainTimeout()))
+        jivLog(logModule(), QtWarningMsg, "%s",
+               tr("The database did not take the last results in %1 ms.").arg(drainTimeout()).toLocal8Bit().constData());
+    _backlog.abort();
+    runInDatabaseThread([this] { _sender.close(); });
+    const qint64 defects = _backlog.lostDefects();
+    const qint64 products = _backlog.lostProducts();
+    _backlog.dropAll();
+    if (_backlog.lostDefects() != defects || _backlog.lostProducts() != products)
+        jivLog(logModule(), QtWarningMsg, "%s",
+               tr("Not stored in the database: %1 defects and %2 products in all.")
+                   .arg(_backlog.lostDefects() + _storage.lostDefects())
+                   .arg(_backlog.lostProducts() + _storage.lostProducts())
+                   .toLocal8Bit()
+                   .constData());
 }
 
 JIV_DEFINE_META_OBJECT(TarnDatabaseWriter, "TarnDatabaseWriter", 0)
@@ -183,6 +227,9 @@ void TarnDatabaseWriter::check(bool reset)
     JivDatabaseOperation::check(reset);
     restartSaveTimer(saveInterval());
     _saveFlag.store(false);
+    const JivDatabaseUri uri(databaseUri());
+    if (uri.isValid())
+        setImageBaseUrl(uri.host(), uri.databaseName());
     if (reset) {
         QWriteLocker lock(&processLock());
         checkFields();
@@ -241,23 +288,31 @@ void TarnDatabaseWriter::timerEvent(QTimerEvent* event)
 QSqlDatabase TarnDatabaseWriter::createDatabase(const QString& scheme, const QString& user, const QString& password,
                                                 const QString& host, int port, const QString& database)
 {
+    setImageBaseUrl(host, database);
+    return JivDatabaseOperation::createDatabase(scheme, user, password, host, port, database);
+}
+
+void TarnDatabaseWriter::setImageBaseUrl(const QString& host, const QString& database)
+{
     // An IPv6 host goes in brackets and the database name is percent-encoded, or the URL
     // would name another server or none; one arg() call, so that a "%" in the host or the
     // name is never taken for a place marker.
     const QString hostText = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     const QString url = QStringLiteral("http://%1:%2/%3/").arg(hostText, QString::number(imageServerPort()),
                                                               QString::fromLatin1(QUrl::toPercentEncoding(database)));
-    {
-        QMutexLocker lock(&_imageBaseMutex);
-        _imageBaseUrl = url;
-    }
-    return JivDatabaseOperation::createDatabase(scheme, user, password, host, port, database);
+    QMutexLocker lock(&_imageBaseMutex);
+    _imageBaseUrl = url;
 }
 
 QString TarnDatabaseWriter::imageBaseUrl() const
 {
     QMutexLocker lock(&_imageBaseMutex);
     return _imageBaseUrl;
+}
+
+bool TarnDatabaseWriter::waitUntilStored(int msecs)
+{
+    return _backlog.waitUntilEmpty(msecs);
 }
 
 // ---- Slot and property setters ----
@@ -285,26 +340,28 @@ void TarnDatabaseWriter::setProductRuleClassifier(const TarnRuleClassifier& clas
 
 // ---- Products and defects ----
 
-bool TarnDatabaseWriter::ensureConnected()
+void TarnDatabaseWriter::queue(TarnDatabaseWork work)
 {
-    return isConnected() || openConnection();
+    if (_backlog.append(std::move(work)))
+        postToDatabaseThread([this] { _sender.drain(); });
 }
 
 void TarnDatabaseWriter::productIdReceived(Tarn::ProductId id)
 {
+    // The product counts as open at once: its insert goes ahead of everything that
+    // follows it, whenever the database takes it.
     const QString key = formatProductId(id);
-    bool stored = false;
-    runInDatabaseThread([&] {
-        if (!ensureConnected())
-            return;
-        QSqlQuery query(db());
-        stored = exec(query, QLatin1String("INSERT INTO product (start_time) VALUES (") + key + QLatin1Char(')'));
-    });
-    if (stored) {
-        _openProductKey = key;
-        _openProductId = id;
-        _acceptedCount = 0;
-    }
+    TarnDatabaseWork work;
+    work.kind = TarnDatabaseWork::ProductStart;
+    work.key = key.toUtf8();
+    TarnDatabaseWork::Part part;
+    part.unit.append(statement(QLatin1String("INSERT INTO product (start_time) VALUES (") + key + QLatin1Char(')')));
+    part.check = rowCheck("product", QLatin1String("start_time = ") + key);
+    work.parts.append(part);
+    queue(std::move(work));
+    _openProductKey = key;
+    _openProductId = id;
+    _acceptedCount = 0;
 }
 
 void TarnDatabaseWriter::defectReceived(const TarnLocationObservation& defect, const JivVariant&, int storageLevel)
@@ -322,8 +379,10 @@ void TarnDatabaseWriter::storeBufferedData()
 {
     if (_openProductKey.isEmpty()) {
         // Held for the next product that opens, but never more than 20.
-        if (_buffer.size() > 20)
+        if (_buffer.size() > 20) {
+            _storage.addLostDefects(_buffer.size());
             _buffer.clear();
+        }
         return;
     }
     storeDefectBatch();
@@ -332,7 +391,8 @@ void TarnDatabaseWriter::storeBufferedData()
 
 void TarnDatabaseWriter::storeDefectBatch()
 {
-    // The text is built here, the statements run in the database thread.
+    if (_buffer.isEmpty())
+        return;
     QString defects;
     QString measurements;
     QString classes;
@@ -342,20 +402,28 @@ void TarnDatabaseWriter::storeDefectBatch()
         measurements += encodeMeasurementFields(defectMeasurementRoles(), defect, key);
         classes += encodeClassValues(key, defect);
     }
-    runInDatabaseThread([&] {
-        if (!ensureConnected())
-            return;
-        // Measurements and classes of defects whose rows failed would point at nothing.
-        if (storeData(defectHead, defects)) {
-            storeData(defectMeasurementHead, measurements);
-            storeData(defectClassHead, classes);
-        }
-    });
+    TarnDatabaseWork work;
+    work.kind = TarnDatabaseWork::DefectBatch;
+    work.key = _openProductKey.toUtf8();
+    work.defects = int(_buffer.size());
+    // One transaction: measurements and classes of defects whose rows failed would point
+    // at nothing, and a batch that is sent again after an outage is either all there or
+    // not there at all.
+    TarnDatabaseWork::Part part;
+    storeData(defectHead, defects, part.unit);
+    storeData(defectMeasurementHead, measurements, part.unit);
+    storeData(defectClassHead, classes, part.unit);
+    part.check = rowCheck("defect", QStringLiteral("product_id = %1 AND index = %2")
+                                        .arg(_openProductKey, QString::number(_buffer.first().index())));
+    work.parts.append(part);
+    queue(std::move(work));
 }
 
 void TarnDatabaseWriter::finishProduct()
 {
     if (_openProductKey.isEmpty()) {
+        if (!_buffer.isEmpty())
+            _storage.addLostDefects(_buffer.size());
         resetProduct();
         _buffer.clear();
         return;
@@ -371,21 +439,27 @@ void TarnDatabaseWriter::closeProduct()
     const TarnProductObservation& product = _finishedProduct;
     QString measurements = encodeMeasurementFields(productMeasurementRoles(), product, _openProductKey);
     QString classes = encodeClassValues(_openProductKey, product);
-    runInDatabaseThread([&] {
-        if (!ensureConnected())
-            return;
-        QSqlQuery query(db());
-        query.prepare(QStringLiteral("UPDATE product SET stop_time = ?,code = ?,length = ?,width = ? WHERE start_time = ?"));
-        query.addBindValue(timeParameter(product.endTime()));
-        query.addBindValue(product.productCode());
-        query.addBindValue(product.length());
-        query.addBindValue(product.width());
-        query.addBindValue(timeParameter(Tarn::toDateTime(_openProductId)));
-        exec(query);
-        query.clear();
-        storeData(productMeasurementHead, measurements);
-        storeData(productClassHead, classes);
-    });
+    TarnDatabaseWork work;
+    work.kind = TarnDatabaseWork::ProductClose;
+    work.key = _openProductKey.toUtf8();
+    // Three parts: each runs whatever became of the one before.
+    TarnDatabaseWork::Part update;
+    update.unit.append(statement(QStringLiteral("UPDATE product SET stop_time = ?,code = ?,length = ?,width = ? WHERE start_time = ?"),
+                                 {timeParameter(product.endTime()), textParameter(product.productCode()),
+                                  doubleParameter(product.length()), doubleParameter(product.width()),
+                                  timeParameter(Tarn::toDateTime(_openProductId))}));
+    work.parts.append(update);
+    TarnDatabaseWork::Part measurementPart;
+    if (storeData(productMeasurementHead, measurements, measurementPart.unit)) {
+        measurementPart.check = rowCheck("product_measurement", QLatin1String("product_id = ") + _openProductKey);
+        work.parts.append(measurementPart);
+    }
+    TarnDatabaseWork::Part classPart;
+    if (storeData(productClassHead, classes, classPart.unit)) {
+        classPart.check = rowCheck("product_class_product", QLatin1String("product_id = ") + _openProductKey);
+        work.parts.append(classPart);
+    }
+    queue(std::move(work));
 }
 
 void TarnDatabaseWriter::resetProduct()
@@ -400,24 +474,22 @@ void TarnDatabaseWriter::resetProduct()
 
 void TarnDatabaseWriter::changeCode(long long id, const QString& code)
 {
-    runInDatabaseThread([&] {
-        if (!ensureConnected())
-            return;
-        QSqlQuery query(db());
-        query.prepare(QStringLiteral("UPDATE product SET code = ? WHERE start_time = ?"));
-        query.addBindValue(code);
-        query.addBindValue(timeParameter(Tarn::toDateTime(id)));
-        exec(query);
-    });
+    TarnDatabaseWork work;
+    work.kind = TarnDatabaseWork::CodeChange;
+    TarnDatabaseWork::Part part;
+    part.unit.append(statement(QStringLiteral("UPDATE product SET code = ? WHERE start_time = ?"),
+                               {textParameter(code), timeParameter(Tarn::toDateTime(id))}));
+    work.parts.append(part);
+    queue(std::move(work));
 }
 
-bool TarnDatabaseWriter::storeData(const QString& head, QString& tuples)
+bool TarnDatabaseWriter::storeData(const QString& head, QString& tuples, JivPostgresConnection::Unit& unit)
 {
     if (tuples.isEmpty())
         return false;
     tuples[0] = QLatin1Char(' ');
-    QSqlQuery query(db());
-    return exec(query, head + tuples);
+    unit.append(statement(head + tuples));
+    return true;
 }
 
 void TarnDatabaseWriter::restartSaveTimer(int seconds)
@@ -439,82 +511,51 @@ void TarnDatabaseWriter::restartSaveTimer(int seconds)
 
 void TarnDatabaseWriter::checkFields()
 {
-    runInDatabaseThread([this] { syncMeasurementDescriptions(); });
-}
-
-void TarnDatabaseWriter::syncMeasurementDescriptions()
-{
-    if (!ensureConnected())
-        return;
     QList<int> roles;
     for (int role : productMeasurementRoles() + defectMeasurementRoles())
         if (!roles.contains(role))
             roles.append(role);
-
-    QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT id FROM measurement_info"));
-    if (!exec(query))
-        return;
-    QSet<int> known;
-    while (query.next())
-        known.insert(query.value(0).toInt());
-
+    TarnDatabaseWork work;
+    work.kind = TarnDatabaseWork::Descriptions;
+    work.selectIds = statement(QStringLiteral("SELECT id FROM measurement_info"));
     for (int role : std::as_const(roles)) {
-        const QString name = QString::fromLatin1(Tarn::observationRoleName(role));
-        const QString unit = QString::fromUtf8(Tarn::observationUnitName(role));
-        query.clear();
-        if (known.contains(role)) {
-            query.prepare(QStringLiteral("UPDATE measurement_info SET name=?, unit=? WHERE id=?"));
-            query.addBindValue(name);
-            query.addBindValue(unit);
-            query.addBindValue(role);
-        } else {
-            query.prepare(QStringLiteral("INSERT INTO measurement_info (id,name,unit) VALUES (?,?,?)"));
-            query.addBindValue(role);
-            query.addBindValue(name);
-            query.addBindValue(unit);
-        }
-        exec(query);
+        const QByteArray id = QByteArray::number(role);
+        const QByteArray name = QByteArray(Tarn::observationRoleName(role));
+        const QByteArray unit = QString::fromUtf8(Tarn::observationUnitName(role)).toUtf8();
+        TarnDatabaseWork::Description description;
+        description.id = role;
+        description.update = statement(QStringLiteral("UPDATE measurement_info SET name=?, unit=? WHERE id=?"), {name, unit, id});
+        description.insert = statement(QStringLiteral("INSERT INTO measurement_info (id,name,unit) VALUES (?,?,?)"),
+                                       {id, name, unit});
+        description.exists = rowCheck("measurement_info", QLatin1String("id = ") + QString::number(role));
+        work.descriptions.append(description);
     }
+    queue(std::move(work));
 }
 
 void TarnDatabaseWriter::storeClasses(const QString& type, const QList<TarnClassInfo>& classes)
 {
     if (classes.isEmpty())
         return;
-    runInDatabaseThread([&] { syncClassDescriptions(type, classes); });
-}
-
-void TarnDatabaseWriter::syncClassDescriptions(const QString& type, const QList<TarnClassInfo>& classes)
-{
-    if (!ensureConnected())
-        return;
-    QSqlQuery query(db());
-    query.prepare(QStringLiteral("SELECT id FROM %1_class").arg(type));
-    if (!exec(query))
-        return;
-    QSet<int> known;
-    while (query.next())
-        known.insert(query.value(0).toInt());
-
+    TarnDatabaseWork work;
+    work.kind = TarnDatabaseWork::Descriptions;
+    work.selectIds = statement(QStringLiteral("SELECT id FROM %1_class").arg(type));
     for (const TarnClassInfo& info : classes) {
         // QColor::rgb() is ARGB from the high byte down; stored as a signed 32-bit int,
         // so an opaque colour is negative.
-        const int color = int(info.color().rgb());
-        query.clear();
-        if (known.contains(info.classId())) {
-            query.prepare(QStringLiteral("UPDATE %1_class SET name=?, color=?, outputs=? WHERE id=?").arg(type));
-            query.addBindValue(info.name());
-            query.addBindValue(color);
-            query.addBindValue(0);
-            query.addBindValue(info.classId());
-        } else {
-            query.prepare(QStringLiteral("INSERT INTO %1_class (id,name,color,outputs) VALUES (?,?,?,?)").arg(type));
-            query.addBindValue(info.classId());
-            query.addBindValue(info.name());
-            query.addBindValue(color);
-            query.addBindValue(0);
-        }
-        exec(query);
+        const QByteArray color = QByteArray::number(int(info.color().rgb()));
+        const QByteArray id = QByteArray::number(info.classId());
+        const QByteArray name = textParameter(info.name());
+        const QByteArray outputs("0");
+        TarnDatabaseWork::Description description;
+        description.id = info.classId();
+        description.update = statement(QStringLiteral("UPDATE %1_class SET name=?, color=?, outputs=? WHERE id=?").arg(type),
+                                       {name, color, outputs, id});
+        description.insert = statement(QStringLiteral("INSERT INTO %1_class (id,name,color,outputs) VALUES (?,?,?,?)").arg(type),
+                                       {id, name, color, outputs});
+        description.exists = statement(QStringLiteral("SELECT 1 FROM %1_class WHERE id = %2 LIMIT 1")
+                                           .arg(type, QString::number(info.classId())));
+        work.descriptions.append(description);
     }
+    queue(std::move(work));
 }

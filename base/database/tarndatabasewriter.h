@@ -22,11 +22,21 @@
  *   EndInput     writes the rest of the buffer and closes the product
  * A stop closes a running product the same way and stops the image thread.
  *
- * No product open (its insert failed, or before the first id): defects stay buffered, at
- * most 20 at a write attempt, and are written under the next product that opens unless a
- * product end empties the buffer first. No connection: the buffer is dropped at the write
- * attempt (memory stays bounded). Nothing is retried here; a statement that failed because
- * the server restarted is run again once by JivDatabaseOperation on a new connection.
+ * No product open (before the first id): defects stay buffered, at most 20 at a write
+ * attempt, and are written under the next product that opens unless a product end
+ * empties the buffer first.
+ *
+ * Nothing waits for the database: every product start, defect batch, product close, code
+ * change and description update becomes statements at once and goes into a bounded
+ * backlog (TarnDatabaseBacklog, `backlogLimit` MiB, 64 by default), which the writer's
+ * database thread sends in order on its own session (TarnDatabaseSender), all work that
+ * waits in one round trip, each batch one transaction. While the server is away, stopped
+ * or slow the backlog grows and is sent when the server takes it again, so a product that
+ * starts during an outage is stored with all its defects; past the limit the oldest work
+ * is dropped and counted (`lostDefects`, `lostProducts`). Connects and round trips end
+ * after `connectTimeout` and `statementTimeout` seconds; the stop never waits for the
+ * database. The destructor gives the backlog `drainTimeout` ms to empty and counts what
+ * is left as lost. A product start that the server refuses loses that product's work.
  *
  * Statements: the multi-row inserts are statement text built here (every value in it is
  * a number or a time literal made by this class, never outside text); the product
@@ -41,20 +51,22 @@
  * "product_class" up to date (the classifier is not kept; reading the property gives an
  * empty classifier, because Qt 6 has no write-only properties).
  *
- * Properties: saveInterval (10 s; 0 or less: no timer), maxLines (65535),
- * imageServerPort (3143, writable only while stopped), databaseUri (the base's),
- * lostDefects, lostProducts, lostImages (read only: what was not stored).
  * Slot setProductCode(id, code): the code of the held finished product, or an update of
  * a stored product's row.
+ *
+ * Properties: saveInterval (10 s; 0 or less: no timer), maxLines (65535),
+ * imageServerPort (3143, writable only while stopped), databaseUri (the base's);
+ * backlogLimit (64 MiB), connectTimeout (5 s), statementTimeout (10 s), drainTimeout
+ * (3000 ms), not stored in configurations; lostDefects, lostProducts, lostImages (read
+ * only: what was not stored).
  *
  * Threads and locks: process() and syncEvent() run in the processing thread under the
  * process lock (read); the save timer (owner thread), setProductCode(), the classifier
  * setters (engine thread), check() and the stop take the process lock for writing, so
- * that the writer's state is never touched by two threads at once. Every statement runs
- * in the operation's one database thread on its one connection (JivDatabaseOperation);
- * the caller waits for it, so the statements of one task keep their order. The image
- * thread does its own locking. Call the slot and the setters from outside a pass of
- * this writer.
+ * that the writer's state is never touched by two threads at once. They only queue
+ * work; the backlog has its own lock, and every statement runs in the operation's
+ * database thread. The image thread does its own locking. Call the slot and the setters
+ * from outside a pass of this writer.
  */
 #ifndef TARNDATABASEWRITER_H
 #define TARNDATABASEWRITER_H
@@ -66,6 +78,8 @@
 #include "core/classification/tarnruleclassifier.h"
 #include "base/storage/tarnresultsink.h"
 #include "base/storage/tarnresultstorage.h"
+#include "base/database/tarndatabasebacklog.h"
+#include "base/database/tarndatabasesender.h"
 
 #include <QDateTime>
 #include <QList>
@@ -86,6 +100,10 @@ class TarnDatabaseWriter : public JivDatabaseOperation, private TarnResultSink
     Q_PROPERTY(TarnRuleClassifier defectRuleClassifier READ emptyClassifier WRITE setDefectRuleClassifier STORED false)
     Q_PROPERTY(TarnRuleClassifier productRuleClassifier READ emptyClassifier WRITE setProductRuleClassifier STORED false)
     Q_PROPERTY(int imageServerPort READ imageServerPort WRITE setImageServerPort)
+    Q_PROPERTY(int backlogLimit READ backlogLimit WRITE setBacklogLimit STORED false)
+    Q_PROPERTY(int connectTimeout READ connectTimeout WRITE setConnectTimeout STORED false)
+    Q_PROPERTY(int statementTimeout READ statementTimeout WRITE setStatementTimeout STORED false)
+    Q_PROPERTY(int drainTimeout READ drainTimeout WRITE setDrainTimeout STORED false)
     Q_PROPERTY(qint64 lostDefects READ lostDefects)
     Q_PROPERTY(qint64 lostProducts READ lostProducts)
     Q_PROPERTY(qint64 lostImages READ lostImages)
@@ -109,11 +127,25 @@ public:
     void setDefectRuleClassifier(const TarnRuleClassifier& classifier);
     void setProductRuleClassifier(const TarnRuleClassifier& classifier);
     TarnRuleClassifier emptyClassifier() const { return TarnRuleClassifier(); }
-    qint64 lostDefects() const { return _storage.lostDefects(); }
-    qint64 lostProducts() const { return _storage.lostProducts(); }
+    // MiB of queued statements past which the oldest work is dropped.
+    int backlogLimit() const { return int(_backlog.limit() / (1024 * 1024)); }
+    void setBacklogLimit(int mebibytes) { _backlog.setLimit(qint64(qMax(mebibytes, 1)) * 1024 * 1024); }
+    int connectTimeout() const { return _sender.connectTimeoutMs.load() / 1000; }
+    void setConnectTimeout(int seconds) { _sender.connectTimeoutMs.store(qMax(seconds, 1) * 1000); }
+    int statementTimeout() const { return _sender.statementTimeoutMs.load() / 1000; }
+    void setStatementTimeout(int seconds) { _sender.statementTimeoutMs.store(qMax(seconds, 1) * 1000); }
+    int drainTimeout() const { return _drainTimeout.load(); }
+    void setDrainTimeout(int msecs) { _drainTimeout.store(qMax(msecs, 0)); }
+    qint64 lostDefects() const { return _storage.lostDefects() + _backlog.lostDefects(); }
+    qint64 lostProducts() const { return _storage.lostProducts() + _backlog.lostProducts(); }
+    // Queued work not yet stored, and a wait (at most msecs) until there is none; true
+    // when everything was stored or dealt with.
+    int pendingWork() const { return _backlog.pendingCount(); }
+    bool waitUntilStored(int msecs);
     qint64 lostImages() const { return _storage.lostImages(); }
 
-    // The root of the image store on the image server; empty before the first connection.
+    // The root of the image store on the image server; empty before the first check or
+    // connection.
     QString imageBaseUrl() const;
 
     // Statement text builders (pure; public for their tests and benchmarks).
@@ -152,17 +184,17 @@ private:
     void frameEnded() override;
     QString imageBaseUri() const override { return imageBaseUrl(); }
 
-    bool ensureConnected();
+    void queue(TarnDatabaseWork work);
+    void setImageBaseUrl(const QString& host, const QString& database);
     void storeBufferedData();
     void storeDefectBatch();
     void finishProduct();
     void closeProduct();
     void resetProduct();
-    bool storeData(const QString& head, QString& tuples);
+    // Adds the multi-row statement of head and tuples to unit; false for no tuples.
+    static bool storeData(const QString& head, QString& tuples, JivPostgresConnection::Unit& unit);
     void checkFields();
-    void syncMeasurementDescriptions();
     void storeClasses(const QString& type, const QList<TarnClassInfo>& classes);
-    void syncClassDescriptions(const QString& type, const QList<TarnClassInfo>& classes);
     void changeCode(long long id, const QString& code);
     void restartSaveTimer(int seconds);
 
@@ -183,6 +215,11 @@ private:
 
     mutable QMutex _imageBaseMutex;
     QString _imageBaseUrl;
+
+    std::atomic<int> _drainTimeout{3000};
+    TarnDatabaseBacklog _backlog;
+    // Used in the database thread; destroyed before the backlog it reads.
+    TarnDatabaseSender _sender;
 };
 
 #endif // TARNDATABASEWRITER_H

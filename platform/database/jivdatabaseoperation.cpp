@@ -107,6 +107,11 @@ void JivDatabaseOperation::runInDatabaseThread(const std::function<void()>& task
     d->thread.run(task);
 }
 
+void JivDatabaseOperation::postToDatabaseThread(std::function<void()> task)
+{
+    d->thread.post(std::move(task));
+}
+
 QThread* JivDatabaseOperation::databaseThread() const
 {
     return d->thread.thread();

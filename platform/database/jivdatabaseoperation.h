@@ -7,7 +7,8 @@
  * and Qt allows a connection only in the thread that made it. So all database work of
  * the operation runs in its own database thread (JivDatabaseThread), one piece of work
  * at a time: runInDatabaseThread(task) runs the task there and returns when it has
- * finished (an exception of the task is thrown again in the caller). The connection,
+ * finished (an exception of the task is thrown again in the caller);
+ * postToDatabaseThread(task) queues a task there without waiting for it. The connection,
  * every QSqlQuery on it and the PostgreSQL session belong to that thread; a subclass
  * makes its queries inside its tasks.
  *
@@ -88,6 +89,8 @@ public:
 
     // Runs task in the database thread and returns when it has run.
     void runInDatabaseThread(const std::function<void()>& task);
+    // Hands task to the database thread, after the tasks before it, and returns at once.
+    void postToDatabaseThread(std::function<void()> task);
     // The database thread while it runs (it starts with the first task), else null.
     QThread* databaseThread() const;
 

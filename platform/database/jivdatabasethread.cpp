@@ -13,6 +13,9 @@ struct Job
     const std::function<void()>* task = nullptr;
     std::exception_ptr error;
     bool done = false;
+    // A posted task: the job owns it and nobody waits for it.
+    std::function<void()> owned;
+    bool posted = false;
 };
 
 } // namespace
@@ -26,6 +29,16 @@ struct JivDatabaseThread::Private
     std::deque<Job*> jobs;
     bool stopping = false;
     std::unique_ptr<QThread> thread;
+
+    void startLocked()
+    {
+        if (thread)
+            return;
+        stopping = false;
+        thread.reset(QThread::create([this] { loop(); }));
+        thread->setObjectName(name);
+        thread->start();
+    }
 
     void loop()
     {
@@ -43,6 +56,10 @@ struct JivDatabaseThread::Private
                 job->error = std::current_exception();
             }
             lock.lock();
+            if (job->posted) {
+                delete job;
+                continue;
+            }
             job->done = true;
             finished.notify_all();
         }
@@ -70,18 +87,25 @@ void JivDatabaseThread::run(const std::function<void()>& task)
     job.task = &task;
     {
         std::unique_lock<std::mutex> lock(d->mutex);
-        if (!d->thread) {
-            d->stopping = false;
-            d->thread.reset(QThread::create([this] { d->loop(); }));
-            d->thread->setObjectName(d->name);
-            d->thread->start();
-        }
+        d->startLocked();
         d->jobs.push_back(&job);
         d->wake.notify_one();
         d->finished.wait(lock, [&job] { return job.done; });
     }
     if (job.error)
         std::rethrow_exception(job.error);
+}
+
+void JivDatabaseThread::post(std::function<void()> task)
+{
+    auto* job = new Job;
+    job->owned = std::move(task);
+    job->task = &job->owned;
+    job->posted = true;
+    std::unique_lock<std::mutex> lock(d->mutex);
+    d->startLocked();
+    d->jobs.push_back(job);
+    d->wake.notify_one();
 }
 
 bool JivDatabaseThread::isCurrentThread() const

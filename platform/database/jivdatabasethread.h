@@ -14,6 +14,10 @@
  * destructor (a later task starts it again). The owner closes its connection in a last
  * task before it stops the thread.
  *
+ * Posted tasks: post(task) hands a task in without waiting for it; it runs in order with
+ * the others. The owner learns of its end by its own means; an exception it throws is
+ * dropped.
+ *
  * Errors: an exception thrown by a task is caught in the thread and thrown again from
  * run() in the caller.
  *
@@ -42,6 +46,8 @@ public:
 
     // Runs task in the thread and returns when it has run.
     void run(const std::function<void()>& task);
+    // Hands task in to run after the tasks before it, and returns at once.
+    void post(std::function<void()> task);
     // Whether the calling thread is this object's thread.
     bool isCurrentThread() const;
     bool isRunning() const;

@@ -18,6 +18,8 @@
 #include "platform/keel/jivinputsocket.h"
 #include "platform/keel/jivoutputsocket.h"
 #include "engine/tarnqualonengine.h"
+#include "core/classification/tarnclassinfo.h"
+#include "core/classification/tarnruleclassifier.h"
 
 #include <QStringList>
 #include <QTest>
@@ -32,6 +34,17 @@ inline std::unique_ptr<TarnQualonEngine> newEngine()
     if (!qualon)
         delete engine;
     return std::unique_ptr<TarnQualonEngine>(qualon);
+}
+
+// A rule classifier whose first rule gives one named class.
+inline TarnRuleClassifier classifierOf(int classId, const QString& name)
+{
+    TarnRuleClassifier classifier;
+    TarnClassInfo info;
+    info.setName(name);
+    info.setClassId(classId);
+    classifier.setClassInfo(0, info);
+    return classifier;
 }
 
 inline EngineTestDriver* testCamera(const JivOperationCompound* engine)

@@ -117,12 +117,7 @@ void TestTarnQualonEngineArchive::savedAndLoadedBackEqual()
     engine->setLanes(QVariantList{120.0, 240.0});
     engine->setJoiningDistance(4.5);
     engine->setPixelSize(QSizeF(0.2, 0.4));
-    TarnRuleClassifier classifier;
-    TarnClassInfo hole;
-    hole.setName(QStringLiteral("Hole"));
-    hole.setClassId(12);
-    classifier.setClassInfo(0, hole);
-    engine->setDefectRuleClassifier(classifier);
+    engine->setDefectRuleClassifier(classifierOf(12, QStringLiteral("Hole")));
     QVERIFY(engine->JivOperationCompound::setProperty(
         "ioOutputOperation.channelConfigs", QVariantList{QVariantMap{{"channelName", "Lamp"}, {"pulseWidth", 0}}}));
 

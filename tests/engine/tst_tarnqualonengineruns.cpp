@@ -20,7 +20,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -111,6 +113,38 @@ int countFiles(const QString& folder, const QString& pattern)
     return count;
 }
 
+// A result database with its tables on a server of the test's own, which is started.
+bool startResultDatabase(PostgresTestServer& server, const QString& database)
+{
+    const QString script = qEnvironmentVariable("QUALON_SOURCE_DIR") + QStringLiteral("/scripts/create-result-database.sh");
+    return server.start() && server.createDatabase(database)
+           && server.runClient(QStringLiteral("bash"), {script, server.uri(database)});
+}
+
+// What a query gives, rows on lines and columns split by "|", or the error.
+QString sqlOutput(PostgresTestServer& server, const QString& database, const QString& statement)
+{
+    QString output;
+    if (!server.runSql(database, statement, &output))
+        return server.errorString();
+    return output.trimmed();
+}
+
+// "product|index" of every defect a client was sent, sorted as the query below sorts.
+QString reportedDefects(const QList<JivVariant>& defects)
+{
+    QStringList keys;
+    for (const JivVariant& defect : defects) {
+        const TarnImageObservation observation = defect.value<TarnImageObservation>();
+        keys.append(Tarn::toString(observation.productId()) + QLatin1Char('|') + QString::number(observation.index()));
+    }
+    keys.sort();
+    return keys.join(QLatin1Char('\n'));
+}
+
+const char storedDefects[] =
+    "SELECT to_char(product_id, 'YYYYMMDDHH24MISSMS') || '|' || index FROM defect ORDER BY 1";
+
 bool hasImage(const JivVariant& value)
 {
     return value.value<TarnImageObservation>().image().value<JivMatrix<uchar>>().rows() > 0;
@@ -130,6 +164,8 @@ private slots:
     void webModeWithReportFiles();
     void sheetMode();
     void webModeWithTheDatabase();
+    void databaseKilledDuringARun();
+    void stopWhileTheDatabaseHangs();
     void storageAndModeSwitchedWhileRunning();
     void periodicSignalsOnlyWhileRunning();
     void framesAtTheImageInterval();
@@ -286,11 +322,8 @@ void TestTarnQualonEngineRuns::webModeWithTheDatabase()
     if (!PostgresTestServer::isAvailable())
         QSKIP("PostgreSQL 15 server binaries are not installed");
     PostgresTestServer server;
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
     const QString database = QStringLiteral("engine");
-    QVERIFY2(server.createDatabase(database), qPrintable(server.errorString()));
-    const QString script = qEnvironmentVariable("QUALON_SOURCE_DIR") + QStringLiteral("/scripts/create-result-database.sh");
-    QVERIFY2(server.runClient(QStringLiteral("bash"), {script, server.uri(database)}), qPrintable(server.errorString()));
+    QVERIFY2(startResultDatabase(server, database), qPrintable(server.errorString()));
     NginxWebDavServer images;
     const bool withImages = !NginxWebDavServer::executable().isEmpty() && images.start();
     // The image server has a folder per database; months and products are made below it.
@@ -298,16 +331,13 @@ void TestTarnQualonEngineRuns::webModeWithTheDatabase()
         QVERIFY(QDir().mkpath(images.rootPath() + QStringLiteral("/") + database));
 
     makeEngine();
+    // Classes set before the writer exists reach it when the address makes it.
+    _engine->setProductRuleClassifier(classifierOf(3, QStringLiteral("Good")));
     _engine->setDatabaseUri(server.uri(database));
     QCOMPARE(_engine->databaseUri(), server.uri(database));
     if (withImages)
         QVERIFY(_engine->JivOperationCompound::setProperty("databaseWriter.imageServerPort", int(images.port())));
-    TarnRuleClassifier classifier;
-    TarnClassInfo hole;
-    hole.setName(QStringLiteral("Hole"));
-    hole.setClassId(7);
-    classifier.setClassInfo(0, hole);
-    _engine->setDefectRuleClassifier(classifier);
+    _engine->setDefectRuleClassifier(classifierOf(7, QStringLiteral("Hole")));
 
     ObservationLog log(_engine.get());
     run(12);
@@ -315,17 +345,117 @@ void TestTarnQualonEngineRuns::webModeWithTheDatabase()
     const Tarn::ProductId product = log.ofType(Tarn::ProductObservation).first().value<TarnProductObservation>().productId();
     _engine->setProductCode(product, QStringLiteral("ROLL-42"));
 
-    QString output;
-    QVERIFY2(server.runSql(database, QStringLiteral("SELECT count(*) FROM product"), &output), qPrintable(server.errorString()));
-    QCOMPARE(output.trimmed(), QStringLiteral("1"));
-    QVERIFY(server.runSql(database, QStringLiteral("SELECT to_char(start_time, 'YYYYMMDDHH24MISSMS'), code, stop_time IS NOT NULL FROM product"), &output));
-    QCOMPARE(output.trimmed(), Tarn::toString(product) + QStringLiteral("|ROLL-42|t"));
-    QVERIFY(server.runSql(database, QStringLiteral("SELECT count(*) FROM defect"), &output));
-    QCOMPARE(output.trimmed(), QStringLiteral("3"));
-    QVERIFY(server.runSql(database, QStringLiteral("SELECT id, name FROM defect_class ORDER BY id"), &output));
-    QVERIFY2(output.contains(QStringLiteral("7|Hole")), qPrintable(output));
+    // The writer sends from its own thread: the rows come soon after the stop.
+    auto sql = [&](const char* statement) { return sqlOutput(server, database, QLatin1String(statement)); };
+    QTRY_COMPARE(sql("SELECT to_char(start_time, 'YYYYMMDDHH24MISSMS'), code, stop_time IS NOT NULL FROM product"),
+                 Tarn::toString(product) + QStringLiteral("|ROLL-42|t"));
+    QTRY_COMPARE(sql("SELECT count(*) FROM defect"), QStringLiteral("3"));
+    QTRY_VERIFY(sql("SELECT id, name FROM defect_class ORDER BY id").contains(QStringLiteral("7|Hole")));
+    QTRY_COMPARE(sql("SELECT id, name FROM product_class ORDER BY id"), QStringLiteral("3|Good"));
     if (withImages)
         QTRY_COMPARE_WITH_TIMEOUT(countFiles(images.rootPath(), QStringLiteral("*.png")), 3, 15000);
+}
+
+void TestTarnQualonEngineRuns::databaseKilledDuringARun()
+{
+    if (!PostgresTestServer::isAvailable())
+        QSKIP("PostgreSQL 15 server binaries are not installed");
+    PostgresTestServer server;
+    const QString database = QStringLiteral("engine");
+    QVERIFY2(startResultDatabase(server, database), qPrintable(server.errorString()));
+    // The test server commits asynchronously; a crash would take the last commits with
+    // it, as it would on any server set up so. This database commits as servers do by
+    // default, and its tables are on disk before the crash.
+    QVERIFY(server.runSql(database, QStringLiteral("ALTER DATABASE engine SET synchronous_commit = on")));
+    QVERIFY(server.runSql(database, QStringLiteral("CHECKPOINT")));
+    Jiv::TestClock clock;
+    makeEngine();
+    _engine->setDatabaseUri(server.uri(database));
+    ObservationLog log(_engine.get());
+    auto newRoll = [&] {
+        const qsizetype before = log.ofType(Tarn::ProductObservation).size();
+        clock.advanceMilliseconds(1000);
+        QVERIFY(QMetaObject::invokeMethod(_engine.get(), "changeRoll"));
+        QTRY_VERIFY(log.ofType(Tarn::ProductObservation).size() > before);
+    };
+
+    QVERIFY(start(_engine.get()));
+    _camera->grab(8);
+    QVERIFY2(server.kill(), qPrintable(server.errorString()));
+    _camera->grab(8);
+    newRoll(); // the next product starts while the server is down
+    _camera->grab(8);
+    QTest::qWait(15000);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    _camera->grab(8);
+    newRoll();
+    _camera->grab(8);
+    QVERIFY(stop(_engine.get()));
+
+    // Every defect reported and every product, once each; the finished ones closed.
+    QVERIFY(log.ofType(Tarn::ImageObservation).size() >= 8);
+    QTRY_COMPARE_WITH_TIMEOUT(sqlOutput(server, database, QLatin1String(storedDefects)),
+                              reportedDefects(log.ofType(Tarn::ImageObservation)), 30000);
+    QSet<QString> products;
+    for (const JivVariant& defect : log.ofType(Tarn::ImageObservation))
+        products.insert(Tarn::toString(defect.value<TarnImageObservation>().productId()));
+    QStringList finished;
+    for (const JivVariant& product : log.ofType(Tarn::ProductObservation)) {
+        finished.append(Tarn::toString(product.value<TarnProductObservation>().productId()));
+        products.insert(finished.last());
+    }
+    QStringList stored = sqlOutput(server, database,
+                                   QStringLiteral("SELECT to_char(start_time, 'YYYYMMDDHH24MISSMS') FROM product "
+                                                  "ORDER BY 1")).split(QLatin1Char('\n'));
+    QStringList expected(products.cbegin(), products.cend());
+    expected.sort();
+    // The product open at the stop has a row as well, made before any defect of it.
+    QVERIFY2(stored.size() >= expected.size() && stored.size() <= expected.size() + 1, qPrintable(stored.join(' ')));
+    for (const QString& product : expected)
+        QCOMPARE(stored.count(product), qsizetype(1));
+    const QStringList closed = sqlOutput(server, database,
+                                         QStringLiteral("SELECT to_char(start_time, 'YYYYMMDDHH24MISSMS') FROM product "
+                                                        "WHERE stop_time IS NOT NULL")).split(QLatin1Char('\n'));
+    for (const QString& product : std::as_const(finished))
+        QVERIFY2(closed.contains(product), qPrintable(product));
+    QCOMPARE(_engine->JivOperationCompound::property("databaseWriter.lostDefects").toLongLong(), 0);
+    QCOMPARE(_engine->JivOperationCompound::property("databaseWriter.lostProducts").toLongLong(), 0);
+}
+
+void TestTarnQualonEngineRuns::stopWhileTheDatabaseHangs()
+{
+    if (!PostgresTestServer::isAvailable())
+        QSKIP("PostgreSQL 15 server binaries are not installed");
+    PostgresTestServer server;
+    const QString database = QStringLiteral("engine");
+    QVERIFY2(startResultDatabase(server, database), qPrintable(server.errorString()));
+    Jiv::TestClock clock;
+    makeEngine();
+    _engine->setDatabaseUri(server.uri(database));
+    QVERIFY(_engine->JivOperationCompound::setProperty("databaseWriter.statementTimeout", 2));
+    QVERIFY(_engine->JivOperationCompound::setProperty("databaseWriter.connectTimeout", 2));
+    ObservationLog log(_engine.get());
+
+    QVERIFY(start(_engine.get()));
+    _camera->grab(8);
+    // Stopped, not dead: its sockets stay open and nothing answers.
+    QVERIFY2(server.pause(), qPrintable(server.errorString()));
+    _camera->grab(8);
+    clock.advanceMilliseconds(1000);
+    QVERIFY(QMetaObject::invokeMethod(_engine.get(), "changeRoll"));
+    QTRY_COMPARE(log.ofType(Tarn::ProductObservation).size(), qsizetype(1));
+    _camera->grab(8);
+    QElapsedTimer stopping;
+    stopping.start();
+    QVERIFY(stop(_engine.get()));
+    // Within the engine's own stop wait: the stop never waits for the database.
+    QVERIFY2(stopping.elapsed() < 5000, qPrintable(QString::number(stopping.elapsed())));
+    QVERIFY(server.resume());
+
+    QTRY_COMPARE_WITH_TIMEOUT(sqlOutput(server, database, QLatin1String(storedDefects)),
+                              reportedDefects(log.ofType(Tarn::ImageObservation)), 30000);
+    QCOMPARE(sqlOutput(server, database, QStringLiteral("SELECT count(DISTINCT start_time) = count(*) FROM product")),
+             QStringLiteral("t"));
 }
 
 void TestTarnQualonEngineRuns::storageAndModeSwitchedWhileRunning()

@@ -10,7 +10,9 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <algorithm>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +193,84 @@ bool PostgresTestServer::stop()
         return false;
     _running = false;
     return true;
+}
+
+namespace {
+
+// A process that still runs (a zombie has ended; only its entry waits for its parent).
+bool processExists(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
+} // namespace
+
+QList<qint64> PostgresTestServer::serverProcesses() const
+{
+    QFile lock(dataDirectory() + QStringLiteral("/postmaster.pid"));
+    if (!lock.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 main = lock.readLine().trimmed().toLongLong();
+    if (main <= 0)
+        return {};
+    QList<qint64> processes{main};
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("PPid:") && line.mid(5).trimmed().toLongLong() == main)
+                processes.append(pid);
+    }
+    return processes;
+}
+
+bool PostgresTestServer::signalServer(int signal)
+{
+    const QList<qint64> processes = serverProcesses();
+    if (processes.isEmpty()) {
+        _error = QStringLiteral("no server process found");
+        return false;
+    }
+    for (qint64 pid : processes)
+        ::kill(pid_t(pid), signal);
+    return true;
+}
+
+bool PostgresTestServer::kill()
+{
+    const QList<qint64> processes = serverProcesses();
+    if (!signalServer(SIGKILL))
+        return false;
+    _running = false;
+    // Gone only when the last of them is: a new server refuses to start beside them.
+    for (int wait = 0; wait < 200; ++wait) {
+        if (std::none_of(processes.cbegin(), processes.cend(), processExists))
+            return true;
+        QThread::msleep(50);
+    }
+    _error = QStringLiteral("server processes still there after SIGKILL");
+    return false;
+}
+
+bool PostgresTestServer::pause()
+{
+    return signalServer(SIGSTOP);
+}
+
+bool PostgresTestServer::resume()
+{
+    return signalServer(SIGCONT);
 }
 
 bool PostgresTestServer::restart(int downMilliseconds)

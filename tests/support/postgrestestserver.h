@@ -16,7 +16,10 @@
  * Life cycle: start() returns once the server accepts connections; stop() ends it (fast
  * shutdown); a later start() uses the same port again, so clients find the server where
  * it was; restart() stops it, waits and starts it again (the test of a server restart
- * while a client writes); the destructor stops it and removes the folder.
+ * while a client writes); the destructor stops it and removes the folder. Faults:
+ * kill() ends the server and all its processes with SIGKILL, as a crash would (start()
+ * brings it back with crash recovery); pause() stops them with SIGSTOP, so that sockets
+ * stay open and nothing answers, and resume() lets them go on.
  *
  * Thread safety: one thread (the test's) uses an object.
  */
@@ -49,6 +52,9 @@ public:
     // Stops the server, waits downMilliseconds and starts it on the same port.
     bool restart(int downMilliseconds = 0);
     bool isRunning() const { return _running; }
+    bool kill();
+    bool pause();
+    bool resume();
     QString errorString() const { return _error; }
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
@@ -73,6 +79,9 @@ private:
     bool startOnce(bool* portTaken);
     bool runServerCommand(const QStringList& command, int timeoutMs);
     QString dataDirectory() const;
+    // The server's main process and its children, main process first; empty when none.
+    QList<qint64> serverProcesses() const;
+    bool signalServer(int signal);
     QString logFile() const;
 
     std::unique_ptr<QTemporaryDir> _folder;

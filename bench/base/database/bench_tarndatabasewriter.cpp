@@ -2,7 +2,8 @@
 // 100 and 2000 defects, each defect with three measurements and one class:
 //   BM_DatabaseWriter  the database writer in a graph: a product row, the defects in its
 //                      batches (a batch of three multi-row statements per 11 defects), the
-//                      closing update; statements through its database thread
+//                      closing update; queued and sent by its database thread, all work
+//                      that waits in one round trip; a product is timed until stored
 //   BM_CopySameRows    the same rows with COPY through libpq: one product insert, one
 //                      COPY per table, the text of every row formatted in the loop
 // The server is a local PostgreSQL 15 with durability off (a test server), so the
@@ -126,6 +127,11 @@ void BM_DatabaseWriter(benchmark::State& state)
         objects.append(JivVariant::fromValue(product, Tarn::ProductObservation));
         state.ResumeTiming();
         graph.product(id, objects);
+        // The writer sends from its database thread: a product counts once it is stored.
+        if (!writer->waitUntilStored(60000)) {
+            state.SkipWithError("the writer did not store the product");
+            break;
+        }
     }
     graph.stop();
     state.SetItemsProcessed(state.iterations() * defects);

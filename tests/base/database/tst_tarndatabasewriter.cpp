@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -140,11 +141,13 @@ private slots:
     void saveTimerWritesOnTheNextObject();
     void restartWhileWriting_data();
     void restartWhileWriting();
-    void serverAwayDropsOnlyTheRowsInFlight();
+    void serverAwayLosesNothing();
+    void backlogBoundDropsTheOldestProducts();
     void threadedWriterWithConcurrentCalls();
 
 private:
     TarnDatabaseWriter* newWriter();
+    void waitForWriters();
     QList<QVariantList> select(const QString& sql);
     int count(const QString& table);
     QStringList productIds();
@@ -153,6 +156,7 @@ private:
     QString _database;
     QString _reader;
     int _serial = 0;
+    QList<QPointer<TarnDatabaseWriter>> _writers;
 };
 
 void TestTarnDatabaseWriter::initTestCase()
@@ -180,6 +184,7 @@ void TestTarnDatabaseWriter::init()
 
 void TestTarnDatabaseWriter::cleanup()
 {
+    _writers.clear();
     if (!_server.isRunning())
         QVERIFY2(_server.start(), qPrintable(_server.errorString()));
     QSqlDatabase::database(_reader, false).close();
@@ -190,12 +195,23 @@ TarnDatabaseWriter* TestTarnDatabaseWriter::newWriter()
 {
     auto* writer = new TarnDatabaseWriter;
     writer->setDatabaseUri(_server.uri(_database));
+    _writers.append(writer);
     return writer;
+}
+
+void TestTarnDatabaseWriter::waitForWriters()
+{
+    // The writers send in their own threads: what they were given is looked for once
+    // they have sent it.
+    for (const QPointer<TarnDatabaseWriter>& writer : std::as_const(_writers))
+        if (writer)
+            QVERIFY(writer->waitUntilStored(30000));
 }
 
 QList<QVariantList> TestTarnDatabaseWriter::select(const QString& sql)
 {
     QList<QVariantList> rows;
+    waitForWriters();
     QSqlDatabase reader = QSqlDatabase::database(_reader);
     QSqlQuery query(reader);
     // The test's own connection dies with a server restart too.
@@ -881,7 +897,7 @@ void TestTarnDatabaseWriter::restartWhileWriting()
     QCOMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("Failed SQL query")), 0);
 }
 
-void TestTarnDatabaseWriter::serverAwayDropsOnlyTheRowsInFlight()
+void TestTarnDatabaseWriter::serverAwayLosesNothing()
 {
     auto* writer = newWriter();
     writer->setSaveInterval(0);
@@ -891,21 +907,23 @@ void TestTarnDatabaseWriter::serverAwayDropsOnlyTheRowsInFlight()
 
     const Tarn::ProductId id = firstProduct;
     graph.beginProduct(id);
-    sendDefects(graph, id, 11); // stored: the first batch
+    sendDefects(graph, id, 11);
+    QVERIFY(writer->waitUntilStored(10000));
     QVERIFY(_server.stop());
-    for (int i = 11; i < 22; ++i) // in flight: this batch finds no server and is dropped
+    for (int i = 11; i < 22; ++i) // this batch finds no server: it waits for it
         graph.send(variant(makeDefect(id, i)));
     QVERIFY(_server.start());
-    for (int i = 22; i < 33; ++i) // stored under the product that is still open
+    for (int i = 22; i < 33; ++i)
         graph.send(variant(makeDefect(id, i)));
     graph.send(variant(makeProduct(id)));
     graph.end();
+    QVERIFY(writer->waitUntilStored(30000));
 
-    // A product that starts while the server is away is not opened; its defects wait and
-    // go with its end.
-    const Tarn::ProductId lost = id + 5000;
+    // A product that starts and ends while the server is away is stored when it is back.
+    const Tarn::ProductId away = id + 5000;
     QVERIFY(_server.stop());
-    graph.product(lost, {variant(makeDefect(lost, 0)), variant(makeDefect(lost, 1)), variant(makeProduct(lost))});
+    graph.product(away, {variant(makeDefect(away, 0)), variant(makeDefect(away, 1)), variant(makeProduct(away))});
+    QVERIFY(writer->pendingWork() > 0);
     QVERIFY(_server.start());
 
     const Tarn::ProductId later = id + 9000;
@@ -913,18 +931,67 @@ void TestTarnDatabaseWriter::serverAwayDropsOnlyTheRowsInFlight()
     graph.stop();
     QVERIFY2(graph.errors().isEmpty(), qPrintable(graph.errors().join('\n')));
 
-    QCOMPARE(productIds(), QStringList({idText(id), idText(later)}));
+    QCOMPARE(productIds(), QStringList({idText(id), idText(away), idText(later)}));
     QList<QVariantList> expected;
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 33; ++i)
         expected.append({idText(id), i});
-    for (int i = 22; i < 33; ++i)
-        expected.append({idText(id), i});
+    expected.append({idText(away), 0});
+    expected.append({idText(away), 1});
     expected.append({idText(later), 0});
     QCOMPARE(select(QStringLiteral("SELECT %1, index FROM defect ORDER BY product_id, index").arg(digits("product_id"))),
              expected);
-    QCOMPARE(select(QStringLiteral("SELECT count(*) FROM product WHERE stop_time IS NOT NULL")).value(0).value(0).toInt(), 2);
-    // Each outage is reported once, not once per task that finds no server.
-    QCOMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("Cannot open database connection")), 2);
+    QCOMPARE(select(QStringLiteral("SELECT count(*) FROM product WHERE stop_time IS NOT NULL AND code = 'LOT-1'"))
+                 .value(0).value(0).toInt(), 3);
+    QCOMPARE(writer->lostDefects(), 0);
+    QCOMPARE(writer->lostProducts(), 0);
+    // Each outage is reported once, not once per try: a session that broke, or one that
+    // could not be opened when the break came between two round trips.
+    QCOMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("Lost the database connection"))
+                 + log.count("Jiv", QtWarningMsg, QStringLiteral("Cannot open database connection")),
+             2);
+    QCOMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("Failed SQL query")), 0);
+}
+
+void TestTarnDatabaseWriter::backlogBoundDropsTheOldestProducts()
+{
+    auto* writer = newWriter();
+    writer->setSaveInterval(0);
+    writer->setBacklogLimit(1);
+    QCOMPARE(writer->backlogLimit(), 1);
+    DatabaseTestGraph graph(writer);
+    graph.start();
+    QVERIFY(writer->waitUntilStored(10000));
+    QVERIFY(_server.stop());
+
+    // Far more than 1 MiB of statements while the server is away.
+    constexpr int products = 30;
+    constexpr int defectsPerProduct = 200;
+    for (int p = 0; p < products; ++p) {
+        const Tarn::ProductId id = firstProduct + 60000 * p;
+        QList<JivVariant> objects;
+        for (int i = 0; i < defectsPerProduct; ++i) {
+            TarnImageObservation defect = makeDefect(id, i);
+            defect.setData(Tarn::DefectContrastRole, JivVariant(double(i)));
+            defect.setData(Tarn::DefectAreaRole, JivVariant(0.5 * i));
+            defect.setData(Tarn::ClassificationRole, JivVariant(classMatrix({i % 5})));
+            objects.append(variant(defect));
+        }
+        objects.append(variant(makeProduct(id)));
+        graph.product(id, objects);
+    }
+    QVERIFY(writer->lostProducts() > 0);
+    QVERIFY(_server.start());
+    graph.stop();
+
+    // The oldest work went, whole products at a time; what is stored is complete, and
+    // stored and lost add up to what came.
+    const int stored = count(QStringLiteral("product"));
+    QVERIFY(stored > 0);
+    QCOMPARE(stored + writer->lostProducts(), products);
+    QCOMPARE(count(QStringLiteral("defect")) + writer->lostDefects(), products * defectsPerProduct);
+    QCOMPARE(count(QStringLiteral("defect")), stored * defectsPerProduct);
+    QCOMPARE(select(QStringLiteral("SELECT count(*) FROM product WHERE stop_time IS NOT NULL")).value(0).value(0).toInt(), stored);
+    QCOMPARE(productIds().constLast(), idText(firstProduct + 60000 * (products - 1)));
 }
 
 void TestTarnDatabaseWriter::threadedWriterWithConcurrentCalls()

@@ -1,0 +1,95 @@
+/*
+ * JivPostgresConnection: one PostgreSQL session through libpq whose every wait has a
+ * deadline and can be called off.
+ *
+ * Concept: a writer that must never hold up its caller cannot use a blocking client: a
+ * server that is stopped (not dead) keeps its sockets open and acknowledged, so a
+ * blocking connect or statement waits for ever. Here the connect and every round trip
+ * run on a non-blocking socket, in slices of at most 100 ms; each slice checks the
+ * deadline and the abort flag the owner gave. A round trip that overruns ends the
+ * session (the server may still be working on it, so the session cannot be reused).
+ *
+ * Round trips: run(units) sends all statements of all units at once through libpq's
+ * pipeline mode, with a synchronisation point after each unit, and then reads every
+ * result: one round trip however many statements. Each unit is one transaction on the
+ * server: when one of its statements fails the rest of the unit is skipped and nothing
+ * of it is kept; the units after it run all the same. Statement text uses "?" for bound
+ * values (sent as text; a null QByteArray is SQL NULL).
+ *
+ * Outcomes per unit: Done (committed; the rows of its first statement are returned),
+ * Failed (a statement error: the server answered, nothing of the unit was kept), or, when
+ * the session broke, timed out or was called off, Unknown for the units whose end was
+ * not confirmed: the last of them may or may not have been committed.
+ *
+ * Session: opened with open(uri, timeout); the session runs in UTC (time stamps are
+ * written as UTC wall clock literals). The password is only ever sent to the server;
+ * messages name the server without it.
+ *
+ * Thread safety: none; one thread uses an object (the owner's database thread). The
+ * abort flag may be raised from any thread.
+ */
+#ifndef JIVPOSTGRESCONNECTION_H
+#define JIVPOSTGRESCONNECTION_H
+
+#include "platform/database/jivdatabaseglobal.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <atomic>
+
+class JivDatabaseUri;
+struct pg_conn;
+
+class JIVDATABASE_EXPORT JivPostgresConnection
+{
+public:
+    struct Statement
+    {
+        QByteArray text;
+        QList<QByteArray> values;
+    };
+    using Unit = QList<Statement>;
+    enum Outcome { Done, Failed, Unknown };
+    struct Result
+    {
+        Outcome outcome = Unknown;
+        QString error;
+        QByteArray sqlState;
+        QList<QList<QByteArray>> rows;
+    };
+
+    JivPostgresConnection() = default;
+    ~JivPostgresConnection();
+    JivPostgresConnection(const JivPostgresConnection&) = delete;
+    JivPostgresConnection& operator=(const JivPostgresConnection&) = delete;
+
+    // A raised flag ends any wait within a slice.
+    void setAbortFlag(const std::atomic<bool>* abort) { _abort = abort; }
+
+    // Opens a session for a "psql" URI within timeoutMs; false with errorString().
+    bool open(const JivDatabaseUri& uri, int timeoutMs);
+    bool isOpen() const;
+    void close();
+    QString errorString() const { return _error; }
+
+    // Runs the units in one round trip within timeoutMs; one result per unit. A session
+    // that broke on the way is closed.
+    QList<Result> run(const QList<Unit>& units, int timeoutMs);
+
+    // The libpq form of a statement text: "?" becomes $1, $2, ... in order.
+    static QByteArray numberedParameters(const QByteArray& text);
+
+private:
+    enum Wait { Readable = 1, Writable = 2 };
+    bool waitFor(int what, qint64 deadline);
+    bool flush(qint64 deadline);
+    bool readResult(qint64 deadline);
+    void fail(const QString& message);
+
+    pg_conn* _connection = nullptr;
+    const std::atomic<bool>* _abort = nullptr;
+    QString _error;
+};
+
+#endif // JIVPOSTGRESCONNECTION_H
