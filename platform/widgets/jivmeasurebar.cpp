@@ -260,6 +260,10 @@ void JivMeasureBar::paintTicks(QPainter& painter, int level, int length, bool la
         if (!labelled)
             continue;
         const QString text = labelText(value);
+        // A label cut at the end of the ruler reads as another number: leave it out.
+        const int textWidth = fontMetrics().horizontalAdvance(text);
+        if (horizontal ? p + 3 + textWidth > extent : p - 3 - textWidth < 0)
+            continue;
         // Labels sit beside their tick, in the half of the bar away from the tick edge.
         const int across = farEdge ? 1 : thickness - 1 - textHeight;
         painter.save();

@@ -254,6 +254,12 @@ void TestJivImageDisplay::screenshotWithRulersGridAndOverlays()
     // The overlay column shows over the image; the image fills the viewport's width.
     const QPoint edgeAt = viewport->mapTo(&d.display, viewport->mapFromImage(QPointF(20.5, 150)).toPoint());
     QCOMPARE(shot.pixelColor(edgeAt), QColor(Qt::red));
+
+    // Zoomed into the bright spot: scroll bars, rulers from the spot's column and row.
+    viewport->setScale(4.0);
+    viewport->setOrigin(QPointF(250, 90));
+    QVERIFY(!GuiScreenshot::save(&d.display, QStringLiteral("jivimagedisplay-zoomed")).isEmpty());
+    QCOMPARE(d.display.horizontalMeasureBar()->startPos(), viewport->origin().x());
 }
 
 QTEST_MAIN(TestJivImageDisplay)
