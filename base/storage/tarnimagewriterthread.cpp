@@ -52,7 +52,7 @@ void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation
         countLost(1);
         return;
     }
-    const bool full = _serverOut ? _queuedPixels + size > _maxRetainedPixels : _images.size() > _maxQueueLength;
+    const bool full = _retaining ? _queuedPixels + size > _maxRetainedPixels : _images.size() > _maxQueueLength;
     if (full) {
         logWarning("%s", tr("Too many images in write queue.").toLocal8Bit().constData());
         countLost(1);
@@ -111,8 +111,10 @@ bool TarnImageWriterThread::canContinue(double) const
     // Asked by the worker's transfers while they wait: a server that takes this long is
     // out, and the queue may hold what the outage brings.
     const qint64 writeStart = _writeStart.load();
-    if (writeStart >= 0 && now - writeStart > slowTransferMilliseconds)
+    if (writeStart >= 0 && now - writeStart > slowTransferMilliseconds) {
+        _retaining.store(true);
         _serverOut.store(true);
+    }
     const qint64 drainStart = _drainStart.load();
     return drainStart < 0 || now - drainStart < drainMilliseconds;
 }
@@ -138,6 +140,7 @@ void TarnImageWriterThread::writeFirstImage(TarnDefectImageStore& store)
     const TarnDefectImageStore::WriteResult result = store.writeImage(image);
     _writeStart = -1;
     if (result == TarnDefectImageStore::WriteResult::Retry) {
+        _retaining = true;
         _serverOut = true;
         if (_retryMilliseconds == firstRetryMilliseconds)
             _outageStart = started;
@@ -152,6 +155,8 @@ void TarnImageWriterThread::writeFirstImage(TarnDefectImageStore& store)
         QMutexLocker lock(&_queueLock);
         _images.dequeue();
         _queuedPixels -= pixels(image);
+        if (_images.size() <= _maxQueueLength)
+            _retaining = false;
     }
     if (result == TarnDefectImageStore::WriteResult::Failed)
         countLost(1);

@@ -12,9 +12,10 @@
  *   - an image of more than maxImageSize() pixels (1,048,576) is refused ("Refusing to
  *     write a huge image.");
  *   - an image is refused while more than maxQueueLength() (20) images wait, so at most
- *     21 wait ("Too many images in write queue."); while the image server is out (see
- *     below) the queue is bounded by maxRetainedPixels() instead (64 Mi pixels, so about
- *     as many bytes of pictures), so that an outage does not cost the images it spans;
+ *     21 wait ("Too many images in write queue."); from the moment the image server
+ *     counts as out (see below) until the queue is back within that length, the queue
+ *     is bounded by maxRetainedPixels() instead (64 Mi pixels, so about as many bytes of
+ *     pictures), so that neither the outage nor the catching up after it costs images;
  *   - the pixels of the images accepted for one product are counted; the image with which
  *     the count reaches maxPixelsPerProduct() (52,428,800) and every later image of that
  *     product are refused ("Too much image data for a product."). The count restarts when
@@ -140,6 +141,9 @@ private:
     // it writes none.
     std::atomic<qint64> _writeStart{-1};
     mutable std::atomic<bool> _serverOut{false};
+    // The queue is bounded by pixels: set with _serverOut, cleared by the worker once the
+    // queue is back within its length.
+    mutable std::atomic<bool> _retaining{false};
     // The worker's own: the outage's start and the back-off of the next retry.
     qint64 _outageStart = 0;
     int _retryMilliseconds = firstRetryMilliseconds;

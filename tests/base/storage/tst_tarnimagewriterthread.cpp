@@ -60,6 +60,7 @@ private slots:
     void drainDeadlineCutsTheTransferAndDropsTheRest();
     void serverErrorIsRetriedUntilTheImageIsStored();
     void silentServerHoldsTheStopNoLongerThanTheDeadline();
+    void backlogOfAnOutageIsKeptUntilWorkedOff();
     void imagesSurviveAnImageServerOutage();
 };
 
@@ -355,6 +356,37 @@ void TestTarnImageWriterThread::silentServerHoldsTheStopNoLongerThanTheDeadline(
     QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(lost.load(), qint64(50));
+}
+
+void TestTarnImageWriterThread::backlogOfAnOutageIsKeptUntilWorkedOff()
+{
+    // After the outage the server takes 100 ms per image: while the backlog is worked
+    // off the queue stays longer than its length, and what comes meanwhile is kept too.
+    StubHttpServer server(StubHttpServer::Answer::reply(201, 100));
+    server.script({StubHttpServer::Answer::reply(201), StubHttpServer::Answer::reply(503)});
+    std::atomic<qint64> lost{0};
+    TarnImageWriterThread thread(server.url(QStringLiteral("db/")));
+    thread.setLossCounter(&lost);
+    thread.enqueueImage(makeDefect(productA(), 0));
+    thread.start();
+    QTRY_VERIFY(thread.isServerOut());
+    for (int i = 1; i <= 30; ++i)
+        thread.enqueueImage(makeDefect(productA(), i));
+    QTRY_VERIFY(!thread.isServerOut());
+    QVERIFY(thread.queuedImages() > thread.maxQueueLength());
+    for (int i = 31; i <= 40; ++i)
+        thread.enqueueImage(makeDefect(productA(), i));
+    QTRY_COMPARE_WITH_TIMEOUT(thread.queuedImages(), 0, 30000);
+    // Back within its length, the queue is bounded by it again.
+    for (int i = 41; i <= 70; ++i)
+        thread.enqueueImage(makeDefect(productA(), i));
+    thread.stop();
+    QCOMPARE(lost.load(), qint64(70 - 41 + 1 - (thread.maxQueueLength() + 1)));
+    QSet<QByteArray> stored;
+    for (const StubHttpServer::Request& request : server.requests())
+        if (request.method == "PUT")
+            stored.insert(request.path);
+    QCOMPARE(int(stored.size()), 41 + thread.maxQueueLength() + 1);
 }
 
 void TestTarnImageWriterThread::imagesSurviveAnImageServerOutage()
