@@ -42,6 +42,7 @@ public:
         QSizeF pixel{0.5, 0.25};
         QString databaseUri;
         bool failExecute = false;
+        bool failClassifierRead = false;
     };
     static Settings& settings()
     {
@@ -71,7 +72,13 @@ public:
     void setPixelSize(const QSizeF& size) { settings().pixel = size; }
     QRect frameRect() const { return settings().frame; }
     QVariantList digitalOutputStates() const { return settings().states; }
-    TarnRuleClassifier defectRuleClassifier() const { return settings().classifier; }
+    TarnRuleClassifier defectRuleClassifier() const
+    {
+        // As a remote engine's property read fails when the channel does.
+        if (settings().failClassifierRead)
+            throw JivException(QStringLiteral("The classifier cannot be read."));
+        return settings().classifier;
+    }
     QDateTime time() const
     {
         return settings().invalidTime ? QDateTime() : Jiv::currentDateTimeUtc().addMSecs(settings().ahead);

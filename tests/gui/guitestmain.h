@@ -10,6 +10,8 @@
 #include "platform/core/jivtestclock.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QVariantMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +35,7 @@ struct GuiTestSetup
 {
     QByteArray configIni;              // written as "config.ini" unless empty
     QList<QByteArray> arguments;       // the application's command line after the program
+    QVariantMap settings;              // saved in the client's settings before it starts
 };
 
 template<class Test>
@@ -48,6 +51,11 @@ int guiTestMain(int argc, char** argv, const GuiTestSetup& setup)
         if (!config.open(QIODevice::WriteOnly))
             return 2;
         config.write(setup.configIni);
+    }
+    {
+        QSettings settings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+        for (auto entry = setup.settings.cbegin(); entry != setup.settings.cend(); ++entry)
+            settings.setValue(entry.key(), entry.value());
     }
     QList<QByteArray> arguments = setup.arguments;
     std::vector<char*> appArgv{argv[0]};

@@ -8,8 +8,10 @@
 
 #include "gui/tarnobservationmodel.h"
 #include "core/observation/tarnimageobservation.h"
+#include "core/tarnunits.h"
 #include "platform/core/jivlog.h"
 
+#include <QDir>
 #include <QPointer>
 
 #include <algorithm>
@@ -466,6 +468,132 @@ private slots:
         engine()->sendStates();
         const TarnImageObservation defect = defectWith({}, channels, defectTime);
         QCOMPARE(int(app()->acknowledgementState(TarnDefectIterator(new OneDefect(defect)))), expected);
+    }
+
+    void displayRoles_data()
+    {
+        // The classes the client knows: 1 (outputs 0), 2 (outputs 0 and 2), 3 (none),
+        // 4 (forbids outputs: -1).
+        QTest::addColumn<QList<int>>("classIds");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("colors");
+        QTest::addColumn<QString>("outputs");
+        QTest::newRow("known and unknown") << QList<int>{1, 99} << QStringList{"Hole", "Undefined"}
+                                           << QStringList{"#ff0000", "#777"} << "1";
+        QTest::newRow("no class ids") << QList<int>{} << QStringList{"Undefined"} << QStringList{"#777"}
+                                      << "No output";
+        QTest::newRow("repeats removed") << QList<int>{1, 2} << QStringList{"Hole", "Spot"}
+                                         << QStringList{"#ff0000", "#00ff00"} << "1, 3";
+        QTest::newRow("class without outputs") << QList<int>{3} << QStringList{"Streak"} << QStringList{"#0000ff"}
+                                               << "No output";
+        QTest::newRow("class that forbids outputs") << QList<int>{4} << QStringList{"Dirt"}
+                                                    << QStringList{"#000000"} << "No output";
+        QTest::newRow("order of the ids") << QList<int>{2, 1} << QStringList{"Spot", "Hole"}
+                                          << QStringList{"#00ff00", "#ff0000"} << "3, 1";
+    }
+    void displayRoles()
+    {
+        QFETCH(QList<int>, classIds);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, colors);
+        QFETCH(QString, outputs);
+        app()->setClassInfos(QStringLiteral("defect"),
+                             {classInfo(1, QStringLiteral("Hole"), Qt::red, {0}),
+                              classInfo(2, QStringLiteral("Spot"), Qt::green, {2, 0}),
+                              classInfo(3, QStringLiteral("Streak"), Qt::blue, {}),
+                              classInfo(4, QStringLiteral("Dirt"), Qt::black, {-1})});
+        TarnImageObservation defect = defectWith(classIds, {5}, QDateTime::currentDateTimeUtc());
+        app()->prepareDefect(&defect);
+        QCOMPARE(defect.data(Tarn::DefectClassNamesRole).value<QStringList>(), names);
+        QCOMPARE(defect.data(Tarn::DefectClassColorsRole).value<QStringList>(), colors);
+        QCOMPARE(defect.data(Tarn::DefectOutputsTextRole).value<QString>(), outputs);
+        app()->prepareDefect(nullptr);
+    }
+
+    void classInfosOfOtherTypes()
+    {
+        app()->setClassInfos(QStringLiteral("defect"), {classInfo(1, QStringLiteral("Hole"), Qt::red, {0})});
+        app()->setClassInfos(QStringLiteral("product"), {});
+        QCOMPARE(app()->classInfos(QStringLiteral("defect")).size(), 1);
+        QVERIFY(app()->classInfos(QStringLiteral("product")).isEmpty());
+        QVERIFY(app()->classInfos(QStringLiteral("Defect")).isEmpty());
+    }
+
+    void measurementText_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("repetitions, half up") << int(Tarn::RepetitionCountRole) << 2.5 << "3";
+        QTest::newRow("repetitions, negative half up") << int(Tarn::RepetitionCountRole) << -2.5 << "-2";
+        QTest::newRow("contrast") << int(Tarn::DefectContrastRole) << 12.34 << "12.3 %";
+        QTest::newRow("aspect ratio") << int(Tarn::AspectRatioRole) << 1.005 << QLocale().toString(1.005, 'f', 2);
+        QTest::newRow("area") << int(Tarn::DefectAreaRole) << 250.0 << Tarn::areaToString(250.0);
+        QTest::newRow("length") << int(Tarn::DefectWidthRole) << 1234.5 << Tarn::lengthToString(1234.5, -1);
+        QTest::newRow("any other role") << 1500 << 2.0 << Tarn::lengthToString(2.0, -1);
+    }
+    void measurementText()
+    {
+        QFETCH(int, role);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(app()->measurementToString(role, value), text);
+    }
+
+    void contrastIgnoresTheLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German));
+        QCOMPARE(app()->measurementToString(Tarn::DefectContrastRole, 12.34), QStringLiteral("12.3 %"));
+        QCOMPARE(app()->measurementToString(Tarn::AspectRatioRole, 1.5), QStringLiteral("1,50"));
+        QLocale::setDefault(before);
+    }
+
+    void ageText_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative") << -5 << "just now";
+        QTest::newRow("59") << 59 << "just now";
+        QTest::newRow("60") << 60 << "1 min ago";
+        QTest::newRow("3599") << 3599 << "59 min ago";
+        QTest::newRow("3600") << 3600 << "1 h ago";
+        QTest::newRow("86399") << 86399 << "23 h ago";
+        QTest::newRow("86400") << 86400 << "1 d ago";
+        QTest::newRow("a year") << 365 * 86400 << "365 d ago";
+    }
+    void ageText()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(app()->timeName(seconds), text);
+    }
+
+    void foldersAndRequests()
+    {
+        QCOMPARE(app()->imageSaveDirectory(), QDir::toNativeSeparators(QDir::homePath()) + "/qualon/defects");
+        QSignalSpy messages(app(), &TarnApplication::textMessage);
+        app()->sendTextMessage(QStringLiteral("Saved."), 0, 5000);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0), (QList<QVariant>{QStringLiteral("Saved."), 0, 5000}));
+        QSignalSpy shown(app(), &TarnApplication::showDefect);
+        // By name, as the pages connect to it.
+        QVERIFY(QMetaObject::invokeMethod(app(), "showDefectDisplay", Q_ARG(TarnDefectIterator, TarnDefectIterator())));
+        QCOMPARE(shown.count(), 1);
+    }
+
+    void failingPropertyReadTearsTheConnectionDown()
+    {
+        QVERIFY(app()->connectToServer());
+        QSignalSpy lost(app(), &TarnApplication::connectionLost);
+        GuiTestEngine::settings().failClassifierRead = true;
+        Jiv::LogCapture log;
+        QVERIFY(!app()->connectToServer());
+        QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("The classifier cannot be read.")), 1);
+        QVERIFY(app()->qualon() == nullptr);
+        QVERIFY(app()->observationModel() == nullptr);
+        QCOMPARE(GuiTestEngine::alive(), 0);
+        QCOMPARE(lost.count(), 1);
     }
 };
 

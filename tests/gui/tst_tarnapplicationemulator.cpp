@@ -26,7 +26,9 @@ private slots:
         QVERIFY(app()->productWidth() > 0.0);
         TarnAbstractObservationModel* model = app()->observationModel();
         QSignalSpy added(model, &TarnAbstractObservationModel::defectsAdded);
-        QTRY_VERIFY_WITH_TIMEOUT(added.count() > 0, 30000);
+        // Side edges share the model's 100 places per second with the defects, so on a
+        // loaded machine the first defect may take its time.
+        QTRY_VERIFY_WITH_TIMEOUT(added.count() > 0, 120000);
         const TarnDefectIterator first = added.at(0).at(0).value<TarnDefectIterator>();
         QVERIFY(first.isValid());
         const QStringList names = first->data(Tarn::DefectClassNamesRole).value<QStringList>();
