@@ -15,6 +15,7 @@
 #include "platform/keel/jivengine.h"
 
 #include <QDir>
+#include <QLibraryInfo>
 #include <QMutexLocker>
 #include <QRect>
 #include <QSettings>
@@ -58,7 +59,10 @@ QList<int> firstColumn(const JivVariant& value)
 } // namespace
 
 TarnApplication::TarnApplication(int& argc, char** argv)
-    : TarnSingleApplication(argc, argv), _pTranslator(new QTranslator(this))
+    : TarnSingleApplication(argc, argv),
+      _pTranslator(new QTranslator(this)),
+      _pPlatformTranslator(new QTranslator(this)),
+      _pQtTranslator(new QTranslator(this))
 {
     // Plug-ins that the configuration loads may already ask for the application.
     _pSelf = this;
@@ -98,6 +102,8 @@ TarnApplication::~TarnApplication()
 {
     disconnectFromServer();
     removeTranslator(_pTranslator);
+    removeTranslator(_pPlatformTranslator);
+    removeTranslator(_pQtTranslator);
     delete _pConfigFileHandler;
     _pConfigFileHandler = nullptr;
     if (_pSelf == this)
@@ -469,9 +475,17 @@ QString TarnApplication::timeName(int seconds) const
 void TarnApplication::setLanguage(QLocale::Language language)
 {
     const QString code = QLocale(language, QLocale::AnyTerritory).bcp47Name().left(2);
-    removeTranslator(_pTranslator);
-    if (_pTranslator->load(QStringLiteral("%1/translations/tarn_%2").arg(appPath(), code)))
-        installTranslator(_pTranslator);
+    const QString folder = appPath() + QStringLiteral("/translations");
+    const QPair<QTranslator*, QString> translations[] = {
+        {_pTranslator, QStringLiteral("%1/tarn_%2").arg(folder, code)},
+        {_pPlatformTranslator, QStringLiteral("%1/jivwidgets_%2").arg(folder, code)},
+        {_pQtTranslator, QStringLiteral("%1/qtbase_%2").arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath), code)},
+    };
+    for (const auto& [translator, file] : translations) {
+        removeTranslator(translator);
+        if (translator->load(file))
+            installTranslator(translator);
+    }
     _language = language;
     ClientSettings().setValue(QStringLiteral("lang"), code);
 }

@@ -163,6 +163,10 @@ private:
     static TarnApplication* _pSelf;
 
     QTranslator* _pTranslator;
+    // The platform widgets' texts and Qt's own (standard buttons and dialogs) follow the
+    // client's language too.
+    QTranslator* _pPlatformTranslator;
+    QTranslator* _pQtTranslator;
     TarnConfigFileHandler* _pConfigFileHandler;
     QObject* _pQualon = nullptr;
     TarnAbstractObservationModel* _pObservationModel = nullptr;

@@ -132,11 +132,16 @@ private slots:
         QCOMPARE(app()->languages(), (QList<QLocale::Language>{QLocale::English, QLocale::German, QLocale::Finnish}));
         app()->setLanguage(QLocale::German);
         QCOMPARE(app()->timeName(120), QStringLiteral("vor 2 min"));
+        // The platform's widgets and Qt's own dialogs speak the same language.
+        QCOMPARE(QCoreApplication::translate("JivDefaultImageViewportAdapter", "%1 x %2 pixels"),
+                 QStringLiteral("%1 x %2 Pixel"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
         // No file for Swedish: untranslated, but chosen and saved.
         app()->setLanguage(QLocale::Swedish);
         QCOMPARE(app()->language(), QLocale::Swedish);
         QCOMPARE(setting("lang"), QStringLiteral("sv"));
         QCOMPARE(app()->timeName(120), QStringLiteral("2 min ago"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
         app()->setLanguage(QLocale::English);
         QCOMPARE(setting("lang"), QStringLiteral("en"));
     }
