@@ -31,6 +31,10 @@ JivImageViewport::~JivImageViewport() = default;
 
 int JivImageViewport::addLayer(const QImage* image, double opacity)
 {
+    if (_layers.size() >= maximumLayers()) {
+        qWarning("JivImageViewport: no more than %d layers", maximumLayers());
+        return -1;
+    }
     Layer layer;
     layer.opacity = qBound(0.0, opacity, 1.0);
     _layers.append(layer);
@@ -42,8 +46,10 @@ int JivImageViewport::addLayer(const QImage* image, double opacity)
 
 void JivImageViewport::setLayerImage(int layer, const QImage& image)
 {
-    if (layer < 0)
+    if (layer < 0 || layer >= maximumLayers()) {
+        qWarning("JivImageViewport: there is no layer %d (at most %d)", layer, maximumLayers());
         return;
+    }
     while (layer >= _layers.size())
         _layers.append(Layer());
     const QSize before = imageSize();

@@ -64,10 +64,12 @@ public:
     explicit JivImageViewport(QWidget* parent = nullptr);
     ~JivImageViewport() override;
 
-    // Adds a layer over the others (a copy of image, or an empty one) and returns its number.
+    // Adds a layer over the others (a copy of image, or an empty one) and returns its
+    // number; -1 when there are maximumLayers() already.
     int addLayer(const QImage* image = nullptr, double opacity = 1.0);
     int layerCount() const { return int(_layers.size()); }
     // Replaces a layer's image (a null image empties it); layers up to layer are added.
+    // A layer number outside 0 to maximumLayers() - 1 is refused with a warning.
     void setLayerImage(int layer, const QImage& image);
     QImage layerImage(int layer) const;
     void setOpacity(double opacity, int layer);
@@ -109,6 +111,9 @@ public:
     static constexpr double minimumScale() { return 1.0 / 256.0; }
     static constexpr double maximumScale() { return 64.0; }
     static constexpr double zoomStep() { return 1.25; }
+    // Every layer is drawn at each repaint; a layer number from outside (a page's
+    // argument) must not make millions of them.
+    static constexpr int maximumLayers() { return 16; }
 
 public slots:
     void zoomIn();

@@ -247,9 +247,12 @@ void JivMeasureBar::paintTicks(QPainter& painter, int level, int length, bool la
     const bool farEdge = edge & (TicksBottom | TicksRight);
     const double first = std::ceil(_startPos / step);
     const double last = std::floor((_startPos + extent / _scale) / step);
+    // Counted in whole ticks: far from 0 (a start of 1e20) adding 1 to the tick number
+    // changes nothing and would never end the loop. The level's spacing bounds the count.
+    const int ticks = std::isfinite(last - first) ? int(qBound(-1.0, last - first, double(extent))) + 1 : 0;
     const int textHeight = fontMetrics().height();
-    for (double n = first; n <= last; n += 1.0) {
-        const double value = n * step;
+    for (int k = 0; k < ticks; ++k) {
+        const double value = (first + k) * step;
         const int p = int(std::lround((value - _startPos) * _scale));
         const int from = farEdge ? thickness - 1 : 0;
         const int to = farEdge ? thickness - 1 - length : length;

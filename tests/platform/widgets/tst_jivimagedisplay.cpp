@@ -105,6 +105,10 @@ void TestJivImageDisplay::setImageTakesGreyAndColourMatricesAndEmptiesOnAnything
     d.display.setImage(value, 2);
     QCOMPARE(d.viewport()->layerCount(), 3);
     QCOMPARE(d.viewport()->layerImage(2).isNull(), !size.isValid());
+    // A layer number from nowhere makes no layers.
+    QTest::ignoreMessage(QtWarningMsg, "JivImageViewport: there is no layer 100000000 (at most 16)");
+    d.display.setImage(value, 100000000);
+    QCOMPARE(d.viewport()->layerCount(), 3);
     if (value.type() == JivVariant::UCharMatrix && size.isValid())
         QCOMPARE(d.viewport()->layerImage(0).pixel(3, 3), qRgb(77, 77, 77));
 }

@@ -170,6 +170,15 @@ void TestJivMeasureBar::unusableSettingsAreRefused()
     QCOMPARE(ruler.minTickDistances(), (QList<double>{1, 1, 1}));
     ruler.resize(300, 30);
     ruler.grab();
+    // Far from zero a tick number plus one is the same number: the ruler must still
+    // finish painting.
+    ruler.setMinTickDistances({5, 20, 50});
+    ruler.setTickScales({0.001, 0.01, 1.0});
+    ruler.setPhysicalPixelSize(1.0);
+    ruler.setScale(1e4);
+    ruler.setStartPos(1e20);
+    QVERIFY(ruler.levels().small >= 0);
+    ruler.grab();
 }
 
 QTEST_MAIN(TestJivMeasureBar)
