@@ -7,6 +7,9 @@
 #include "platform/keel/jivoutputsocket.h"
 #include "core/tarn.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 [[noreturn]] void throwSizeMismatch()
 {
@@ -33,6 +36,19 @@ void TarnImageOverlapper::check(bool reset)
     if (reset)
         _firstFrame = true;
     _workBuffer = JivTypelessMatrix();
+    _nextSlot = 0;
+}
+
+int TarnImageOverlapper::ringSlots(std::size_t pixelBytes) const
+{
+    // Enough slots that the copy of the previous frame at each start of a ring is rare,
+    // few enough that one held window does not keep much memory alive.
+    constexpr qint64 ringBytes = qint64(64) * 1024 * 1024;
+    constexpr int maximumSlots = 8;
+    const qint64 frameBytes = qint64(_frameRows) * _frameColumns * qint64(pixelBytes);
+    const qint64 count = std::clamp<qint64>(ringBytes / std::max<qint64>(frameBytes, 1), 2, maximumSlots);
+    // The ring's rows must fit an int (frames that tall cannot be had anyway).
+    return int(std::min<qint64>(count, std::numeric_limits<int>::max() / std::max(_frameRows, 1)));
 }
 
 void TarnImageOverlapper::process()
@@ -107,13 +123,21 @@ void TarnImageOverlapper::operateImage(const TarnImageObservation& observation, 
     if (previous.rows() != _frameRows || previous.columns() != _frameColumns)
         throwSizeMismatch();
 
-    // An emitted window keeps the old buffer alive and must go on showing its pixels,
-    // so a buffer still shared is left to its holders and a fresh one taken.
-    if (_workBuffer.isEmpty() || _workBuffer.isShared() || _workBuffer.elementSize() != int(sizeof(T)))
-        _workBuffer = JivMatrix<T>(2 * _frameRows, _frameColumns, Jiv::Uninitialized);
-    const JivMatrix<T> frames = JivMatrix<T>::fromTypeless(_workBuffer);
-    frames.createReference(0, 0, _frameRows, _frameColumns).copyFrom(previous);
-    frames.createReference(_frameRows, 0, _frameRows, _frameColumns).copyFrom(frame);
+    // The work buffer is a ring of frame slots, each frame copied once into the slot
+    // behind the previous one, so that the two lie back to back. Slots that emitted
+    // windows show are never written again; once the ring is full the next frame starts
+    // over in a fresh buffer (or in the same one, when nobody holds a window of it).
+    const int slotCount = _workBuffer.isEmpty() ? 0 : _workBuffer.rows() / _frameRows;
+    if (_workBuffer.elementSize() != int(sizeof(T)) || _nextSlot < 1 || _nextSlot >= slotCount) {
+        if (_workBuffer.isEmpty() || _workBuffer.isShared() || _workBuffer.elementSize() != int(sizeof(T)))
+            _workBuffer = JivMatrix<T>(ringSlots(sizeof(T)) * _frameRows, _frameColumns, Jiv::Uninitialized);
+        JivMatrix<T>::fromTypeless(_workBuffer).createReference(0, 0, _frameRows, _frameColumns).copyFrom(previous);
+        _nextSlot = 1;
+    }
+    const JivMatrix<T> ring = JivMatrix<T>::fromTypeless(_workBuffer);
+    ring.createReference(_nextSlot * _frameRows, 0, _frameRows, _frameColumns).copyFrom(frame);
+    const JivMatrix<T> frames = ring.createReference((_nextSlot - 1) * _frameRows, 0, 2 * _frameRows, _frameColumns);
+    ++_nextSlot;
 
     _current = observation;
     sendOverlappedImages(frames);

@@ -17,11 +17,13 @@
  * uchar, float, JivColor<uchar>, JivColor4<uchar>, JivColor<ushort>, JivColor<float>),
  * output "image". No properties.
  *
- * Pixels: the two-frame image is a work buffer of 2H x W pixels, into which both frames
- * are copied once per frame; the emitted images are views of it that share its memory,
- * never copies. A buffer that an emitted image still holds is never written again: the
- * next frame takes a fresh one, so a consumer always sees the pixels its image was cut
- * from.
+ * Pixels: the work buffer is a ring of up to eight frame slots (64 MB at most, two slots
+ * at least). Each frame is copied once, into the slot behind the previous frame, and the
+ * two-frame image is the view over both slots; the emitted images are views of it that
+ * share its memory, never copies. When the ring is full the previous frame is copied to
+ * slot 0 of a fresh buffer (or of the same one, once no emitted image holds it). A slot
+ * that an emitted image shows is never written again, so a consumer always sees the
+ * pixels its image was cut from.
  *
  * Errors (JivExecutionException or JivInvalidArgumentException out of process(), nothing
  * emitted, the state unchanged): an object other than an image observation; an image of
@@ -59,6 +61,8 @@ private:
     void operateImage(const TarnImageObservation& observation, const JivVariant& image);
     template<class T>
     void sendOverlappedImages(const JivMatrix<T>& frames);
+    // Frame slots of a new work buffer.
+    int ringSlots(std::size_t pixelBytes) const;
 
     bool _firstFrame = true;
     int _frameRows = 0;
@@ -68,8 +72,10 @@ private:
     int _carry = 0;
     TarnImageObservation _previous;
     TarnImageObservation _current;
-    // The two-frame image of the copy path; empty until a frame needs it.
+    // The ring of frame slots; empty until a frame needs it. The previous frame lies in
+    // slot _nextSlot - 1 when _nextSlot >= 1.
     JivTypelessMatrix _workBuffer;
+    int _nextSlot = 0;
 };
 
 #endif // TARNIMAGEOVERLAPPER_H

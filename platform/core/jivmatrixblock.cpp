@@ -1,20 +1,14 @@
 #include "platform/core/jivmatrixblock.h"
 
-#include <cstring>
-#include <limits>
-#include <new>
+#include "platform/core/jivmatrixblockpool.h"
 
-namespace {
-// Rows start on cache lines when the row length allows it; SIMD loads never straddle
-// the start of the block.
-constexpr std::size_t blockAlignment = 64;
-} // namespace
+#include <cstring>
 
 JivMatrixBlock::~JivMatrixBlock()
 {
     if (!_image.isNull() || !_data)
         return; // the QImage owns the buffer
-    ::operator delete(_data, std::align_val_t(blockAlignment));
+    JivMatrixBlockPool::recycle(_data, _size);
 }
 
 JivMatrixBlock* JivMatrixBlock::create(qint64 bytes, bool zero)
@@ -22,12 +16,8 @@ JivMatrixBlock* JivMatrixBlock::create(qint64 bytes, bool zero)
     Q_ASSERT(bytes >= 0);
     auto* block = new JivMatrixBlock;
     if (bytes > 0) {
-        if (quint64(bytes) > quint64(std::numeric_limits<std::size_t>::max())) {
-            delete block;
-            throw std::bad_alloc();
-        }
         try {
-            block->_data = static_cast<uchar*>(::operator new(std::size_t(bytes), std::align_val_t(blockAlignment)));
+            block->_data = JivMatrixBlockPool::acquire(bytes);
         } catch (...) {
             delete block;
             throw;

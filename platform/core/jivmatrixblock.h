@@ -3,7 +3,9 @@
  * looks at it.
  *
  * Concept: a block is either memory of its own (aligned to 64 bytes, optionally zeroed)
- * or the pixel buffer of a QImage that the block holds alive. The block never moves or
+ * or the pixel buffer of a QImage that the block holds alive. Memory of its own comes
+ * from JivMatrixBlockPool and goes back there when the block is deleted, so frames and
+ * work buffers of one size reuse the same pages run after run. The block never moves or
  * frees its memory while any matrix refers to it, so a view can outlive the matrix it
  * was cut from.
  *

@@ -10,15 +10,10 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <thread>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 JivFlowController::SyncListener::~SyncListener() = default;
 
@@ -37,20 +32,6 @@ struct Context
     Context* previous;
 };
 thread_local Context* t_context = nullptr;
-
-inline void cpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
-// How long an idle worker watches for new items before it sleeps. Waking a sleeping
-// thread costs several microseconds; a short spin keeps a busy pipeline from paying it
-// on every object.
-constexpr auto spinTime = std::chrono::microseconds(30);
 
 QString describe(const std::exception& e)
 {
@@ -128,7 +109,6 @@ public:
     std::size_t capacity = 256;
     int sleepers = 0;
     int waitingProducers = 0;
-    std::atomic<quint64> activity{0}; // changes whenever a worker may have work
     std::vector<std::thread> workers;
     std::vector<JivOperation*> upstream;
     Worker directWorker;
@@ -515,16 +495,22 @@ public:
         if (unit.event)
             eventInFlight = false;
         --inFlight;
-        activity.fetch_add(1, std::memory_order_relaxed);
-        if (sleepers > 0 && (inFlight == 0 || threads > 1))
-            workCondition.notify_all();
+        // No wake-up here: the worker that finished selects again itself, and hands
+        // further work on when it takes some (workerLoop).
+    }
+
+    bool anythingQueued() const
+    {
+        for (const Slot& s : entries)
+            if (!s.queue.isEmpty())
+                return true;
+        return false;
     }
 
     void workerLoop()
     {
         Worker worker;
         std::unique_lock<std::mutex> lock(mutex);
-        bool spun = false;
         for (;;) {
             Unit unit;
             Action action = nextAction(unit, worker);
@@ -533,11 +519,14 @@ public:
                 return;
             case Action::Run:
                 ++inFlight;
+                // Wake-ups cascade: one sleeper is woken per unit taken while more is
+                // queued, so a burst reaches as many workers as it can use, one at a time.
+                if (sleepers > 0 && anythingQueued())
+                    workCondition.notify_one();
                 lock.unlock();
                 run(unit, worker);
                 lock.lock();
                 afterUnit(unit);
-                spun = false;
                 continue;
             case Action::Pause:
                 lock.unlock();
@@ -554,20 +543,6 @@ public:
             case Action::Sleep:
                 break;
             }
-            if (!spun) {
-                // Watch for activity a little before sleeping; the decision is then taken
-                // again under the lock, so nothing that happened meanwhile is missed.
-                spun = true;
-                quint64 seen = activity.load(std::memory_order_relaxed);
-                lock.unlock();
-                auto until = std::chrono::steady_clock::now() + spinTime;
-                while (activity.load(std::memory_order_relaxed) == seen && std::chrono::steady_clock::now() < until)
-                    for (int i = 0; i < 16; ++i)
-                        cpuRelax();
-                lock.lock();
-                continue;
-            }
-            spun = false;
             ++sleepers;
             workCondition.wait(lock);
             --sleepers;
@@ -673,7 +648,6 @@ void JivFlowController::push(JivInputSocket* input, const JivVariant& value, Jiv
             return;
     }
     slot->queue.push(value, kind, ++d->seq);
-    d->activity.fetch_add(1, std::memory_order_relaxed);
     if (d->sleepers > 0)
         d->workCondition.notify_one();
 }
@@ -682,7 +656,6 @@ void JivFlowController::topologyChanged()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->topologyDirty = true;
-    d->activity.fetch_add(1, std::memory_order_relaxed);
     d->workCondition.notify_all();
 }
 
@@ -690,7 +663,6 @@ void JivFlowController::inputsChanged()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->syncSlots();
-    d->activity.fetch_add(1, std::memory_order_relaxed);
     d->workCondition.notify_all();
 }
 
@@ -734,7 +706,6 @@ void JivFlowController::startWorkers()
 void JivFlowController::wake()
 {
     std::unique_lock<std::mutex> lock(d->mutex);
-    d->activity.fetch_add(1, std::memory_order_relaxed);
     d->workCondition.notify_all();
     d->spaceCondition.notify_all();
     if (d->direct)

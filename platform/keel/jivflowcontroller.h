@@ -83,8 +83,11 @@
  *
  * Threads: in threaded mode each operation has its own long-lived worker thread (or
  * threadCount() of them, when it declared threading capabilities), started with the
- * operation and ended when it stops. A worker that finds nothing to do spins briefly,
- * then sleeps; producers wake only sleeping workers. In direct mode there is no thread:
+ * operation and ended when it stops. A worker that finds nothing to do sleeps on the
+ * controller's condition at once. A new item wakes one sleeping worker, not all; a
+ * worker that takes a unit while more is queued wakes one more, so a burst spreads over
+ * the workers it can use; a worker that ends a unit selects the next one itself. State
+ * and topology changes wake every worker. In direct mode there is no thread:
  * an emission makes the receiver process at once on the emitting thread, depth first,
  * and state changes complete on the calling thread, so a graph runs deterministically.
  *

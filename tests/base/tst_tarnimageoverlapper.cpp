@@ -323,26 +323,46 @@ private slots:
     }
 
     // Emitted windows keep showing the pixels they were cut from while later frames
-    // arrive, and a window dropped by everyone frees the buffer for the next frame.
+    // arrive, also across the start of a new ring of frame slots (eight for frames this
+    // small); each frame is copied once, so the windows of consecutive frames share one
+    // buffer until the ring is full; a ring nobody holds any more is reused in place.
     void windowsKeepTheirPixels()
     {
         Overlapper overlapper;
-        const QList<JivVariant> frames = makeFrames(JivVariant::IntMatrix, 6, 30, 4);
-        for (int f = 0; f < 6; ++f)
+        constexpr int frameCount = 20;
+        const QList<JivVariant> frames = makeFrames(JivVariant::IntMatrix, frameCount, 30, 4);
+        for (int f = 0; f < frameCount; ++f)
             overlapper.send(frameObservation(frames[f], f, unsigned(f * 30)));
-        const QList<JivVariant> out = overlapper.windows();
-        QCOMPARE(out.size(), 15);
+        QList<JivVariant> out = overlapper.windows();
+        QCOMPARE(out.size(), 3 * (frameCount - 1));
         for (const JivVariant& v : out) {
             const TarnImageObservation window = asImage(v);
             QVERIFY(windowShowsFrames(*window.image().typelessMatrix(), int(window.y()) / 30, int(window.y()) % 30, 30));
         }
-        // The windows of one frame share one two-frame image, and none shares that of
-        // another frame still held.
-        const JivTypelessMatrix first = *asImage(out[0]).image().typelessMatrix();
-        QVERIFY(first.sharesBlockWith(*asImage(out[2]).image().typelessMatrix()));
-        QVERIFY(!first.sharesBlockWith(*asImage(out[3]).image().typelessMatrix()));
+        // Frames 1 to 7 fill the first ring (windows 0 to 20); frame 8 starts a fresh one
+        // while those are held.
+        const auto buffer = [&out](int window) { return *asImage(out[window]).image().typelessMatrix(); };
+        QVERIFY(buffer(0).sharesBlockWith(buffer(20)));
+        QVERIFY(!buffer(0).sharesBlockWith(buffer(21)));
+        QVERIFY(buffer(21).sharesBlockWith(buffer(41)));
+
+        // Windows dropped as soon as they are seen: the ring is rewritten in place, and
+        // each frame's windows still show their own pixels.
+        out.clear();
+        overlapper.graph.clearEmitted();
+        const QList<JivVariant> more = makeFrames(JivVariant::IntMatrix, 2 * frameCount, 30, 4);
+        for (int f = frameCount; f < 2 * frameCount; ++f) {
+            overlapper.send(frameObservation(more[f], f, unsigned(f * 30)));
+            const QList<JivVariant> windows = overlapper.windows();
+            QCOMPARE(windows.size(), 3);
+            for (const JivVariant& v : windows) {
+                const TarnImageObservation window = asImage(v);
+                QVERIFY(windowShowsFrames(*window.image().typelessMatrix(), int(window.y()) / 30, int(window.y()) % 30, 30));
+            }
+            overlapper.graph.clearEmitted();
+        }
         // The frames themselves were not written to.
-        for (int f = 0; f < 6; ++f) {
+        for (int f = 0; f < frameCount; ++f) {
             JivMatrix<int> original = makeFramesOf<int>(f + 1, 30, 4, false).last().value<JivMatrix<int>>();
             QVERIFY(frames[f].value<JivMatrix<int>>() == original);
         }

@@ -1,0 +1,123 @@
+// The pool of matrix memory: a block's memory goes to the next block of the same size
+// once nobody (no copy, no view) holds it, a zeroed matrix made from recycled memory is
+// zero, small blocks and other sizes are not served from it, and the bound is kept by
+// freeing what was given back longest ago.
+#include "platform/core/jivmatrix.h"
+#include "platform/core/jivmatrixblockpool.h"
+
+#include <QTest>
+#include <cstring>
+
+namespace {
+
+// 1 MB of bytes: large enough to be pooled.
+constexpr int rows = 1024;
+constexpr int columns = 1024;
+constexpr qint64 bytes = qint64(rows) * columns;
+
+} // namespace
+
+class TestJivMatrixBlockPool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        JivMatrixBlockPool::setLimit(JivMatrixBlockPool::defaultLimit());
+        JivMatrixBlockPool::trim();
+    }
+    void cleanupTestCase() { JivMatrixBlockPool::setLimit(JivMatrixBlockPool::defaultLimit()); }
+
+    void releasedMemoryIsReusedAndZeroed()
+    {
+        const uchar* first = nullptr;
+        {
+            JivMatrix<uchar> m(rows, columns, Jiv::Uninitialized);
+            std::memset(m.data(), 0xab, std::size_t(bytes));
+            first = m.constBytes();
+        }
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), bytes);
+        const qint64 reused = JivMatrixBlockPool::reuseCount();
+        JivMatrix<uchar> zeroed(rows, columns);
+        QCOMPARE(zeroed.constBytes(), first);
+        QCOMPARE(JivMatrixBlockPool::reuseCount(), reused + 1);
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
+        QVERIFY(zeroed.constBytes()[0] == 0 && zeroed.constBytes()[bytes / 2] == 0 && zeroed.constBytes()[bytes - 1] == 0);
+    }
+
+    // Memory that a copy or a view still holds is never handed out again.
+    void heldMemoryIsNotReused_data()
+    {
+        QTest::addColumn<bool>("view");
+        QTest::newRow("copy") << false;
+        QTest::newRow("view") << true;
+    }
+    void heldMemoryIsNotReused()
+    {
+        QFETCH(bool, view);
+        JivMatrix<uchar> holder;
+        {
+            JivMatrix<uchar> m(rows, columns);
+            m.fill(7);
+            holder = view ? m.createReference(10, 0, 20, columns) : m;
+        }
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
+        JivMatrix<uchar> other(rows, columns);
+        QVERIFY(!other.sharesBlockWith(holder));
+        other.fill(9);
+        QCOMPARE(holder.at(0, 0), uchar(7));
+        QCOMPARE(holder.at(holder.rows() - 1, columns - 1), uchar(7));
+    }
+
+    // Other sizes, and blocks below the pooling size, take fresh memory.
+    void onlyTheSameLargeSizeIsServed_data()
+    {
+        QTest::addColumn<int>("keptRows");
+        QTest::addColumn<int>("askedRows");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("kept");
+        QTest::addColumn<qint64>("keptAfter");
+        QTest::newRow("same size") << rows << rows << columns << bytes << qint64(0);
+        QTest::newRow("other size") << rows << rows + 1 << columns << bytes << bytes;
+        QTest::newRow("small") << 16 << 16 << 16 << qint64(0) << qint64(0);
+    }
+    void onlyTheSameLargeSizeIsServed()
+    {
+        QFETCH(int, keptRows);
+        QFETCH(int, askedRows);
+        QFETCH(int, width);
+        QFETCH(qint64, kept);
+        QFETCH(qint64, keptAfter);
+        { JivMatrix<uchar> m(keptRows, width); }
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), kept);
+        JivMatrix<uchar> asked(askedRows, width);
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), keptAfter);
+    }
+
+    // Over the bound the oldest memory goes first; a bound of 0 keeps nothing.
+    void theBoundFreesTheOldestFirst()
+    {
+        JivMatrixBlockPool::setLimit(2 * bytes + bytes / 2);
+        {
+            JivMatrix<uchar> a(rows, columns), b(rows + 1, columns), c(rows + 2, columns);
+            // Destroyed in reverse order: c, then b, then a (the newest).
+        }
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), (2 * rows + 1) * qint64(columns));
+        const qint64 reused = JivMatrixBlockPool::reuseCount();
+        JivMatrix<uchar> c(rows + 2, columns); // c was freed: fresh memory
+        QCOMPARE(JivMatrixBlockPool::reuseCount(), reused);
+        JivMatrix<uchar> a(rows, columns), b(rows + 1, columns);
+        QCOMPARE(JivMatrixBlockPool::reuseCount(), reused + 2);
+
+        { JivMatrix<uchar> d(rows, columns); }
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), bytes);
+        JivMatrixBlockPool::setLimit(0);
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
+        { JivMatrix<uchar> e(rows, columns); }
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJivMatrixBlockPool)
+#include "tst_jivmatrixblockpool.moc"
