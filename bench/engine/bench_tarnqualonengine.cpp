@@ -109,10 +109,15 @@ int queuedObjects(const JivOperationCompound* compound)
     return queued;
 }
 
+// Waits as a host's event loop does: the engine delivers to its owner thread through
+// queued calls (timers, client observations), which hold their objects until run.
 void waitUntilDrained(const JivOperationCompound* engine)
 {
-    while (queuedObjects(engine) > 0)
+    while (queuedObjects(engine) > 0) {
+        QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    QCoreApplication::processEvents();
 }
 
 void engineThroughput(benchmark::State& state, bool withReports)
