@@ -42,8 +42,9 @@ void TarnImageOverlapper::check(bool reset)
 int TarnImageOverlapper::ringSlots(std::size_t pixelBytes) const
 {
     // Enough slots that the copy of the previous frame at each start of a ring is rare,
-    // few enough that one held window does not keep much memory alive.
-    constexpr qint64 ringBytes = qint64(64) * 1024 * 1024;
+    // few enough that one held window (a defect image is a view of it, and may wait long
+    // for the image writer) does not keep much memory alive: four 4 MB frames.
+    constexpr qint64 ringBytes = qint64(16) * 1024 * 1024;
     constexpr int maximumSlots = 8;
     const qint64 frameBytes = qint64(_frameRows) * _frameColumns * qint64(pixelBytes);
     const qint64 count = std::clamp<qint64>(ringBytes / std::max<qint64>(frameBytes, 1), 2, maximumSlots);

@@ -17,7 +17,7 @@
  * uchar, float, JivColor<uchar>, JivColor4<uchar>, JivColor<ushort>, JivColor<float>),
  * output "image". No properties.
  *
- * Pixels: the work buffer is a ring of up to eight frame slots (64 MB at most, two slots
+ * Pixels: the work buffer is a ring of up to eight frame slots (16 MB at most, two slots
  * at least). Each frame is copied once, into the slot behind the previous frame, and the
  * two-frame image is the view over both slots; the emitted images are views of it that
  * share its memory, never copies. When the ring is full the previous frame is copied to
