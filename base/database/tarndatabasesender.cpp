@@ -188,6 +188,23 @@ QList<TarnDatabaseWork> TarnDatabaseSender::send(QList<TarnDatabaseWork> work)
             }
         }
     }
+    if (units.size() > 1) {
+        // All in one transaction first: the server answers a round with one message
+        // instead of one per part. Only when a statement fails does the round go again
+        // part by part (nothing of it was kept), so that one bad part spoils no other.
+        JivPostgresConnection::Unit whole;
+        for (const JivPostgresConnection::Unit& unit : std::as_const(units))
+            whole += unit;
+        const JivPostgresConnection::Result result = _session.run({whole}, statementTimeoutMs.load()).value(0);
+        if (result.outcome == JivPostgresConnection::Done) {
+            for (const auto& [w, p] : std::as_const(owners))
+                work[w].parts[p].done = true;
+            _lastFailure.clear();
+            units.clear();
+        } else if (result.outcome == JivPostgresConnection::Unknown) {
+            units.clear();
+        }
+    }
     const QList<JivPostgresConnection::Result> results =
         units.isEmpty() ? QList<JivPostgresConnection::Result>() : _session.run(units, statementTimeoutMs.load());
     for (qsizetype i = 0; i < results.size(); ++i) {

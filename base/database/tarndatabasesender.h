@@ -5,7 +5,9 @@
  *
  * Concept: one drain() runs while work waits. Each round takes the oldest work (up to a
  * product start, whose outcome decides what follows) and sends all of it in one round
- * trip, each part one transaction. A session that cannot be opened, breaks or overruns
+ * trip as one transaction. When a statement of it fails, nothing of the round was kept
+ * and it goes again in one round trip with each part its own transaction, so that only
+ * the failing part is lost. A session that cannot be opened, breaks or overruns
  * its time-out leaves the work queued; the drain waits (from 0.2 s, doubling to 2 s) and
  * tries again, so an outage delays the rows and loses none unless the backlog's bound
  * is passed. Work whose round trip ended unconfirmed is marked uncertain: before it is

@@ -30,7 +30,7 @@
  * change and description update becomes statements at once and goes into a bounded
  * backlog (TarnDatabaseBacklog, `backlogLimit` MiB, 64 by default), which the writer's
  * database thread sends in order on its own session (TarnDatabaseSender), all work that
- * waits in one round trip, each batch one transaction. While the server is away, stopped
+ * waits in one round trip; a batch is stored whole or not at all. While the server is away, stopped
  * or slow the backlog grows and is sent when the server takes it again, so a product that
  * starts during an outage is stored with all its defects; past the limit the oldest work
  * is dropped and counted (`lostDefects`, `lostProducts`). Connects and round trips end

@@ -137,6 +137,7 @@ private slots:
     void classDescriptions();
     void measurementDescriptions();
     void stopClosesTheRunningProduct();
+    void endOfGroupWithoutProductSendsNothing_data();
     void endOfGroupWithoutProductSendsNothing();
     void saveTimerWritesOnTheNextObject();
     void restartWhileWriting_data();
@@ -786,28 +787,46 @@ void TestTarnDatabaseWriter::stopClosesTheRunningProduct()
              (QList<QVariantList>{{true, true, 0.0}}));
 }
 
+void TestTarnDatabaseWriter::endOfGroupWithoutProductSendsNothing_data()
+{
+    QTest::addColumn<bool>("queued");
+    QTest::newRow("sent as it comes") << false;
+    // Everything waits for the server and goes in full round trips, the failing insert
+    // among work that must be stored all the same.
+    QTest::newRow("sent after an outage") << true;
+}
+
 void TestTarnDatabaseWriter::endOfGroupWithoutProductSendsNothing()
 {
+    QFETCH(bool, queued);
     auto* writer = newWriter();
     DatabaseTestGraph graph(writer);
     graph.start();
+    if (queued) {
+        QVERIFY(writer->waitUntilStored(10000));
+        QVERIFY(_server.stop());
+    }
     const Tarn::ProductId taken = firstProduct;
     const Tarn::ProductId next = firstProduct + 1000;
     graph.product(taken, {variant(makeProduct(taken, QStringLiteral("FIRST")))});
-    // The same start time again: its insert fails, so no product is open while its
-    // defects and summary arrive; its end sends nothing and empties the buffer.
+    // The same start time again: its insert fails, so its defects and summary have no
+    // product and are dropped with it.
     QList<JivVariant> objects;
     for (int i = 0; i < 5; ++i)
         objects.append(variant(makeDefect(taken, 50 + i)));
     objects.append(variant(makeProduct(taken, QStringLiteral("SECOND"))));
     graph.product(taken, objects);
     graph.product(next, {variant(makeDefect(next, 0))});
+    if (queued)
+        QVERIFY(_server.start());
     graph.stop();
     QCOMPARE(select(QStringLiteral("SELECT %1, index FROM defect").arg(digits("product_id"))),
              (QList<QVariantList>{{idText(next), 0}}));
     QCOMPARE(select(QStringLiteral("SELECT code FROM product ORDER BY start_time")),
              (QList<QVariantList>{{"FIRST"}, {QVariant(QMetaType::fromType<QString>())}}));
     QCOMPARE(count(QStringLiteral("product_measurement")) + count(QStringLiteral("product_class_product")), 0);
+    QCOMPARE(writer->lostDefects(), 5);
+    QCOMPARE(writer->lostProducts(), 1);
 }
 
 void TestTarnDatabaseWriter::saveTimerWritesOnTheNextObject()
