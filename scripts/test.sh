@@ -3,7 +3,7 @@
 #   1. the whole project, warnings as errors, all tests in parallel;
 #   2. the platform and core tests again under the address and undefined-behaviour sanitizers;
 #   3. the operation runtime tests under the thread sanitizer;
-#   4. the archive fuzz targets for a bounded time.
+#   4. the fuzz targets (archives, remote-object frames) for a bounded time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

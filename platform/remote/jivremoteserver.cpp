@@ -183,3 +183,37 @@ void JivRemoteServer::sendTo(quint64 connection, const QByteArray& frame)
     target->queue()->push(frame, false);
     target->pump();
 }
+
+void JivRemoteServer::Poster::wake(quint64 connection)
+{
+    QMutexLocker lock(&mutex);
+    if (!context)
+        return;
+    woken.insert(connection);
+    if (wakePosted)
+        return;
+    wakePosted = true;
+    QMetaObject::invokeMethod(context, [target = server] { target->pumpWoken(); }, Qt::QueuedConnection);
+}
+
+void JivRemoteServer::Poster::post(quint64 connection, const QByteArray& frame)
+{
+    QMutexLocker lock(&mutex);
+    if (context)
+        QMetaObject::invokeMethod(context, [target = server, connection, frame] { target->sendTo(connection, frame); },
+                                  Qt::QueuedConnection);
+}
+
+void JivRemoteServer::pumpWoken()
+{
+    QSet<quint64> woken;
+    {
+        QMutexLocker lock(&_poster->mutex);
+        woken.swap(_poster->woken);
+        _poster->wakePosted = false;
+    }
+    for (quint64 id : std::as_const(woken)) {
+        if (JivRemoteServerConnection* connection = _connections.value(id))
+            connection->pump();
+    }
+}

@@ -85,12 +85,19 @@ private:
         QHash<QByteArray, JivRemoteSignalRelay*> relays;   // I/O thread only
     };
 
-    // Posting answers from other threads back to a connection, while the server lives.
+    // Reaching connections from other threads while the server lives: answers from the
+    // object's thread, and wake-ups from emitting threads, gathered so that one posted
+    // event serves every connection woken meanwhile.
     struct Poster
     {
         QMutex mutex;
         QObject* context = nullptr;   // in the I/O thread; null once the server closes
         JivRemoteServer* server = nullptr;
+        QSet<quint64> woken;
+        bool wakePosted = false;
+
+        void wake(quint64 connection);
+        void post(quint64 connection, const QByteArray& frame);
     };
 
     // In the I/O thread.
@@ -98,6 +105,7 @@ private:
     void removeConnection(quint64 id);
     JivRemoteSignalRelay* relay(ServedObject& served, const QByteArray& path, const QByteArray& signature);
     void sendTo(quint64 connection, const QByteArray& frame);
+    void pumpWoken();
 
     QHash<QByteArray, ServedObject> _objects;
     QHash<QByteArray, JivRemoteFolder> _folders;

@@ -149,11 +149,7 @@ void JivRemoteServerConnection::runInObjectThread(QObject* object, const JivRemo
             error.text = e.message();
             frame = error.encodeFrame();
         }
-        QMutexLocker lock(&poster->mutex);
-        if (poster->context) {
-            JivRemoteServer* server = poster->server;
-            QMetaObject::invokeMethod(poster->context, [server, id, frame] { server->sendTo(id, frame); }, Qt::QueuedConnection);
-        }
+        poster->post(id, frame);
     }, Qt::QueuedConnection);
 }
 
@@ -269,16 +265,7 @@ void JivRemoteServerConnection::subscribe(JivRemoteServer::ServedObject& served,
     const quint64 id = _id;
     JivRemoteSignalRelay::Subscriber subscriber;
     subscriber.queue = _queue;
-    subscriber.wake = [poster, id] {
-        QMutexLocker lock(&poster->mutex);
-        if (!poster->context)
-            return;
-        JivRemoteServer* server = poster->server;
-        QMetaObject::invokeMethod(poster->context, [server, id] {
-            if (JivRemoteServerConnection* connection = server->_connections.value(id))
-                connection->pump();
-        }, Qt::QueuedConnection);
-    };
+    subscriber.wake = [poster, id] { poster->wake(id); };
     relay->subscribe(_id, subscriber);
 }
 

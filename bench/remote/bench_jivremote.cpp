@@ -1,0 +1,315 @@
+/*
+ * Remote objects on loopback, each figure against a reference taken in the same run.
+ *
+ * BM_ObservationDelivery/N: an emitter in its own thread (as the engine's processing
+ * thread) emits 10000 defect observations (a location observation with class ids, area
+ * and a count, as the engine sends them) as fast as it can; N proxies receive them with a
+ * direct connection, as the client's model does. Reported: observations per second to
+ * each client, the emitter's own cost per observation, and that cost against the same
+ * emission into one in-process receiver (the reference: what a local client costs).
+ *
+ * BM_PropertyRead: the round trip of a property read through a proxy, against the same
+ * read queued to the object's thread in-process and waited for.
+ *
+ * BM_EngineServed/N: the inspection engine on 32 frames of 4096 x 1024 (as
+ * bench_tarnqualonengine), once without remote clients (the reference) and once with N
+ * proxies subscribed to observation, image and digitalOutputStates, in every iteration.
+ * Reported: frames per second in both, and their ratio. The clients run on this machine,
+ * so they compete with the engine for its cores: a bound on the cost, not the cost.
+ */
+#include "bench/support/benchtestengine.h"
+#include "core/observation/tarnlocationobservation.h"
+#include "core/tarn.h"
+#include "engine/tarnqualonengine.h"
+#include "platform/core/jivmatrix.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/keel/jivcameraoperation.h"
+#include "platform/keel/jivdefaultoperation.h"
+#include "platform/remote/jivremotemessage.h"
+#include "platform/remote/jivremoteqobject.h"
+#include "platform/remote/jivremoteserver.h"
+#include "tests/engine/enginetestenvironment.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point begin)
+{
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+}
+
+class Emitter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count)
+
+public:
+    int count() const { return 42; }
+
+signals:
+    void observation(JivVariant observation);
+};
+
+class Counter : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::atomic<qint64> received{0};
+
+public slots:
+    void addObservation(JivVariant) { received.fetch_add(1, std::memory_order_relaxed); }
+    void takeStates(QVariantList) {}
+};
+
+JivVariant defectObservation(int index)
+{
+    TarnLocationObservation o(1200 + index % 300, 800, 24, 18);
+    o.setTime(QDateTime::currentDateTimeUtc());
+    o.setSource(2);
+    o.setProductId(1715941800123);
+    o.setIndex(index);
+    o.setXResolution(0.3);
+    o.setData(Tarn::ClassificationRole, JivVariant(JivMatrix<int>(1, 2, {4, 9})));
+    o.setData(Tarn::DefectAreaRole, JivVariant(12.5));
+    o.setData2(Tarn::DefectCountRole, 3, JivVariant(7));
+    return JivVariant::fromValue(o, Tarn::LocationObservation);
+}
+
+void waitFor(const std::vector<std::unique_ptr<Counter>>& counters, qint64 total)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    for (const auto& counter : counters) {
+        while (counter->received.load(std::memory_order_relaxed) < total && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// The emitter in its own thread, served on a free loopback port.
+struct ServedEmitter
+{
+    ServedEmitter()
+    {
+        thread.start();
+        emitter.moveToThread(&thread);
+        server.serveObject("/tarn/", &emitter);
+        server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    }
+    ~ServedEmitter()
+    {
+        server.close();
+        thread.quit();
+        thread.wait();
+    }
+    QString address() const { return QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(server.serverPort()); }
+
+    // Emits count observations in the emitter's thread; the seconds it spent emitting.
+    double emitBatch(const std::vector<JivVariant>& values)
+    {
+        double seconds = 0;
+        QMetaObject::invokeMethod(&emitter, [this, &values, &seconds] {
+            const auto begin = Clock::now();
+            for (const JivVariant& value : values)
+                emit emitter.observation(value);
+            seconds = secondsSince(begin);
+        }, Qt::BlockingQueuedConnection);
+        return seconds;
+    }
+
+    double emitLocally(const std::vector<JivVariant>& values)
+    {
+        double seconds = 0;
+        QMetaObject::invokeMethod(&emitter, [&values, &seconds] {
+            Emitter local;
+            Counter receiver;
+            QObject::connect(&local, &Emitter::observation, &receiver, &Counter::addObservation, Qt::DirectConnection);
+            const auto begin = Clock::now();
+            for (const JivVariant& value : values)
+                emit local.observation(value);
+            seconds = secondsSince(begin);
+        }, Qt::BlockingQueuedConnection);
+        return seconds;
+    }
+
+    QThread thread;
+    Emitter emitter;
+    JivRemoteServer server;
+};
+
+void BM_ObservationDelivery(benchmark::State& state)
+{
+    const int clients = int(state.range(0));
+    constexpr int batch = 10000;
+    std::vector<JivVariant> values;
+    for (int i = 0; i < batch; ++i)
+        values.push_back(defectObservation(i));
+
+    ServedEmitter served;
+    std::vector<std::unique_ptr<JivRemoteQObject<QObject>>> proxies;
+    std::vector<std::unique_ptr<Counter>> counters;
+    for (int i = 0; i < clients; ++i) {
+        proxies.push_back(std::make_unique<JivRemoteQObject<QObject>>(served.address()));
+        counters.push_back(std::make_unique<Counter>());
+        QObject::connect(proxies.back().get(), SIGNAL(observation(JivVariant)), counters.back().get(),
+                         SLOT(addObservation(JivVariant)), Qt::DirectConnection);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));   // subscriptions reach the server
+
+    double remoteSeconds = 0, remoteEmitSeconds = 0, localEmitSeconds = 0;
+    qint64 sent = 0;
+    for (auto _ : state) {
+        // Reference: the same emission in the same thread to one in-process receiver,
+        // connected directly, from an emitter nobody serves.
+        localEmitSeconds += served.emitLocally(values);
+
+        const auto begin = Clock::now();
+        remoteEmitSeconds += served.emitBatch(values);
+        sent += batch;
+        waitFor(counters, sent);
+        const double seconds = secondsSince(begin);
+        remoteSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["obs/s per client"] = double(sent) / remoteSeconds;
+    state.counters["emit us/obs"] = 1e6 * remoteEmitSeconds / double(sent);
+    state.counters["local emit us/obs"] = 1e6 * localEmitSeconds / double(sent);
+    state.counters["emit vs local"] = remoteEmitSeconds / localEmitSeconds;
+}
+
+// What the emitting thread pays per observation before any client: the signal frame.
+void BM_EncodeObservation(benchmark::State& state)
+{
+    const JivVariant value = defectObservation(17);
+    JivRemoteMessage message;
+    message.kind = JivRemoteMessage::Signal;
+    message.path = "/tarn/";
+    message.name = "observation(JivVariant)";
+    for (auto _ : state) {
+        message.values = {QVariant::fromValue(value)};
+        benchmark::DoNotOptimize(message.encodeFrame());
+    }
+    state.counters["bytes"] = double(message.encodeFrame().size());
+}
+
+void BM_PropertyRead(benchmark::State& state)
+{
+    ServedEmitter served;
+    JivRemoteQObject<QObject> proxy(served.address());
+    constexpr int reads = 200;
+    double remote = 0, local = 0;
+    for (auto _ : state) {
+        auto begin = Clock::now();
+        for (int i = 0; i < reads; ++i)
+            benchmark::DoNotOptimize(proxy.property("count"));
+        const double seconds = secondsSince(begin);
+        remote += seconds;
+        state.SetIterationTime(seconds);
+        begin = Clock::now();
+        for (int i = 0; i < reads; ++i) {
+            QVariant value;
+            QMetaObject::invokeMethod(&served.emitter, [&] { value = served.emitter.property("count"); },
+                                      Qt::BlockingQueuedConnection);
+            benchmark::DoNotOptimize(value);
+        }
+        local += secondsSince(begin);
+    }
+    const double count = double(state.iterations()) * reads;
+    state.counters["round trip us"] = 1e6 * remote / count;
+    state.counters["in-process us"] = 1e6 * local / count;
+    state.counters["vs in-process"] = remote / local;
+}
+
+constexpr int framesPerIteration = 32;
+
+void BM_EngineServed(benchmark::State& state)
+{
+    static bool environment = false;
+    if (!environment) {
+        qputenv("QUALON_BUILD_DIR", QUALON_BUILD_DIR);
+        EngineTestEnvironment::setUp();
+        environment = true;
+    }
+    const int clients = int(state.range(0));
+    std::unique_ptr<JivEngine> created(JivKeel::createResource<JivEngine>("TarnQualonEngine"));
+    auto* engine = qobject_cast<TarnQualonEngine*>(created.get());
+    if (!engine) {
+        state.SkipWithError("TarnQualonEngine cannot be created");
+        return;
+    }
+    EngineTestDriver* camera = BenchTestEngine::configure(engine, QString(), std::max(1, QThread::idealThreadCount()));
+    std::atomic<qint64> observations{0};
+    QObject::connect(engine, &TarnQualonEngine::observation, engine, [&observations](JivVariant) {
+        observations.fetch_add(1, std::memory_order_relaxed);
+    }, Qt::DirectConnection);
+
+    const auto run = [&] {
+        const auto begin = Clock::now();
+        engine->execute();
+        camera->grab(framesPerIteration);
+        engine->stop();
+        const bool stopped = engine->wait(JivOperation::Stopped, 60000);
+        QCoreApplication::processEvents();
+        return stopped ? secondsSince(begin) : -1.0;
+    };
+
+    auto server = std::make_unique<JivRemoteServer>();
+    server->serveObject("/tarn/", engine);
+    server->setDroppableSignals({"image(JivVariant)"});
+    server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+    const QString address = QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(server->serverPort());
+
+    double alone = 0, served = 0;
+    qint64 delivered = 0;
+    for (auto _ : state) {
+        const double reference = run();
+        std::vector<std::unique_ptr<JivRemoteQObject<QObject>>> proxies;
+        std::vector<std::unique_ptr<Counter>> counters;
+        for (int i = 0; i < clients; ++i) {
+            proxies.push_back(std::make_unique<JivRemoteQObject<QObject>>(address));
+            counters.push_back(std::make_unique<Counter>());
+            for (const char* signal : {SIGNAL(observation(JivVariant)), SIGNAL(image(JivVariant))})
+                QObject::connect(proxies.back().get(), signal, counters.back().get(), SLOT(addObservation(JivVariant)),
+                                 Qt::DirectConnection);
+            QObject::connect(proxies.back().get(), SIGNAL(digitalOutputStates(QVariantList)), counters.back().get(),
+                             SLOT(takeStates(QVariantList)), Qt::QueuedConnection);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double withClients = run();
+        if (reference < 0 || withClients < 0) {
+            state.SkipWithError("the engine did not stop");
+            return;
+        }
+        alone += reference;
+        served += withClients;
+        state.SetIterationTime(withClients);
+        for (const auto& counter : counters)
+            delivered += counter->received.load();
+        proxies.clear();
+    }
+    server.reset();
+    const double frames = double(state.iterations()) * framesPerIteration;
+    state.counters["frames/s served"] = frames / served;
+    state.counters["frames/s alone"] = frames / alone;
+    state.counters["served vs alone"] = alone / served;
+    state.counters["obs per client"] = clients ? double(delivered) / clients / double(state.iterations()) : 0.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_ObservationDelivery)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeObservation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PropertyRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineServed)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+#include "bench_jivremote.moc"
