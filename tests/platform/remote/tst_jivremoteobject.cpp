@@ -2,6 +2,8 @@
 // kinds of invocation, signal subscription and delivery threads, failure counting.
 #include "platform/core/jivexception.h"
 #include "platform/core/jivvariant.h"
+#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/serialization/jivserializationfactory.h"
 #include "platform/remote/jivremoteqobject.h"
 #include "platform/remote/jivremoteserver.h"
 #include "tests/platform/remote/remotetesttarget.h"
@@ -46,6 +48,10 @@ class Trigger : public QObject
 signals:
     void fired();
 };
+
+// "class://RemoteTestTarget" creates one in the proxy's process.
+const JivSerializationFactory::Template<RemoteTestTarget, JivSerialization::Void> targetFactory("RemoteTestTarget");
+const JivClassInfoRegisterer targetInfo("TestModule", "RemoteTestTarget", "QObject", 0);
 
 } // namespace
 
@@ -177,6 +183,19 @@ private slots:
 
         QObject::disconnect(&proxy, SIGNAL(observation(JivVariant)), &direct, SLOT(addObservation(JivVariant)));
         QTRY_COMPARE_WITH_TIMEOUT(proxy.subscribedSignals(), QList<QByteArray>{"digitalOutputStates(QVariantList)"}, 2500);
+    }
+
+    void classAddressesCreateTheObjectInProcess()
+    {
+        auto proxy = std::make_unique<JivRemoteQObject<QObject>>(QStringLiteral("class://RemoteTestTarget/tarn/"));
+        QCOMPARE(proxy->metaObject()->className(), "RemoteTestTarget");
+        QVERIFY(proxy->setProperty("count", 11));
+        QCOMPARE(proxy->property("count").toInt(), 11);
+        int id = 0;
+        QVERIFY(QMetaObject::invokeMethod(proxy.get(), "generateUniqueId", Qt::DirectConnection, Q_RETURN_ARG(int, id)));
+        QCOMPARE(id, 101);
+        // Deleting the proxy deletes the object it made (the sanitizer build sees a leak).
+        proxy.reset();
     }
 
     void unreachableObjectThrows()

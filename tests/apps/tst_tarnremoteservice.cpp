@@ -1,0 +1,130 @@
+// The engine server's remote service: where it listens, what it serves and what a remote
+// client must not learn.
+#include "apps/qualonserver/tarnremoteservice.h"
+#include "platform/core/jivexception.h"
+#include "platform/net/jivfileinfo.h"
+#include "platform/net/jivnetwork.h"
+#include "platform/remote/jivremoteqobject.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+namespace {
+
+class FakeEngine : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString databaseUri READ databaseUri)
+
+public:
+    explicit FakeEngine(const QString& uri) : _uri(uri) {}
+    QString databaseUri() const { return _uri; }
+
+private:
+    QString _uri;
+};
+
+// The engine in a thread of its own, as the proxy's waiting calls need.
+struct EngineThread
+{
+    explicit EngineThread(const QString& uri) : engine(uri)
+    {
+        thread.start();
+        engine.moveToThread(&thread);
+    }
+    ~EngineThread()
+    {
+        thread.quit();
+        thread.wait();
+    }
+    QThread thread;
+    FakeEngine engine;
+};
+
+} // namespace
+
+class TestTarnRemoteService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listenAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("port");
+        QTest::newRow("loopback") << "127.0.0.1:3142" << "127.0.0.1" << 3142;
+        QTest::newRow("every interface") << "0.0.0.0:4000" << "0.0.0.0" << 4000;
+        QTest::newRow("IPv6 loopback") << "[::1]:3142" << "::1" << 3142;
+        QTest::newRow("any free port") << "127.0.0.1:0" << "127.0.0.1" << 0;
+        QTest::newRow("no port") << "127.0.0.1" << QString() << -1;
+        QTest::newRow("no address") << ":3142" << QString() << -1;
+        QTest::newRow("host name") << "line4:3142" << QString() << -1;
+        QTest::newRow("port too large") << "127.0.0.1:65536" << QString() << -1;
+        QTest::newRow("port not a number") << "127.0.0.1:http" << QString() << -1;
+    }
+    void listenAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        QFETCH(int, port);
+        QHostAddress parsed;
+        quint16 parsedPort = 1;
+        QString error;
+        const bool ok = TarnRemoteService::parseListenAddress(text, &parsed, &parsedPort, &error);
+        QCOMPARE(ok, port >= 0);
+        if (ok) {
+            QCOMPARE(parsed, QHostAddress(address));
+            QCOMPARE(int(parsedPort), port);
+        } else {
+            QVERIFY(error.contains(text));
+        }
+    }
+
+    void databasePasswordStaysOnTheServer()
+    {
+        EngineThread engine(QStringLiteral("psql://inspector:hunter2@db.line4/qualon"));
+        TarnRemoteService service;
+        QString error;
+        QVERIFY2(service.start(&engine.engine, QHostAddress(QHostAddress::LocalHost), 0, &error), qPrintable(error));
+        QVERIFY(service.reportRoot().isEmpty());
+        JivRemoteQObject<QObject> proxy(service.address() + "/tarn/");
+        const QString uri = proxy.property("databaseUri").toString();
+        QVERIFY2(!uri.contains(QLatin1String("hunter2")), qPrintable(uri));
+        QVERIFY(uri.contains(QLatin1String("inspector@db.line4/qualon")));
+        // Without a report folder nothing is served under its path.
+        QVERIFY_THROWS_EXCEPTION(JivException, JivFileInfo(service.address() + "/data/reports/index.txt").exists());
+    }
+
+    void reportFolderIsTheTextWritersFolder()
+    {
+        QTemporaryDir dir;
+        QFile index(dir.path() + "/index.txt");
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("index");
+        index.close();
+        EngineThread engine("file://" + dir.path() + "/");
+        TarnRemoteService service;
+        QString error;
+        QVERIFY2(service.start(&engine.engine, QHostAddress(QHostAddress::LocalHost), 0, &error), qPrintable(error));
+        QCOMPARE(service.reportRoot(), dir.path() + "/");
+        QCOMPARE(JivNetwork::readFile(service.address() + "/data/reports/index.txt"), QByteArray("index"));
+    }
+
+    void portInUseIsAClearError()
+    {
+        EngineThread engine{QString()};
+        TarnRemoteService first;
+        QString error;
+        QVERIFY(first.start(&engine.engine, QHostAddress(QHostAddress::LocalHost), 0, &error));
+        TarnRemoteService second;
+        QVERIFY(!second.start(&engine.engine, QHostAddress(QHostAddress::LocalHost), first.port(), &error));
+        QVERIFY2(error.contains(QString::number(first.port())), qPrintable(error));
+        QVERIFY(second.address().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTarnRemoteService)
+#include "tst_tarnremoteservice.moc"
