@@ -26,6 +26,12 @@ public:
     QList<QThread*> threads;
     QList<QVariantList> states;
 
+    QList<int> receivedValues()
+    {
+        QMutexLocker lock(&mutex);
+        return values;
+    }
+
 public slots:
     void addObservation(JivVariant observation)
     {
@@ -172,8 +178,8 @@ private slots:
                 emit _host->target.observation(JivVariant(i));
             emit _host->target.digitalOutputStates({1, 0});
         }, Qt::BlockingQueuedConnection);
-        QTRY_COMPARE(direct.values.size(), 5);
-        QCOMPARE(direct.values, (QList<int>{0, 1, 2, 3, 4}));
+        QTRY_COMPARE(direct.receivedValues().size(), 5);
+        QCOMPARE(direct.receivedValues(), (QList<int>{0, 1, 2, 3, 4}));
         // Direct receivers run in the proxy's I/O thread, queued ones in their own.
         QVERIFY(direct.threads.first() != QThread::currentThread());
         QVERIFY(direct.threads.first() != _host->thread());
@@ -215,6 +221,29 @@ private slots:
         _server.reset();
         QTRY_VERIFY(proxy.failureCount() > 0);
         QVERIFY_THROWS_EXCEPTION(JivException, proxy.property("count"));
+    }
+
+    void channelComesBackWhileFailuresAreAllowed()
+    {
+        JivRemoteQObject<QObject> proxy(_address);
+        Receiver receiver;
+        QVERIFY(QObject::connect(&proxy, SIGNAL(observation(JivVariant)), &receiver, SLOT(addObservation(JivVariant)),
+                                 Qt::DirectConnection));
+        const quint16 port = _server->serverPort();
+        _server.reset();
+        QTRY_COMPARE(proxy.failureCount(), 1);
+
+        // The server is back on its port: the next call connects again and the
+        // subscription is renewed.
+        _server = std::make_unique<JivRemoteServer>();
+        _server->serveObject("/tarn/", &_host->target);
+        _server->listen(QHostAddress(QHostAddress::LocalHost), port);
+        QCOMPARE(proxy.property("count").toInt(), 7);
+        QCOMPARE(proxy.failureCount(), 1);
+        QTest::qWait(100);
+        QMetaObject::invokeMethod(&_host->target, [this] { emit _host->target.observation(JivVariant(5)); },
+                                  Qt::BlockingQueuedConnection);
+        QTRY_COMPARE(receiver.receivedValues(), QList<int>{5});
     }
 
     void serverRefusalsReachTheCaller()
