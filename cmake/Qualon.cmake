@@ -148,7 +148,8 @@ endfunction()
 
 # qualon_add_test(name SOURCES ... [LIBS ...] [PLUGINS ...] [OPENCV] [SANITIZE] [THREAD]
 #                 [TIMEOUT s] [ENVIRONMENT var=value ...] [TSAN_SUPPRESSIONS file])
-# A Qt Test executable run by CTest on the offscreen platform. LIBS are what it links:
+# A Qt Test executable run by CTest on the offscreen platform, linking the test support
+# (qualon_testsupport: servers, the test clock) and LIBS:
 # a library, or a plug-in's object library (<plugin>_objects) to construct its classes
 # directly, never a plug-in's sources listed by hand. PLUGINS and OPENCV as above. Tests
 # marked SANITIZE are also built and run by the address/undefined-behaviour build;
@@ -170,7 +171,7 @@ function(qualon_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   qualon_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE Qt6::Test qualon_testsupport ${ARG_LIBS})
   set(options PLUGINS ${ARG_PLUGINS})
   if(ARG_OPENCV)
     list(APPEND options OPENCV)

@@ -3,8 +3,8 @@
  *
  * Two readings: a monotonic one for stopwatches (JivTimer) and the UTC wall clock for
  * time stamps (Jiv::currentDateTimeUtc(), used wherever the system stamps products and
- * observations). Production uses the system clocks. Tests install a Jiv::TestClock
- * (jivtestclock.h), which they set and advance by hand, so that times become
+ * observations). Production uses the system clocks. Tests install a TestClock
+ * (tests/support/testclock.h), which they set and advance by hand, so that times become
  * deterministic.
  *
  * Life cycle: setClock() installs a clock the caller keeps alive until it is replaced;

@@ -1,21 +1,24 @@
-// Test support for the operations of tarnbase: one operation under test in a compound
-// that runs in the direct (synchronous, deterministic) execution mode, a feeder whose
-// outputs drive the operation's inputs, and taps that record what its outputs emit.
+// The graph harness of every tarnbase test: operations in a compound that runs in the
+// direct (synchronous, deterministic) execution mode unless told otherwise, a feeder
+// whose outputs drive the inputs, taps that record what outputs emit, and one recorder
+// that keeps objects and frames in their order.
 //
-//     BaseTestGraph graph(new TarnImageOverlapper);
+//     BaseTestGraph graph(new TarnImageOverlapper);  // one operation under test
 //     graph.feed("image");                    // a feeder output to input "image"
-//     graph.tap("image");                     // record output "image"
+//     graph.tap("image");                     // record output "image" (objects only)
+//     BaseTestRecorder* r = graph.record({"image"}); // objects and frames of the outputs
 //     graph.start();                          // check(true), Running
 //     graph.send("image", frame);             // processed before send() returns
+//     graph.begin("image"); graph.end("image"); // StartInput / EndInput on a feed
 //     graph.emitted("image"), graph.errors()  // what came out, the errors of process()
 //     graph.stop();
 //
-// The graph owns the operation. Errors of process() do not reach the test as
-// exceptions: the runtime reports them as errorOccured, which errors() collects.
+// A graph of several operations: BaseTestGraph graph; then graph.add(operation, name)
+// and BaseTestGraph::connect(from, output, to, input), with BaseTestFeeder and
+// BaseTestRecorder operations added like any other.
 //
-// The taps see objects only. Where a test needs the frames (StartInput / EndInput) in
-// their order among the objects, or receives from several operations, it adds a
-// BaseTestRecorder to the graph (or to a compound of its own) and connects to its inputs.
+// The graph owns its operations. Errors of process() do not reach the test as
+// exceptions: the runtime reports them as errorOccured, which errors() collects.
 #ifndef BASETESTGRAPH_H
 #define BASETESTGRAPH_H
 
@@ -33,21 +36,47 @@
 #include <QTest>
 #include <memory>
 
-// Records every object emitted on the outputs it is added to.
+// Records every object emitted on the outputs it is added to; emissions may come from
+// several threads.
 class BaseTestTap : public JivOutputSocket::Tap
 {
 public:
-    void tapped(const JivVariant& value) override { values.append(value); }
+    void tapped(const JivVariant& value) override
+    {
+        QMutexLocker lock(&_mutex);
+        _values.append(value);
+    }
     void outputDeleted(JivOutputSocket*) override {}
-    QList<JivVariant> values;
+    QList<JivVariant> values() const
+    {
+        QMutexLocker lock(&_mutex);
+        return _values;
+    }
+    void clear()
+    {
+        QMutexLocker lock(&_mutex);
+        _values.clear();
+    }
+
+private:
+    mutable QMutex _mutex;
+    QList<JivVariant> _values;
 };
 
-// An operation without inputs whose outputs the test emits on.
+// An operation without inputs whose outputs the test emits on and frames.
 class BaseTestFeeder : public JivDefaultOperation
 {
     Q_OBJECT
 public:
+    explicit BaseTestFeeder(const QStringList& outputs = {})
+    {
+        for (const QString& name : outputs)
+            addSocket(new JivOutputSocket(name));
+    }
     void process() override {}
+    void send(const JivVariant& value, int output = 0) { outputAt(output)->emitObject(value); }
+    void start(int output = 0) { outputAt(output)->startMany(); }
+    void end(int output = 0) { outputAt(output)->endMany(); }
 };
 
 // One optional input per name, each in a group of its own (distinct negative group ids
@@ -67,7 +96,7 @@ public:
         QString event;
     };
 
-    explicit BaseTestRecorder(const QStringList& inputs)
+    explicit BaseTestRecorder(const QStringList& inputs = {QStringLiteral("in")})
     {
         int group = -1;
         for (const QString& name : inputs) {
@@ -109,6 +138,16 @@ public:
                 result.append(e.object);
         return result;
     }
+    // The items of one input as "o" (an object) or "S"/"E", for tests of the framing.
+    QStringList events(int input = 0) const
+    {
+        QMutexLocker lock(&mutex);
+        QStringList result;
+        for (const Entry& e : entries)
+            if (e.input == input)
+                result.append(e.event.isEmpty() ? QStringLiteral("o") : e.event);
+        return result;
+    }
     // The items of one input as text: type names ("SideEdge") or "S"/"E", for sequence tests.
     QStringList sequence(int input = 0) const
     {
@@ -134,17 +173,19 @@ public:
 class BaseTestGraph
 {
 public:
-    explicit BaseTestGraph(JivOperation* operation)
+    explicit BaseTestGraph(JivOperation::ExecutionMode mode = JivOperation::Direct) : BaseTestGraph(nullptr, mode) {}
+
+    // operation: the operation under test (may be null), named name in the graph.
+    explicit BaseTestGraph(JivOperation* operation, JivOperation::ExecutionMode mode = JivOperation::Direct,
+                           const QString& name = QStringLiteral("operation"))
         : _graph(new JivOperationCompound)
         , _operation(operation)
     {
         _graph->setObjectName(QStringLiteral("graph"));
-        _graph->setExecutionMode(JivOperation::Direct);
-        _feeder = new BaseTestFeeder;
-        _feeder->setObjectName(QStringLiteral("feeder"));
-        _graph->addOperation(_feeder);
-        _operation->setObjectName(QStringLiteral("operation"));
-        _graph->addOperation(_operation);
+        _graph->setExecutionMode(mode);
+        _feeder = add(new BaseTestFeeder, QStringLiteral("feeder"));
+        if (_operation)
+            add(_operation, name);
         QObject::connect(_graph.get(), &JivOperation::errorOccured,
                          [this](JivOperation*, const QString& message) { _errors.append(message); });
     }
@@ -158,6 +199,20 @@ public:
     JivOperation* operation() const { return _operation; }
     JivOperationCompound* compound() const { return _graph.get(); }
 
+    template<class T>
+    T* add(T* operation, const QString& name)
+    {
+        operation->setObjectName(name);
+        _graph->addOperation(operation);
+        return operation;
+    }
+
+    static void connect(JivOperation* from, const QString& output, JivOperation* to, const QString& input)
+    {
+        if (!from->connectOutput(output, to, input))
+            qFatal("cannot connect %s to %s", qPrintable(output), qPrintable(input));
+    }
+
     // Gives the operation's input a feeder output of the same name.
     void feed(const QString& input)
     {
@@ -167,8 +222,10 @@ public:
         QVERIFY(JivOperation::connectOutput(output, _operation->input(input)));
         _feeds.insert(input, output);
     }
+    // The feeder output that drives an input (fed with feed()).
+    JivOutputSocket* feeder(const QString& input) const { return _feeds.value(input); }
 
-    // Records the operation's output.
+    // Records the operation's output (objects only).
     void tap(const QString& output)
     {
         auto tap = std::make_shared<BaseTestTap>();
@@ -177,24 +234,40 @@ public:
         _taps.insert(output, tap);
     }
 
+    // A recorder with one input per output of the operation, named as the output.
+    BaseTestRecorder* record(const QStringList& outputs)
+    {
+        auto* recorder = add(new BaseTestRecorder(outputs), QStringLiteral("recorder%1").arg(_recorders++));
+        for (const QString& output : outputs)
+            connect(_operation, output, recorder, output);
+        return recorder;
+    }
+
     void start() { _graph->execute(); }
-    void stop()
+    void pause()
+    {
+        _graph->pause();
+        _graph->wait(JivOperation::Paused, 30000);
+    }
+    bool stop()
     {
         _graph->stop();
-        _graph->wait(JivOperation::Stopped, 20000);
+        return _graph->wait(JivOperation::Stopped, 30000);
     }
 
     void send(const QString& input, const JivVariant& value) { _feeds.value(input)->emitObject(value); }
+    void begin(const QString& input) { _feeds.value(input)->startMany(); }
+    void end(const QString& input) { _feeds.value(input)->endMany(); }
 
     QList<JivVariant> emitted(const QString& output) const
     {
         auto tap = _taps.value(output);
-        return tap ? tap->values : QList<JivVariant>();
+        return tap ? tap->values() : QList<JivVariant>();
     }
     void clearEmitted()
     {
         for (auto& tap : _taps)
-            tap->values.clear();
+            tap->clear();
     }
     QStringList errors() const { return _errors; }
     void clearErrors() { _errors.clear(); }
@@ -207,6 +280,7 @@ private:
     JivOperation* _operation = nullptr;
     QHash<QString, JivOutputSocket*> _feeds;
     QStringList _errors;
+    int _recorders = 0;
 };
 
 #endif // BASETESTGRAPH_H

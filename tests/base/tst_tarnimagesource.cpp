@@ -6,7 +6,7 @@
 
 #include "platform/keel/jivcameradriver.h"
 #include "platform/core/jivexception.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "core/observation/tarnimageobservation.h"
 #include "base/tarnimagesource.h"
 #include "core/observation/tarnlocationobservation.h"
@@ -334,7 +334,7 @@ private slots:
     // the capture time, x -1, the frame's size, the source number and the resolutions.
     void observationFields()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         Source s;
         s.source->setSourceId(7);
         s.source->setPixelSize(QSizeF(0.25, 0.5));

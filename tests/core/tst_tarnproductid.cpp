@@ -5,7 +5,7 @@
 #include "core/tarnproductid.h"
 
 #include "platform/core/jivexception.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "platform/core/jivvariant.h"
 
 #include <QTest>
@@ -126,7 +126,7 @@ void TestTarnProductId::localTimesKeepTheirFields()
 
 void TestTarnProductId::createProductIdReadsTheClock()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     clock.setDateTimeUtc(utc(2024, 5, 17, 10, 30, 0, 123));
     QCOMPARE(Tarn::createProductId(), utc(2024, 5, 17, 10, 30, 0, 123).toMSecsSinceEpoch());
 }
@@ -247,7 +247,7 @@ void TestTarnProductId::parseTime()
     QFETCH(QDateTime, start);
     QFETCH(bool, ok);
     QFETCH(QDateTime, result);
-    Jiv::TestClock clock;
+    TestClock clock;
     clock.setDateTimeUtc(utc(2024, 5, 15, 10, 20, 30, 400));
     QDateTime time = start;
     QCOMPARE(Tarn::parseTime(text, &time), ok);

@@ -4,7 +4,7 @@
 // last product id taken from every observation before any thinning. Time comes from a
 // test clock, so every boundary is exact.
 #include "platform/core/jivmatrix.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "engine/tarnclientthinning.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnimageobservation.h"
@@ -89,7 +89,7 @@ void TestTarnClientThinning::imagesAtMostOncePerInterval()
     QFETCH(int, step);
     QFETCH(QList<bool>, passed);
 
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     const JivVariant frame = variant(makeDefect(8, 8));
     QList<bool> result;
@@ -102,7 +102,7 @@ void TestTarnClientThinning::imagesAtMostOncePerInterval()
 
 void TestTarnClientThinning::otherValuesOnTheImageProbeDoNotCount()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     clock.advanceMilliseconds(1000);
     QVERIFY(!thinning.passImage(sideEdge(), 1000));
@@ -126,7 +126,7 @@ void TestTarnClientThinning::sideEdgesAtMostOncePerSecond()
     QFETCH(int, gap);
     QFETCH(bool, secondPasses);
 
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     clock.advanceMilliseconds(1000);
     const std::optional<JivVariant> first = thinning.thin(sideEdge(), 0);
@@ -138,7 +138,7 @@ void TestTarnClientThinning::sideEdgesAtMostOncePerSecond()
 
 void TestTarnClientThinning::defectsKeepTheirImageInTheFirstSecond()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     // Far beyond any bandwidth, but within the first whole second of the window.
     for (int i = 0; i < 5; ++i) {
@@ -151,7 +151,7 @@ void TestTarnClientThinning::defectsKeepTheirImageInTheFirstSecond()
 
 void TestTarnClientThinning::defectsLoseOnlyTheirImageAboveTheBandwidth()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     const TarnImageObservation big = makeDefect(100, 100);
     const uint bytes = uint(big.bytesReserved());
@@ -197,7 +197,7 @@ void TestTarnClientThinning::zeroBandwidthStripsOnceBytesReachTheSeconds()
     QFETCH(int, elapsed);
     QFETCH(bool, stripped);
 
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     const TarnImageObservation tiny = makeDefect(1, 1);
     QVERIFY(tiny.bytesReserved() >= 5);
@@ -208,7 +208,7 @@ void TestTarnClientThinning::zeroBandwidthStripsOnceBytesReachTheSeconds()
 
 void TestTarnClientThinning::windowRestartsAfterFiveWholeSeconds()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     const TarnImageObservation big = makeDefect(100, 100);
     const uint bandwidth = uint(big.bytesReserved());
@@ -242,7 +242,7 @@ void TestTarnClientThinning::otherKindsPassUnchanged_data()
 void TestTarnClientThinning::otherKindsPassUnchanged()
 {
     QFETCH(JivVariant, value);
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     for (int i = 0; i < 3; ++i) {
         const std::optional<JivVariant> sent = thinning.thin(value, 0);
@@ -253,7 +253,7 @@ void TestTarnClientThinning::otherKindsPassUnchanged()
 
 void TestTarnClientThinning::lastProductIdFollowsEveryObservation()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     TarnClientThinning thinning;
     QCOMPARE(thinning.lastProductId(), Tarn::invalidProductId);
     clock.advanceMilliseconds(1000);

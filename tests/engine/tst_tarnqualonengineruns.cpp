@@ -8,7 +8,7 @@
 #include "tests/engine/enginetestsession.h"
 #include "platform/core/jivapplicationpath.h"
 #include "platform/core/jivmatrix.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "tests/support/nginxwebdavserver.h"
 #include "tests/support/postgrestestserver.h"
 #include "core/classification/tarnclassinfo.h"
@@ -488,7 +488,7 @@ void TestTarnQualonEngineRuns::storageAndModeSwitchedWhileRunning()
 
 void TestTarnQualonEngineRuns::periodicSignalsOnlyWhileRunning()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     makeEngine();
     _camera->setTriggerMode(2);
     _camera->setExposurePeriod(100);
@@ -547,7 +547,7 @@ void TestTarnQualonEngineRuns::periodicSignalsOnlyWhileRunning()
 
 void TestTarnQualonEngineRuns::framesAtTheImageInterval()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     makeEngine();
     QSignalSpy images(_engine.get(), &TarnQualonEngine::image);
     QVERIFY(start(_engine.get()));
@@ -576,7 +576,7 @@ void TestTarnQualonEngineRuns::framesAtTheImageInterval()
 
 void TestTarnQualonEngineRuns::defectImagesStrippedAboveTheBandwidth()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     makeEngine();
     _engine->setDefectBandwidth(0);
     ObservationLog log(_engine.get());
@@ -595,7 +595,7 @@ void TestTarnQualonEngineRuns::defectImagesStrippedAboveTheBandwidth()
 
 void TestTarnQualonEngineRuns::newRollOnCommand()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     makeEngine();
     ObservationLog log(_engine.get());
     // Stopped: nothing to cut.
@@ -616,7 +616,7 @@ void TestTarnQualonEngineRuns::newRollOnCommand()
 
 void TestTarnQualonEngineRuns::newRollOnTheDigitalInput()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     makeEngine();
     const QString trigger = QStringLiteral("ioInputOperation.output0 -> rollChanger.trigger");
     // One input: the roll changes only on schedule or command, never on the input.

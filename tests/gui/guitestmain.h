@@ -7,7 +7,7 @@
 
 #include "gui/tarnapplication.h"
 #include "platform/core/jivapplicationpath.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 
 #include <QFile>
 #include <QSettings>
@@ -25,9 +25,9 @@ inline TarnApplication* app()
 // The layer clock of a test that drives time: one test clock for the whole run, since
 // currentDateTime() never goes back and one time line must serve every test. Made on
 // the first call (call it before the application is made) and never replaced.
-inline Jiv::TestClock* testClock()
+inline TestClock* testClock()
 {
-    static Jiv::TestClock* theClock = new Jiv::TestClock;
+    static TestClock* theClock = new TestClock;
     return theClock;
 }
 

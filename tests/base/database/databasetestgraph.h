@@ -1,5 +1,6 @@
-// The graph the database writer tests run: a feeder whose "product id" and "observation"
-// outputs drive the writer's inputs of the same names, in one compound. In the direct
+// The graph the database writer tests run: the harness of basetestgraph.h with the
+// writer as the operation under test ("databaseWriter") and feeds for its "product id"
+// and "observation" inputs, plus the product framing the tests speak in. In the direct
 // execution mode every emission is processed before it returns; in the threaded mode the
 // writer processes in its own thread and the test waits for the stop.
 //
@@ -11,67 +12,29 @@
 #ifndef DATABASETESTGRAPH_H
 #define DATABASETESTGRAPH_H
 
-#include "platform/keel/jivdefaultoperation.h"
-#include "platform/keel/jivoperationcompound.h"
-#include "platform/keel/jivoutputsocket.h"
+#include "tests/base/basetestgraph.h"
 #include "core/tarn.h"
 
 #include <QList>
-#include <QStringList>
-#include <QTest>
-#include <memory>
 
-class DatabaseFeeder : public JivDefaultOperation
-{
-    Q_OBJECT
-public:
-    DatabaseFeeder()
-    {
-        addSocket(new JivOutputSocket(QStringLiteral("product id")));
-        addSocket(new JivOutputSocket(QStringLiteral("observation")));
-    }
-    void process() override {}
-};
-
-class DatabaseTestGraph
+class DatabaseTestGraph : public BaseTestGraph
 {
 public:
     explicit DatabaseTestGraph(JivOperation* writer, JivOperation::ExecutionMode mode = JivOperation::Direct)
-        : _graph(new JivOperationCompound)
-        , _writer(writer)
+        : BaseTestGraph(writer, mode, QStringLiteral("databaseWriter"))
     {
-        _graph->setObjectName(QStringLiteral("graph"));
-        _graph->setExecutionMode(mode);
-        _feeder = new DatabaseFeeder;
-        _feeder->setObjectName(QStringLiteral("feeder"));
-        _graph->addOperation(_feeder);
-        _writer->setObjectName(QStringLiteral("databaseWriter"));
-        _graph->addOperation(_writer);
-        for (const QString& name : {QStringLiteral("product id"), QStringLiteral("observation")})
-            _feeder->connectOutput(name, _writer, name);
-        QObject::connect(_graph.get(), &JivOperation::errorOccured,
-                         [this](JivOperation*, const QString& message) { _errors.append(message); });
+        feed(QStringLiteral("product id"));
+        feed(QStringLiteral("observation"));
     }
 
-    ~DatabaseTestGraph()
-    {
-        if (_graph->state() != JivOperation::Stopped)
-            stop();
-    }
+    using BaseTestGraph::begin;
+    using BaseTestGraph::end;
+    using BaseTestGraph::send;
 
-    JivOperationCompound* compound() const { return _graph.get(); }
-
-    void start() { _graph->execute(); }
-    bool stop()
-    {
-        _graph->stop();
-        return _graph->wait(JivOperation::Stopped, 30000);
-    }
-
-    void sendId(Tarn::ProductId id) { _feeder->output(QStringLiteral("product id"))->emitObject(JivVariant(qint64(id))); }
-    void begin() { _feeder->output(QStringLiteral("observation"))->startMany(); }
-    void send(const JivVariant& object) { _feeder->output(QStringLiteral("observation"))->emitObject(object); }
-    void end() { _feeder->output(QStringLiteral("observation"))->endMany(); }
+    void sendId(Tarn::ProductId id) { send(QStringLiteral("product id"), JivVariant(qint64(id))); }
+    void begin() { begin(QStringLiteral("observation")); }
+    void send(const JivVariant& object) { send(QStringLiteral("observation"), object); }
+    void end() { end(QStringLiteral("observation")); }
 
     // The start of a product: its id, then StartInput on the observations.
     void beginProduct(Tarn::ProductId id)
@@ -88,14 +51,6 @@ public:
             send(object);
         end();
     }
-
-    QStringList errors() const { return _errors; }
-
-private:
-    std::unique_ptr<JivOperationCompound> _graph;
-    DatabaseFeeder* _feeder = nullptr;
-    JivOperation* _writer = nullptr;
-    QStringList _errors;
 };
 
 #endif // DATABASETESTGRAPH_H

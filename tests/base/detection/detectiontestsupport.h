@@ -1,14 +1,12 @@
-// Test support of the detectors: frames as image observations and a tap that may be fed
-// from several threads. The recorder that keeps the objects and frames arriving on its
-// inputs in one sequence is BaseTestRecorder of basetestgraph.h.
+// Test support of the detectors: frames as image observations. The tap (which may be fed
+// from several threads) and the recorder that keeps the objects and frames arriving on
+// its inputs in one sequence are those of basetestgraph.h.
 #ifndef DETECTIONTESTSUPPORT_H
 #define DETECTIONTESTSUPPORT_H
 
-#include "platform/keel/jivoutputsocket.h"
+#include "tests/base/basetestgraph.h"
 #include "core/observation/tarnimageobservation.h"
 
-#include <QList>
-#include <mutex>
 
 namespace DetectionTest {
 
@@ -32,32 +30,6 @@ inline TarnImageObservation imageOf(const JivVariant& value)
 {
     return value.value<TarnImageObservation>();
 }
-
-// Records what an output emits; emissions may come from several threads.
-class LockedTap : public JivOutputSocket::Tap
-{
-public:
-    void tapped(const JivVariant& value) override
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _values.append(value);
-    }
-    void outputDeleted(JivOutputSocket*) override {}
-    QList<JivVariant> values() const
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _values;
-    }
-    void clear()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _values.clear();
-    }
-
-private:
-    mutable std::mutex _mutex;
-    QList<JivVariant> _values;
-};
 
 } // namespace DetectionTest
 

@@ -105,7 +105,7 @@ public:
     Run send(const TarnImageObservation& observation) { return send(variant(observation)); }
 
     BaseTestGraph graph;
-    LockedTap order;
+    BaseTestTap order;
 };
 
 JivRectangle<int> fullFrame(const Material& m)

@@ -5,7 +5,7 @@
 #include "tests/base/detection/detectiontestsupport.h"
 #include "platform/core/jivlog.h"
 #include "platform/keel/jivoperationcompound.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "base/tarnsheetdetector.h"
 
@@ -337,7 +337,7 @@ void tst_TarnSheetDetector::walksThroughSheets()
     scene.sheets = sheets;
     if (darker)
         std::swap(scene.sheetLevel, scene.background);
-    Jiv::TestClock clock;
+    TestClock clock;
     SheetGraph graph;
     graph.detector->setProductBrightness(darker ? Tarn::DarkerThanBackground : Tarn::BrighterThanBackground);
     graph.detector->setSafetyMargin(margin);
@@ -575,7 +575,7 @@ void tst_TarnSheetDetector::stateTable()
     QFETCH(TarnSheetDetector::ProductState, next);
     QFETCH(QStringList, sequence);
 
-    Jiv::TestClock clock;
+    TestClock clock;
     SheetGraph graph;
     graph.detector->setProductState(state);
     const bool trailing = state == TarnSheetDetector::InsideSheet || state == TarnSheetDetector::TrailingEdgeSeen;
@@ -607,7 +607,7 @@ void tst_TarnSheetDetector::edgeOnTheRoiBoundary()
 
 void tst_TarnSheetDetector::trailingEdgeClosesTheSheet()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     SheetGraph graph;
     graph.detector->setSafetyMargin(2);
     const JivRectangle<int> roi(0, 100, 2048, 100);
@@ -698,7 +698,7 @@ void tst_TarnSheetDetector::wrongSettingsPassImages()
 
 void tst_TarnSheetDetector::resetKeepsTheOpenSheet()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     SheetGraph graph;
     const JivRectangle<int> roi(0, 100, 2048, 100);
     graph.send(frame(levelEdge(300, 2048, 150, 30, 200), 0, roi));

@@ -757,7 +757,7 @@ void tst_TarnThresholdingDetector::maskSizeAgainstTheRoi()
 void tst_TarnThresholdingDetector::emittedMasksOutliveLaterFrames()
 {
     std::unique_ptr<TarnThresholdingDetector> detector(configured({{0, 0}, 0.5, 1.0, 4, 64}));
-    LockedTap tap;
+    BaseTestTap tap;
     detector->output(QStringLiteral("image"))->addTap(&tap);
     JivMatrix<uchar> first(30, 40);
     first.fill(200);
@@ -812,7 +812,7 @@ void tst_TarnThresholdingDetector::concurrentPassesMatchSequentialOnes()
     QStringList sequential;
     {
         std::unique_ptr<TarnThresholdingDetector> detector(configured(s));
-        LockedTap tap;
+        BaseTestTap tap;
         detector->output(QStringLiteral("image"))->addTap(&tap);
         for (const TarnImageObservation& f : frames)
             detector->analyze<uchar>(f);
@@ -824,7 +824,7 @@ void tst_TarnThresholdingDetector::concurrentPassesMatchSequentialOnes()
     std::unique_ptr<TarnThresholdingDetector> detector(configured(s));
     detector->setThreadCount(threads);
     detector->check(true);
-    LockedTap tap;
+    BaseTestTap tap;
     detector->output(QStringLiteral("image"))->addTap(&tap);
     analyzeOnThreads(*detector, frames, threads);
     QStringList concurrent;
@@ -866,7 +866,7 @@ void tst_TarnThresholdingDetector::windowWrittenDuringPasses()
     QMap<unsigned, QStringList> alone[2];
     for (int w = 0; w < 2; ++w) {
         std::unique_ptr<TarnThresholdingDetector> detector(configured({windows[w], 0.0, 1.6, 2, 1000}));
-        LockedTap tap;
+        BaseTestTap tap;
         detector->output(QStringLiteral("image"))->addTap(&tap);
         for (const TarnImageObservation& f : frames)
             detector->analyze<uchar>(f);
@@ -878,7 +878,7 @@ void tst_TarnThresholdingDetector::windowWrittenDuringPasses()
     std::unique_ptr<TarnThresholdingDetector> detector(configured({windows[0], 0.0, 1.6, 2, 1000}));
     detector->setThreadCount(threads);
     detector->check(true);
-    LockedTap tap;
+    BaseTestTap tap;
     detector->output(QStringLiteral("image"))->addTap(&tap);
     std::atomic<bool> done{false};
     std::thread writer([&] {

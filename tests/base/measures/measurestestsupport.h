@@ -1,6 +1,5 @@
-// Fixtures of the measure tests: defect fragments as the thresholding detector makes them,
-// and a receiver that records objects and frames in their order (the taps of
-// basetestgraph.h see no frames).
+// Fixtures of the measure tests: defect fragments as the thresholding detector makes them.
+// Objects and frames in their order are recorded by BaseTestRecorder (basetestgraph.h).
 #ifndef MEASURESTESTSUPPORT_H
 #define MEASURESTESTSUPPORT_H
 
@@ -34,46 +33,6 @@ TarnImageObservation makeFragment(int x, unsigned int y, int width, int height, 
 inline JivVariant variantOf(const TarnImageObservation& observation)
 {
     return JivVariant::fromValue(observation, Tarn::ImageObservation);
-}
-
-// Logs "o" for each object and "S"/"E" for each frame event of its input "in".
-class MeasuresRecorder : public JivDefaultOperation
-{
-    Q_OBJECT
-public:
-    explicit MeasuresRecorder(int group = 0)
-    {
-        auto* in = new JivInputSocket(QStringLiteral("in"));
-        in->setGroupId(group);
-        addSocket(in);
-    }
-    void process() override
-    {
-        log.append(QStringLiteral("o"));
-        objects.append(readInput(0));
-    }
-    void syncEvent(JivFlowController::SyncEvent* event) override
-    {
-        log.append(event->type() == JivFlowController::StartInput ? QStringLiteral("S") : QStringLiteral("E"));
-    }
-    QStringList log;
-    QList<JivVariant> objects;
-};
-
-// A recorder in the graph of test, fed by output of the operation under test.
-inline MeasuresRecorder* addRecorder(BaseTestGraph& graph, const QString& output, int group = 0)
-{
-    auto* recorder = new MeasuresRecorder(group);
-    recorder->setObjectName(QStringLiteral("recorder"));
-    graph.compound()->addOperation(recorder);
-    JivOperation::connectOutput(graph.operation()->output(output), recorder->input(QStringLiteral("in")));
-    return recorder;
-}
-
-// The feeder output that drives an input of the operation under test (for frames).
-inline JivOutputSocket* feederOf(BaseTestGraph& graph, const QString& input)
-{
-    return graph.operation()->input(input)->source();
 }
 
 #endif // MEASURESTESTSUPPORT_H

@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(operation->detections().size(), size_t(2));
         QCOMPARE(operation->detections().back().y, 1500u);
         // The end of a group on "sync" starts afresh.
-        JivOutputSocket* sync = feederOf(graph, QStringLiteral("sync"));
+        JivOutputSocket* sync = graph.feeder(QStringLiteral("sync"));
         sync->startMany();
         sync->endMany();
         QCOMPARE(operation->detections().size(), size_t(0));

@@ -1,7 +1,7 @@
 // The detection joiner: which fragments join (gaps at and around the distance, diagonals,
 // touching rectangles, chains, row wrap), what a merged defect holds, ageing driven by the
 // test clock, the byte limit, the size threshold, frames and the stop.
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "tests/base/measures/measurestestsupport.h"
 #include "base/tarndetectionjoiner.h"
 #include "base/tarnneighborgrid.h"
@@ -19,7 +19,7 @@ class TestDetectionJoiner : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<Jiv::TestClock> _clock;
+    std::unique_ptr<TestClock> _clock;
     std::unique_ptr<BaseTestGraph> _graph;
     TarnDetectionJoiner* _joiner = nullptr;
 
@@ -48,7 +48,7 @@ private:
     }
 
 private slots:
-    void init() { _clock = std::make_unique<Jiv::TestClock>(); }
+    void init() { _clock = std::make_unique<TestClock>(); }
     void cleanup()
     {
         _graph.reset();
@@ -378,16 +378,16 @@ private slots:
     void framesEnclosetheFlush()
     {
         startJoiner();
-        MeasuresRecorder* recorder = addRecorder(*_graph, QStringLiteral("observation"));
+        BaseTestRecorder* recorder = _graph->record({QStringLiteral("observation")});
         _graph->start();
-        JivOutputSocket* feeder = feederOf(*_graph, QStringLiteral("observation"));
+        JivOutputSocket* feeder = _graph->feeder(QStringLiteral("observation"));
         feeder->startMany();
         send(makeFragment(0, 0, 10, 10, uchar(1), {0, 0, 10, 10}));
         send(makeFragment(5, 0, 10, 10, uchar(2), {0, 0, 10, 10}));
         send(makeFragment(500, 0, 10, 10, uchar(2), {0, 0, 10, 10}));
-        QCOMPARE(recorder->log, QStringList{QStringLiteral("S")});
+        QCOMPARE(recorder->events(), QStringList{QStringLiteral("S")});
         feeder->endMany();
-        QCOMPARE(recorder->log, (QStringList{"S", "o", "o", "E"}));
+        QCOMPARE(recorder->events(), (QStringList{"S", "o", "o", "E"}));
         QCOMPARE(_joiner->bufferedCount(), 0);
     }
 
@@ -450,7 +450,7 @@ private slots:
         auto* feeder = new BaseTestFeeder;
         feeder->addSocket(new JivOutputSocket(QStringLiteral("out")));
         auto* joiner = new TarnDetectionJoiner;
-        auto* recorder = new MeasuresRecorder;
+        auto* recorder = new BaseTestRecorder;
         for (JivOperation* op : {static_cast<JivOperation*>(feeder), static_cast<JivOperation*>(joiner),
                                  static_cast<JivOperation*>(recorder)})
             graph.addOperation(op);
@@ -469,9 +469,9 @@ private slots:
         graph.stop();
         QVERIFY(graph.wait(JivOperation::Stopped, 20000));
         QCOMPARE(joiner->bufferedCount(), 0);
-        QVERIFY(recorder->objects.size() >= 100 && recorder->objects.size() <= 200);
+        QVERIFY(recorder->objects().size() >= 100 && recorder->objects().size() <= 200);
         int fragments = 0;
-        for (const JivVariant& v : recorder->objects)
+        for (const JivVariant& v : recorder->objects())
             fragments += v.value<TarnImageObservation>().length() / 10;
         QCOMPARE(fragments, 200);
     }

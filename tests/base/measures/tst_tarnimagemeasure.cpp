@@ -133,7 +133,7 @@ private:
             delete _feeder;
         }
         void send(const JivVariant& value) { _feeder->outputAt(0)->emitObject(value); }
-        QList<JivVariant> emitted() const { return _tap.values; }
+        QList<JivVariant> emitted() const { return _tap.values(); }
         QStringList errors;
 
     private:

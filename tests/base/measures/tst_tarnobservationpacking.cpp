@@ -3,7 +3,7 @@
 #include "platform/core/serialization/jivgenericinputarchive.h"
 #include "platform/core/serialization/jivgenericoutputarchive.h"
 #include "platform/core/serialization/jivpropertyserialization.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "tests/base/measures/measurestestsupport.h"
 #include "base/tarnobservationpacker.h"
 #include "base/tarnobservationunpacker.h"
@@ -48,12 +48,12 @@ class TestObservationPacking : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<Jiv::TestClock> _clock;
+    std::unique_ptr<TestClock> _clock;
 
     static void sendPairs(BaseTestGraph& graph, const QList<QPair<JivVariant, JivVariant>>& pairs)
     {
-        JivOutputSocket* role = feederOf(graph, QStringLiteral("role"));
-        JivOutputSocket* value = feederOf(graph, QStringLiteral("value"));
+        JivOutputSocket* role = graph.feeder(QStringLiteral("role"));
+        JivOutputSocket* value = graph.feeder(QStringLiteral("value"));
         role->startMany();
         value->startMany();
         for (const auto& pair : pairs) {
@@ -65,7 +65,7 @@ private:
     }
 
 private slots:
-    void init() { _clock = std::make_unique<Jiv::TestClock>(); }
+    void init() { _clock = std::make_unique<TestClock>(); }
     void cleanup() { _clock.reset(); }
 
     void packerInputsFollowTheType_data()
@@ -432,8 +432,8 @@ private slots:
             if (unpacker->output(output))
                 graph.tap(output);
         // The data outputs are unpacked only when something is connected to them.
-        addRecorder(graph, QStringLiteral("rolename"));
-        addRecorder(graph, QStringLiteral("value"));
+        graph.record({QStringLiteral("rolename")});
+        graph.record({QStringLiteral("value")});
         graph.start();
         graph.send(QStringLiteral("observation"), object);
         QCOMPARE(graph.errors(), error.isEmpty() ? QStringList() : QStringList{error});
@@ -531,7 +531,7 @@ private slots:
         graph.feed(QStringLiteral("observation"));
         graph.tap(QStringLiteral("rolename"));
         graph.tap(QStringLiteral("value"));
-        MeasuresRecorder* recorder = addRecorder(graph, QStringLiteral("value"));
+        BaseTestRecorder* recorder = graph.record({QStringLiteral("value")});
         graph.start();
         graph.send(QStringLiteral("observation"), object);
         QStringList seenNames;
@@ -543,7 +543,7 @@ private slots:
         QCOMPARE(seenNames, names);
         QCOMPARE(seenValues, values);
         // The whole map comes as one group; a chosen role as one plain object.
-        QCOMPARE(recorder->log.first(), role == -1 ? QStringLiteral("S") : QStringLiteral("o"));
+        QCOMPARE(recorder->events().first(), role == -1 ? QStringLiteral("S") : QStringLiteral("o"));
     }
 
     void unpackerChecksAndIgnores()
@@ -601,9 +601,9 @@ private slots:
         feeder->outputAt(0)->emitObject(object);
         graph->stop();
         packer->output(QStringLiteral("observation"))->removeTap(&tap);
-        QCOMPARE(tap.values.size(), 1);
+        QCOMPARE(tap.values().size(), 1);
         const TarnImageObservation before = object.value<TarnImageObservation>();
-        const TarnImageObservation after = tap.values.first().value<TarnImageObservation>();
+        const TarnImageObservation after = tap.values().first().value<TarnImageObservation>();
         QCOMPARE(after.location(), before.location());
         QCOMPARE(after.y(), before.y());
         QCOMPARE(after.image().value<JivMatrix<uchar>>(), before.image().value<JivMatrix<uchar>>());

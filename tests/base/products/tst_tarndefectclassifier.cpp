@@ -1,6 +1,6 @@
 // The defect classifier: tags every observation with the rules and drops what ends with
 // the int storage level 0.
-#include "tests/base/products/productstestgraph.h"
+#include "tests/base/basetestgraph.h"
 #include "base/tarndefectclassifier.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnimageobservation.h"
@@ -54,14 +54,14 @@ class TestTarnDefectClassifier : public QObject
 
     struct Fixture
     {
-        DirectGraph graph;
-        VariantSource* source = graph.add(new VariantSource({"out"}), "source");
+        BaseTestGraph graph;
+        BaseTestFeeder* source = graph.add(new BaseTestFeeder({"out"}), "source");
         TarnDefectClassifier* classifier = graph.add(new TarnDefectClassifier, "defectClassifier");
         BaseTestRecorder* recorder = graph.add(new BaseTestRecorder({"in"}), "recorder");
         Fixture()
         {
-            DirectGraph::connect(source, "out", classifier, "observation");
-            DirectGraph::connect(classifier, "observation", recorder, "in");
+            BaseTestGraph::connect(source, "out", classifier, "observation");
+            BaseTestGraph::connect(classifier, "observation", recorder, "in");
         }
     };
 

@@ -1,8 +1,8 @@
 // The product classifier: per product it passes the observations on, accumulates the
 // product's measures and emits one classified product observation at the end.
 #include "platform/core/jivclock.h"
-#include "platform/core/jivtestclock.h"
-#include "tests/base/products/productstestgraph.h"
+#include "tests/support/testclock.h"
+#include "tests/base/basetestgraph.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnimageobservation.h"
 #include "base/tarnproductclassifier.h"
@@ -78,17 +78,17 @@ struct Fixture
 {
     explicit Fixture(JivOperation::ExecutionMode mode = JivOperation::Direct) : graph(mode) { connectAll(); }
 
-    DirectGraph graph;
-    VariantSource* source = graph.add(new VariantSource({"id", "obs"}), "source");
+    BaseTestGraph graph;
+    BaseTestFeeder* source = graph.add(new BaseTestFeeder({"id", "obs"}), "source");
     TarnProductClassifier* classifier = graph.add(new TarnProductClassifier, "productClassifier");
     BaseTestRecorder* recorder = graph.add(new BaseTestRecorder({"product", "observation"}), "recorder");
 
     void connectAll()
     {
-        DirectGraph::connect(source, "id", classifier, "product id");
-        DirectGraph::connect(source, "obs", classifier, "observation");
-        DirectGraph::connect(classifier, "product", recorder, "product");
-        DirectGraph::connect(classifier, "observation", recorder, "observation");
+        BaseTestGraph::connect(source, "id", classifier, "product id");
+        BaseTestGraph::connect(source, "obs", classifier, "observation");
+        BaseTestGraph::connect(classifier, "product", recorder, "product");
+        BaseTestGraph::connect(classifier, "observation", recorder, "observation");
     }
     void begin(Tarn::ProductId id = productId)
     {
@@ -359,7 +359,7 @@ private slots:
 
     void endTimes()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         clock.setDateTimeUtc(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC));
         Fixture f;
         f.graph.start();
@@ -376,7 +376,7 @@ private slots:
 
     void stopFinishesTheRunningProduct()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         Fixture f;
         f.graph.start();
         f.begin();

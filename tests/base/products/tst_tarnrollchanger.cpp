@@ -1,7 +1,7 @@
 // The roll changer, driven by the test clock: the daily schedule, start-up, trigger and
 // slot changes, and the one-change-per-second rule.
-#include "platform/core/jivtestclock.h"
-#include "tests/base/products/productstestgraph.h"
+#include "tests/support/testclock.h"
+#include "tests/base/basetestgraph.h"
 #include "base/tarnrollchanger.h"
 
 #include <QAbstractEventDispatcher>
@@ -37,16 +37,16 @@ struct Fixture
 {
     explicit Fixture(JivOperation::ExecutionMode mode = JivOperation::Direct) : graph(mode) { connectAll(); }
 
-    Jiv::TestClock clock;
-    DirectGraph graph;
-    VariantSource* source = graph.add(new VariantSource({"out"}), "source");
+    TestClock clock;
+    BaseTestGraph graph;
+    BaseTestFeeder* source = graph.add(new BaseTestFeeder({"out"}), "source");
     TarnRollChanger* changer = graph.add(new TarnRollChanger, "rollChanger");
     BaseTestRecorder* recorder = graph.add(new BaseTestRecorder({"cutter"}), "recorder");
 
     void connectAll()
     {
-        DirectGraph::connect(source, "out", changer, "trigger");
-        DirectGraph::connect(changer, "time", recorder, "cutter");
+        BaseTestGraph::connect(source, "out", changer, "trigger");
+        BaseTestGraph::connect(changer, "time", recorder, "cutter");
     }
     void tick()
     {

@@ -3,8 +3,8 @@
 // repetition counter, lane marker, defect classifier, roll changer, web observation
 // combiner and product classifier. Cuts come from the roll changer's start-up change and
 // its trigger input; time comes from the test clock.
-#include "platform/core/jivtestclock.h"
-#include "tests/base/products/productstestgraph.h"
+#include "tests/support/testclock.h"
+#include "tests/base/basetestgraph.h"
 #include "base/tarndefectclassifier.h"
 #include "base/tarndefectshademeasure.h"
 #include "base/tarndefectsizemeasure.h"
@@ -82,12 +82,12 @@ class TestTarnSyntheticWeb : public QObject
 private slots:
     void threeProducts()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         const QDateTime start(QDate(2024, 5, 17), QTime(8, 0), Qt::UTC);
         clock.setDateTimeUtc(start);
 
-        DirectGraph graph;
-        auto* source = graph.add(new VariantSource({"image", "trigger"}), "camera");
+        BaseTestGraph graph;
+        auto* source = graph.add(new BaseTestFeeder({"image", "trigger"}), "camera");
         auto* edges = graph.add(new TarnEdgeDetector, "edgeDetector");
         auto* thresholds = graph.add(new TarnThresholdingDetector, "thresholdingDetector");
         auto* joiner = graph.add(new TarnDetectionJoiner, "joiner");
@@ -101,23 +101,23 @@ private slots:
         auto* products = graph.add(new TarnProductClassifier, "productClassifier");
         auto* recorder = graph.add(new BaseTestRecorder({"observation", "product"}), "recorder");
 
-        DirectGraph::connect(source, "image", edges, "image");
-        DirectGraph::connect(edges, "image", thresholds, "image");
-        DirectGraph::connect(thresholds, "image", joiner, "observation");
-        DirectGraph::connect(joiner, "observation", shade, "image");
-        DirectGraph::connect(shade, "image", size, "location");
-        DirectGraph::connect(size, "location", repetitions, "location");
-        DirectGraph::connect(repetitions, "location", lanes, "observation");
-        DirectGraph::connect(lanes, "observation", defects, "observation");
-        DirectGraph::connect(defects, "observation", combiner, "observation");
-        DirectGraph::connect(edges, "edges", lanes, "edges");
-        DirectGraph::connect(edges, "edges", combiner, "length");
-        DirectGraph::connect(source, "trigger", changer, "trigger");
-        DirectGraph::connect(changer, "time", combiner, "cutter");
-        DirectGraph::connect(combiner, "product id", products, "product id");
-        DirectGraph::connect(combiner, "observation", products, "observation");
-        DirectGraph::connect(products, "observation", recorder, "observation");
-        DirectGraph::connect(products, "product", recorder, "product");
+        BaseTestGraph::connect(source, "image", edges, "image");
+        BaseTestGraph::connect(edges, "image", thresholds, "image");
+        BaseTestGraph::connect(thresholds, "image", joiner, "observation");
+        BaseTestGraph::connect(joiner, "observation", shade, "image");
+        BaseTestGraph::connect(shade, "image", size, "location");
+        BaseTestGraph::connect(size, "location", repetitions, "location");
+        BaseTestGraph::connect(repetitions, "location", lanes, "observation");
+        BaseTestGraph::connect(lanes, "observation", defects, "observation");
+        BaseTestGraph::connect(defects, "observation", combiner, "observation");
+        BaseTestGraph::connect(edges, "edges", lanes, "edges");
+        BaseTestGraph::connect(edges, "edges", combiner, "length");
+        BaseTestGraph::connect(source, "trigger", changer, "trigger");
+        BaseTestGraph::connect(changer, "time", combiner, "cutter");
+        BaseTestGraph::connect(combiner, "product id", products, "product id");
+        BaseTestGraph::connect(combiner, "observation", products, "observation");
+        BaseTestGraph::connect(products, "observation", recorder, "observation");
+        BaseTestGraph::connect(products, "product", recorder, "product");
 
         edges->setWindowWidth(8);
         edges->setThreshold(20);

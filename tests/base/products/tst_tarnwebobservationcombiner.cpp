@@ -1,8 +1,8 @@
 // The web observation combiner: release behind the cutter, product framing at cuts and
 // rows counted from each product's start.
 #include "platform/core/jivlog.h"
-#include "platform/core/jivtestclock.h"
-#include "tests/base/products/productstestgraph.h"
+#include "tests/support/testclock.h"
+#include "tests/base/basetestgraph.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnproductid.h"
@@ -54,18 +54,18 @@ QString describe(const JivVariant& v)
 
 struct Fixture
 {
-    DirectGraph graph;
-    VariantSource* source = graph.add(new VariantSource({"length", "cutter", "obs"}), "source");
+    BaseTestGraph graph;
+    BaseTestFeeder* source = graph.add(new BaseTestFeeder({"length", "cutter", "obs"}), "source");
     TarnWebObservationCombiner* combiner = graph.add(new TarnWebObservationCombiner, "combiner");
     BaseTestRecorder* recorder = graph.add(new BaseTestRecorder({"product id", "observation"}), "recorder");
 
     Fixture()
     {
-        DirectGraph::connect(source, "length", combiner, "length");
-        DirectGraph::connect(source, "cutter", combiner, "cutter");
-        DirectGraph::connect(source, "obs", combiner, "observation");
-        DirectGraph::connect(combiner, "product id", recorder, "product id");
-        DirectGraph::connect(combiner, "observation", recorder, "observation");
+        BaseTestGraph::connect(source, "length", combiner, "length");
+        BaseTestGraph::connect(source, "cutter", combiner, "cutter");
+        BaseTestGraph::connect(source, "obs", combiner, "observation");
+        BaseTestGraph::connect(combiner, "product id", recorder, "product id");
+        BaseTestGraph::connect(combiner, "observation", recorder, "observation");
     }
     void length(quint32 y, double resolution = 1.0) { source->send(sideEdge(y, resolution), 0); }
     void cut(const QDateTime& time = firstCut) { source->send(JivVariant(time), 1); }
@@ -236,7 +236,7 @@ private slots:
 
     void cutTimes()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         clock.setDateTimeUtc(firstCut.addMSecs(1234));
         Fixture f;
         f.graph.start();
@@ -321,7 +321,7 @@ private slots:
 
     void stopEndsTheProduct()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         clock.setDateTimeUtc(firstCut.addSecs(30));
         Fixture f;
         f.combiner->setCutterOffset(100);

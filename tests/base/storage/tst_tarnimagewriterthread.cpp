@@ -1,6 +1,6 @@
 // The image writer thread: its three limits, the order of its work, and what stop()
 // drains and drops (the drain deadline driven by the test clock).
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "tests/base/storage/storagetestsupport.h"
 #include "tests/support/nginxwebdavserver.h"
 #include "tests/support/stubhttpserver.h"
@@ -246,7 +246,7 @@ void TestTarnImageWriterThread::stopDrainsImagesButDropsDeletions()
 
 void TestTarnImageWriterThread::drainDeadlineCutsTheTransferAndDropsTheRest()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     StubHttpServer server(StubHttpServer::Answer::reply(201, 500));
     const QString base = server.url(QStringLiteral("db/"));
     TarnImageWriterThread thread(base);
@@ -322,7 +322,7 @@ void TestTarnImageWriterThread::silentServerHoldsTheStopNoLongerThanTheDeadline(
     // A server that accepts and never answers: once a transfer has run past a second the
     // server counts as out, the queue keeps what comes meanwhile within its pixel bound,
     // and stop() ends when the deadline passes, the transfer in progress cut.
-    Jiv::TestClock clock;
+    TestClock clock;
     StubHttpServer server(StubHttpServer::Answer::never());
     std::atomic<qint64> lost{0};
     TarnImageWriterThread thread(server.url(QStringLiteral("db/")));

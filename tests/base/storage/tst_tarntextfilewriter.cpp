@@ -3,7 +3,7 @@
 #include "platform/keel/jivinputsocket.h"
 #include "platform/keel/jivoperationcompound.h"
 #include "platform/keel/jivoutputsocket.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "tests/base/storage/storagetestsupport.h"
 #include "core/observation/tarnlocationobservation.h"
 #include "core/observation/tarnproductobservation.h"
@@ -354,7 +354,7 @@ void TestTarnTextFileWriter::maxLines()
 
 void TestTarnTextFileWriter::stopInTheMiddleOfAProduct()
 {
-    Jiv::TestClock clock;
+    TestClock clock;
     clock.setDateTimeUtc(QDateTime(QDate(2024, 1, 15), QTime(9, 0, 0, 250), Qt::UTC));
     QTemporaryDir root;
     WriterGraph graph(root.path());

@@ -1,7 +1,7 @@
 // The layer clock, the test clock and JivTimer.
 #include "platform/core/jivclock.h"
 #include "platform/core/jivdelay.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "platform/core/jivtimer.h"
 
 #include <QtTest>
@@ -13,7 +13,7 @@ class TestJivTime : public QObject
 private slots:
     void testClockDrivesTimers()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         JivTimer timer;
         QCOMPARE(timer.milliseconds(), qint64(0));
         clock.advanceMilliseconds(1500);
@@ -27,7 +27,7 @@ private slots:
 
     void stoppedTimerKeepsItsReading()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         JivTimer timer;
         clock.advanceMilliseconds(20);
         timer.stop();
@@ -46,7 +46,7 @@ private slots:
     {
         const QDateTime before = QDateTime::currentDateTimeUtc();
         {
-            Jiv::TestClock clock;
+            TestClock clock;
             QCOMPARE(Jiv::currentDateTimeUtc(), QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
             clock.setDateTimeUtc(QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59), Qt::UTC));
             clock.advanceMilliseconds(1000);

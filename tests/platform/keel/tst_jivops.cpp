@@ -13,7 +13,7 @@
 #include "platform/core/jivmatrix.h"
 #include "platform/keel/jivoutputproxy.h"
 #include "platform/plugins/jivops/jivpisooperation.h"
-#include "platform/core/jivtestclock.h"
+#include "tests/support/testclock.h"
 #include "platform/plugins/jivops/jivtestcameradriver.h"
 #include "platform/core/registry/jivregistrationtable.h"
 #include "platform/plugins/jivops/jivopsregistration.h"
@@ -159,7 +159,7 @@ private slots:
     // are kept.
     void digitalOutputPulses()
     {
-        Jiv::TestClock clock;
+        TestClock clock;
         JivEmulatorIoDriver::resetUnit();
         std::unique_ptr<JivOperationCompound> graph(makeGraph(JivOperation::Direct));
         auto* source = adopt(graph.get(), new TestSource, "ioUnpacker");

@@ -1,5 +1,6 @@
 /*
- * Jiv::TestClock: a clock that tests set and advance by hand.
+ * TestClock: a clock that tests set and advance by hand; production code sees only the
+ * clock interface (Jiv::Clock, platform/core/jivclock.h).
  *
  * While it lives it is the installed clock (Jiv::setClock); its destructor puts back the
  * clock that was installed before. advance() moves both readings, the monotonic and the
@@ -9,15 +10,13 @@
  * Thread safety: readings and changes are locked, so operations running in other
  * threads may read it while the test advances it.
  */
-#ifndef JIVTESTCLOCK_H
-#define JIVTESTCLOCK_H
+#ifndef TESTCLOCK_H
+#define TESTCLOCK_H
 
 #include "platform/core/jivclock.h"
 #include <QMutex>
 
-namespace Jiv {
-
-class JIVCORE_EXPORT TestClock final : public Clock
+class TestClock final : public Jiv::Clock
 {
 public:
     TestClock();
@@ -37,9 +36,7 @@ private:
     qint64 _monotonic = 0;
     qint64 _wallNanoseconds = 0; // since the wall clock origin below
     QDateTime _wallOrigin;
-    const Clock* _previous = nullptr;
+    const Jiv::Clock* _previous = nullptr;
 };
 
-} // namespace Jiv
-
-#endif // JIVTESTCLOCK_H
+#endif // TESTCLOCK_H

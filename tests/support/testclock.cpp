@@ -1,16 +1,14 @@
-#include "platform/core/jivtestclock.h"
-
-namespace Jiv {
+#include "tests/support/testclock.h"
 
 TestClock::TestClock()
     : _wallOrigin(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)
 {
-    _previous = setClock(this);
+    _previous = Jiv::setClock(this);
 }
 
 TestClock::~TestClock()
 {
-    setClock(_previous);
+    Jiv::setClock(_previous);
 }
 
 qint64 TestClock::monotonicNanoseconds() const
@@ -43,5 +41,3 @@ void TestClock::setDateTimeUtc(const QDateTime& utc)
     _wallOrigin = utc.toUTC();
     _wallNanoseconds = 0;
 }
-
-} // namespace Jiv
