@@ -38,7 +38,7 @@
  * linear time in the number of buffered fragments, not quadratic.
  *
  * Time: the flush clock is a JivTimer and the release limit reads Jiv::currentDateTimeUtc(),
- * so a Jiv::TestClock drives both. Tests deliver ticks with a QTimerEvent carrying
+ * so a test clock drives both. Tests deliver ticks with a QTimerEvent carrying
  * flushTimerId().
  *
  * Threads and locks: process() and syncEvent() run in the processing thread under the

@@ -23,7 +23,7 @@
  * schedule or a trigger).
  *
  * Time: every reading comes from Jiv::currentDateTimeUtc(), so tests drive the operation
- * with a Jiv::TestClock and deliver timer events themselves.
+ * with a test clock and deliver timer events themselves.
  *
  * Life cycle: check(true) (a start from Stopped) forgets the last evaluated second, so
  * the next transition to Running may cut at start-up; a resume after a pause does not.

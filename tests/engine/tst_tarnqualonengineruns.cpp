@@ -368,7 +368,7 @@ void TestTarnQualonEngineRuns::databaseKilledDuringARun()
     // default, and its tables are on disk before the crash.
     QVERIFY(server.runSql(database, QStringLiteral("ALTER DATABASE engine SET synchronous_commit = on")));
     QVERIFY(server.runSql(database, QStringLiteral("CHECKPOINT")));
-    Jiv::TestClock clock;
+    TestClock clock;
     makeEngine();
     _engine->setDatabaseUri(server.uri(database));
     ObservationLog log(_engine.get());
@@ -429,7 +429,7 @@ void TestTarnQualonEngineRuns::stopWhileTheDatabaseHangs()
     PostgresTestServer server;
     const QString database = QStringLiteral("engine");
     QVERIFY2(startResultDatabase(server, database), qPrintable(server.errorString()));
-    Jiv::TestClock clock;
+    TestClock clock;
     makeEngine();
     _engine->setDatabaseUri(server.uri(database));
     QVERIFY(_engine->JivOperationCompound::setProperty("databaseWriter.statementTimeout", 2));
