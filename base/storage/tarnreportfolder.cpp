@@ -21,9 +21,14 @@ QString tr(const char* text)
     return QCoreApplication::translate("TarnTextFileWriter", text);
 }
 
-void warn(const char* text, const QString& argument)
+// Logs the failure as a warning, or hands it to a caller that logs failures itself.
+void warn(const char* text, const QString& argument, QString* error = nullptr)
 {
-    logWarning("%s", tr(text).arg(argument).toLocal8Bit().constData());
+    const QString message = tr(text).arg(argument);
+    if (error)
+        *error = message;
+    else
+        logWarning("%s", message.toLocal8Bit().constData());
 }
 
 // Makes a completely written ".part" file the file target: flushed to the disk, closed,
@@ -92,39 +97,41 @@ void TarnReportFolder::removeFile(const QString& filePath) const
         warn("Could not delete %1.", filePath);
 }
 
-void TarnReportFolder::writeCodeFile(Tarn::ProductId id, const QString& code)
+bool TarnReportFolder::writeCodeFile(Tarn::ProductId id, const QString& code, QString* error)
 {
     // An invalid id would name a file "19691231235959999_code.txt" that no retention
     // ever removes.
     if (id == Tarn::invalidProductId)
-        return;
+        return true;
     QMutexLocker lock(&_lock);
     const QString name = _path + QLatin1Char('/') + Tarn::toString(id);
     QFile part(name + QStringLiteral("_code.part"));
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        warn("Cannot write to %1.", part.fileName());
-        return;
+        warn("Cannot write to %1.", part.fileName(), error);
+        return false;
     }
     const QByteArray bytes = code.toUtf8();
     if (part.write(bytes) != bytes.size() || !commit(part, name + QStringLiteral("_code.txt"))) {
         part.remove();
-        warn("Cannot write to %1.", part.fileName());
+        warn("Cannot write to %1.", part.fileName(), error);
+        return false;
     }
+    return true;
 }
 
-bool TarnReportFolder::writeIndex(const QSet<QString>& retained, const QByteArray& finishedLine)
+bool TarnReportFolder::writeIndex(const QSet<QString>& retained, const QByteArray& finishedLines, QString* error)
 {
     const QString indexPath = filePath(QStringLiteral("index.txt"));
     QFile old(indexPath);
     const bool hasOld = old.exists();
     if (hasOld && !old.open(QIODevice::ReadOnly)) {
         // Replacing it now would lose the lines of every retained product.
-        warn("Cannot open %1 for reading.", indexPath);
+        warn("Cannot open %1 for reading.", indexPath, error);
         return false;
     }
     QFile part(filePath(QStringLiteral("index.part")));
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        warn("Cannot open %1 for writing.", part.fileName());
+        warn("Cannot open %1 for writing.", part.fileName(), error);
         return false;
     }
 
@@ -145,15 +152,15 @@ bool TarnReportFolder::writeIndex(const QSet<QString>& retained, const QByteArra
         old.close();
         if (!readWhole) {
             part.remove();
-            warn("Cannot open %1 for reading.", indexPath);
+            warn("Cannot open %1 for reading.", indexPath, error);
             return false;
         }
     }
-    content += finishedLine;
+    content += finishedLines;
 
     if (part.write(content) != content.size() || !commit(part, indexPath)) {
         part.remove();
-        warn("Cannot write to %1.", part.fileName());
+        warn("Cannot write to %1.", part.fileName(), error);
         return false;
     }
     return true;

@@ -14,7 +14,8 @@
  * flushed to the disk and closed, and only then renamed over the old file in one step.
  * A reader, or a restart after a crash, therefore finds either the old file or the new
  * one, never a truncated one. When the new file cannot be written whole, or the old index
- * cannot be read, the old file stays as it is and a warning is logged.
+ * cannot be read, the old file stays as it is and a warning is logged, or handed to a
+ * caller that asks for it (error) and logs failures in its own way.
  *
  * Retention: the names ending with "_defects.txt" (files only) sorted as text; all but the
  * last maxFiles belong to products that are removed. Only names of 29 characters (17-digit
@@ -60,11 +61,13 @@ public:
     // Removes one file; a file that exists and cannot be removed logs "Could not delete %1.".
     void removeFile(const QString& filePath) const;
 
-    // Replaces the code file of a product; an invalid id writes nothing.
-    void writeCodeFile(Tarn::ProductId id, const QString& code);
+    // Replaces the code file of a product; an invalid id writes nothing. False on failure,
+    // with the message in error when given (and then not logged).
+    bool writeCodeFile(Tarn::ProductId id, const QString& code, QString* error = nullptr);
     // Replaces "index.txt" by the header, the lines of the old index whose first 17 bytes
-    // are a retained id text, and finishedLine. False (old index kept) on failure.
-    bool writeIndex(const QSet<QString>& retained, const QByteArray& finishedLine);
+    // are a retained id text, and finishedLines (whole lines). False (old index kept) on
+    // failure, with the message in error when given (and then not logged).
+    bool writeIndex(const QSet<QString>& retained, const QByteArray& finishedLines, QString* error = nullptr);
 
 private:
     mutable QMutex _lock;

@@ -21,7 +21,8 @@
  *
  * Losses: lostDefects(), lostProducts() and lostImages() count what was finally not
  * stored since the writer was made. The back end adds its defects and products
- * (addLostDefects(), addLostProducts()); the image writer thread adds its images itself.
+ * (addLostDefects(), addLostProducts()) and the images it did not queue because their
+ * defects were lost (addLostImages()); the image writer thread adds its own losses.
  *
  * Threads: process(), syncEvent(), queueImage() and deleteImages() in the processing
  * thread; stopImageWriter() in the thread that stops the writer, after processing has
@@ -76,6 +77,8 @@ public:
     qint64 lostImages() const { return _lostImages.load(); }
     void addLostDefects(qint64 count) { _lostDefects.fetch_add(count); }
     void addLostProducts(qint64 count) { _lostProducts.fetch_add(count); }
+    // Images the back end did not hand over because their defects were not stored.
+    void addLostImages(qint64 count) { _lostImages.fetch_add(count); }
 
 private:
     void startImageWriter();

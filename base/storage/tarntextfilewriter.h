@@ -28,9 +28,19 @@
  * ("file://" + path, read only), `maxFiles` (10), `maxLines` (65536).
  * Slot setProductCode(id, code): rewrites the code file of any product, from any thread.
  *
- * Failures are logged (module "TarnBase") and never stop the graph: a defect file that
- * cannot be opened drops the product's defects, a file that cannot be removed stays.
- * `lostDefects`, `lostProducts` and `lostImages` (read only) count what was not stored.
+ * Failures never stop the graph. Every write is checked: a defect line is written whole
+ * or not at all (TarnDefectFile cuts a torn line off again), and a defect whose line
+ * could not be written is lost, its image not queued. While the folder cannot be written
+ * (not writable, full), each later defect tries again, reopening its product's file, and
+ * a finished product waits in memory (at most 10,000) with its index line and code until
+ * its defect file, code file and index line can be written: at the next defect line
+ * written, the next product end or the stop. So once the folder is writable again the
+ * defects go on in their file and the index gains every finished product, once. An
+ * outage is logged once, at its first failure (critical: "Cannot open %1 for writing."
+ * or "Cannot write to %1."), and once when it ends (warning, with the number of defect
+ * lines lost meanwhile); a stop during one logs what was finally not stored. A file that
+ * cannot be removed stays. `lostDefects`, `lostProducts` and `lostImages` (read only)
+ * count what was finally not stored.
  *
  * Threads: process() and syncEvent() in the processing thread; check() and
  * aboutToChangeState() in the thread that starts and stops the writer; setProductCode()
@@ -47,6 +57,8 @@
 #include "base/storage/tarnresultsink.h"
 #include "base/storage/tarnresultstorage.h"
 
+#include <QList>
+#include <QSet>
 #include <QString>
 
 class TarnImageObservation;
@@ -97,7 +109,26 @@ private:
     void frameEnded() override;
     QString imageBaseUri() const override;
 
+    // A finished product that is not in the index yet.
+    struct PendingProduct
+    {
+        Tarn::ProductId id = Tarn::invalidProductId;
+        QString code;
+        bool codeWritten = false;
+        bool retried = false;
+        QByteArray indexLine;
+        // Its defect file could never be made (a retained one removed is not made again).
+        bool needsDefectFile = false;
+    };
+    static constexpr int maxPendingProducts = 10000;
+
     void finishProduct();
+    bool writeLine(const QByteArray& line);
+    bool writePending(const QSet<QString>& retained);
+    bool pendingFailed(const QString& message);
+    void folderFailed(const QString& message);
+    void folderWorks();
+    void endRun();
     void deleteData(const QString& idText);
     void reset();
 
@@ -108,8 +139,17 @@ private:
     int _maxLines = 65536;
     QString _path;
     TarnProductObservation _product;
-    // An id that came while no defect file was open: it names the next product's file.
+    // An id that came while no frame was open: it names the next product's file.
     bool _idPending = false;
+    // Between StartInput and EndInput; the id naming the running product's file, and
+    // whether that file was open at some time of the frame.
+    bool _frameOpen = false;
+    Tarn::ProductId _fileId = Tarn::invalidProductId;
+    bool _fileOpened = false;
+    QList<PendingProduct> _pending;
+    // The folder failed and has not worked since; lines lost meanwhile.
+    bool _folderOut = false;
+    qint64 _outageLines = 0;
     double _lastImageWidth = 0.0;
     TarnResultStorage _storage;
 };

@@ -14,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace StorageTest;
 
@@ -133,6 +137,65 @@ Tarn::ProductId day(int n)
     return Tarn::toProductId(QDateTime(QDate(2024, 3, n), QTime(6, 0), Qt::UTC));
 }
 
+// A report folder that stops taking writes and later takes them again: a small tmpfs
+// mounted by the test where it may (it fills up), otherwise a folder made read-only.
+class FailingFolder
+{
+public:
+    explicit FailingFolder(const QString& path)
+        : _path(path)
+    {
+        QDir().mkpath(path);
+        _mounted = ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FailingFolder()
+    {
+        recover();
+        if (_mounted)
+            ::umount2(QFile::encodeName(_path).constData(), MNT_DETACH);
+    }
+
+    // Root writes into read-only folders all the same: without a mount there is no way.
+    bool usable() const { return _mounted || ::geteuid() != 0; }
+    QString kind() const { return _mounted ? QStringLiteral("a full tmpfs") : QStringLiteral("a read-only folder"); }
+
+    void fail()
+    {
+        if (!_mounted) {
+            QFile::setPermissions(_path, QFile::ReadOwner | QFile::ExeOwner);
+            return;
+        }
+        QFile filler(_path + QStringLiteral("/filler"));
+        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    void recover()
+    {
+        if (_mounted)
+            QFile::remove(_path + QStringLiteral("/filler"));
+        else
+            QFile::setPermissions(_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private:
+    QString _path;
+    bool _mounted = false;
+};
+
+// count defects numbered from first, numbers only (no images).
+QList<TarnImageObservation> numberedDefects(Tarn::ProductId product, int first, int count)
+{
+    QList<TarnImageObservation> defects;
+    for (int i = first; i < first + count; ++i) {
+        TarnImageObservation defect = makeDefect(product, i, false);
+        defect.setData(Tarn::StorageLevelRole, JivVariant(int(Tarn::NumericalDataStored)));
+        defects.append(defect);
+    }
+    return defects;
+}
+
 } // namespace
 
 class TestTarnTextFileWriter : public QObject
@@ -152,6 +215,7 @@ private slots:
     void stopWithoutProductWritesNothing();
     void framesWithoutIds();
     void defectFileThatCannotBeOpened();
+    void folderThatFailsForAWhileTearsNoLineAndLosesNoProduct();
     void productCodeSlot();
     void productIdOfAnUnknownType();
 };
@@ -410,9 +474,97 @@ void TestTarnTextFileWriter::defectFileThatCannotBeOpened()
     graph.start();
     graph.product(productA(), {makeDefect(productA(), 0)});
     graph.stop();
-    QCOMPARE(baseMessages(log), QStringList{QStringLiteral("Cannot open %1/unknown_defects.txt for writing.").arg(missing)});
-    QCOMPARE(log.count("TarnBase", QtCriticalMsg), 1);
+    // The outage is logged once when it starts and once at the stop, with what it cost.
+    QCOMPARE(baseMessages(log), QStringList({QStringLiteral("Cannot open %1/unknown_defects.txt for writing.").arg(missing),
+                                             QStringLiteral("Not stored in %1: 1 defect lines, 1 products.").arg(missing)}));
+    QCOMPARE(log.count("TarnBase", QtCriticalMsg), 2);
     QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(graph.writer()->property("lostDefects").toLongLong(), 1);
+    QCOMPARE(graph.writer()->property("lostProducts").toLongLong(), 1);
+    QCOMPARE(graph.writer()->property("lostImages").toLongLong(), 1);
+}
+
+void TestTarnTextFileWriter::folderThatFailsForAWhileTearsNoLineAndLosesNoProduct()
+{
+    QTemporaryDir root;
+    const QString path = root.path() + QStringLiteral("/reports");
+    FailingFolder folder(path);
+    if (!folder.usable())
+        QSKIP("running as root without the right to mount a tmpfs: no folder can be made to fail");
+    qInfo("The report folder fails as %s.", qPrintable(folder.kind()));
+    WriterGraph graph(path);
+    Jiv::LogCapture log;
+    graph.start();
+
+    QMap<Tarn::ProductId, QList<TarnImageObservation>> sent;
+    auto product = [&](int n, int defects) {
+        sent[day(n)] = numberedDefects(day(n), 0, defects);
+        graph.product(day(n), sent[day(n)], QStringLiteral("C%1").arg(n));
+    };
+    // A product of count defects during which change() comes after the first before.
+    auto productWithChange = [&](int n, int count, int before, const std::function<void()>& change) {
+        sent[day(n)] = numberedDefects(day(n), 0, count);
+        graph.id(day(n));
+        graph.begin();
+        for (int i = 0; i < count; ++i) {
+            if (i == before)
+                change();
+            graph.send(sent[day(n)][i]);
+        }
+        graph.send(WriterGraph::finished(day(n), QStringLiteral("C%1").arg(n)), Tarn::ProductObservation);
+        graph.end();
+    };
+    // The folder fails in the middle of a product, whose file is open: a line that does
+    // not fit any more must not stay in part.
+    productWithChange(1, 203, 3, [&] { folder.fail(); });
+    product(2, 200);
+    product(3, 5);
+    // The folder comes back in the middle of a product.
+    productWithChange(4, 100, 50, [&] { folder.recover(); });
+    product(5, 3);
+    graph.stop();
+
+    // Every defect file holds the header and whole lines of its defects, in order.
+    qint64 stored = 0;
+    qint64 total = 0;
+    for (auto entry = sent.cbegin(); entry != sent.cend(); ++entry) {
+        const QString name = path + QLatin1Char('/') + Tarn::toString(entry.key()) + QStringLiteral("_defects.txt");
+        const QByteArray content = readAll(name);
+        QVERIFY2(content.startsWith(defectHeader), qPrintable(name));
+        QByteArray expected = defectHeader;
+        qsizetype at = defectHeader.size();
+        for (const TarnImageObservation& defect : entry.value()) {
+            const QByteArray line = defectLine(defect);
+            if (content.mid(at, line.size()) == line) {
+                at += line.size();
+                ++stored;
+            }
+        }
+        QVERIFY2(at == content.size(), qPrintable(name + QStringLiteral(": torn or foreign bytes at %1").arg(at)));
+        total += entry.value().size();
+    }
+    // What is missing is what was counted as lost; the days before and after lost nothing.
+    QCOMPARE(graph.writer()->lostDefects(), total - stored);
+    QVERIFY(graph.writer()->lostDefects() > 0);
+    QCOMPARE(readAll(path + QLatin1Char('/') + Tarn::toString(day(5)) + QStringLiteral("_defects.txt")).count('\n'), 4);
+    // Every product in the index, once, and with its code.
+    QByteArray index = indexHeader;
+    for (int n = 1; n <= 5; ++n)
+        index += indexLine(day(n));
+    QCOMPARE(readAll(path + QStringLiteral("/index.txt")), index);
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(readAll(path + QLatin1Char('/') + Tarn::toString(day(n)) + QStringLiteral("_code.txt")),
+                 QStringLiteral("C%1").arg(n).toLatin1());
+    QCOMPARE(graph.writer()->lostProducts(), qint64(0));
+    QVERIFY(!QFile::exists(path + QStringLiteral("/unknown_defects.txt")));
+    // One message when the outage began, one when it ended.
+    const QStringList messages = baseMessages(log);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(log.count("TarnBase", QtCriticalMsg), 1);
+    QVERIFY2(messages.last().startsWith(QStringLiteral("Writing to %1 works again; %2 defect lines")
+                                            .arg(path)
+                                            .arg(graph.writer()->lostDefects())),
+             qPrintable(messages.join(QLatin1Char('\n'))));
 }
 
 void TestTarnTextFileWriter::productCodeSlot()
