@@ -33,8 +33,11 @@ bool TarnLocalPeer::isClient()
     _bChecked = true;
 
     QLockFile lock(QDir::tempPath() + QLatin1Char('/') + _serverName + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0); // a lock whose owner died is stale at once
-    lock.lock();
+    // Stale only when its owner died, whatever its age; another instance holds it for
+    // one probe at most, so waiting longer than that means something is wrong with the
+    // lock, and the check goes on without it.
+    lock.setStaleLockTime(0);
+    lock.tryLock(5000);
 
     QLocalSocket probe;
     probe.connectToServer(_serverName);

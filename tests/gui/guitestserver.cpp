@@ -1,7 +1,8 @@
 // guitestserver: an engine server for the client's tests. It loads the plug-ins it is
 // given, makes the engine of the named class (GuiTestEngine is built in), starts it and
 // serves it at "/tarn/" on a free loopback port, which it prints as "port N". The tests
-// start it as a separate process and kill it to cut the connection.
+// start it as a separate process and kill it to cut the connection. It ends by itself
+// when its standard input closes, so a test that dies leaves no server behind.
 //
 //   guitestserver [--plugin PATH]... [--database-uri URI] CLASS
 #include "guitestengine.h"
@@ -11,7 +12,9 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -48,5 +51,17 @@ int main(int argc, char** argv)
     server.listen(QHostAddress::LocalHost, 0);
     std::printf("port %u\n", unsigned(server.serverPort()));
     std::fflush(stdout);
-    return application.exec();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof(buffer)) <= 0)
+            application.quit();
+    });
+    const int result = application.exec();
+    // The engine stops emitting before the server goes, and outlives it.
+    engine->interrupt();
+    engine->wait(JivOperation::Stopped, 5000);
+    server.close();
+    delete engine;
+    return result;
 }
