@@ -5,6 +5,7 @@
 #include "platform/database/jivdatabaseuri.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <algorithm>
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr int piecesPerRound = 64;
 constexpr int firstPauseMs = 200;
 constexpr int longestPauseMs = 2000;
+// How the writer's sessions are named on the server, so that a stranded one is found.
+const QByteArray applicationName("qualon database writer");
 
 QString tr(const char* text)
 {
@@ -63,6 +66,8 @@ void TarnDatabaseSender::drain()
                        .constData());
             _openFailed = true;
         }
+        if (!_session.isOpen() && _session.backendPid() != 0 && !_strandedBackend)
+            _strandedBackend = _session.backendPid();
         _backlog->giveBack(std::move(left));
         _backlog->pause(pause);
         pause = std::min(2 * pause, longestPauseMs);
@@ -80,7 +85,7 @@ bool TarnDatabaseSender::connect()
     if (!parsed.isValid() || parsed.scheme() != QLatin1String("psql"))
         failure = tr("The database writer stores only in PostgreSQL (\"psql://\"), not in \"%1\".")
                       .arg(parsed.toDisplayString());
-    else if (!_session.open(parsed, connectTimeoutMs.load()))
+    else if (!_session.open(parsed, connectTimeoutMs.load(), applicationName))
         failure = tr("Cannot open database connection to %1/%2").arg(parsed.host(), parsed.databaseName())
                   + QLatin1String(": ") + _session.errorString();
     if (!failure.isEmpty()) {
@@ -95,6 +100,32 @@ bool TarnDatabaseSender::connect()
         _openFailed = false;
         jivLog(_logModule, QtInfoMsg, "%s", tr("Connected to %1 again.").arg(parsed.toDisplayString()).toLocal8Bit().constData());
     }
+    return true;
+}
+
+bool TarnDatabaseSender::endStrandedSession()
+{
+    if (!_strandedBackend)
+        return true;
+    // Only a process of this user and of a writer, started before this session: after a
+    // server restart the number may belong to another process or to none.
+    const QByteArray pid = QByteArray::number(_strandedBackend);
+    const QByteArray mine = "pid = " + pid + " AND usename = current_user AND application_name = '" + applicationName
+                            + "' AND backend_start < (SELECT backend_start FROM pg_stat_activity WHERE pid = pg_backend_pid())";
+    const TarnDatabaseWork::Statement end{"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + mine, {}};
+    const TarnDatabaseWork::Statement alive{"SELECT 1 FROM pg_stat_activity WHERE " + mine, {}};
+    if (_session.run({{end}}, statementTimeoutMs.load()).value(0).outcome == JivPostgresConnection::Unknown)
+        return false;
+    const QDeadlineTimer deadline(statementTimeoutMs.load());
+    for (;;) {
+        const JivPostgresConnection::Result result = _session.run({{alive}}, statementTimeoutMs.load()).value(0);
+        if (result.outcome == JivPostgresConnection::Unknown)
+            return false;
+        if (result.rows.isEmpty() || deadline.hasExpired())
+            break;
+        _backlog->pause(50);
+    }
+    _strandedBackend = 0;
     return true;
 }
 
@@ -173,7 +204,7 @@ bool TarnDatabaseSender::readDescriptionIds(QList<TarnDatabaseWork>& work)
 
 QList<TarnDatabaseWork> TarnDatabaseSender::send(QList<TarnDatabaseWork> work)
 {
-    if (!checkUncertain(work) || !readDescriptionIds(work)) {
+    if (!endStrandedSession() || !checkUncertain(work) || !readDescriptionIds(work)) {
         for (TarnDatabaseWork& piece : work)
             piece.uncertain = true;
         return work;

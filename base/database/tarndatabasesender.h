@@ -12,7 +12,9 @@
  * tries again, so an outage delays the rows and loses none unless the backlog's bound
  * is passed. Work whose round trip ended unconfirmed is marked uncertain: before it is
  * sent again, the check statement of each of its parts tells whether the server kept
- * it, so nothing is stored twice.
+ * it, so nothing is stored twice. A round that overran may still be running on the old
+ * session's server process (a server that was stopped goes on where it was): that
+ * process is ended first, and the checks run once it is gone.
  *
  * Failures that are the statement's (the server answered with an error) are not retried:
  * logged once while the same error repeats, and counted: a failed product start loses
@@ -52,6 +54,7 @@ private:
     // Sends the work; what is left unsent is returned (empty when all was dealt with).
     QList<TarnDatabaseWork> send(QList<TarnDatabaseWork> work);
     bool checkUncertain(QList<TarnDatabaseWork>& work);
+    bool endStrandedSession();
     bool readDescriptionIds(QList<TarnDatabaseWork>& work);
     void failed(TarnDatabaseWork& work, int part, const JivPostgresConnection::Result& result);
     void reportFailure(const QByteArray& statement, const QString& error);
@@ -63,6 +66,8 @@ private:
     std::function<QString()> _uri;
     // Database thread only: the URI the session was opened for.
     QString _sessionUri;
+    // The server process of a session given up under a round, until it is gone.
+    int _strandedBackend = 0;
     bool _openFailed = false;
     QString _lastFailure;
 };

@@ -50,7 +50,7 @@ void JivPostgresConnection::fail(const QString& message)
     close();
 }
 
-bool JivPostgresConnection::open(const JivDatabaseUri& uri, int timeoutMs)
+bool JivPostgresConnection::open(const JivDatabaseUri& uri, int timeoutMs, const QByteArray& applicationName)
 {
     close();
     const QDeadlineTimer deadline(timeoutMs);
@@ -77,6 +77,7 @@ bool JivPostgresConnection::open(const JivDatabaseUri& uri, int timeoutMs)
     // would shift them on the way into "timestamp" columns.
     const QByteArray options("-c TimeZone=UTC");
     add("options", options);
+    add("application_name", applicationName);
     keys.push_back(nullptr);
     values.push_back(nullptr);
 
@@ -93,7 +94,7 @@ bool JivPostgresConnection::open(const JivDatabaseUri& uri, int timeoutMs)
         }
         if (status == PGRES_POLLING_OK)
             break;
-        if (!waitFor(status == PGRES_POLLING_READING ? Readable : Writable, deadline.deadline())) {
+        if (!waitFor(status == PGRES_POLLING_READING ? Readable : Writable, deadline)) {
             close();
             return false;
         }
@@ -103,18 +104,19 @@ bool JivPostgresConnection::open(const JivDatabaseUri& uri, int timeoutMs)
         fail(messageOf(_connection));
         return false;
     }
+    _backendPid = PQbackendPID(_connection);
     _error.clear();
     return true;
 }
 
-bool JivPostgresConnection::waitFor(int what, qint64 deadline)
+bool JivPostgresConnection::waitFor(int what, const QDeadlineTimer& deadline)
 {
     for (;;) {
         if (_abort && _abort->load()) {
             _error = QStringLiteral("called off");
             return false;
         }
-        const qint64 left = QDeadlineTimer(deadline, Qt::PreciseTimer).remainingTime();
+        const qint64 left = deadline.remainingTime();
         if (left == 0) {
             _error = QStringLiteral("no answer from the database server in time");
             return false;
@@ -128,7 +130,7 @@ bool JivPostgresConnection::waitFor(int what, qint64 deadline)
     }
 }
 
-bool JivPostgresConnection::flush(qint64 deadline)
+bool JivPostgresConnection::flush(const QDeadlineTimer& deadline)
 {
     for (;;) {
         const int pending = PQflush(_connection);
@@ -148,7 +150,7 @@ bool JivPostgresConnection::flush(qint64 deadline)
     }
 }
 
-bool JivPostgresConnection::readResult(qint64 deadline)
+bool JivPostgresConnection::readResult(const QDeadlineTimer& deadline)
 {
     while (PQisBusy(_connection)) {
         if (!waitFor(Readable, deadline))
@@ -186,7 +188,7 @@ QList<JivPostgresConnection::Result> JivPostgresConnection::run(const QList<Unit
         return results;
     }
     _error.clear();
-    const qint64 deadline = QDeadlineTimer(timeoutMs).deadline();
+    const QDeadlineTimer deadline(timeoutMs);
     if (!PQenterPipelineMode(_connection)) {
         fail(messageOf(_connection));
         return results;

@@ -39,6 +39,7 @@
 #include <atomic>
 
 class JivDatabaseUri;
+class QDeadlineTimer;
 struct pg_conn;
 
 class JIVDATABASE_EXPORT JivPostgresConnection
@@ -68,10 +69,13 @@ public:
     void setAbortFlag(const std::atomic<bool>* abort) { _abort = abort; }
 
     // Opens a session for a "psql" URI within timeoutMs; false with errorString().
-    bool open(const JivDatabaseUri& uri, int timeoutMs);
+    // applicationName names the session in the server's activity view.
+    bool open(const JivDatabaseUri& uri, int timeoutMs, const QByteArray& applicationName = QByteArray());
     bool isOpen() const;
     void close();
     QString errorString() const { return _error; }
+    // The server process of the last session opened (kept after close), 0 before any.
+    int backendPid() const { return _backendPid; }
 
     // Runs the units in one round trip within timeoutMs; one result per unit. A session
     // that broke on the way is closed.
@@ -82,14 +86,15 @@ public:
 
 private:
     enum Wait { Readable = 1, Writable = 2 };
-    bool waitFor(int what, qint64 deadline);
-    bool flush(qint64 deadline);
-    bool readResult(qint64 deadline);
+    bool waitFor(int what, const QDeadlineTimer& deadline);
+    bool flush(const QDeadlineTimer& deadline);
+    bool readResult(const QDeadlineTimer& deadline);
     void fail(const QString& message);
 
     pg_conn* _connection = nullptr;
     const std::atomic<bool>* _abort = nullptr;
     QString _error;
+    int _backendPid = 0;
 };
 
 #endif // JIVPOSTGRESCONNECTION_H

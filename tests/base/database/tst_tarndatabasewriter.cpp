@@ -143,6 +143,7 @@ private slots:
     void restartWhileWriting_data();
     void restartWhileWriting();
     void serverAwayLosesNothing();
+    void overrunRoundIsNotStoredTwice();
     void backlogBoundDropsTheOldestProducts();
     void threadedWriterWithConcurrentCalls();
 
@@ -969,6 +970,34 @@ void TestTarnDatabaseWriter::serverAwayLosesNothing()
                  + log.count("Jiv", QtWarningMsg, QStringLiteral("Cannot open database connection")),
              2);
     QCOMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("Failed SQL query")), 0);
+}
+
+void TestTarnDatabaseWriter::overrunRoundIsNotStoredTwice()
+{
+    auto* writer = newWriter();
+    writer->setSaveInterval(0);
+    writer->setStatementTimeout(1);
+    DatabaseTestGraph graph(writer);
+    graph.start();
+    QVERIFY(writer->waitUntilStored(10000));
+
+    // The test holds the defect table: the writer's batch waits on the server past its
+    // time-out, the writer gives the session up and tries again on a new one, while the
+    // old session's server process still holds the batch and would store it once free.
+    QSqlQuery lock(QSqlDatabase::database(_reader));
+    QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE defect IN SHARE MODE")));
+    graph.beginProduct(firstProduct);
+    sendDefects(graph, firstProduct, 11);
+    QVERIFY(!writer->waitUntilStored(3500));
+    QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+    graph.end();
+    graph.stop();
+
+    QCOMPARE(count(QStringLiteral("defect")), 11);
+    QCOMPARE(select(QStringLiteral("SELECT count(DISTINCT index) FROM defect")).value(0).value(0).toInt(), 11);
+    QCOMPARE(count(QStringLiteral("product")), 1);
+    QCOMPARE(writer->lostDefects(), 0);
 }
 
 void TestTarnDatabaseWriter::backlogBoundDropsTheOldestProducts()

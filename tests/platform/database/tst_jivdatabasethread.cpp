@@ -20,6 +20,7 @@ private slots:
     void exceptionsReachTheCaller();
     void taskInsideTaskRunsAtOnce();
     void stopAndStartAgain();
+    void postedTasksRunInOrderWithoutTheCaller();
 };
 
 void TestJivDatabaseThread::tasksRunInOneThreadOneAtATime()
@@ -111,6 +112,38 @@ void TestJivDatabaseThread::stopAndStartAgain()
     worker.run([&ran] { ran = QThread::currentThread() != nullptr; });
     QVERIFY(ran);
     QVERIFY(worker.isRunning());
+}
+
+void TestJivDatabaseThread::postedTasksRunInOrderWithoutTheCaller()
+{
+    JivDatabaseThread worker;
+    std::atomic<bool> release{false};
+    std::atomic<bool> first{false};
+    QList<int> order;
+    // The first posted task blocks the thread; posting returns all the same.
+    worker.post([&] {
+        first = true;
+        while (!release.load())
+            QThread::msleep(1);
+        order.append(0);
+    });
+    for (int i = 1; i < 50; ++i)
+        worker.post([&order, i] { order.append(i); });
+    // A throwing posted task is dropped; the ones after it still run.
+    worker.post([] { throw JivExecutionException(QStringLiteral("dropped")); });
+    QTRY_VERIFY(first.load());
+    release = true;
+    // A waiting task comes after every task posted before it.
+    worker.run([&order] { order.append(50); });
+    QCOMPARE(order.size(), 51);
+    for (int i = 0; i <= 50; ++i)
+        QCOMPARE(order.at(i), i);
+    // Tasks still queued at the stop run before the thread ends.
+    int late = 0;
+    for (int i = 0; i < 10; ++i)
+        worker.post([&late] { ++late; });
+    worker.stop();
+    QCOMPARE(late, 10);
 }
 
 QTEST_GUILESS_MAIN(TestJivDatabaseThread)
