@@ -10,62 +10,11 @@
 #define ENGINETESTENVIRONMENT_H
 
 #include "tests/engine/enginetestdriver.h"
-#include "platform/core/registry/jivclassinforegisterer.h"
+#include "platform/core/registry/jivregistrationtable.h"
 #include "platform/keel/jivengine.h"
-#include "platform/core/serialization/jivgenericinputarchive.h"
-#include "platform/core/serialization/jivgenericoutputarchive.h"
-#include "platform/core/serialization/jivpropertyserialization.h"
-#include "platform/core/serialization/jivserializationfactory.h"
-#include "platform/core/serialization/jivserializer.h"
 
 #include <QStringList>
 #include <QtGlobal>
-#include <memory>
-#include <type_traits>
-#include <vector>
-
-// The archive form of a test class: a version word and the property list.
-template<typename T, typename Archive>
-class EngineTestSerializer : public JivSerializer<Archive>
-{
-public:
-    explicit EngineTestSerializer(const char* className) : JivSerializer<Archive>(className) {}
-
-    void serialize(Archive& archive, void* object, unsigned int) const override
-    {
-        T* typed = static_cast<T*>(object);
-        if constexpr (std::is_same_v<Archive, JivGenericOutputArchive>) {
-            archive.writeUInt32(0);
-            JivSerialization::saveProperties(archive, typed, "EngineTests");
-        } else {
-            if (archive.formatVersion() > 0)
-                archive.readUInt32();
-            JivSerialization::loadProperties(archive, *typed, "EngineTests");
-        }
-    }
-};
-
-class EngineTestRegistrationBase
-{
-public:
-    virtual ~EngineTestRegistrationBase() = default;
-};
-
-template<typename T>
-class EngineTestRegistration : public EngineTestRegistrationBase
-{
-public:
-    EngineTestRegistration(const char* className, const char* superClassName)
-        : _in(className), _out(className), _factory(className), _info("EngineTests", className, superClassName, 0)
-    {
-    }
-
-private:
-    EngineTestSerializer<T, JivGenericInputArchive> _in;
-    EngineTestSerializer<T, JivGenericOutputArchive> _out;
-    JivSerializationFactory::Template<T, JivSerialization::Void> _factory;
-    JivClassInfoRegisterer _info;
-};
 
 class EngineTestEnvironment
 {
@@ -82,18 +31,19 @@ public:
         registerClass<EngineTestDriver>("EngineTestDriver", "JivCameraDriver");
     }
 
-    // Registers a test class of this process under className (for the archive too).
+    // Registers a test class of this process under className, archived as a version word
+    // and its property list.
     template<typename T>
     static void registerClass(const char* className, const char* superClassName)
     {
-        registrations().push_back(std::make_unique<EngineTestRegistration<T>>(className, superClassName));
+        registrations().addPropertyClass<T>(className, superClassName, JivPropertyForm{1, "EngineTests"});
     }
 
 private:
-    static std::vector<std::unique_ptr<EngineTestRegistrationBase>>& registrations()
+    static JivRegistrationTable& registrations()
     {
-        static std::vector<std::unique_ptr<EngineTestRegistrationBase>> list;
-        return list;
+        static JivRegistrationTable table("EngineTests");
+        return table;
     }
 };
 

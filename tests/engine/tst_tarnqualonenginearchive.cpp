@@ -172,7 +172,8 @@ void TestTarnQualonEngineArchive::savedAndLoadedBackEqual()
 
 void TestTarnQualonEngineArchive::unknownClassIsRefusedByName()
 {
-    auto registration = std::make_unique<EngineTestRegistration<EngineTestPassThrough>>("EngineTestPassThrough", "JivOperation");
+    auto registration = std::make_unique<JivRegistrationTable>("EngineTests");
+    registration->addPropertyClass<EngineTestPassThrough>("EngineTestPassThrough", "JivOperation", JivPropertyForm{1, "EngineTests"});
     std::unique_ptr<TarnQualonEngine> engine = newEngine();
     QVERIFY(engine);
     QVERIFY(engine->createOperation(QStringLiteral("EngineTestPassThrough"), QStringLiteral("extra")));
