@@ -335,6 +335,13 @@ void TarnQualonEngine::check(bool reset)
         if (input && input->outputCount() >= 2)
             input->connectOutput(QStringLiteral("output0"), child("rollChanger"), QStringLiteral("trigger"));
     }
+    // The overlapper keeps the last frame until the next one has come: a camera with one
+    // frame buffer waits for it for ever (a camera without the setting manages its own).
+    const QVariant buffers = property(child("imageSource"), "driver.frameBufferCount");
+    if (buffers.isValid() && buffers.toInt() < 2)
+        throw JivExecutionException(tr("frameBufferCount is %1: the inspection keeps one frame while the next is "
+                                       "taken, so the camera needs at least 2 frame buffers.")
+                                        .arg(buffers.toInt()));
     JivEngine::check(reset);
 }
 

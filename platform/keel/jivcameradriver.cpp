@@ -19,6 +19,11 @@ QVariant JivCameraDriver::property(const char* name) const
     return JivKeel::declaredProperty(this, name);
 }
 
+QString JivCameraDriver::settingsError() const
+{
+    return QString();
+}
+
 bool JivCameraDriver::setProperty(const char* name, const QVariant& value)
 {
     return JivKeel::setDeclaredProperty(this, name, value);

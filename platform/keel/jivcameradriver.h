@@ -16,6 +16,9 @@
  * registered class name (registry superclass "JivCameraDriver") and archived with their
  * operation as tracked pointers (jivMetaObject()).
  *
+ * settingsError() tells, before a start, why the current settings cannot give frames
+ * (empty when they can); the camera operation's check() refuses the start with it.
+ *
  * Life cycle: setListener() while not capturing. stopCapture() returns only when the
  * driver will deliver nothing more; it may be called when not capturing.
  *
@@ -57,6 +60,8 @@ public:
     virtual void startCapture(bool reset) = 0;
     virtual void stopCapture() = 0;
     virtual bool isCapturing() const = 0;
+    // Why the settings cannot work, or an empty text. The base has nothing to object.
+    virtual QString settingsError() const;
 
     // Declared properties by name; dotted names are the subclass's to route.
     QVariant property(const char* name) const override;

@@ -106,6 +106,17 @@ void JivCameraOperation::frameDelivered(const JivVariant& frame, int frameIndex,
         reportError(error);
 }
 
+void JivCameraOperation::check(bool reset)
+{
+    JivDefaultOperation::check(reset);
+    // A camera that cannot deliver would leave the graph running with nothing to do.
+    if (_driver) {
+        const QString error = _driver->settingsError();
+        if (!error.isEmpty())
+            throw JivExecutionException(error);
+    }
+}
+
 void JivCameraOperation::process() {}
 
 QVariant JivCameraOperation::property(const char* name) const

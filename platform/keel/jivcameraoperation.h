@@ -16,6 +16,8 @@
  * not know its size. driverName and cameraId are stored properties; driverName can be
  * changed only while Stopped (protection level 2).
  *
+ * check() refuses a start (JivExecutionException) with the driver's settingsError().
+ *
  * Capture follows the state: it starts once the graph runs (frame indices from 0 after
  * a start, continued after a resume), and stops when a pause or a stop takes effect;
  * frames delivered until then are processed.
@@ -59,6 +61,7 @@ public:
     int frameWidth() const { return _frameWidth.load(); }
     qint64 missedFrames() const { return _missedFrames.load(); }
 
+    void check(bool reset) override;
     void process() override;
 
     QVariant property(const char* name) const override;

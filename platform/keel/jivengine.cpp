@@ -8,6 +8,7 @@
 #include "platform/core/registry/jivpluginloader.h"
 #include "platform/core/serialization/jivpropertyserialization.h"
 #include "platform/core/serialization/jivqvariantserialization.h"
+#include "platform/core/serialization/jivserializationlocation.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -73,19 +74,45 @@ JivOperation* JivEngine::load(const QString& fileName, QVariantMap* config)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw JivException(tr("Cannot open the engine file \"%1\": %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < headerSize || !bytes.startsWith(QByteArray(fileMagic, sizeof fileMagic)))
-        throw JivException(tr("\"%1\" is not an engine file.").arg(fileName));
-    JivGenericInputArchive header(bytes.mid(sizeof fileMagic, 4));
+    // Mapped rather than read: only the pages the archive reads are touched, so a file
+    // that holds more than its engine costs no memory for the rest. The mapping lives as
+    // long as the file object, past the reading.
+    const qint64 size = file.size();
+    QByteArray bytes;
+    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr)
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size));
+    else
+        bytes = file.readAll(); // a device that cannot be mapped
+    // A header that is not ours is damage like any other: the same exception as the
+    // archive's, so that one handler takes every byte string.
+    if (bytes.size() < headerSize || !bytes.startsWith(QByteArray::fromRawData(fileMagic, sizeof fileMagic)))
+        throw JivSerializationException(JivSerializationException::BadVersion,
+                                        tr("\"%1\" is not an engine file.").arg(fileName),
+                                        JivSerializationLocation::inputArchive, JivSerializationLocation::marker);
+    JivGenericInputArchive header(QByteArray::fromRawData(bytes.constData() + sizeof fileMagic, 4));
     quint32 version = header.readUInt32();
     if (version > fileFormatVersion)
-        throw JivException(tr("The engine file \"%1\" has the unknown format %2.").arg(fileName).arg(version));
+        throw JivSerializationException(JivSerializationException::BadVersion,
+                                        tr("The engine file \"%1\" has the unknown format %2.").arg(fileName).arg(version),
+                                        JivSerializationLocation::inputArchive, JivSerializationLocation::marker);
+    return loadArchive(QByteArray::fromRawData(bytes.constData() + headerSize, bytes.size() - headerSize), int(version),
+                       config);
+}
 
-    JivGenericInputArchive archive(bytes.mid(headerSize), int(version));
+JivOperation* JivEngine::loadArchive(const QByteArray& data, int formatVersion, QVariantMap* config)
+{
+    JivGenericInputArchive archive(data, formatVersion);
     QVariantMap map;
     JivSerialization::load(archive, map, 0, "Jiv");
     JivOperation* operation = nullptr;
     JivInputArchive<JivGenericInputArchive>::loadTrackedPointer<JivOperation>(archive, operation);
+    // save() writes nothing after the engine: more bytes mean a damaged or foreign file.
+    if (const qint64 left = archive.bytesLeft(); left > 0) {
+        delete operation;
+        throw JivSerializationException(JivSerializationException::BadNumber,
+                                        tr("%1 bytes follow the engine.").arg(left),
+                                        JivSerializationLocation::inputArchive, JivSerializationLocation::pointerId);
+    }
     if (config)
         *config = map;
     return operation;

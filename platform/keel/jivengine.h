@@ -15,7 +15,11 @@
  * pointer (class name and body); the file is replaced only once it is complete. Format
  * 0 is the only one. load(fileName, &config) reads such a file and returns the operation
  * it holds (the caller owns it; null when the file holds none) or throws JivException
- * (message()) for a file that cannot be read, is not an engine file, or is damaged.
+ * (message()) for a file that cannot be opened, and JivSerializationException for one
+ * that is not an engine file or is damaged: whatever the bytes, a load gives a whole
+ * engine or that exception, and what it made is deleted once. Bytes after the engine are
+ * damage. The file is mapped, not read, so its size beyond the engine costs no memory.
+ * loadArchive(data, formatVersion, &config) reads what follows the header, from memory.
  *
  * Archive form of the engine base: save(archive, version) writes a version word, the
  * compound part and, for an object of exactly this class, its property list;
@@ -45,6 +49,7 @@ public:
 
     void save(const QString& fileName, const QVariantMap& config, int format = 0) const;
     static JivOperation* load(const QString& fileName, QVariantMap* config = nullptr);
+    static JivOperation* loadArchive(const QByteArray& data, int formatVersion, QVariantMap* config = nullptr);
 
     void save(JivGenericOutputArchive& archive, unsigned int version) const;
     void load(JivGenericInputArchive& archive, unsigned int version);

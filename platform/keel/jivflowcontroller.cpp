@@ -122,6 +122,12 @@ public:
         for (int i = 0; i < count; ++i) {
             JivInputSocket* socket = op->inputAt(i);
             updated[std::size_t(i)].socket = socket;
+            // Inputs mostly keep their places (one is added or removed at a time): look
+            // there first, so that building n inputs costs n^2, not n^3.
+            if (std::size_t(i) < entries.size() && entries[std::size_t(i)].socket == socket) {
+                updated[std::size_t(i)].queue = std::move(entries[std::size_t(i)].queue);
+                continue;
+            }
             for (Slot& old : entries)
                 if (old.socket == socket) {
                     updated[std::size_t(i)].queue = std::move(old.queue);

@@ -1,6 +1,7 @@
 #include "platform/keel/jivoperation.h"
 
 #include "platform/core/jivexception.h"
+#include "platform/keel/jivdeclaredproperties.h"
 #include "platform/keel/jivinputsocket.h"
 #include "platform/core/jivlog.h"
 #include "platform/keel/jivoperationcompound.h"
@@ -416,6 +417,14 @@ bool JivOperation::setProperty(const char* name, const QVariant& value)
         jivLog(logModule(), QtWarningMsg, "%s",
                tr("The property \"%1\" of \"%2\" cannot be changed in the current state.")
                    .arg(QString::fromLatin1(name), objectName())
+                   .toLocal8Bit()
+                   .constData());
+        return false;
+    }
+    if (!JivKeel::fitsEnumRange(property, value)) {
+        jivLog(logModule(), QtWarningMsg, "%s",
+               tr("The value %1 is out of the range of the property \"%2\" of \"%3\".")
+                   .arg(value.toString(), QString::fromLatin1(name), objectName())
                    .toLocal8Bit()
                    .constData());
         return false;

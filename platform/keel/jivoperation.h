@@ -35,8 +35,9 @@
  * after the protection test: level 2 is writable only while Stopped, level 1 while
  * Stopped or Paused (setProtectionLevel); a refused write returns false and logs a
  * warning under logModule(). An undeclared name returns false and creates no dynamic
- * property; an existing dynamic property is read and updated. Calls through a QObject*
- * keep Qt's own behaviour.
+ * property; an existing dynamic property is read and updated. A number outside the
+ * range of an enum-typed property is refused with a warning (it would be undefined in
+ * the setter). Calls through a QObject* keep Qt's own behaviour.
  *
  * Settings while processing runs: most settings are changed while frames flow (from the
  * client, a remote peer or a timer), so every operation guards its own settings with

@@ -13,6 +13,7 @@
 #include "platform/core/serialization/jivserializationlocation.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 JivOperationCompound::ExposedSocket::ExposedSocket(const QString& name, JivOperationCompound*) : name(name) {}
@@ -551,24 +552,28 @@ void writeEndPoints(JivGenericOutputArchive& archive, const JivOperationCompound
 }
 
 // An operation read where only one of the compound's own may stand (an alias owner or an
-// end point) must be one the archive produced before; a new object there is refused.
-JivOperation* readKnownOperation(JivGenericInputArchive& archive)
+// end point) must be the compound itself or one of its children, read before: anything
+// else the archive names there (a new object, an operation of another compound, one that
+// is gone) is refused. Only addresses are compared, so a number that names an object
+// deleted since it was read is never followed.
+JivOperation* readOwnOperation(JivGenericInputArchive& archive, const JivOperationCompound* compound,
+                               const QList<JivOperation*>& children)
 {
     JivOperation* operation = nullptr;
-    if (In::loadTrackedPointer<JivOperation>(archive, operation)) {
-        delete operation;
+    In::loadTrackedReference<JivOperation>(archive, operation);
+    if (!operation || (operation != compound && !children.contains(operation)))
         badArchive();
-    }
     return operation;
 }
 
-JivOperationCompound::EndPointList readEndPoints(JivGenericInputArchive& archive)
+JivOperationCompound::EndPointList readEndPoints(JivGenericInputArchive& archive, const JivOperationCompound* compound,
+                                                 const QList<JivOperation*>& children)
 {
     readVersionByte(archive);
     qint32 count = readCount(archive, 8);
     JivOperationCompound::EndPointList list;
     for (qint32 i = 0; i < count; ++i) {
-        JivOperation* operation = readKnownOperation(archive);
+        JivOperation* operation = readOwnOperation(archive, compound, children);
         QString name = archive.readString();
         list.append(JivOperationCompound::EndPoint(operation, name));
     }
@@ -629,23 +634,24 @@ void JivOperationCompound::load(JivGenericInputArchive& archive, unsigned int ve
     readVersionByte(archive);
 
     // The children are added only once all of them are read; a failure in between
-    // deletes the ones read so far.
+    // deletes the ones this load made, and nothing else: a number that names an object
+    // read before (this compound, an earlier child, an operation of another compound)
+    // belongs to its owner and is refused without being touched.
     qint32 count = readCount(archive, 4);
-    std::vector<JivOperation*> children(std::size_t(count), nullptr);
-    try {
-        for (qint32 i = 0; i < count; ++i) {
-            JivOperation*& child = children[std::size_t(i)];
-            if (!In::loadTrackedPointer<JivOperation>(archive, child) && child)
+    std::vector<std::unique_ptr<JivOperation>> children;
+    children.reserve(std::size_t(count));
+    for (qint32 i = 0; i < count; ++i) {
+        JivOperation* child = nullptr;
+        const bool created = In::loadTrackedPointer<JivOperation>(archive, child);
+        if (!created) {
+            if (child)
                 badArchive(); // a child cannot appear twice
+            continue;
         }
-    } catch (...) {
-        for (JivOperation* child : children)
-            delete child;
-        throw;
+        children.emplace_back(child);
     }
-    for (JivOperation* child : children)
-        if (child)
-            addOperation(child);
+    for (std::unique_ptr<JivOperation>& child : children)
+        addOperation(child.release());
 
     qint32 inputs = readCount(archive, 5);
     for (qint32 i = 0; i < inputs; ++i) {
@@ -670,9 +676,9 @@ void JivOperationCompound::load(JivGenericInputArchive& archive, unsigned int ve
     for (qint32 i = 0; i < inputs; ++i) {
         if (_exposedInputs[i].socket)
             continue;
-        JivOperation* owner = readKnownOperation(archive);
+        JivOperation* owner = readOwnOperation(archive, this, _children);
         QString name = archive.readString();
-        JivInputSocket* socket = owner ? owner->input(name) : nullptr;
+        JivInputSocket* socket = owner == this ? nullptr : owner->input(name);
         if (!socket)
             badArchive();
         exposeInput(socket, _exposedInputs[i].name, AliasExposure);
@@ -680,9 +686,9 @@ void JivOperationCompound::load(JivGenericInputArchive& archive, unsigned int ve
     for (qint32 i = 0; i < outputs; ++i) {
         if (_exposedOutputs[i].socket)
             continue;
-        JivOperation* owner = readKnownOperation(archive);
+        JivOperation* owner = readOwnOperation(archive, this, _children);
         QString name = archive.readString();
-        JivOutputSocket* socket = owner ? owner->output(name) : nullptr;
+        JivOutputSocket* socket = owner == this ? nullptr : owner->output(name);
         if (!socket)
             badArchive();
         exposeOutput(socket, _exposedOutputs[i].name, AliasExposure);
@@ -692,7 +698,7 @@ void JivOperationCompound::load(JivGenericInputArchive& archive, unsigned int ve
         qint32 outputCount = readCount(archive, 9);
         for (qint32 k = 0; k < outputCount; ++k) {
             QString name = archive.readString();
-            EndPointList endPoints = readEndPoints(archive);
+            EndPointList endPoints = readEndPoints(archive, this, _children);
             if (!connectAll(child->output(name), endPoints))
                 badArchive();
         }
@@ -701,14 +707,14 @@ void JivOperationCompound::load(JivGenericInputArchive& archive, unsigned int ve
         const ExposedSocket& record = _exposedInputs[i];
         if (record.type != ProxyExposure || !record.socket)
             continue;
-        if (!connectAll(static_cast<JivInputProxy*>(record.socket)->output(), readEndPoints(archive)))
+        if (!connectAll(static_cast<JivInputProxy*>(record.socket)->output(), readEndPoints(archive, this, _children)))
             badArchive();
     }
     for (qint32 i = 0; i < outputs; ++i) {
         const ExposedSocket& record = _exposedOutputs[i];
         if (record.type != ProxyExposure || !record.socket)
             continue;
-        if (!connectAll(static_cast<JivOutputProxy*>(record.socket), readEndPoints(archive)))
+        if (!connectAll(static_cast<JivOutputProxy*>(record.socket), readEndPoints(archive, this, _children)))
             badArchive();
     }
     if (metaObject() == &JivOperationCompound::staticMetaObject && version != 0)

@@ -89,7 +89,8 @@ JIV_EMULATOR_ACCESS(int, inputPulseFrequency, setInputPulseFrequency, _inputPuls
 JIV_EMULATOR_ACCESS(int, autoExposureTarget, setAutoExposureTarget, _autoExposureTarget, value)
 JIV_EMULATOR_ACCESS(double, defectProbability, setDefectProbability, _defectProbability,
                     std::isfinite(value) ? qBound(0.0, value, 1.0) : 0.0)
-JIV_EMULATOR_ACCESS(int, frameBufferCount, setFrameBufferCount, _frameBufferCount, qBound(1, value, 1000))
+// Kept as given below 1, so that the check before a start can refuse it.
+JIV_EMULATOR_ACCESS(int, frameBufferCount, setFrameBufferCount, _frameBufferCount, qMin(value, 1000))
 JIV_EMULATOR_ACCESS(int, leftEdgeLimit, setLeftEdgeLimit, _leftEdgeLimit, qMax(0, value))
 JIV_EMULATOR_ACCESS(int, rightEdgeLimit, setRightEdgeLimit, _rightEdgeLimit, qMax(0, value))
 JIV_EMULATOR_ACCESS(double, edgeElasticity, setEdgeElasticity, _edgeElasticity,
@@ -98,6 +99,16 @@ JIV_EMULATOR_ACCESS(int, randomSeed, setRandomSeed, _randomSeed, value)
 JIV_EMULATOR_ACCESS(int, frameLimit, setFrameLimit, _frameLimit, qMax(0, value))
 
 #undef JIV_EMULATOR_ACCESS
+
+QString JivLineScanEmulator::settingsError() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_frameBufferCount < 1)
+        return tr("frameBufferCount is %1: the camera needs at least one frame buffer.").arg(_frameBufferCount);
+    if (_triggerMode == 1 && !(_triggerRate > 0))
+        return tr("triggerRate is %1: a triggered camera needs a trigger rate above 0.").arg(_triggerRate);
+    return QString();
+}
 
 QSize JivLineScanEmulator::maxResolution() const
 {
@@ -348,8 +359,10 @@ JivLineScanEmulator::Outcome JivLineScanEmulator::produce(bool mayLose)
     const QRect rect = _frameRect;
     const double rate = lineRateLocked();
 
-    if (int(_buffers.size()) != _frameBufferCount)
-        _buffers.resize(std::size_t(_frameBufferCount));
+    // A capture started without the check still gets a buffer.
+    const int bufferCount = qMax(1, _frameBufferCount);
+    if (int(_buffers.size()) != bufferCount)
+        _buffers.resize(std::size_t(bufferCount));
     JivMatrix<uchar>* buffer = nullptr;
     for (JivMatrix<uchar>& b : _buffers) {
         if (!b.isShared()) {

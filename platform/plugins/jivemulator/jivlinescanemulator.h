@@ -28,6 +28,9 @@
  * lines pass by unseen, and the run of lost indices is reported before the next frame
  * (or at stop). The other modes wait for a buffer instead and lose nothing.
  *
+ * A start is refused (settingsError()) with fewer than one frame buffer and, when
+ * triggered, with a trigger rate that is not above 0.
+ *
  * Settings are Qt properties (see the property list); "textureGenerator.<key>" names
  * reach the generator. frameRect: a width or height of -1 means that of maxResolution;
  * it reads back resolved and clamped to maxResolution, as does frameSize, which resizes
@@ -102,6 +105,8 @@ public:
     void startCapture(bool reset) override;
     void stopCapture() override;
     bool isCapturing() const override { return _capturing.load(); }
+    // No frame buffer, or triggered without a positive trigger rate: no frame would come.
+    QString settingsError() const override;
 
     QVariant property(const char* name) const override;
     bool setProperty(const char* name, const QVariant& value) override;

@@ -1,5 +1,6 @@
 #include "platform/plugins/jivops/jivpisooperation.h"
 
+#include "platform/core/jivlog.h"
 #include "platform/keel/jivinputsocket.h"
 #include "platform/keel/jivoutputsocket.h"
 
@@ -22,6 +23,16 @@ const JivMetaObject* JivPisoOperation::jivMetaObject() const
 void JivPisoOperation::setDynamicInputCount(int count)
 {
     count = qMax(count, 0);
+    if (count > maximumDynamicInputCount) {
+        jivLog(logModule(), QtWarningMsg, "%s",
+               tr("%1 inputs asked of \"%2\"; it takes at most %3.")
+                   .arg(count)
+                   .arg(objectName())
+                   .arg(maximumDynamicInputCount)
+                   .toLocal8Bit()
+                   .constData());
+        count = maximumDynamicInputCount;
+    }
     while (inputCount() > count) {
         JivInputSocket* last = inputAt(inputCount() - 1);
         removeSocket(last);

@@ -17,7 +17,9 @@
  * once on both outputs (startMany ... endMany).
  *
  * dynamicInputCount rebuilds the inputs (connections of removed inputs are dropped) and
- * may be changed only while Stopped or Paused (protection level 1).
+ * may be changed only while Stopped or Paused (protection level 1). It is at most
+ * maximumDynamicInputCount: a larger number (from a damaged engine file) is cut to it
+ * with a warning, as a graph that large only costs time.
  */
 #ifndef JIVPISOOPERATION_H
 #define JIVPISOOPERATION_H
@@ -37,6 +39,8 @@ class JivPisoOperation : public JivDefaultOperation
 public:
     JivPisoOperation();
     ~JivPisoOperation() override;
+
+    static constexpr int maximumDynamicInputCount = 1024;
 
     const JivMetaObject* jivMetaObject() const override;
     void process() override;

@@ -114,6 +114,8 @@ private slots:
     void sameSeedSameWebWhateverTheFrames();
     void otherSeedOtherWeb();
     void lineRate_data();
+    void settingsThatCannotWork_data();
+    void settingsThatCannotWork();
     void lineRate();
     void frameRectResolution_data();
     void frameRectResolution();
@@ -159,6 +161,37 @@ void TestJivLineScanEmulator::otherSeedOtherWeb()
     JivLineScanEmulator second;
     configureManual(second, QSize(512, 64), 2);
     QVERIFY(lines(grabFrames(first, 1)) != lines(grabFrames(second, 1)));
+}
+
+// Settings with which no frame would ever come are named before a start; the trigger
+// rate matters only when triggered.
+void TestJivLineScanEmulator::settingsThatCannotWork_data()
+{
+    QTest::addColumn<int>("frameBufferCount");
+    QTest::addColumn<int>("triggerMode");
+    QTest::addColumn<double>("triggerRate");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("defaults") << 10 << 1 << 1.0 << "";
+    QTest::newRow("one buffer") << 1 << 1 << 1.0 << "";
+    QTest::newRow("no buffer") << 0 << 1 << 1.0 << "frameBufferCount is 0: the camera needs at least one frame buffer.";
+    QTest::newRow("negative buffers") << -4 << 2 << 1.0 << "frameBufferCount is -4: the camera needs at least one frame buffer.";
+    QTest::newRow("triggered at rate 0") << 10 << 1 << 0.0 << "triggerRate is 0: a triggered camera needs a trigger rate above 0.";
+    QTest::newRow("triggered at a negative rate") << 10 << 1 << -0.5 << "triggerRate is -0.5: a triggered camera needs a trigger rate above 0.";
+    QTest::newRow("triggered at NaN") << 10 << 1 << qQNaN() << "triggerRate is nan: a triggered camera needs a trigger rate above 0.";
+    QTest::newRow("free run at rate 0") << 10 << 2 << 0.0 << "";
+}
+
+void TestJivLineScanEmulator::settingsThatCannotWork()
+{
+    QFETCH(int, frameBufferCount);
+    QFETCH(int, triggerMode);
+    QFETCH(double, triggerRate);
+    QFETCH(QString, error);
+    JivLineScanEmulator emulator;
+    QVERIFY(emulator.setProperty("frameBufferCount", frameBufferCount));
+    QVERIFY(emulator.setProperty("triggerMode", triggerMode));
+    QVERIFY(emulator.setProperty("triggerRate", triggerRate));
+    QCOMPARE(emulator.settingsError(), error);
 }
 
 void TestJivLineScanEmulator::lineRate_data()

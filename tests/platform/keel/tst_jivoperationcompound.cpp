@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
+#include <memory>
+#include <sys/resource.h>
 
 // The plug-in's classes by name, as the plug-in makes them known in a host.
 static const JivRegistrationTable pluginClasses("JivOpsPlugin", JivOps::registerClasses);
@@ -45,7 +48,15 @@ class TestConfigured : public TestRecorder
     Q_PROPERTY(int count READ count WRITE setCount)
     Q_PROPERTY(int locked READ locked WRITE setLocked)
     Q_PROPERTY(int pausable READ pausable WRITE setPausable)
+    Q_PROPERTY(Shade shade READ shade WRITE setShade)
+    Q_PROPERTY(Offset offset READ offset WRITE setOffset)
 public:
+    // Two enums without a fixed type: one holds 0..1, the other -8..7.
+    enum Shade { Light = 0, Dark = 1 };
+    Q_ENUM(Shade)
+    enum Offset { Below = -2, Level = 0, Above = 5 };
+    Q_ENUM(Offset)
+
     TestConfigured()
     {
         setProtectionLevel("locked", 2);
@@ -57,8 +68,14 @@ public:
     void setLocked(int v) { _locked = v; }
     int pausable() const { return _pausable; }
     void setPausable(int v) { _pausable = v; }
+    Shade shade() const { return _shade; }
+    void setShade(Shade s) { _shade = s; }
+    Offset offset() const { return _offset; }
+    void setOffset(Offset o) { _offset = o; }
 
 private:
+    Shade _shade = Light;
+    Offset _offset = Level;
     int _count = 0;
     int _locked = 0;
     int _pausable = 0;
@@ -131,6 +148,40 @@ void compareArchivableEngines(JivOperation* loaded)
     QVERIFY(engine->outputProxy("out"));
     QCOMPARE(engine->outputProxy("out")->input()->source(), piso->output("output0"));
 }
+
+// The archive's encodings of an object number followed by a class name (a new tracked
+// pointer) or by a socket name (a QString), for surgery on saved archives.
+QByteArray number(qint32 n)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian(n, bytes.data());
+    return bytes;
+}
+
+QByteArray numberAndClass(qint32 n, const QByteArray& className)
+{
+    return number(n) + number(qint32(className.size())) + className;
+}
+
+QByteArray numberAndSocket(qint32 n, const QString& name)
+{
+    QByteArray utf16(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    return number(n) + number(qint32(quint32(name.size()) | 0x80000000u)) + utf16;
+}
+
+// The archivable engine with a compound "inner" after its two children, holding an
+// output operation "deep": objects 0 engine, 1 piso, 2 io, 3 inner, 4 deep.
+JivEngine* makeNestedEngine()
+{
+    JivEngine* engine = makeArchivableEngine();
+    auto* inner = new JivOperationCompound;
+    inner->setObjectName("inner");
+    auto* deep = new JivIoOutputOperation;
+    deep->setObjectName("deep");
+    inner->addOperation(deep);
+    engine->addOperation(inner);
+    return engine;
+}
 } // namespace
 
 class TestOperationCompound : public QObject
@@ -194,6 +245,38 @@ private slots:
         QTest::addColumn<JivOperation::ExecutionMode>("mode");
         QTest::newRow("direct") << JivOperation::Direct;
         QTest::newRow("threaded") << JivOperation::Threaded;
+    }
+
+    // A number written to an enum-typed property must lie in the enum's range (engine
+    // files and peers hold any number); names of enumerators pass as Qt reads them.
+    void enumPropertiesTakeTheirRangeOnly_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("enumerator") << QByteArray("shade") << QVariant(1) << true << 1;
+        QTest::newRow("enumerator name") << QByteArray("shade") << QVariant(QString("Dark")) << true << 1;
+        QTest::newRow("unknown name") << QByteArray("shade") << QVariant(QString("Grey")) << false << 0;
+        QTest::newRow("a double") << QByteArray("shade") << QVariant(1.0) << true << 1;
+        QTest::newRow("above the range") << QByteArray("shade") << QVariant(7) << false << 0;
+        QTest::newRow("below the range") << QByteArray("shade") << QVariant(-1) << false << 0;
+        QTest::newRow("far above") << QByteArray("shade") << QVariant(qint64(1) << 40) << false << 0;
+        QTest::newRow("signed, in range, no enumerator") << QByteArray("offset") << QVariant(-8) << true << -8;
+        QTest::newRow("signed, top of the range") << QByteArray("offset") << QVariant(7) << true << 7;
+        QTest::newRow("signed, above") << QByteArray("offset") << QVariant(8) << false << 0;
+        QTest::newRow("signed, below") << QByteArray("offset") << QVariant(-9) << false << 0;
+    }
+
+    void enumPropertiesTakeTheirRangeOnly()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, value);
+        QFETCH(bool, accepted);
+        QFETCH(int, stored);
+        TestConfigured operation;
+        QCOMPARE(operation.setProperty(name.constData(), value), accepted);
+        QCOMPARE(operation.property(name.constData()).toInt(), stored);
     }
 
     // The image measure's wiring: the compound input feeds two inner inputs, and
@@ -363,6 +446,70 @@ private slots:
         QVERIFY(!loaded);
     }
 
+    // Numbers that name an object read before where a new child, or one of the
+    // compound's own operations, must stand: refused with code 1, and nothing the load
+    // did not make is deleted (the address sanitizer would see the engine deleted twice,
+    // or a child used after it was freed). Each row replaces the number before a class
+    // or socket name: which one, and by the number of which object.
+    void damagedObjectNumbers_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("by");
+        QTest::newRow("child names the engine") << "class" << "piso" << "engine";
+        QTest::newRow("child names an earlier child") << "class" << "io" << "piso";
+        QTest::newRow("end point in another compound") << "channel" << "io" << "deep";
+        QTest::newRow("end point names the engine's input") << "channel" << "io" << "engine";
+        QTest::newRow("alias owner in another compound") << "input1" << "piso" << "deep";
+    }
+
+    void damagedObjectNumbers()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, object);
+        QFETCH(QString, by);
+        std::unique_ptr<JivEngine> engine(makeNestedEngine());
+        QByteArray bytes;
+        {
+            JivGenericOutputArchive out(&bytes);
+            JivOutputArchive<JivGenericOutputArchive>::saveTrackedPointer<JivOperation>(out, engine.get());
+        }
+        // The numbers the saver gave: the engine 0, the others before their class names.
+        const QByteArray io = numberAndClass(0, "JivIoOutputOperation").mid(4);
+        const int ioAt = bytes.indexOf(io);
+        const int deepAt = bytes.indexOf(io, ioAt + 1);
+        const int pisoAt = bytes.indexOf(numberAndClass(0, "JivPisoOperation").mid(4));
+        QVERIFY(ioAt > 4 && deepAt > ioAt && pisoAt > 4);
+        auto numberAt = [&](int at) { return qFromLittleEndian<qint32>(bytes.constData() + at - 4); };
+        const QHash<QString, qint32> numbers{
+            {"engine", 0}, {"piso", numberAt(pisoAt)}, {"io", numberAt(ioAt)}, {"deep", numberAt(deepAt)}};
+        {
+            // Undamaged, the archive loads.
+            JivGenericInputArchive in(bytes);
+            JivOperation* loaded = nullptr;
+            JivInputArchive<JivGenericInputArchive>::loadTrackedPointer<JivOperation>(in, loaded);
+            std::unique_ptr<JivOperation> owner(loaded);
+            QVERIFY(loaded->findChild<JivOperationCompound*>("inner"));
+        }
+        int at = 0;
+        if (before == "class")
+            at = (object == "io" ? ioAt : pisoAt) - 4;
+        else
+            at = bytes.indexOf(numberAndSocket(numbers.value(object), before));
+        QVERIFY(at > 0);
+        bytes.replace(at, 4, number(numbers.value(by)));
+        JivGenericInputArchive in(bytes);
+        JivOperation* loaded = nullptr;
+        try {
+            JivInputArchive<JivGenericInputArchive>::loadTrackedPointer<JivOperation>(in, loaded);
+            delete loaded;
+            QFAIL("no exception");
+        } catch (const JivSerializationException& e) {
+            QCOMPARE(e.code(), 1);
+        }
+        QVERIFY(!loaded);
+    }
+
     // An engine saved to a file comes back with its graph, its properties and the
     // configuration map; damaged and foreign files throw JivException.
     void engineFiles()
@@ -395,12 +542,38 @@ private slots:
         };
         expectFailure("PNG not an engine", "is not an engine file");
         expectFailure(bytes.left(bytes.size() / 2), "");
+        expectFailure(bytes + QByteArray(16, '\0'), "16 bytes follow the engine.");
         try {
             JivEngine::load(dir.filePath("missing.cft"));
             QFAIL("no exception");
         } catch (const JivException& e) {
             QVERIFY(e.message().contains("missing.cft"));
         }
+    }
+
+    // A whole engine followed by a gigabyte of zeros (a sparse file, so the test costs
+    // no disk) is refused without the gigabyte being read into memory.
+    void trailingGigabyteIsNotRead()
+    {
+        QTemporaryDir dir;
+        const QString fileName = dir.filePath("padded.cft");
+        std::unique_ptr<JivEngine> engine(makeArchivableEngine());
+        engine->save(fileName, QVariantMap{}, 0);
+        QFile file(fileName);
+        QVERIFY(file.resize(file.size() + (qint64(1) << 30)));
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        try {
+            std::unique_ptr<JivOperation> loaded(JivEngine::load(fileName));
+            QFAIL("no exception");
+        } catch (const JivSerializationException& e) {
+            QCOMPARE(e.code(), 1);
+            QVERIFY2(e.message().endsWith("bytes follow the engine."), qPrintable(e.message()));
+        }
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const long grownMiB = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        QVERIFY2(grownMiB < 256, qPrintable(QString("resident memory grew by %1 MiB").arg(grownMiB)));
     }
 };
 

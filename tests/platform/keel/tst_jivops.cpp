@@ -112,6 +112,31 @@ private slots:
         QCOMPARE(joined(sink->log()), QString("p0:1 S0 p0:2 p0:3 E0 stopped"));
     }
 
+    // An engine file may ask for any number of inputs: the piso takes at most its
+    // maximum (connecting each of n inputs costs time by n), fewer come as asked.
+    void pisoInputCountIsBounded_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("inputs");
+        QTest::newRow("none") << 0 << 0;
+        QTest::newRow("negative") << -5 << 0;
+        QTest::newRow("some") << 3 << 3;
+        QTest::newRow("the maximum") << JivPisoOperation::maximumDynamicInputCount << JivPisoOperation::maximumDynamicInputCount;
+        QTest::newRow("from a damaged file") << 16385 << JivPisoOperation::maximumDynamicInputCount;
+    }
+
+    void pisoInputCountIsBounded()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, inputs);
+        JivPisoOperation piso;
+        QVERIFY(piso.setProperty("dynamicInputCount", asked));
+        QCOMPARE(piso.inputCount(), inputs);
+        QCOMPARE(piso.property("dynamicInputCount").toInt(), inputs);
+        if (inputs > 0)
+            QCOMPARE(piso.inputAt(inputs - 1)->name(), QString("input%1").arg(inputs - 1));
+    }
+
     void pisoSynchronousMode_data() { addModes(); }
 
     // Synchronous mode, as the image measure sets it: the odd inputs carry the measure's
