@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     TarnServerOptions options;
     if (!options.parse(app.arguments())) {
         err << options.errorText() << Qt::endl << Qt::endl << options.helpText();
-        return 2;
+        return TarnEngineServer::UsageError;
     }
     if (options.helpRequested()) {
         out << options.helpText();
@@ -28,19 +28,21 @@ int main(int argc, char** argv)
     server.setQuiet(options.quiet);
     if (!server.loadPlugins(options.plugins) || !server.createEngine(options.engine)
         || !server.applySettings(options.settings))
-        return 1;
+        return TarnEngineServer::Failure;
+    if (!server.checkStorage())
+        return TarnEngineServer::StorageUnusable;
     // Declared after the engine server: it goes first, once the engine has stopped.
     TarnRemoteService remote;
     QString remoteError;
     if (!remote.start(server.engine(), options.listenAddress, options.listenPort, &remoteError)) {
         err << remoteError << Qt::endl;
-        return 1;
+        return TarnEngineServer::Failure;
     }
     TarnSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &TarnSignalWatcher::terminationRequested, &server, &TarnEngineServer::stop);
     QObject::connect(&server, &TarnEngineServer::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     if (!server.start(options.frames, options.metres, options.seconds))
-        return 1;
+        return TarnEngineServer::Failure;
     out << "Serving the engine at " << remote.address() << "/tarn/" << Qt::endl;
     return app.exec();
 }

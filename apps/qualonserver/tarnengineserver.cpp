@@ -7,11 +7,15 @@
 #include "core/observation/tarnimageobservation.h"
 #include "core/observation/tarnproductobservation.h"
 #include "core/classification/tarnruleclassifier.h"
+#include "platform/database/jivdatabaseuri.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimerEvent>
 #include <cmath>
@@ -23,6 +27,8 @@ constexpr int progressInterval = 1000;
 // How long a stop may take before the server gives up waiting (the engine's own stop
 // wait is 5 s, an interrupt after it).
 constexpr int stopWait = 20000;
+// How long the storage check waits for the database to answer.
+constexpr int connectTimeoutSeconds = 5;
 
 QString millimetres(double mm)
 {
@@ -72,7 +78,11 @@ bool TarnEngineServer::createEngine(const QString& engine)
                 _engine.reset(e);
             }
         } catch (const JivException& e) {
-            printLine(_err, QStringLiteral("Cannot load the engine file %1: %2").arg(engine, e.message()));
+            // A damaged archive often has no message of its own, only where it broke.
+            const QString reason = e.message().isEmpty()
+                                       ? QStringLiteral("it is damaged (at %1).").arg(e.location())
+                                       : e.message();
+            printLine(_err, QStringLiteral("Cannot load the engine file %1: %2").arg(engine, reason));
             return false;
         }
         if (!_engine) {
@@ -97,19 +107,88 @@ bool TarnEngineServer::createEngine(const QString& engine)
 bool TarnEngineServer::applySettings(const QList<QPair<QByteArray, QString>>& settings)
 {
     for (const auto& setting : settings) {
-        // The report writer does not make its folder; a folder the user names on the
-        // command line is made here, so nothing of the run is lost.
-        if (setting.first == "databaseUri" && setting.second.startsWith(QLatin1String("file://"))) {
-            const QString folder = setting.second.mid(7);
-            if (!folder.isEmpty() && !QDir().mkpath(folder)) {
-                printLine(_err, QStringLiteral("Cannot make the report folder %1.").arg(folder));
-                return false;
-            }
-        }
         if (!_engine->setProperty(setting.first.constData(), setting.second)) {
             printLine(_err, QStringLiteral("The engine does not take the setting %1.").arg(QString::fromUtf8(setting.first)));
             return false;
         }
+    }
+    return true;
+}
+
+// ---- Storage check ----
+
+bool TarnEngineServer::checkStorage()
+{
+    const QString uri = _engine->property("databaseUri").toString();
+    if (uri.isEmpty())
+        return true;
+    if (uri.startsWith(QLatin1String("file://")))
+        return checkReportFolder(uri.mid(7));
+    return checkDatabase(uri);
+}
+
+bool TarnEngineServer::checkReportFolder(const QString& folder)
+{
+    // The report writer does not make its folder; the one the engine names is made here,
+    // so that nothing of the run is lost.
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        printLine(_err, QStringLiteral("Cannot make the report folder %1.").arg(folder));
+        return false;
+    }
+    // Writing is what the writer will do: a folder that exists may still refuse it.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".qualonserver-probe-XXXXXX")));
+    probe.setAutoRemove(false);
+    if (!probe.open() || probe.write("probe\n") != 6 || !probe.flush()) {
+        printLine(_err, QStringLiteral("Cannot write in the report folder %1: %2").arg(folder, probe.errorString()));
+        if (!probe.fileName().isEmpty())
+            QFile::remove(probe.fileName());
+        return false;
+    }
+    probe.close();
+    if (!QFile::remove(probe.fileName())) {
+        printLine(_err, QStringLiteral("Cannot remove a file in the report folder %1.").arg(folder));
+        return false;
+    }
+    return true;
+}
+
+bool TarnEngineServer::checkDatabase(const QString& text)
+{
+    const JivDatabaseUri uri(text);
+    const QString shown = JivDatabaseUri::withoutPassword(text);
+    if (!uri.isValid()) {
+        printLine(_err, QStringLiteral("The database URI %1 cannot be read.").arg(shown));
+        return false;
+    }
+    if (uri.isNamedConnection()) {
+        printLine(_err, QStringLiteral("The database URI %1 names a connection of a host program; the engine server "
+                                       "has none.").arg(shown));
+        return false;
+    }
+    if (!QSqlDatabase::isDriverAvailable(uri.driverName())) {
+        printLine(_err, QStringLiteral("No database driver for the database URI %1.").arg(shown));
+        return false;
+    }
+    const QString connection = QStringLiteral("qualonserver-storage-check");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(uri.driverName(), connection);
+        db.setHostName(uri.host());
+        if (uri.effectivePort() > 0)
+            db.setPort(uri.effectivePort());
+        db.setUserName(uri.userName());
+        db.setPassword(uri.password());
+        db.setDatabaseName(uri.databaseName());
+        if (uri.driverName() == QLatin1String("QPSQL"))
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds));
+        if (!db.open())
+            error = db.lastError().text().simplified(); // one line: libpq spreads it over several
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!error.isNull()) {
+        printLine(_err, QStringLiteral("Cannot connect to the database %1: %2").arg(shown, error));
+        return false;
     }
     return true;
 }
@@ -274,11 +353,40 @@ void TarnEngineServer::stop()
     if (!stopped)
         printLine(_err, QStringLiteral("The engine did not stop within %1 seconds.").arg(stopWait / 1000));
     printProgress();
-    printLine(_out, summary());
-    emit finished(stopped && _errors.load() == 0 ? 0 : 1);
+    const Losses lost = losses();
+    if (lost.any())
+        printLine(_err, QStringLiteral("Results were not stored: %1 defects, %2 products, %3 images.")
+                            .arg(lost.defects)
+                            .arg(lost.products)
+                            .arg(lost.images));
+    printLine(_out, summary(lost));
+    emit finished(exitCode(stopped, lost));
 }
 
-QString TarnEngineServer::summary() const
+// ---- Losses and the end of the run ----
+
+TarnEngineServer::Losses TarnEngineServer::losses() const
+{
+    // Read by name through the engine: a writer without the counts has lost nothing
+    // that it could tell.
+    const auto count = [this](const char* name) {
+        return _engine ? _engine->property((QByteArray("databaseWriter.") + name).constData()).toLongLong() : 0;
+    };
+    Losses lost;
+    lost.defects = count("lostDefects");
+    lost.products = count("lostProducts");
+    lost.images = count("lostImages");
+    return lost;
+}
+
+int TarnEngineServer::exitCode(bool stopped, const Losses& lost) const
+{
+    if (lost.any())
+        return ResultsLost;
+    return stopped && _errors.load() == 0 ? Success : Failure;
+}
+
+QString TarnEngineServer::summary(const Losses& lost) const
 {
     const QHash<QString, int> perClass = defectsPerClass();
     QStringList names = perClass.keys();
@@ -296,6 +404,11 @@ QString TarnEngineServer::summary() const
     if (!parts.isEmpty())
         text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     text += QStringLiteral(", %1 products finished.").arg(_finishedProducts.load());
+    if (lost.any())
+        text += QStringLiteral(" Not stored: %1 defects, %2 products, %3 images.")
+                    .arg(lost.defects)
+                    .arg(lost.products)
+                    .arg(lost.images);
     const QString uri = _engine->property("databaseUri").toString();
     if (uri.startsWith(QLatin1String("file://")))
         text += QStringLiteral(" Report files and defect images are in %1.").arg(uri.mid(7));

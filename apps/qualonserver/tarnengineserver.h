@@ -8,15 +8,24 @@
  *     or from an engine file when the text names an existing file;
  *   applySettings() - each NAME=VALUE through the engine's own property routing
  *     ("imageSource.driver.simulationMode" reaches the camera driver), the text
- *     converted to the property's type; a name the engine refuses is an error; the
- *     folder of a "file://" databaseUri is made when missing;
+ *     converted to the property's type; a name the engine refuses is an error;
+ *   checkStorage() - where the engine stores its results must work before it runs:
+ *     a "file://" report folder is made when missing and a probe file is written in it
+ *     and removed again; a database URI is connected to (5 s at most) and closed; a
+ *     URI that cannot be read, names no known driver or a connection of a host program
+ *     (this server has none) is refused; no URI at all stores nothing and is accepted;
  *   start() - sets the camera's frame limit when a frame count or a length is asked
  *     for (a length of more frames than an int counts is refused), runs the engine and
  *     a 100 ms supervision timer;
  *   the timer prints progress once a second (frames, products finished, defects found)
  *     and ends the run after the frames, the length or the time asked for;
  *   stop() (also on a termination signal) stops the engine, waits for it while
- *     events are processed, prints the summary and emits finished(exit code).
+ *     events are processed, prints the summary and emits finished(exit code). The
+ *     summary counts what the result writer could not store (its lostDefects,
+ *     lostProducts and lostImages; 0 for a writer without them).
+ * Exit codes (ExitCode): 0 success; 1 failure to set up, start or run; 2 bad command
+ * line; 3 storage unusable at start; 4 results lost (ahead of 1: what was not stored
+ * matters most).
  * Every failure is reported as one line on stderr; values of settings are never
  * printed (a database URI holds a password).
  *
@@ -48,6 +57,17 @@ class TarnEngineServer : public QObject
     Q_OBJECT
 
 public:
+    enum ExitCode { Success = 0, Failure = 1, UsageError = 2, StorageUnusable = 3, ResultsLost = 4 };
+
+    // What the result writer could not store, counted since it was made.
+    struct Losses
+    {
+        qint64 defects = 0;
+        qint64 products = 0;
+        qint64 images = 0;
+        bool any() const { return defects > 0 || products > 0 || images > 0; }
+    };
+
     // Lines go to out (progress, defects, summary) and err (failures).
     TarnEngineServer(QTextStream* out, QTextStream* err, QObject* parent = nullptr);
     ~TarnEngineServer() override;
@@ -55,6 +75,7 @@ public:
     bool loadPlugins(const QStringList& names);
     bool createEngine(const QString& engine);
     bool applySettings(const QList<QPair<QByteArray, QString>>& settings);
+    bool checkStorage();
     // frames 0 and metres 0 mean no frame limit, seconds 0 no time limit.
     bool start(qint64 frames, double metres, double seconds);
     void setQuiet(bool quiet) { _quiet = quiet; }
@@ -65,6 +86,7 @@ public:
     int defectCount() const { return _defects.load(); }
     int finishedProductCount() const { return _finishedProducts.load(); }
     int errorCount() const { return _errors.load(); }
+    Losses losses() const;
     // Defects found per class name ("Unclassified" for none), under the lock.
     QHash<QString, int> defectsPerClass() const;
 
@@ -84,7 +106,10 @@ protected:
 private:
     void printLine(QTextStream* stream, const QString& line);
     void printProgress();
-    QString summary() const;
+    bool checkReportFolder(const QString& folder);
+    bool checkDatabase(const QString& uri);
+    int exitCode(bool stopped, const Losses& lost) const;
+    QString summary(const Losses& lost) const;
     QString className(int classId) const;
 
     QTextStream* _out;

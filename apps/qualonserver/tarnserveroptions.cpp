@@ -3,6 +3,7 @@
 #include "apps/qualonserver/tarnremoteservice.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <cmath>
 #include <limits>
 
@@ -12,16 +13,59 @@ QStringList TarnServerOptions::defaultPlugins()
             QStringLiteral("qualon"), QStringLiteral("qualondemo")};
 }
 
+bool TarnServerOptions::readSettingsFile(const QString& fileName, QList<QPair<QByteArray, QString>>* settings,
+                                         QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("Cannot read the settings file %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        // The value is taken as written, spaces included: it may be a password.
+        const int equals = line.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? QString() : line.left(equals).trimmed();
+        if (name.isEmpty()) {
+            // The line is not shown: it may hold a secret.
+            *error = QStringLiteral("%1, line %2: a setting must read name=value.").arg(fileName).arg(i + 1);
+            return false;
+        }
+        settings->append(qMakePair(name.toUtf8(), line.mid(equals + 1)));
+    }
+    return true;
+}
+
+QString TarnServerOptions::exitCodeText()
+{
+    return QStringLiteral("Exit codes: 0 the run ended and everything found was stored; 1 the engine could not be "
+                          "set up or started, or failed while it ran; 2 the command line or a settings file cannot "
+                          "be used; 3 the storage cannot be used (database or report folder); 4 results were found "
+                          "that were not stored.");
+}
+
 bool TarnServerOptions::parse(const QStringList& args)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Runs one inspection engine and reports what it inspects."));
+    parser.setApplicationDescription(QStringLiteral("Runs one inspection engine and reports what it inspects.\n")
+                                     + exitCodeText());
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("engine"), QStringLiteral("Engine class name or engine file."));
     const QCommandLineOption plugin(QStringList{QStringLiteral("p"), QStringLiteral("plugin")}, QStringLiteral("Plug-in to load (repeatable)."),
                                     QStringLiteral("name"));
     const QCommandLineOption set(QStringList{QStringLiteral("s"), QStringLiteral("set")}, QStringLiteral("Engine property to set (repeatable)."),
                                  QStringLiteral("name=value"));
+    const QCommandLineOption settingsFile(
+        QStringLiteral("settings"),
+        QStringLiteral("Read settings from a file of name=value lines (repeatable; before the --set ones). "
+                       "Give passwords this way, never on the command line."),
+        QStringLiteral("file"));
     const QCommandLineOption frameCount(QStringLiteral("frames"), QStringLiteral("Stop after this many frames."),
                                         QStringLiteral("n"));
     const QCommandLineOption length(QStringLiteral("length"),
@@ -33,7 +77,7 @@ bool TarnServerOptions::parse(const QStringList& args)
     const QCommandLineOption listen(QStringLiteral("listen"),
                                     QStringLiteral("Where remote clients reach the engine (default 127.0.0.1:3142)."),
                                     QStringLiteral("address:port"));
-    parser.addOptions({plugin, set, frameCount, length, time, quietOption, listen});
+    parser.addOptions({plugin, set, settingsFile, frameCount, length, time, quietOption, listen});
     _help = parser.helpText();
     if (!parser.parse(args)) {
         _error = parser.errorText();
@@ -50,6 +94,9 @@ bool TarnServerOptions::parse(const QStringList& args)
     }
     engine = positional.first();
     plugins = parser.isSet(plugin) ? parser.values(plugin) : defaultPlugins();
+    for (const QString& fileName : parser.values(settingsFile))
+        if (!readSettingsFile(fileName, &settings, &_error))
+            return false;
     for (const QString& s : parser.values(set)) {
         const int equals = s.indexOf(QLatin1Char('='));
         if (equals <= 0) {

@@ -6,7 +6,10 @@
  * <engine> is the class name of an engine (TarnPlasticDemoEngine) or the path of an
  * engine file. Options: -p, --plugin NAME (repeatable; default jivops, jivemulator,
  * tarnbase, qualon, qualondemo), -s, --set NAME=VALUE (repeatable, in order; dotted names
- * reach child operations and their drivers), --frames N, --length METRES, --seconds S
+ * reach child operations and their drivers), --settings FILE (repeatable: the name=value
+ * lines of a file, applied before the --set ones, so that a password never stands on the
+ * command line, where every local user can read it; blank lines and lines starting with
+ * "#" are skipped, the value is taken as written), --frames N, --length METRES, --seconds S
  * (stop conditions; none means until a signal), --quiet (progress only, no line per
  * defect), --listen ADDRESS:PORT (where remote clients reach the engine; 127.0.0.1:3142
  * unless given, port 0 for any free one).
@@ -31,6 +34,12 @@ public:
 
     // args includes the program name first, as QCoreApplication::arguments().
     bool parse(const QStringList& args);
+    // Appends the settings of a settings file; false with a message (which never quotes
+    // a line: it may hold a secret) when the file cannot be read or a line is no setting.
+    static bool readSettingsFile(const QString& fileName, QList<QPair<QByteArray, QString>>* settings,
+                                 QString* error);
+    // What the exit codes of the server mean (also in the help text).
+    static QString exitCodeText();
     QString errorText() const { return _error; }
     QString helpText() const { return _help; }
     bool helpRequested() const { return _helpRequested; }

@@ -157,6 +157,34 @@ void TestQualonServer::failures_data()
     // 10^9 km of film at 0.4 mm a line, 512 lines a frame: more frames than the camera counts.
     QTest::newRow("length beyond the frame count") << QStringList{"--length", "1e12", "TarnPlasticDemoEngine"} << 1
                                                    << "The length is too long";
+    // Storage that cannot work refuses the start (3), with the URI shown without its
+    // password.
+    QTest::newRow("database refuses connections")
+        << QStringList{"-s", "databaseUri=psql://qualon:s3cret@127.0.0.1:1/tarn", "TarnPlasticDemoEngine"} << 3
+        << "Cannot connect to the database psql://qualon@127.0.0.1:1/tarn: ";
+    QTest::newRow("database URI that cannot be read")
+        << QStringList{"-s", "databaseUri=psql://qualon:s3cret@[::1/tarn", "TarnPlasticDemoEngine"} << 3
+        << "The database URI psql://qualon@[::1/tarn cannot be read.";
+    QTest::newRow("connection of a host program") << QStringList{"-s", "databaseUri=qt://results/tarn", "TarnPlasticDemoEngine"}
+                                                  << 3 << "names a connection of a host program";
+    QTest::newRow("no database driver") << QStringList{"-s", "databaseUri=nosuchsql://u@h/tarn", "TarnPlasticDemoEngine"}
+                                        << 3 << "No database driver for the database URI nosuchsql://u@h/tarn.";
+    // Not even root can make a folder below a file, or write a file into /proc.
+    QTest::newRow("report folder below a file")
+        << QStringList{"-s", "databaseUri=file://" + qEnvironmentVariable("QUALON_SOURCE_DIR") + "/README.md/reports/",
+                       "TarnPlasticDemoEngine"}
+        << 3 << "Cannot make the report folder";
+    QTest::newRow("report folder that takes no files") << QStringList{"-s", "databaseUri=file:///proc/", "TarnPlasticDemoEngine"}
+                                                       << 3 << "Cannot write in the report folder /proc/";
+    // Camera settings with which no frame would come are refused by the start check.
+    QTest::newRow("no frame buffer") << QStringList{"-s", "imageSource.driver.frameBufferCount=0", "TarnPlasticDemoEngine"}
+                                     << 1 << "Cannot start the engine: frameBufferCount is 0";
+    QTest::newRow("one frame buffer") << QStringList{"-s", "imageSource.driver.frameBufferCount=1", "TarnPlasticDemoEngine"}
+                                      << 1 << "the camera needs at least 2 frame buffers.";
+    QTest::newRow("no trigger rate") << QStringList{"--frames", "3", "-s", "imageSource.driver.triggerRate=0", "TarnPlasticDemoEngine"}
+                                     << 1 << "Cannot start the engine: triggerRate is 0";
+    QTest::newRow("missing settings file") << QStringList{"--settings", "/no/such/server.settings", "TarnPlasticDemoEngine"}
+                                           << 2 << "Cannot read the settings file /no/such/server.settings";
     QTest::newRow("damaged engine file") << QStringList{qEnvironmentVariable("QUALON_SOURCE_DIR") + QStringLiteral("/tests/apps/tst_qualonserver.cpp")} << 1 << "Cannot load the engine file";
 }
 
@@ -168,6 +196,7 @@ void TestQualonServer::failures()
     QString err;
     QCOMPARE(runServer(args, nullptr, &err), code);
     QVERIFY2(err.contains(message), qPrintable(err));
+    QVERIFY(!err.contains("s3cret"));
 }
 
 QTEST_GUILESS_MAIN(TestQualonServer)

@@ -1,6 +1,8 @@
 // The engine server's command line: what it takes, in order, and what it refuses.
 #include "apps/qualonserver/tarnserveroptions.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestTarnServerOptions : public QObject
@@ -12,6 +14,8 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
+    void settingsFiles_data();
+    void settingsFiles();
 };
 
 using Settings = QList<QPair<QByteArray, QString>>;
@@ -85,6 +89,8 @@ void TestTarnServerOptions::refused_data()
     QTest::newRow("negative length") << QStringList{"--length", "-5", "E"} << "length";
     QTest::newRow("infinite time") << QStringList{"--seconds", "inf", "E"} << "time";
     QTest::newRow("unknown option") << QStringList{"--bogus", "E"} << "bogus";
+    QTest::newRow("missing settings file") << QStringList{"--settings", "/no/such/server.settings", "E"}
+                                           << "Cannot read the settings file /no/such/server.settings";
 }
 
 void TestTarnServerOptions::refused()
@@ -94,6 +100,54 @@ void TestTarnServerOptions::refused()
     TarnServerOptions options;
     QVERIFY(!options.parse(QStringList{"qualonserver"} + args));
     QVERIFY2(options.errorText().contains(message), qPrintable(options.errorText()));
+}
+
+// Settings files keep passwords off the command line: name=value lines, blank lines and
+// "#" comments skipped, Windows line ends taken, values as written; their settings come
+// before the --set ones. A line that is no setting is named by its number only.
+void TestTarnServerOptions::settingsFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("more");
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("lines, comments and blanks")
+        << QByteArray("# where the results go\n\ndatabaseUri=psql://qualon:s3cret word@db.local/tarn\r\n"
+                      "  imageSource.driver.gain =0.7\n   \n")
+        << QStringList{}
+        << Settings{{"databaseUri", "psql://qualon:s3cret word@db.local/tarn"}, {"imageSource.driver.gain", "0.7"}}
+        << "";
+    QTest::newRow("before the --set ones") << QByteArray("systemName=from the file") << QStringList{"-s", "systemName=B"}
+                                           << Settings{{"systemName", "from the file"}, {"systemName", "B"}} << "";
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << Settings{} << "";
+    QTest::newRow("line without '='") << QByteArray("systemName=A\npsql://qualon:s3cret@db/tarn\n") << QStringList{}
+                                      << Settings{} << "line 2: a setting must read name=value.";
+    QTest::newRow("line without name") << QByteArray(" =s3cret\n") << QStringList{} << Settings{}
+                                       << "line 1: a setting must read name=value.";
+}
+
+void TestTarnServerOptions::settingsFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, more);
+    QFETCH(Settings, settings);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("server.settings");
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    TarnServerOptions options;
+    const bool parsed = options.parse(QStringList{"qualonserver", "--settings", fileName} + more + QStringList{"E"});
+    if (error.isEmpty()) {
+        QVERIFY2(parsed, qPrintable(options.errorText()));
+        QCOMPARE(options.settings, settings);
+        return;
+    }
+    QVERIFY(!parsed);
+    QCOMPARE(options.errorText(), fileName + ", " + error);
+    QVERIFY(!options.errorText().contains("s3cret"));
 }
 
 QTEST_GUILESS_MAIN(TestTarnServerOptions)
