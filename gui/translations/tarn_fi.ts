@@ -2,6 +2,111 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fi_FI">
 <context>
+    <name>ClassButton</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+</context>
+<context>
+    <name>ClassLabel</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>ColorButton</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>TextLabel</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation>Valintaikkuna</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Otsikko</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Poista</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Peruuta</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Ei</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Kyllä</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ImageControlFrame</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+    <message>
+        <source>=</source>
+        <translation>=</translation>
+    </message>
+</context>
+<context>
+    <name>NameSelector</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nimi:</translation>
+    </message>
+</context>
+<context>
     <name>TarnApplication</name>
     <message>
         <source>Cannot create an instance of %1.</source>
@@ -42,6 +147,55 @@
     <message>
         <source>%1 d ago</source>
         <translation>%1 pv sitten</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDialog</name>
+    <message>
+        <source>Qualon</source>
+        <translation>Qualon</translation>
+    </message>
+</context>
+<context>
+    <name>TarnGui</name>
+    <message>
+        <source>Not required</source>
+        <translation>Ei tarvita</translation>
+    </message>
+    <message>
+        <source>Not acknowledged</source>
+        <translation>Kuittaamatta</translation>
+    </message>
+    <message>
+        <source>Acknowledged</source>
+        <translation>Kuitattu</translation>
+    </message>
+    <message>
+        <source>No output</source>
+        <translation>Ei lähtöä</translation>
+    </message>
+    <message>
+        <source>Image %1 saved succesfully.</source>
+        <translation>Kuva %1 tallennettiin.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t save the image %1.</source>
+        <translation>Kuvaa %1 ei voitu tallentaa.</translation>
+    </message>
+</context>
+<context>
+    <name>TarnLanesFrame</name>
+    <message>
+        <source>Click here to add lanes.</source>
+        <translation>Lisää kaistoja napsauttamalla tästä.</translation>
+    </message>
+    <message>
+        <source>Search area</source>
+        <translation>Hakualue</translation>
+    </message>
+    <message>
+        <source>Width of calibration target</source>
+        <translation>Kalibrointikohteen leveys</translation>
     </message>
 </context>
 </TS>
