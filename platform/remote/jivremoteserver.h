@@ -71,7 +71,7 @@ public:
     quint16 serverPort() const { return _port; }
     QHostAddress serverAddress() const { return _address; }
     int connectionCount() const;
-    // Frames dropped from slow clients' queues since the server started.
+    // Frames dropped from the send queues of clients that have left since the server started.
     qint64 droppedFrames() const;
 
 private:
