@@ -5,7 +5,9 @@
 #include "gui/tarncolorpicker.h"
 #include "gui/tarnconfirmdialog.h"
 #include "gui/tarndialog.h"
+#include "gui/tarnapplication.h"
 #include "gui/tarnframelessdialog.h"
+#include "gui/tarnguifunctions.h"
 #include "gui/tarnnameselector.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/modaldialogdriver.h"
@@ -386,6 +388,30 @@ private slots:
         QTRY_COMPARE(dialog.pos(), first);
         dialog.resize(301, 201);
         QTRY_COMPARE(dialog.pos(), second);
+    }
+
+    // The toolkit's texts reach the translation files in their own contexts.
+    void textsFollowTheLanguage()
+    {
+        TarnApplication::instance()->setLanguage(QLocale::German);
+        {
+            TarnConfirmDialog dialog(QPoint(), TarnDialog::Center);
+            QCOMPARE(rowButton(&dialog, "_pbtnYes")->text(), QStringLiteral("Ja"));
+            QCOMPARE(rowButton(&dialog, "_pbtnNo")->text(), QStringLiteral("Nein"));
+            QCOMPARE(rowButton(&dialog, "_pbtnCancel")->text(), QStringLiteral("Abbrechen"));
+            QCOMPARE(TarnGui::acknowledgementText(Tarn::Acknowledged), QStringLiteral("Quittiert"));
+            QCOMPARE(TarnGui::outputsToString(JivMatrix<int>()), QStringLiteral("Kein Ausgang"));
+            QCOMPARE(QCoreApplication::translate("TarnLanesFrame", "Search area"), QStringLiteral("Suchbereich"));
+        }
+        TarnApplication::instance()->setLanguage(QLocale::Finnish);
+        {
+            TarnNameSelector dialog(QPoint(), TarnDialog::Center);
+            QCOMPARE(dialog.findChild<QLabel*>("label")->text(), QStringLiteral("Nimi:"));
+            QCOMPARE(rowButton(&dialog, "_pbtnRemove")->text(), QStringLiteral("Poista"));
+        }
+        TarnApplication::instance()->setLanguage(QLocale::English);
+        TarnConfirmDialog english(QPoint(), TarnDialog::Center);
+        QCOMPARE(rowButton(&english, "_pbtnYes")->text(), QStringLiteral("Yes"));
     }
 
     void framelessDialogMovesOnlyAtTheNextResize()
