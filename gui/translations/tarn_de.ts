@@ -198,4 +198,15 @@
         <translation>Breite des Kalibrierziels</translation>
     </message>
 </context>
+<context>
+    <name>TarnObservationModel</name>
+    <message>
+        <source>%1 observations were dropped because the input buffer was full.</source>
+        <translation>%1 Beobachtungen wurden verworfen, weil der Eingangspuffer voll war.</translation>
+    </message>
+    <message>
+        <source>Tried to add an observation with an invalid identifier (product id %1, index %2).</source>
+        <translation>Es wurde versucht, eine Beobachtung mit ungültiger Kennung hinzuzufügen (Produktnummer %1, Index %2).</translation>
+    </message>
+</context>
 </TS>

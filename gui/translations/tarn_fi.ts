@@ -198,4 +198,15 @@
         <translation>Kalibrointikohteen leveys</translation>
     </message>
 </context>
+<context>
+    <name>TarnObservationModel</name>
+    <message>
+        <source>%1 observations were dropped because the input buffer was full.</source>
+        <translation>%1 havaintoa hylättiin, koska syöttöpuskuri oli täynnä.</translation>
+    </message>
+    <message>
+        <source>Tried to add an observation with an invalid identifier (product id %1, index %2).</source>
+        <translation>Yritettiin lisätä havainto, jonka tunniste on virheellinen (tuotetunnus %1, indeksi %2).</translation>
+    </message>
+</context>
 </TS>
