@@ -204,6 +204,7 @@ private slots:
         QSignalSpy added(model, &TarnAbstractObservationModel::defectsAdded);
         TarnImageObservation defect = defectWith({7}, {0}, QDateTime::currentDateTimeUtc());
         defect.setProductId(1234);
+        defect.setIndex(0); // the model refuses defects without an index
         engine()->sendObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
         QTRY_COMPARE(added.count(), 1);
         QCOMPARE(started.count(), 1);

@@ -109,6 +109,7 @@ private slots:
         QSignalSpy added(app()->observationModel(), &TarnAbstractObservationModel::defectsAdded);
         TarnImageObservation defect;
         defect.setProductId(77);
+        defect.setIndex(0); // the model refuses defects without an index
         defect.setTime(QDateTime::currentDateTimeUtc());
         QMetaObject::invokeMethod(app()->qualon(), "sendObservation",
                                   Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
@@ -212,6 +213,7 @@ private slots:
         View view(model);
         TarnImageObservation defect;
         defect.setProductId(5);
+        defect.setIndex(0); // the model refuses defects without an index
         QMetaObject::invokeMethod(app()->qualon(), "sendObservation",
                                   Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
         QTRY_COMPARE(view.defects.size(), 1);
