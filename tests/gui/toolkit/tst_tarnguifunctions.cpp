@@ -95,14 +95,16 @@ private slots:
         auto* model = qobject_cast<TarnObservationModel*>(_fixture.application().observationModel());
         QVERIFY(model);
         const QList<JivVariant> values = {JivVariant(column({0, 2})), JivVariant(), JivVariant(2.5)};
+        int index = 0;
         for (const JivVariant& value : values) {
             TarnImageObservation defect;
             defect.setProductId(7);
+            defect.setIndex(index++); // the model refuses defects without an index
             if (value.isValid())
                 defect.setData(Tarn::OutputChannelRole, value);
             engine->emitObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
         }
-        model->processInput();
+        model->addBufferedObservations();
         TarnDefectIterator it = model->firstDefect(7);
         QCOMPARE(TarnGui::outputsToString(it), QStringLiteral("1, 3"));
         QCOMPARE(TarnGui::outputsToString(it + 1), QStringLiteral("No output"));
@@ -142,12 +144,13 @@ private slots:
         for (int i = 0; i < positions.size(); ++i) {
             TarnImageObservation defect;
             defect.setProductId(42);
+            defect.setIndex(i); // the model refuses defects without an index
             defect.setMmY(positions.at(i));
             if (classes.at(i) >= 0)
                 defect.setData(Tarn::ClassificationRole, JivVariant(column({classes.at(i)})));
             engine->emitObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
         }
-        model->processInput();
+        model->addBufferedObservations();
         const TarnDefectIterator newest = model->lastDefect(42);
         QVERIFY(newest.isValid());
         QHash<int, int> wanted;
