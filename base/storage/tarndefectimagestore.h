@@ -58,6 +58,9 @@ public:
 
     // Stores one defect image; every failure is logged.
     virtual WriteResult writeImage(const TarnImageObservation& observation) = 0;
+    // Whether failures that writeImage() reports are also logged; a back end that never
+    // answers Retry may ignore it.
+    virtual void setQuiet(bool) {}
     // Deletes a product's folder "yyMM/yyyyMMddhhmmsszzz" with its images. A folder that
     // does not exist counts as deleted. Throws JivException when the deletion fails.
     virtual void deleteFolder(const QString& relativeFolder) = 0;

@@ -136,14 +136,19 @@ void TarnImageWriterThread::writeFirstImage(TarnDefectImageStore& store)
         image = _images.head();
     }
     const qint64 started = Jiv::monotonicMilliseconds();
+    // The first failure of an outage is logged, the attempts sent again after it are not.
+    store.setQuiet(_retryMilliseconds > firstRetryMilliseconds);
     _writeStart = started;
     const TarnDefectImageStore::WriteResult result = store.writeImage(image);
     _writeStart = -1;
     if (result == TarnDefectImageStore::WriteResult::Retry) {
         _retaining = true;
         _serverOut = true;
-        if (_retryMilliseconds == firstRetryMilliseconds)
+        if (_retryMilliseconds == firstRetryMilliseconds) {
             _outageStart = started;
+            _failedAttempts = 0;
+        }
+        ++_failedAttempts;
         // Waits for the server in short steps, so that stop() is not held up.
         for (int waited = 0; waited < _retryMilliseconds && _running; waited += idleMilliseconds)
             QThread::msleep(idleMilliseconds);
@@ -161,9 +166,11 @@ void TarnImageWriterThread::writeFirstImage(TarnDefectImageStore& store)
     if (result == TarnDefectImageStore::WriteResult::Failed)
         countLost(1);
     else if (_serverOut.exchange(false) && _retryMilliseconds > firstRetryMilliseconds)
-        logWarning("%s", tr("The image server at %1 answers again after %2 s; the images kept meanwhile are stored.")
+        logWarning("%s", tr("The image server at %1 answers again after %2 s and %3 failed attempts; the images "
+                            "kept meanwhile are stored.")
                              .arg(_baseUri)
                              .arg(double(Jiv::monotonicMilliseconds() - _outageStart) / 1000.0, 0, 'f', 1)
+                             .arg(_failedAttempts)
                              .toLocal8Bit()
                              .constData());
     _retryMilliseconds = firstRetryMilliseconds;

@@ -29,8 +29,9 @@
  * deletions. An image the store could not write for a reason that may pass (Retry: no
  * connection, a time-out, a 5xx status) goes back to the head of the queue and is sent
  * again after a back-off (100 ms, doubling up to 2000 ms); from that failure on, or once
- * one transfer has run longer than 1000 ms, the server counts as out, and the first
- * image stored again ends the outage with one message that says how long it lasted. Any
+ * one transfer has run longer than 1000 ms, the server counts as out; the store logs
+ * the first failure of an outage only, and the first image stored again ends it with one
+ * message that says how long it lasted and how many attempts failed. Any
  * other failure of one item is logged by the store and the loop goes on.
  *
  * Life cycle: construct with the base URI ("/" is appended when missing), start() once,
@@ -146,6 +147,7 @@ private:
     mutable std::atomic<bool> _retaining{false};
     // The worker's own: the outage's start and the back-off of the next retry.
     qint64 _outageStart = 0;
+    int _failedAttempts = 0;
     int _retryMilliseconds = firstRetryMilliseconds;
     int _maxImageSize = defaultMaxImageSize;
     int _maxQueueLength = defaultMaxQueueLength;

@@ -54,7 +54,7 @@ TarnDefectImageStore::WriteResult TarnRemoteImageStore::writeImage(const TarnIma
             try {
                 createRemoteDirectory(observation.relativePath());
             } catch (const JivException& e) {
-                logCritical(e.message());
+                report(e.message());
                 _rememberedProduct = Tarn::invalidProductId;
             }
         }
@@ -65,15 +65,21 @@ TarnDefectImageStore::WriteResult TarnRemoteImageStore::writeImage(const TarnIma
         if (response.received && response.status == 409)
             _rememberedProduct = Tarn::invalidProductId;
         if (!response.received)
-            logCritical(tr("Failed to get a response from %1.").arg(fileUri));
+            report(tr("Failed to get a response from %1.").arg(fileUri));
         else
-            logCritical(tr("Failed to write image %1. HTTP server responded with status code %2.")
+            report(tr("Failed to write image %1. HTTP server responded with status code %2.")
                             .arg(fileUri, QString::number(response.status)));
         return response.isTransient() ? WriteResult::Retry : WriteResult::Failed;
     } catch (const JivException& e) {
-        logCritical(e.message());
+        report(e.message());
         return WriteResult::Failed;
     }
+}
+
+void TarnRemoteImageStore::report(const QString& message) const
+{
+    if (!_quiet)
+        logCritical(message);
 }
 
 JivHttpClient::Response TarnRemoteImageStore::makeCollection(const QString& uri)

@@ -53,15 +53,21 @@ public:
     WriteResult writeImage(const TarnImageObservation& observation) override;
     void deleteFolder(const QString& relativeFolder) override;
 
+    // While quiet, writeImage() logs nothing: the caller logs an outage once, not every
+    // attempt that it sends again.
+    void setQuiet(bool quiet) override { _quiet = quiet; }
+
     // Makes the folder base + relativeFolder ("yyMM/yyyyMMddhhmmsszzz/"); throws
     // JivException when it cannot.
     void createRemoteDirectory(const QString& relativeFolder);
 
 private:
     JivHttpClient::Response makeCollection(const QString& uri);
+    void report(const QString& message) const;
 
     JivHttpClient _client;
     Tarn::ProductId _rememberedProduct = Tarn::invalidProductId;
+    bool _quiet = false;
 };
 
 #endif // TARNREMOTEIMAGESTORE_H

@@ -301,9 +301,13 @@ void TestTarnImageWriterThread::serverErrorIsRetriedUntilTheImageIsStored()
                                                 QStringLiteral("PUT /db/2401/20240115083000123/1.png"),
                                                 QStringLiteral("PUT /db/2401/20240115083000123/1.png")}));
     QCOMPARE(lost.load(), qint64(0));
+    // The outage is logged at its first failure and at its end, not at every attempt.
     const QStringList messages = baseMessages(log);
-    QCOMPARE(messages.size(), 3);
-    QVERIFY(messages.last().startsWith(QStringLiteral("The image server at %1 answers again").arg(thread.baseUri())));
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages.first().endsWith(QStringLiteral("status code 503.")));
+    QVERIFY2(messages.last().startsWith(QStringLiteral("The image server at %1 answers again").arg(thread.baseUri())),
+             qPrintable(messages.last()));
+    QVERIFY2(messages.last().contains(QStringLiteral("and 2 failed attempts")), qPrintable(messages.last()));
 
     // A status that will not pass is not sent again: the image is lost and counted.
     StubHttpServer refusing(StubHttpServer::Answer::reply(403));
