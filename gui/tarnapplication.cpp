@@ -210,6 +210,10 @@ bool TarnApplication::wireConnection()
     checkClockSkew();
     _lstOutputStates.clear();
     _lstAcknowledgementTimes.clear();
+    // A latched output of the previous engine is not this engine's; its first status
+    // update says what waits, and announces it even when nothing does.
+    _bOutputNeedsAcknowledgement = false;
+    _bOutputSignalsPending = true;
 
     if (!connect(_pQualon, SIGNAL(observation(JivVariant)), _pObservationModel, SLOT(addObservation(JivVariant)),
                  Qt::DirectConnection)

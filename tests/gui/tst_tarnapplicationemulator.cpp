@@ -41,6 +41,9 @@ private slots:
     void acknowledgementSwitchesTheLatchedOutputOff()
     {
         QVERIFY(app()->connectToServer());
+        // The simulator's Lump defects switch the red light too; blocked defects leave the
+        // channel to this test, while the engine keeps reporting its output states.
+        QVERIFY(app()->qualon()->setProperty("defectsBlocked", true));
         // Channel 0, the red light, stays on until acknowledged.
         QMetaObject::invokeMethod(app()->qualon(), "setDigitalOutputState", Q_ARG(int, 0), Q_ARG(bool, true));
         QTRY_VERIFY_WITH_TIMEOUT(app()->outputNeedsAcknowledgement(), 10000);
