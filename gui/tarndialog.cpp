@@ -22,7 +22,7 @@ TarnDialog::TarnDialog(const QPoint& targetPoint, TarnDialog::TargetPosition tar
     , _ui(new Ui::Dialog)
     , _pParentDialog(parentDialog)
     , _targetPoint(targetPoint)
-    , _targetPosition(targetPosition)
+    , _iTargetPosition(int(targetPosition))
 {
     _ui->setupUi(this);
     if (_pParentDialog) {
@@ -199,7 +199,7 @@ void TarnDialog::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (_targetPoint.isNull() || _pParentDialog)
         return;
-    const int position = _targetPosition;
+    const int position = _iTargetPosition;
     if (position < TopLeft || position > Center) {
         _targetPoint = QPoint();
         return;
@@ -208,7 +208,7 @@ void TarnDialog::resizeEvent(QResizeEvent* event)
     const int h = height();
     int x = _targetPoint.x();
     int y = _targetPoint.y();
-    switch (_targetPosition) {
+    switch (static_cast<TargetPosition>(position)) {
     case TopLeft:
         break;
     case TopCenter:

@@ -41,8 +41,9 @@ class TARNGUI_EXPORT TarnDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum Result { Cancel = 2, Yes = 3, No = 4, Ok = 5, Remove = 6 };
-    enum TargetPosition { TopLeft = 0, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
+    // Fixed underlying types: callers may pass values outside the enumerators, which do nothing.
+    enum Result : int { Cancel = 2, Yes = 3, No = 4, Ok = 5, Remove = 6 };
+    enum TargetPosition : int { TopLeft = 0, TopCenter, TopRight, BottomLeft, BottomCenter, BottomRight, Center };
 
     TarnDialog(const QPoint& targetPoint, TarnDialog::TargetPosition targetPosition,
                TarnDialog* parentDialog = nullptr);
@@ -90,7 +91,8 @@ private:
     int _iResult = 0;
     TarnDialog* _pParentDialog;
     QPoint _targetPoint;
-    TargetPosition _targetPosition;
+    // Any int: checked against the enumerators at the placement.
+    int _iTargetPosition;
     bool _bDragging = false;
     QPoint _dragOffset;
 };

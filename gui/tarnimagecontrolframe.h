@@ -27,7 +27,8 @@ class TARNGUI_EXPORT TarnImageControlFrame : public QFrame
     Q_OBJECT
 
 public:
-    enum Button { SaveImage = 0, SaveSettings, Mask, ZoomIn, ZoomOut, ActualSize, FitToView, Grid };
+    // A fixed underlying type: callers may pass values outside the enumerators, which do nothing.
+    enum Button : int { SaveImage = 0, SaveSettings, Mask, ZoomIn, ZoomOut, ActualSize, FitToView, Grid };
 
     explicit TarnImageControlFrame(QWidget* parent = nullptr);
     ~TarnImageControlFrame() override;
