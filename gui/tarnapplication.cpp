@@ -2,7 +2,10 @@
 
 #include "gui/tarncommandline.h"
 #include "gui/tarnconfigfilehandler.h"
+#include "gui/tarnexportthread.h"
 #include "gui/tarnguilog.h"
+#include "gui/tarnproductreport.h"
+#include "gui/tarnproductreportimage.h"
 #include "gui/tarnobservationmodel.h"
 #include "gui/tarnremoteengine.h"
 #include "core/classification/tarnruleclassifier.h"
@@ -62,11 +65,16 @@ TarnApplication::TarnApplication(int& argc, char** argv)
     : TarnSingleApplication(argc, argv),
       _pTranslator(new QTranslator(this)),
       _pPlatformTranslator(new QTranslator(this)),
-      _pQtTranslator(new QTranslator(this))
+      _pQtTranslator(new QTranslator(this)),
+      _pExportThread(new TarnExportThread)
 {
     // Plug-ins that the configuration loads may already ask for the application.
     _pSelf = this;
     _pConfigFileHandler = new TarnConfigFileHandler;
+    // The application relays the export thread's signals (queued, into the GUI thread).
+    connect(_pExportThread, &TarnExportThread::exportStateChanged, this, &TarnApplication::exportStateChanged);
+    connect(_pExportThread, &TarnExportThread::exportProgress, this, &TarnApplication::exportProgress);
+    connect(_pExportThread, &TarnExportThread::exportError, this, &TarnApplication::exportError);
 
     _connectionTimer.setSingleShot(false);
     _connectionTimer.setInterval(connectionCheckInterval);
@@ -100,6 +108,10 @@ TarnApplication::TarnApplication(int& argc, char** argv)
 
 TarnApplication::~TarnApplication()
 {
+    // A report half written is finished, never cut off.
+    _pExportThread->stopExport();
+    _pExportThread->wait();
+    delete _pExportThread;
     disconnectFromServer();
     removeTranslator(_pTranslator);
     removeTranslator(_pPlatformTranslator);
@@ -223,6 +235,9 @@ bool TarnApplication::wireConnection()
         return false;
     }
 
+    connect(_pObservationModel, &TarnAbstractObservationModel::productFinished, _pExportThread,
+            &TarnExportThread::productFinished);
+
     const QVariantList states = _pQualon->property("digitalOutputStates").toList();
     for (qsizetype i = 0; i < states.size(); ++i) {
         _lstOutputStates.append(0);
@@ -259,6 +274,26 @@ void TarnApplication::dropConnection()
     _pQualon = nullptr;
     delete _pObservationModel;
     _pObservationModel = nullptr;
+}
+
+// ---- Product reports ----
+
+void TarnApplication::exportProducts(const QList<TarnProductIterator>& products, const QVariantMap& settings)
+{
+    _pExportThread->startExport(products, settings);
+}
+
+bool TarnApplication::isExportRunning() const
+{
+    return _pExportThread->isRunning();
+}
+
+QImage TarnApplication::createProductThumbnailImage(const QString& title, TarnProductIterator product,
+                                                    const QList<int>& classes, const QSize& size, bool flipX,
+                                                    bool flipY) const
+{
+    const TarnProductReport report = TarnProductReport::take(product, _pObservationModel, classes);
+    return TarnProductReportImage::create(title, report, size, flipX, flipY);
 }
 
 // ---- Connection health and clock ----

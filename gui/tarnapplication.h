@@ -46,6 +46,9 @@
 #include "platform/core/jivtimer.h"
 
 #include <QDateTime>
+#include <QImage>
+#include <QSize>
+#include <QVariantMap>
 #include <QList>
 #include <QLocale>
 #include <QMutex>
@@ -56,6 +59,7 @@
 
 class QTranslator;
 class TarnConfigFileHandler;
+class TarnExportThread;
 
 namespace Tarn {
 
@@ -134,6 +138,15 @@ public:
     QStringList styleSheets() const;
     void sendTextMessage(const QString& msg, int severity, int time);
 
+    // ---- Product reports ----
+    // Exports the products under one export setting in the export thread; refused while
+    // an export runs (see isExportRunning()).
+    void exportProducts(const QList<TarnProductIterator>& products, const QVariantMap& settings);
+    bool isExportRunning() const;
+    // The report page of a product, its defects read from the current model.
+    QImage createProductThumbnailImage(const QString& title, TarnProductIterator product, const QList<int>& classes,
+                                       const QSize& size, bool flipX, bool flipY) const;
+
 
 public slots:
     void showDefectDisplay(TarnDefectIterator it);
@@ -167,6 +180,7 @@ private:
     // client's language too.
     QTranslator* _pPlatformTranslator;
     QTranslator* _pQtTranslator;
+    TarnExportThread* _pExportThread;
     TarnConfigFileHandler* _pConfigFileHandler;
     QObject* _pQualon = nullptr;
     TarnAbstractObservationModel* _pObservationModel = nullptr;

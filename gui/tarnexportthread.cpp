@@ -1,0 +1,252 @@
+#include "gui/tarnexportthread.h"
+
+#include "gui/tarnapplication.h"
+#include "gui/tarnproductreportimage.h"
+#include "core/tarnproductid.h"
+#include "core/tarnunits.h"
+#include "platform/core/jivdelay.h"
+#include "platform/core/jivvariantconversions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+QList<int> exportClasses(const QVariantMap& settings)
+{
+    return Jiv::variantsToList<int>(settings.value(QStringLiteral("classes")).toList());
+}
+
+} // namespace
+
+TarnExportThread::TarnExportThread(QObject* parent) : QThread(parent) {}
+
+TarnExportThread::~TarnExportThread() = default;
+
+QList<TarnExportThread::Job> TarnExportThread::snapshot(const QList<QPair<TarnProductIterator, QVariantMap>>& pairs)
+{
+    TarnApplication* app = TarnApplication::instance();
+    const TarnAbstractObservationModel* model = app ? app->observationModel() : nullptr;
+    QList<Job> jobs;
+    jobs.reserve(pairs.size());
+    for (const auto& pair : pairs) {
+        QVariantMap settings = pair.second;
+        // The default folder is the application's; read it here, in the GUI thread.
+        if (!settings.contains(QStringLiteral("directory")) && app)
+            settings.insert(QStringLiteral("directory"), app->imageSaveDirectory());
+        jobs.append(qMakePair(TarnProductReport::take(pair.first, model, exportClasses(settings)), settings));
+    }
+    return jobs;
+}
+
+void TarnExportThread::startExport(const QList<QPair<TarnProductIterator, QVariantMap>>& pairs)
+{
+    if (_bRunning || pairs.isEmpty())
+        return;
+    startExport(snapshot(pairs));
+}
+
+void TarnExportThread::startExport(const QList<QPair<TarnProductReport, QVariantMap>>& jobs)
+{
+    if (_bRunning || jobs.isEmpty())
+        return;
+    // run() clears the flag just before the thread ends: wait for that end, or start()
+    // would be ignored and the request lost.
+    wait();
+    {
+        QMutexLocker lock(&_mutex);
+        _queue = jobs;
+        _iTotal = int(jobs.size());
+    }
+    _bRunning = true;
+    start();
+}
+
+void TarnExportThread::startExport(const QList<TarnProductIterator>& products, const QVariantMap& settings)
+{
+    QList<QPair<TarnProductIterator, QVariantMap>> pairs;
+    for (const TarnProductIterator& product : products)
+        pairs.append(qMakePair(product, settings));
+    startExport(pairs);
+}
+
+void TarnExportThread::productFinished()
+{
+    TarnApplication* app = TarnApplication::instance();
+    if (!app || !app->observationModel())
+        return;
+    const QVariantList stored =
+        QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value(QStringLiteral("exportSettings")).toList();
+    QList<QPair<TarnProductIterator, QVariantMap>> pairs;
+    for (const QVariant& entry : stored) {
+        const QVariantMap settings = entry.toMap();
+        if (settings.value(QStringLiteral("exportType"), 0).toInt() == 1)
+            pairs.append(qMakePair(app->observationModel()->lastProduct(), settings));
+    }
+    if (pairs.isEmpty())
+        return;
+    {
+        // A running export takes the finished product too, so none is missed.
+        QMutexLocker lock(&_mutex);
+        if (_bRunning && isRunning()) {
+            _queue = snapshot(pairs) + _queue;
+            _iTotal += int(pairs.size());
+            return;
+        }
+    }
+    startExport(pairs);
+}
+
+void TarnExportThread::run()
+{
+    emit exportStateChanged(true);
+    int done = 0;
+    while (_bRunning) {
+        Job job;
+        int total = 0;
+        {
+            QMutexLocker lock(&_mutex);
+            if (_queue.isEmpty())
+                break;
+            job = _queue.takeLast();
+            total = _iTotal;
+        }
+        if (job.first.valid)
+            exportOne(job);
+        ++done;
+        emit exportProgress(std::clamp(int(double(done) / total * 100), 0, 100));
+        JivDelay::msleep(10);
+    }
+    {
+        QMutexLocker lock(&_mutex);
+        _bRunning = false;
+    }
+    emit exportStateChanged(false);
+}
+
+QString TarnExportThread::createUniqueName(const QString& baseName, const QString& extension)
+{
+    QString path = baseName + extension;
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = baseName + QLatin1Char('_') + QString::number(n) + extension;
+    return path;
+}
+
+QString TarnExportThread::safeFileNamePart(const QString& code)
+{
+    static const QRegularExpression unsafe(QStringLiteral("\\.\\.|[/\\\\:*?\"<>|\\x00-\\x1f\\x7f]"));
+    QString part = code;
+    part.replace(unsafe, QStringLiteral("_"));
+    return part;
+}
+
+QString TarnExportThread::csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void TarnExportThread::exportOne(const Job& job)
+{
+    const QVariantMap& s = job.second;
+    const bool flipX = s.value(QStringLiteral("flipX"), false).toBool();
+    const bool flipY = s.value(QStringLiteral("flipY"), false).toBool();
+    const bool savePdf = s.value(QStringLiteral("savePDF"), false).toBool();
+    const bool print = s.value(QStringLiteral("print"), false).toBool();
+    QString prefix = s.value(QStringLiteral("name")).toString();
+    if (!prefix.isEmpty())
+        prefix = safeFileNamePart(prefix) + QLatin1Char('_');
+    const QString directory = s.value(QStringLiteral("directory")).toString();
+    const QString baseName = directory + QLatin1Char('/') + prefix + safeFileNamePart(job.first.codeText);
+    if (s.value(QStringLiteral("saveCSV"), false).toBool())
+        writeCsv(createUniqueName(baseName, QStringLiteral(".csv")), job, flipX, flipY);
+    if (savePdf || print)
+        writePage(baseName, job, savePdf, print, flipX, flipY);
+}
+
+void TarnExportThread::writeCsv(const QString& path, const Job& job, bool flipX, bool flipY)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        emit exportError(tr("Could not write csv file %1.").arg(path));
+        return;
+    }
+    const TarnProductReport& r = job.first;
+    QTextStream out(&file);
+    out << csvField(tr("Product code")) << ';' << csvField(r.codeText) << '\n';
+    out << csvField(tr("Start time")) << ';' << Tarn::dateTimeToString(r.time) << '\n';
+    out << csvField(tr("End time")) << ';' << Tarn::dateTimeToString(r.endTime) << '\n';
+    out << csvField(tr("Defect count")) << ';' << r.defectCount << '\n';
+    out << csvField(tr("Length")) << ';' << Tarn::lengthToString(r.length, -1) << "\n\n";
+    out << csvField(tr("Defect class")) << ';' << csvField(tr("Time")) << ';' << csvField(tr("X (mm)")) << ';'
+        << csvField(tr("Y (mm)")) << ';' << csvField(tr("Size")) << '\n';
+    const QString undefined = csvField(tr("Undefined"));
+    for (const TarnProductReport::Defect& d : r.defects) {
+        double x = d.mmX - r.left;
+        if (flipX)
+            x = r.span - x;
+        double y = d.mmY;
+        if (flipY) {
+            y = r.length - d.mmY;
+            if (!(y > 0))
+                y = 0;
+        }
+        out << (d.className.isEmpty() ? undefined : csvField(d.className)) << ';'
+            << Tarn::dateTimeToString(d.time) << ';' << x << ';' << y << ';' << d.diameter << '\n';
+    }
+    out.flush();
+    file.close();
+    if (out.status() != QTextStream::Ok || file.error() != QFile::NoError)
+        emit exportError(tr("Could not write csv file %1.").arg(path));
+}
+
+void TarnExportThread::writePage(const QString& baseName, const Job& job, bool savePdf, bool print, bool flipX,
+                                 bool flipY)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    printer.setResolution(300);
+    const QRect page = printer.pageLayout().paintRectPixels(300);
+    if (page.isEmpty())
+        return;
+    // The page is drawn on the printer itself rather than through an image: the same
+    // layout, with its text kept as text.
+    const auto paint = [&]() {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        TarnProductReportImage::paint(&painter, job.first.codeText, job.first, page.size(), flipX, flipY);
+        return painter.end();
+    };
+    if (savePdf) {
+        const QString path = createUniqueName(baseName, QStringLiteral(".pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setResolution(300);
+        if (!paint())
+            emit exportError(tr("Could not write pdf file %1.").arg(path));
+    }
+    if (print) {
+        const QString name = QPrinterInfo::defaultPrinterName();
+        printer.setOutputFileName(QString());
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(name);
+        printer.setResolution(300);
+        if (name.isEmpty() || !printer.isValid() || !paint())
+            emit exportError(tr("Could not print %1.").arg(job.first.codeText));
+    }
+}

@@ -1,0 +1,80 @@
+/*
+ * TarnExportThread: writes product reports (a CSV file, a PDF page, a printed page, or
+ * any of them) in a thread of its own, so that the client's screens stay responsive.
+ *
+ * Requests: startExport() (manual, refused while a run is going on: the operator sees
+ * the running export) and productFinished() (automatic, once per stored export setting
+ * of export type 1; appended to a running export so that no finished product is missed).
+ * Both run in the GUI thread and take a snapshot of each product there (see
+ * TarnProductReport): the thread never reads the observation model.
+ *
+ * Life cycle: owned by TarnApplication, which calls stopExport() and wait() before it
+ * ends. Pairs are worked from the end of the queue; a stop finishes the current pair.
+ *
+ * Files: directory/[name_]code.csv and .pdf, never overwriting (numbered suffixes); the
+ * code part of the name is made safe, so that no product code leaves the folder.
+ *
+ * Thread safety: the queue is guarded by a mutex, the running flag is atomic; the
+ * signals are emitted from the export thread.
+ */
+#ifndef TARNEXPORTTHREAD_H
+#define TARNEXPORTTHREAD_H
+
+#include "gui/tarngui_global.h"
+#include "gui/tarnproductiterator.h"
+#include "gui/tarnproductreport.h"
+
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QThread>
+#include <QVariantMap>
+
+#include <atomic>
+
+class TARNGUI_EXPORT TarnExportThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit TarnExportThread(QObject* parent = nullptr);
+    ~TarnExportThread() override;
+
+    void startExport(const QList<QPair<TarnProductIterator, QVariantMap>>& pairs);
+    void startExport(const QList<TarnProductIterator>& products, const QVariantMap& settings);
+    // The same request with the products already taken out of the model.
+    void startExport(const QList<QPair<TarnProductReport, QVariantMap>>& reports);
+    void stopExport() { _bRunning = false; }
+
+    static QString createUniqueName(const QString& baseName, const QString& extension);
+    // The product code as a file-name part: separators, "..", control and reserved
+    // characters become "_".
+    static QString safeFileNamePart(const QString& code);
+    // A CSV field, quoted when it holds ";", a double quote or a line break.
+    static QString csvField(const QString& text);
+
+signals:
+    void exportStateChanged(bool state);
+    void exportError(QString msg);
+    void exportProgress(int progress);
+
+public slots:
+    void productFinished();
+
+protected:
+    void run() override;
+
+private:
+    using Job = QPair<TarnProductReport, QVariantMap>;
+    static QList<Job> snapshot(const QList<QPair<TarnProductIterator, QVariantMap>>& pairs);
+    void exportOne(const Job& job);
+    void writeCsv(const QString& path, const Job& job, bool flipX, bool flipY);
+    void writePage(const QString& baseName, const Job& job, bool savePdf, bool print, bool flipX, bool flipY);
+
+    std::atomic<bool> _bRunning{false};
+    QMutex _mutex;
+    QList<Job> _queue;
+    int _iTotal = 0;
+};
+
+#endif // TARNEXPORTTHREAD_H

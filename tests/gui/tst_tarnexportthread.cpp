@@ -1,0 +1,232 @@
+// The export thread writes the report files of snapshots taken by hand; the CSV lines
+// are compared whole, the PDF is read back with pdftotext.
+#include "gui/tarnexportthread.h"
+#include "gui/tarnproductreportimage.h"
+#include "core/tarnproductid.h"
+#include "core/tarnunits.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+TarnProductReport::Defect defect(double x, double y, const QString& className, double diameter = 0)
+{
+    TarnProductReport::Defect d;
+    d.mmX = x;
+    d.mmY = y;
+    d.className = className;
+    d.diameter = diameter;
+    return d;
+}
+
+TarnProductReport report(const QString& code, QList<TarnProductReport::Defect> defects = {})
+{
+    TarnProductReport r;
+    r.valid = true;
+    r.codeText = code;
+    r.defectCount = int(defects.size()) + 1;
+    r.length = 5000;
+    r.left = 100;
+    r.span = 1900;
+    r.defects = defects;
+    return r;
+}
+
+QStringList lines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {QStringLiteral("<missing %1>").arg(path)};
+    return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestTarnExportThread : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs one export and waits for its end; the signals are given back.
+    void run(TarnExportThread& thread, const QList<QPair<TarnProductReport, QVariantMap>>& jobs,
+             QList<int>* progress = nullptr, QStringList* errors = nullptr)
+    {
+        QSignalSpy state(&thread, &TarnExportThread::exportStateChanged);
+        QSignalSpy progressSpy(&thread, &TarnExportThread::exportProgress);
+        QSignalSpy errorSpy(&thread, &TarnExportThread::exportError);
+        thread.startExport(jobs);
+        QVERIFY(thread.wait(60000));
+        QCoreApplication::processEvents();
+        QCOMPARE(state.count(), 2);
+        if (progress)
+            for (const auto& args : progressSpy)
+                progress->append(args.at(0).toInt());
+        if (errors)
+            for (const auto& args : errorSpy)
+                errors->append(args.at(0).toString());
+    }
+
+private slots:
+    void csvLinesAndFlips_data()
+    {
+        QTest::addColumn<bool>("flipX");
+        QTest::addColumn<bool>("flipY");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("plain") << false << false << "Hole;;300;4000;1.5";
+        QTest::newRow("flip across") << true << false << "Hole;;1600;4000;1.5";
+        QTest::newRow("flip along") << false << true << "Hole;;300;1000;1.5";
+    }
+    void csvLinesAndFlips()
+    {
+        QFETCH(bool, flipX);
+        QFETCH(bool, flipY);
+        QFETCH(QString, row);
+        QTemporaryDir dir;
+        TarnExportThread thread;
+        const QVariantMap settings{{"directory", dir.path()}, {"saveCSV", true}, {"flipX", flipX}, {"flipY", flipY},
+                                   {"name", "day"}};
+        // A class name with the separator and a quote is quoted; beyond the length, Y flips to 0.
+        run(thread, {{report("R1", {defect(400, 4000, "Hole", 1.5), defect(100.5, 6000, "a;\"b\""),
+                                    defect(200, 0, QString())}),
+                      settings}});
+        const QStringList got = lines(dir.path() + "/day_R1.csv");
+        QCOMPARE(got.value(0), QStringLiteral("Product code;R1"));
+        QCOMPARE(got.value(3), QStringLiteral("Defect count;4"));
+        QCOMPARE(got.value(4), QStringLiteral("Length;") + Tarn::lengthToString(5000, -1));
+        QCOMPARE(got.value(5), QString());
+        QCOMPARE(got.value(6), QStringLiteral("Defect class;Time;X (mm);Y (mm);Size"));
+        QCOMPARE(got.value(7), row);
+        QCOMPARE(got.value(8), QStringLiteral("\"a;\"\"b\"\"\";;%1;%2;0")
+                                   .arg(flipX ? "1899.5" : "0.5", flipY ? "0" : "6000"));
+        QCOMPARE(got.value(9).section(';', 0, 0), QStringLiteral("Undefined"));
+        QCOMPARE(got.size(), 11); // the last line ends with a line break
+    }
+
+    void reverseOrderProgressAndNumberedNames()
+    {
+        QTemporaryDir dir;
+        for (const char* existing : {"/P.csv", "/P_2.csv"}) {
+            QFile file(dir.path() + existing);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        TarnExportThread thread;
+        const QVariantMap settings{{"directory", dir.path()}, {"saveCSV", true}};
+        QList<int> progress;
+        run(thread, {{report("P"), settings}, {report("Q"), settings}, {TarnProductReport(), settings},
+                     {report("P"), settings}},
+            &progress);
+        QCOMPARE(progress, (QList<int>{25, 50, 75, 100}));
+        // Worked from the end: the last "P" takes _3, the first one _4.
+        QVERIFY(QFileInfo(dir.path() + "/P_3.csv").size() > 0);
+        QVERIFY(QFileInfo::exists(dir.path() + "/P_4.csv"));
+        QVERIFY(QFileInfo(dir.path() + "/P_4.csv").lastModified() >= QFileInfo(dir.path() + "/P_3.csv").lastModified());
+        QVERIFY(QFileInfo::exists(dir.path() + "/Q.csv"));
+        QCOMPARE(QFileInfo(dir.path() + "/P.csv").size(), 0); // never overwritten
+    }
+
+    void codesCannotLeaveTheFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        TarnExportThread thread;
+        run(thread, {{report("../x/y:z\n"), {{"directory", dir.path() + "/out"}, {"saveCSV", true}}}});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(dir.path() + "/out").entryList(QDir::Files), QStringList{"__x_y_z_.csv"});
+        // The file still names the product as it is.
+        const QStringList got = lines(dir.path() + "/out/__x_y_z_.csv");
+        QCOMPARE(got.value(0), QStringLiteral("Product code;\"../x/y:z"));
+        QCOMPARE(got.value(1), QStringLiteral("\""));
+    }
+
+    void missingFolderIsReported()
+    {
+        QTemporaryDir dir;
+        TarnExportThread thread;
+        const QString missing = dir.path() + "/missing";
+        QStringList errors;
+        QList<int> progress;
+        run(thread, {{report("A"), {{"directory", missing}, {"saveCSV", true}, {"savePDF", true}}},
+                     {report("B"), {{"directory", missing}, {"saveCSV", true}}}},
+            &progress, &errors);
+        QCOMPARE(errors, (QStringList{QStringLiteral("Could not write csv file %1/B.csv.").arg(missing),
+                                      QStringLiteral("Could not write csv file %1/A.csv.").arg(missing),
+                                      QStringLiteral("Could not write pdf file %1/A.pdf.").arg(missing)}));
+        QCOMPARE(progress, (QList<int>{50, 100}));
+    }
+
+    void pdfPageReadsBack()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QFAIL("pdftotext (poppler-utils) is not installed: scripts/setup.sh installs it");
+        QTemporaryDir dir;
+        TarnExportThread thread;
+        QList<TarnProductReport::Defect> defects;
+        for (int i = 0; i < 62; ++i)
+            defects.append(defect(150 + i * 25, 60 * i + 10, i == 0 ? QStringLiteral("Scratch") : QString()));
+        run(thread, {{report("ROLL42", defects), {{"directory", dir.path()}, {"savePDF", true}}}});
+        const QString pdf = dir.path() + "/ROLL42.pdf";
+        QVERIFY(QFileInfo::exists(pdf));
+        QProcess process;
+        process.start(pdftotext, {"-layout", pdf, "-"});
+        QVERIFY(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        for (const char* expected : {"ROLL42", "ID", "CLASS", "Scratch", "Unknown", "60"})
+            QVERIFY2(text.contains(QLatin1String(expected)), expected);
+        QProcess info;
+        info.start(QStandardPaths::findExecutable("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
+        // Looked at as an operator would: the first page as an image beside the test log.
+        QProcess::execute("pdftoppm", {"-png", "-r", "50", "-singlefile", pdf, QDir::tempPath() + "/tarn_export_report"});
+    }
+
+    void calcStepBands_data()
+    {
+        QTest::addColumn<double>("extent");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<double>("stepMm");
+        QTest::newRow("1000 exactly") << 1000.0 << 2 << 100.0;
+        QTest::newRow("just above 1000") << 1000.5 << 5 << 100.0;
+        QTest::newRow("above 100000") << 100001.0 << 1 << 50000.0;
+        QTest::newRow("above 30000000") << 3.0e7 + 1 << 5 << 1.0e6;
+        QTest::newRow("NaN") << std::nan("") << 2 << 100.0;
+    }
+    void calcStepBands()
+    {
+        QFETCH(double, extent);
+        QFETCH(int, interval);
+        QFETCH(double, stepMm);
+        int gotInterval = 0;
+        double step = 0;
+        TarnProductReportImage::calcStep(&gotInterval, &step, 2.0, extent);
+        QCOMPARE(gotInterval, interval);
+        QCOMPARE(step, 2.0 * stepMm);
+    }
+
+    void infiniteOrEmptyExtentsStillDraw()
+    {
+        // An infinite extent would give a zero step and a ruler that never ends.
+        for (double extent : {double(INFINITY), 0.0, -5.0, std::nan("")}) {
+            TarnProductReport r = report("X", {defect(10, 10, "A")});
+            r.span = extent;
+            r.length = extent;
+            const QImage image = TarnProductReportImage::create("X", r, QSize(400, 600), false, false);
+            QCOMPARE(image.size(), QSize(400, 600));
+            QCOMPARE(image.format(), QImage::Format_RGB32);
+        }
+        QVERIFY(TarnProductReportImage::create("X", report("X"), QSize(), false, false).isNull());
+    }
+};
+
+QTEST_MAIN(TestTarnExportThread)
+#include "tst_tarnexportthread.moc"
