@@ -190,6 +190,19 @@ private slots:
         QProcess::execute("pdftoppm", {"-png", "-r", "50", "-singlefile", pdf, QDir::tempPath() + "/tarn_export_report"});
     }
 
+    void failingPrinterIsReported()
+    {
+        // No print server answers here: the print cannot go anywhere and must say so,
+        // while the PDF of the same pair is still written.
+        qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + "/no-cups-here.sock"));
+        QTemporaryDir dir;
+        TarnExportThread thread;
+        QStringList errors;
+        run(thread, {{report("R7"), {{"directory", dir.path()}, {"savePDF", true}, {"print", true}}}}, nullptr, &errors);
+        QCOMPARE(errors, QStringList{QStringLiteral("Could not print R7.")});
+        QVERIFY(QFileInfo::exists(dir.path() + "/R7.pdf"));
+    }
+
     void calcStepBands_data()
     {
         QTest::addColumn<double>("extent");
