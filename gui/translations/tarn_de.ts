@@ -148,12 +148,91 @@
         <source>%1 d ago</source>
         <translation>vor %1 d</translation>
     </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>CLASS</source>
+        <translation>KLASSE</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
 </context>
 <context>
     <name>TarnDialog</name>
     <message>
         <source>Qualon</source>
         <translation>Qualon</translation>
+    </message>
+</context>
+<context>
+    <name>TarnExportThread</name>
+    <message>
+        <source>Could not write csv file %1.</source>
+        <translation>Die CSV-Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Product code</source>
+        <translation>Produktcode</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Endzeit</translation>
+    </message>
+    <message>
+        <source>Defect count</source>
+        <translation>Anzahl der Fehler</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Defect class</source>
+        <translation>Fehlerklasse</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>X (mm)</source>
+        <translation>X (mm)</translation>
+    </message>
+    <message>
+        <source>Y (mm)</source>
+        <translation>Y (mm)</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Nicht definiert</translation>
+    </message>
+    <message>
+        <source>Could not write pdf file %1.</source>
+        <translation>Die PDF-Datei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Could not print %1.</source>
+        <translation>%1 konnte nicht gedruckt werden.</translation>
     </message>
 </context>
 <context>

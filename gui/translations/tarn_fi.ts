@@ -148,12 +148,91 @@
         <source>%1 d ago</source>
         <translation>%1 pv sitten</translation>
     </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>CLASS</source>
+        <translation>LUOKKA</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Tuntematon</translation>
+    </message>
 </context>
 <context>
     <name>TarnDialog</name>
     <message>
         <source>Qualon</source>
         <translation>Qualon</translation>
+    </message>
+</context>
+<context>
+    <name>TarnExportThread</name>
+    <message>
+        <source>Could not write csv file %1.</source>
+        <translation>CSV-tiedostoa %1 ei voitu kirjoittaa.</translation>
+    </message>
+    <message>
+        <source>Product code</source>
+        <translation>Tuotekoodi</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Alkuaika</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Loppuaika</translation>
+    </message>
+    <message>
+        <source>Defect count</source>
+        <translation>Virheiden määrä</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Pituus</translation>
+    </message>
+    <message>
+        <source>Defect class</source>
+        <translation>Virheluokka</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Aika</translation>
+    </message>
+    <message>
+        <source>X (mm)</source>
+        <translation>X (mm)</translation>
+    </message>
+    <message>
+        <source>Y (mm)</source>
+        <translation>Y (mm)</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Koko</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Määrittelemätön</translation>
+    </message>
+    <message>
+        <source>Could not write pdf file %1.</source>
+        <translation>PDF-tiedostoa %1 ei voitu kirjoittaa.</translation>
+    </message>
+    <message>
+        <source>Could not print %1.</source>
+        <translation>Kohdetta %1 ei voitu tulostaa.</translation>
     </message>
 </context>
 <context>
