@@ -18,10 +18,10 @@
  * inspected); "new blocks/frame", the frame and work-buffer memory taken from the
  * system rather than recycled.
  */
+#include "bench/support/benchtestengine.h"
 #include "tests/engine/enginetestenvironment.h"
 #include "platform/core/jivapplicationpath.h"
 #include "platform/core/jivmatrixblockpool.h"
-#include "platform/keel/jivcameraoperation.h"
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/keel/jivdefaultoperation.h"
 #include "platform/keel/jivoperationcompound.h"
@@ -40,8 +40,8 @@
 
 namespace {
 
-constexpr int frameRows = 1024;
-constexpr int frameColumns = 4096;
+using BenchTestEngine::frameColumns;
+using BenchTestEngine::frameRows;
 constexpr int framesPerIteration = 256;
 constexpr double framePixels = double(frameRows) * frameColumns;
 
@@ -131,18 +131,8 @@ void engineThroughput(benchmark::State& state, bool withReports)
         state.SkipWithError("TarnQualonEngine cannot be created");
         return;
     }
-    engine->setDatabaseUri(withReports ? QStringLiteral("file://") + folder.path() : QString());
-    engine->JivOperationCompound::setProperty("imageSource.driverName", QStringLiteral("EngineTestDriver"));
-    auto* camera = qobject_cast<EngineTestDriver*>(
-        qobject_cast<JivCameraOperation*>(engine->childOperation(QStringLiteral("imageSource")))->driver());
-    camera->setFrameRect(QRect(0, 0, frameColumns, frameRows));
-    engine->setProductBrightness(Tarn::DarkerThanBackground);
-    engine->setLowThreshold(0.5);
-    for (JivOperation* child : engine->childOperations()) {
-        auto* operation = qobject_cast<JivDefaultOperation*>(child);
-        if (operation && operation->threadingCapabilities() != 0)
-            operation->setThreadCount(threads);
-    }
+    EngineTestDriver* camera = BenchTestEngine::configure(
+        engine, withReports ? QStringLiteral("file://") + folder.path() : QString(), threads);
 
     std::atomic<qint64> defects{0};
     QObject::connect(engine, &TarnQualonEngine::observation, engine, [&defects](JivVariant value) {
