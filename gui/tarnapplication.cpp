@@ -63,8 +63,6 @@ QList<int> firstColumn(const JivVariant& value)
 
 TarnApplication::TarnApplication(int& argc, char** argv)
     : TarnSingleApplication(argc, argv),
-      _pTranslator(new QTranslator(this)),
-      _pPlatformTranslator(new QTranslator(this)),
       _pQtTranslator(new QTranslator(this)),
       _pExportThread(new TarnExportThread)
 {
@@ -113,8 +111,8 @@ TarnApplication::~TarnApplication()
     _pExportThread->wait();
     delete _pExportThread;
     disconnectFromServer();
-    removeTranslator(_pTranslator);
-    removeTranslator(_pPlatformTranslator);
+    for (QTranslator* translator : std::as_const(_moduleTranslators))
+        removeTranslator(translator);
     removeTranslator(_pQtTranslator);
     delete _pConfigFileHandler;
     _pConfigFileHandler = nullptr;
@@ -514,17 +512,26 @@ QString TarnApplication::timeName(int seconds) const
 void TarnApplication::setLanguage(QLocale::Language language)
 {
     const QString code = QLocale(language, QLocale::AnyTerritory).bcp47Name().left(2);
-    const QString folder = appPath() + QStringLiteral("/translations");
-    const QPair<QTranslator*, QString> translations[] = {
-        {_pTranslator, QStringLiteral("%1/tarn_%2").arg(folder, code)},
-        {_pPlatformTranslator, QStringLiteral("%1/jivwidgets_%2").arg(folder, code)},
-        {_pQtTranslator, QStringLiteral("%1/qtbase_%2").arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath), code)},
-    };
-    for (const auto& [translator, file] : translations) {
+    for (QTranslator* translator : std::as_const(_moduleTranslators)) {
         removeTranslator(translator);
-        if (translator->load(file))
-            installTranslator(translator);
+        delete translator;
     }
+    _moduleTranslators.clear();
+    removeTranslator(_pQtTranslator);
+
+    const QDir folder(appPath() + QStringLiteral("/translations"));
+    const QFileInfoList files = folder.entryInfoList(QStringList(QStringLiteral("*_%1.qm").arg(code)),
+                                                     QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& file : files) {
+        auto* translator = new QTranslator(this);
+        if (translator->load(file.filePath()) && installTranslator(translator))
+            _moduleTranslators.append(translator);
+        else
+            delete translator;
+    }
+    if (_pQtTranslator->load(
+            QStringLiteral("%1/qtbase_%2").arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath), code)))
+        installTranslator(_pQtTranslator);
     _language = language;
     ClientSettings().setValue(QStringLiteral("lang"), code);
 }

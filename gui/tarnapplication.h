@@ -175,10 +175,11 @@ private:
 
     static TarnApplication* _pSelf;
 
-    QTranslator* _pTranslator;
-    // The platform widgets' texts and Qt's own (standard buttons and dialogs) follow the
-    // client's language too.
-    QTranslator* _pPlatformTranslator;
+    // One translator per module of the client ("<module>_<code>.qm" in the translations
+    // folder: tarngui, the platform widgets, the pages' plug-in), so that a plug-in's texts
+    // follow the language without tarngui knowing the plug-in; Qt's own (standard buttons
+    // and dialogs) follow it too.
+    QList<QTranslator*> _moduleTranslators;
     QTranslator* _pQtTranslator;
     TarnExportThread* _pExportThread;
     TarnConfigFileHandler* _pConfigFileHandler;

@@ -11,8 +11,9 @@
 #include "platform/core/serialization/jivgenericinputarchive.h"
 #include "platform/core/serialization/jivgenericoutputarchive.h"
 
+#include "tests/support/pluginentrypoint.h"
+
 #include <QTest>
-#include <dlfcn.h>
 #include <memory>
 
 namespace {
@@ -20,18 +21,6 @@ namespace {
 QString pluginFile(const char* name)
 {
     return qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/plugins/lib%1.so").arg(QLatin1String(name));
-}
-
-using EntryPoint = const char* (*)();
-
-EntryPoint entryPoint(const QString& file, const char* symbol)
-{
-    void* handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_NOLOAD);
-    if (!handle)
-        return nullptr;
-    auto function = reinterpret_cast<EntryPoint>(dlsym(handle, symbol));
-    dlclose(handle);
-    return function;
 }
 
 } // namespace
@@ -54,8 +43,8 @@ void TestTarnQualonPlugin::loadedByName()
     QCOMPARE(plugin.name, QStringLiteral("TarnQualonPlugin"));
     QCOMPARE(plugin.version, QStringLiteral("2.0.0-beta-3"));
 
-    EntryPoint name = entryPoint(plugin.fileName, "jiv_get_plugin_name");
-    EntryPoint version = entryPoint(plugin.fileName, "jiv_get_plugin_version");
+    PluginEntryPoint name = pluginEntryPoint(plugin.fileName, "jiv_get_plugin_name");
+    PluginEntryPoint version = pluginEntryPoint(plugin.fileName, "jiv_get_plugin_version");
     QVERIFY(name && version);
     QCOMPARE(name(), name());
     QCOMPARE(version(), version());

@@ -20,6 +20,8 @@
  *                      (JivPropertyForm), which needs no archive code of its own
  *   addLoadedClass<T>  first the input-archive factory (T(JivSerialization::Void()), for a
  *                      class an archive fills), then what addClass registers
+ *   addCreatable<T>    default factory and class-registry entry only, for a class that is
+ *                      made by name but never archived (the client's pages)
  *   addPlugin          the plug-in's own class-registry entry ("plugins", name, null, 0)
  *   add<R>(args...)    any other registration object R, constructed from args
  *
@@ -96,6 +98,12 @@ public:
     {
         add<JivSerializationFactory::Template<T, JivGenericInputArchive>>(className);
         addClass<T>(className, superClassName);
+    }
+
+    template<typename T>
+    void addCreatable(const char* className, const char* superClassName)
+    {
+        addFactoryAndEntry<T>(className, superClassName);
     }
 
     void addPlugin(const char* pluginName);

@@ -3,6 +3,7 @@
 #include "gui/tarnapplication.h"
 #include "platform/core/jivapplicationpath.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 
 TarnApplicationFixture::TarnApplicationFixture(const char* program) : TarnApplicationFixture(program, Options()) {}
@@ -18,6 +19,12 @@ TarnApplicationFixture::TarnApplicationFixture(const char* program, const Option
     qputenv("LANG", localeName);
     qputenv("LANGUAGE", options.locale.name().toLatin1());
     Jiv::setApplicationBasePath(_folder.path());
+    // Plug-ins load by name as in the client program: from "plugins" below the base path,
+    // which is the build tree's plug-in folder beside the test's "bin".
+    const QString plugins =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() + QStringLiteral("/../plugins");
+    if (QFileInfo::exists(plugins))
+        QFile::link(QFileInfo(plugins).canonicalFilePath(), _folder.filePath(QStringLiteral("plugins")));
     if (!options.configIni.isEmpty()) {
         QFile config(_folder.filePath(QStringLiteral("config.ini")));
         if (!config.open(QIODevice::WriteOnly) || config.write(options.configIni) != options.configIni.size())

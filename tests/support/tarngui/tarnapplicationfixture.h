@@ -4,7 +4,7 @@
  *
  * Construction, in order: a temporary folder; the settings go below it (XDG_CONFIG_HOME),
  * and so does the application base path, where "config.ini" (written from the options
- * when given) and the translations are looked for; the system locale and Qt's default
+ * when given) is looked for and where "plugins" links to the build's plug-in folder; the system locale and Qt's default
  * locale are fixed (by default English in Ireland: metric units, a decimal point, 24-hour
  * times); the in-process HarnessEngine is registered by name; then TarnApplication is
  * made with the options' command line. Nothing connects: connectHarnessEngine() does.
