@@ -186,4 +186,14 @@ void saveWebImage(const QImage& image)
     saveImage(image, QStringLiteral("webs/%1.png").arg(stamp));
 }
 
+QString languageName(QLocale::Language language)
+{
+    if (language == QLocale::English)
+        return QLocale::languageToString(QLocale::English);
+    QString name = QLocale(language, QLocale::AnyTerritory).nativeLanguageName();
+    if (name.startsWith(QLatin1String("U.S. ")))
+        name.remove(0, 5);
+    return name;
+}
+
 } // namespace TarnGui

@@ -22,6 +22,7 @@
 #include "platform/widgets/jivmeasurebar.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -64,6 +65,11 @@ TARNGUI_EXPORT JivMeasureBar::NumberFormatter* defaultMeasureBarFormatter();
 TARNGUI_EXPORT void saveImage(const QImage& image, const QString& fileName);
 // saveImage as "webs/<yyyy-MM-dd-hh-mm-ss>.png" at the application's current time.
 TARNGUI_EXPORT void saveWebImage(const QImage& image);
+
+// The label of a language button: the language's own name ("Deutsch", "suomi"), with a
+// leading "U.S. " dropped; English is "English" (Qt's own name for it is "American
+// English").
+TARNGUI_EXPORT QString languageName(QLocale::Language language);
 
 } // namespace TarnGui
 

@@ -1,0 +1,49 @@
+/*
+ * TarnDemoHomePage: the start page of a client that runs a demonstration engine: a large
+ * title, a picture and a short description of the simulated material, and a row of
+ * language buttons (one per translation the client has, English first; the current one
+ * checked). A click on a button sets the client's language; the buttons keep one checked
+ * among them and their labels stay as made.
+ *
+ * The base holds the form and the buttons; the material pages fill title, picture and
+ * description. It talks to nothing but TarnApplication (the language), never to the
+ * engine.
+ *
+ * Life cycle: made by class name (parentless) or by a parent; owns its form and buttons.
+ * Thread: GUI thread.
+ */
+#ifndef TARNDEMOHOMEPAGE_H
+#define TARNDEMOHOMEPAGE_H
+
+#include <QFrame>
+#include <QString>
+
+namespace Ui {
+class DemoHomePage;
+}
+
+class TarnDemoHomePage : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TarnDemoHomePage(QWidget* parent = nullptr);
+    ~TarnDemoHomePage() override;
+
+    void setTitle(const QString& title);
+    void setDescription(const QString& description);
+    // An empty picture when the file cannot be read.
+    void setImage(const QString& fileName);
+
+protected:
+    // Re-translates the form's own texts; the material texts are the pages' business.
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void setLanguage(int language);
+
+private:
+    Ui::DemoHomePage* _ui;
+};
+
+#endif // TARNDEMOHOMEPAGE_H

@@ -1,0 +1,18 @@
+/*
+ * TarnGypsumDemoHomePage: the demonstration home page of the gypsum board simulator. Title and
+ * description are translated once, when the page is made.
+ */
+#ifndef TARNGYPSUMDEMOHOMEPAGE_H
+#define TARNGYPSUMDEMOHOMEPAGE_H
+
+#include "demo/tarndemohomepage.h"
+
+class TarnGypsumDemoHomePage : public TarnDemoHomePage
+{
+    Q_OBJECT
+
+public:
+    explicit TarnGypsumDemoHomePage(QWidget* parent = nullptr);
+};
+
+#endif // TARNGYPSUMDEMOHOMEPAGE_H

@@ -1,0 +1,18 @@
+/*
+ * TarnNonWovenDemoHomePage: the demonstration home page of the non-woven fabric simulator. Title and
+ * description are translated once, when the page is made.
+ */
+#ifndef TARNNONWOVENDEMOHOMEPAGE_H
+#define TARNNONWOVENDEMOHOMEPAGE_H
+
+#include "demo/tarndemohomepage.h"
+
+class TarnNonWovenDemoHomePage : public TarnDemoHomePage
+{
+    Q_OBJECT
+
+public:
+    explicit TarnNonWovenDemoHomePage(QWidget* parent = nullptr);
+};
+
+#endif // TARNNONWOVENDEMOHOMEPAGE_H

@@ -1,0 +1,23 @@
+/*
+ * TarnPlasticDemoHomePage: the demonstration home page of the plastic film simulator. Its title and
+ * description follow a change of language.
+ */
+#ifndef TARNPLASTICDEMOHOMEPAGE_H
+#define TARNPLASTICDEMOHOMEPAGE_H
+
+#include "demo/tarndemohomepage.h"
+
+class TarnPlasticDemoHomePage : public TarnDemoHomePage
+{
+    Q_OBJECT
+
+public:
+    explicit TarnPlasticDemoHomePage(QWidget* parent = nullptr);
+
+    void initTexts();
+
+protected:
+    void changeEvent(QEvent* event) override;
+};
+
+#endif // TARNPLASTICDEMOHOMEPAGE_H
