@@ -1,0 +1,97 @@
+#include "gui/defectmap/tarndefectmapscene.h"
+
+#include "gui/defectmap/tarndefectmapdefectitem.h"
+#include "gui/defectmap/tarndefectmaplayeritem.h"
+#include "gui/defectmap/tarndefectmapproductitem.h"
+#include "gui/defectmap/tarndefectmapview.h"
+
+TarnDefectMapScene::TarnDefectMapScene(QObject* parent) : QGraphicsScene(parent) {}
+
+TarnDefectMapScene::TarnDefectMapScene(const QRectF& sceneRect, QObject* parent) : QGraphicsScene(sceneRect, parent) {}
+
+TarnDefectMapScene::TarnDefectMapScene(double x, double y, double width, double height, QObject* parent)
+    : QGraphicsScene(x, y, width, height, parent)
+{
+}
+
+TarnDefectMapScene::~TarnDefectMapScene()
+{
+    clear();
+}
+
+QGraphicsItem* TarnDefectMapScene::currentProduct() const
+{
+    return _productItem;
+}
+
+void TarnDefectMapScene::startProduct(int width)
+{
+    clear();
+    setSceneRect(0.0, 0.0, width, 0.0);
+    _productItem = new TarnDefectMapProductItem(this, QRectF(0.0, 0.0, width, 0.0), QColor(190, 190, 190, 255));
+    _layerItem = new TarnDefectMapLayerItem(this, _productItem);
+    // A new view mode paints another stretch: the outline is rebuilt for it.
+    if (_view)
+        connect(_view, &TarnDefectMapView::viewModeChanged, _productItem,
+                qOverload<>(&TarnDefectMapProductItem::updateEdges));
+    addItem(_productItem);
+}
+
+TarnDefectMapDefectItem* TarnDefectMapScene::addDefect(const TarnDefectIterator& defect)
+{
+    // Defects may still arrive while no product is shown; they have nowhere to go.
+    if (!_productItem || !defect.isValid())
+        return nullptr;
+    auto* item = new TarnDefectMapDefectItem(defect, _productItem);
+    const int end = int(defect->mmY() + defect->mmLength());
+    if (end > int(_productItem->itemRect().height()))
+        updateLength(end);
+    return item;
+}
+
+void TarnDefectMapScene::updateLength(int length)
+{
+    if (!_productItem)
+        return;
+    QRectF rect = sceneRect();
+    if (rect.height() < length) {
+        rect.setHeight(length);
+        setSceneRect(rect);
+        _productItem->updateHeight(length);
+        _layerItem->updateGeometry();
+    }
+}
+
+void TarnDefectMapScene::updateEdges(int y, int left, int right)
+{
+    if (!_productItem)
+        return;
+    updateLength(y);
+    _productItem->updateEdges(y, left, right);
+}
+
+void TarnDefectMapScene::initStaticEdges(int left, int right)
+{
+    if (_productItem)
+        _productItem->initStaticEdges(left, right);
+}
+
+void TarnDefectMapScene::clear()
+{
+    _productItem = nullptr;
+    _layerItem = nullptr;
+    QGraphicsScene::clear();
+    setSceneRect(QRectF());
+}
+
+void TarnDefectMapScene::fittedRectChanged()
+{
+    if (_layerItem)
+        _layerItem->updateGeometry();
+}
+
+void TarnDefectMapScene::setLaneCoordinates(const QList<double>& coordinates)
+{
+    if (_layerItem)
+        _layerItem->setLaneCoordinates(coordinates);
+}

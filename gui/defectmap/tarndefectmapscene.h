@@ -1,0 +1,64 @@
+/*
+ * TarnDefectMapScene: the graphics scene of the defect map. Scene units are millimetres,
+ * x across the web from 0 to the product width, y along it from the product's start.
+ *
+ * It shows at most one product: startProduct() makes the product outline (top-level)
+ * with the grid and lane layer as its first child; defect markers follow as later
+ * children, so they stack above the layer. The scene rectangle is explicit and only grows
+ * (updateLength(), also through defects and side edges that reach further), never shrinks.
+ *
+ * Life cycle: empty until startProduct(); clear() (also from the destructor and from the
+ * next startProduct()) deletes every item, tooltips included. The view is not owned and
+ * must be set (setView) before a product starts and before items paint.
+ * Thread: GUI thread only.
+ */
+#ifndef TARNDEFECTMAPSCENE_H
+#define TARNDEFECTMAPSCENE_H
+
+#include "gui/tarndefectiterator.h"
+#include "gui/tarngui_global.h"
+
+#include <QGraphicsScene>
+#include <QList>
+
+class TarnDefectMapDefectItem;
+class TarnDefectMapLayerItem;
+class TarnDefectMapProductItem;
+class TarnDefectMapView;
+
+class TARNGUI_EXPORT TarnDefectMapScene : public QGraphicsScene
+{
+    Q_OBJECT
+
+public:
+    explicit TarnDefectMapScene(QObject* parent = nullptr);
+    TarnDefectMapScene(const QRectF& sceneRect, QObject* parent = nullptr);
+    TarnDefectMapScene(double x, double y, double width, double height, QObject* parent = nullptr);
+    ~TarnDefectMapScene() override;
+
+    void setView(TarnDefectMapView* view) { _view = view; }
+    TarnDefectMapView* view() const { return _view; }
+    QGraphicsItem* currentProduct() const;
+    TarnDefectMapProductItem* productItem() const { return _productItem; }
+    TarnDefectMapLayerItem* layerItem() const { return _layerItem; }
+
+    void startProduct(int width);
+    // A marker for the defect; null (and nothing added) while no product is shown.
+    TarnDefectMapDefectItem* addDefect(const TarnDefectIterator& defect);
+    void updateLength(int length);
+    void updateEdges(int y, int left, int right);
+    void initStaticEdges(int left, int right);
+    void clear();
+    // The view fitted a new rectangle: the layer's bounding rectangle follows it.
+    void fittedRectChanged();
+
+public slots:
+    void setLaneCoordinates(const QList<double>& coordinates);
+
+private:
+    TarnDefectMapProductItem* _productItem = nullptr;
+    TarnDefectMapLayerItem* _layerItem = nullptr;
+    TarnDefectMapView* _view = nullptr;
+};
+
+#endif // TARNDEFECTMAPSCENE_H
