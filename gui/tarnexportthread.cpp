@@ -1,6 +1,8 @@
 #include "gui/tarnexportthread.h"
 
 #include "gui/tarnapplication.h"
+#include "gui/tarnguilog.h"
+#include "gui/tarnprintqueue.h"
 #include "gui/tarnproductreportimage.h"
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
@@ -215,38 +217,62 @@ void TarnExportThread::writeCsv(const QString& path, const Job& job, bool flipX,
 void TarnExportThread::writePage(const QString& baseName, const Job& job, bool savePdf, bool print, bool flipX,
                                  bool flipY)
 {
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
-    printer.setResolution(300);
-    const QRect page = printer.pageLayout().paintRectPixels(300);
-    if (page.isEmpty())
-        return;
-    // The page is drawn on the printer itself rather than through an image: the same
-    // layout, with its text kept as text.
-    const auto paint = [&]() {
+    // One printer per output: a printer switched from PDF to native output keeps PDF mode
+    // and the PDF's file name when no print service answers, and would overwrite the PDF.
+    const auto paint = [&](QPrinter& printer) {
+        const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
         QPainter painter;
-        if (!painter.begin(&printer))
+        if (page.isEmpty() || !painter.begin(&printer))
             return false;
+        // The page is drawn on the printer itself rather than through an image: the same
+        // layout, with its text kept as text.
         TarnProductReportImage::paint(&painter, job.first.codeText, job.first, page.size(), flipX, flipY);
         return painter.end();
     };
     if (savePdf) {
         const QString path = createUniqueName(baseName, QStringLiteral(".pdf"));
+        QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        printer.setResolution(300);
-        if (!paint())
+        setUpPage(printer);
+        if (!paint(printer))
             emit exportError(tr("Could not write pdf file %1.").arg(path));
     }
     if (print) {
-        const QString name = QPrinterInfo::defaultPrinterName();
-        printer.setOutputFileName(QString());
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(name);
-        printer.setResolution(300);
-        if (name.isEmpty() || !printer.isValid() || !paint())
+        const QString reason = printPage(paint);
+        if (!reason.isEmpty()) {
+            TarnGui::logWarning(QStringLiteral("Report of %1 not printed: %2").arg(job.first.codeText, reason));
             emit exportError(tr("Could not print %1.").arg(job.first.codeText));
+        }
     }
+}
+
+void TarnExportThread::setUpPage(QPrinter& printer)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    printer.setResolution(300);
+}
+
+QString TarnExportThread::printPage(const std::function<bool(QPrinter&)>& paint)
+{
+    const QString name = QPrinterInfo::defaultPrinterName();
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    if (name.isEmpty() || printer.outputFormat() != QPrinter::NativeFormat)
+        return QStringLiteral("no default printer");
+    printer.setPrinterName(name);
+    if (!printer.isValid())
+        return QStringLiteral("printer %1 is not valid").arg(name);
+    // QPrinter hands a page to a stopped queue, or one that refuses jobs, and still ends
+    // with success: ask the queue first, and the print system after the page went.
+    QString reason = TarnPrintQueue::unavailableReason(name);
+    if (!reason.isEmpty())
+        return reason;
+    setUpPage(printer);
+    if (!paint(printer))
+        return QStringLiteral("the page could not be drawn for printer %1").arg(name);
+    reason = TarnPrintQueue::lastRequestError();
+    return reason.isEmpty() ? QString() : QStringLiteral("printer %1: %2").arg(name, reason);
 }

@@ -14,6 +14,10 @@
  * Files: directory/[name_]code.csv and .pdf, never overwriting (numbered suffixes); the
  * code part of the name is made safe, so that no product code leaves the folder.
  *
+ * Printing goes to the default printer. A file that cannot be written and a page that the
+ * print system does not take (no printer, a stopped queue, one that refuses jobs) are
+ * reported through exportError; the run goes on with the next output and pair.
+ *
  * Thread safety: the queue is guarded by a mutex, the running flag is atomic; the
  * signals are emitted from the export thread.
  */
@@ -31,6 +35,9 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
+
+class QPrinter;
 
 class TARNGUI_EXPORT TarnExportThread : public QThread
 {
@@ -70,6 +77,10 @@ private:
     void exportOne(const Job& job);
     void writeCsv(const QString& path, const Job& job, bool flipX, bool flipY);
     void writePage(const QString& baseName, const Job& job, bool savePdf, bool print, bool flipX, bool flipY);
+    static void setUpPage(QPrinter& printer);
+    // Prints one page on the default printer with paint(); empty when the print system
+    // took it, else why not.
+    static QString printPage(const std::function<bool(QPrinter&)>& paint);
 
     std::atomic<bool> _bRunning{false};
     QMutex _mutex;

@@ -12,7 +12,7 @@ packages=(
   libbenchmark-dev
   postgresql postgresql-client libpq-dev
   nginx-light
-  poppler-utils cups printer-driver-cups-pdf imagemagick
+  poppler-utils cups libcups2-dev printer-driver-cups-pdf imagemagick
   xauth xvfb
 )
 

@@ -1,18 +1,23 @@
 // The export thread writes the report files of snapshots taken by hand; the CSV lines
-// are compared whole, the PDF is read back with pdftotext.
+// are compared whole, the PDF and the printed page (through a print server the test
+// starts) are read back with pdftotext.
 #include "gui/tarnexportthread.h"
 #include "gui/tarnproductreportimage.h"
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
+#include "tests/support/cupstestserver.h"
+#include "tests/support/gui/guiscreenshot.h"
+#include "tests/support/popplertools.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <memory>
 
 #include <cmath>
 
@@ -41,6 +46,15 @@ TarnProductReport report(const QString& code, QList<TarnProductReport::Defect> d
     return r;
 }
 
+// More defects than the report's table has rows, the first of them with a class.
+QList<TarnProductReport::Defect> sixtyTwoDefects()
+{
+    QList<TarnProductReport::Defect> defects;
+    for (int i = 0; i < 62; ++i)
+        defects.append(defect(150 + i * 25, 60 * i + 10, i == 0 ? QStringLiteral("Scratch") : QString()));
+    return defects;
+}
+
 QStringList lines(const QString& path)
 {
     QFile file(path);
@@ -56,6 +70,25 @@ class TestTarnExportThread : public QObject
     Q_OBJECT
 
 private:
+    // The print server of the printing tests, started once; null when it cannot run
+    // (the reason in _printServerError).
+    CupsTestServer* printServer()
+    {
+        if (!_printServer && _printServerError.isEmpty()) {
+            auto server = std::make_unique<CupsTestServer>();
+            if (server->start()) {
+                server->useInThisProcess();
+                _printServer = std::move(server);
+            } else {
+                _printServerError = QStringLiteral("no print server: %1").arg(server->errorString());
+            }
+        }
+        return _printServer.get();
+    }
+
+    std::unique_ptr<CupsTestServer> _printServer;
+    QString _printServerError;
+
     // Runs one export and waits for its end; the signals are given back.
     void run(TarnExportThread& thread, const QList<QPair<TarnProductReport, QVariantMap>>& jobs,
              QList<int>* progress = nullptr, QStringList* errors = nullptr)
@@ -165,36 +198,94 @@ private slots:
 
     void pdfPageReadsBack()
     {
-        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-        if (pdftotext.isEmpty())
-            QFAIL("pdftotext (poppler-utils) is not installed: scripts/setup.sh installs it");
+        if (const QString missing = PopplerTools::missing(); !missing.isEmpty())
+            QFAIL(qPrintable(missing));
         QTemporaryDir dir;
         TarnExportThread thread;
-        QList<TarnProductReport::Defect> defects;
-        for (int i = 0; i < 62; ++i)
-            defects.append(defect(150 + i * 25, 60 * i + 10, i == 0 ? QStringLiteral("Scratch") : QString()));
-        run(thread, {{report("ROLL42", defects), {{"directory", dir.path()}, {"savePDF", true}}}});
+        run(thread, {{report("ROLL42", sixtyTwoDefects()), {{"directory", dir.path()}, {"savePDF", true}}}});
         const QString pdf = dir.path() + "/ROLL42.pdf";
         QVERIFY(QFileInfo::exists(pdf));
-        QProcess process;
-        process.start(pdftotext, {"-layout", pdf, "-"});
-        QVERIFY(process.waitForFinished(30000));
-        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        const QString text = PopplerTools::text(pdf);
         for (const char* expected : {"ROLL42", "ID", "CLASS", "Scratch", "Unknown", "60"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
-        QProcess info;
-        info.start(QStandardPaths::findExecutable("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
-        // Looked at as an operator would: the first page as an image beside the test log.
-        QProcess::execute("pdftoppm", {"-png", "-r", "50", "-singlefile", pdf, QDir::tempPath() + "/tarn_export_report"});
+        QCOMPARE(PopplerTools::pageCount(pdf), 1);
+        // Looked at as an operator would: the first page as an image beside the screenshots.
+        QVERIFY(PopplerTools::renderFirstPage(pdf, GuiScreenshot::directory() + "/tarn_export_report.png"));
+    }
+
+    // The page goes to the default printer of a print server of the test's own; what the
+    // queue received is read back as the printed page.
+    void printedPageIsTheReportPage()
+    {
+        if (const QString missing = PopplerTools::missing(); !missing.isEmpty())
+            QFAIL(qPrintable(missing));
+        CupsTestServer* server = printServer();
+        if (!server)
+            QSKIP(qPrintable(_printServerError));
+        QTemporaryDir dir;
+        TarnExportThread thread;
+        const int before = server->completedJobCount();
+        QStringList errors;
+        run(thread, {{report("ROLL43", sixtyTwoDefects()), {{"directory", dir.path()}, {"savePDF", true}, {"print", true}}}},
+            nullptr, &errors);
+        QCOMPARE(errors, QStringList());
+        QVERIFY2(server->waitUntilIdle(), qPrintable(server->errorString()));
+        QCOMPARE(server->completedJobCount(), before + 1);
+        const QString printed = server->printedFile();
+        QCOMPARE(PopplerTools::pageCount(printed), 1);
+        const QString text = PopplerTools::text(printed);
+        for (const char* expected : {"ROLL43", "CLASS", "Scratch", "60"})
+            QVERIFY2(text.contains(QLatin1String(expected)), expected);
+        // The printed page is the PDF page, and the PDF was not overwritten by the print.
+        QCOMPARE(text, PopplerTools::text(dir.path() + "/ROLL43.pdf"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ROLL43.pdf"});
+        QVERIFY(PopplerTools::renderFirstPage(printed, GuiScreenshot::directory() + "/tarn_export_printed.png"));
+    }
+
+    void failingQueueIsReported_data()
+    {
+        QTest::addColumn<bool>("accepting");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("refuses jobs") << false << true;
+        QTest::newRow("stopped") << true << false;
+    }
+    void failingQueueIsReported()
+    {
+        QFETCH(bool, accepting);
+        QFETCH(bool, enabled);
+        CupsTestServer* server = printServer();
+        if (!server)
+            QSKIP(qPrintable(_printServerError));
+        QVERIFY2(server->setAcceptingJobs(accepting) && server->setEnabled(enabled), qPrintable(server->errorString()));
+        const auto restore = qScopeGuard([server] {
+            server->setAcceptingJobs(true);
+            server->setEnabled(true);
+        });
+        const int before = server->completedJobCount();
+        QTemporaryDir dir;
+        TarnExportThread thread;
+        QStringList errors;
+        QList<int> progress;
+        run(thread, {{report("R8"), {{"directory", dir.path()}, {"savePDF", true}, {"print", true}}},
+                     {report("R9"), {{"directory", dir.path()}, {"saveCSV", true}}}},
+            &progress, &errors);
+        QCOMPARE(errors, QStringList{QStringLiteral("Could not print R8.")});
+        QCOMPARE(progress, (QList<int>{50, 100}));
+        // The other outputs of the run are written, and no page waits in the queue to
+        // come out later, unannounced.
+        QVERIFY(QFileInfo::exists(dir.path() + "/R8.pdf"));
+        QVERIFY(QFileInfo::exists(dir.path() + "/R9.csv"));
+        QVERIFY2(server->waitUntilIdle(1000), qPrintable(server->errorString()));
+        QCOMPARE(server->completedJobCount(), before);
     }
 
     void failingPrinterIsReported()
     {
         // No print server answers here: the print cannot go anywhere and must say so,
         // while the PDF of the same pair is still written.
+        _printServer.reset();
         qputenv("CUPS_SERVER", QFile::encodeName(QDir::tempPath() + "/no-cups-here.sock"));
+        const auto restore = qScopeGuard([] { qunsetenv("CUPS_SERVER"); });
         QTemporaryDir dir;
         TarnExportThread thread;
         QStringList errors;

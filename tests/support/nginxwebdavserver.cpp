@@ -1,12 +1,11 @@
 #include "tests/support/nginxwebdavserver.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/loopbackport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
 namespace {
@@ -14,24 +13,6 @@ namespace {
 constexpr int startAttempts = 5;
 constexpr int startTimeoutMilliseconds = 10000;
 constexpr int stopTimeoutMilliseconds = 5000;
-
-// A port that nobody listens on at this moment.
-quint16 freeLoopbackPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
-
-bool acceptsConnections(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    const bool connected = socket.waitForConnected(200);
-    socket.abort();
-    return connected;
-}
 
 } // namespace
 
@@ -75,7 +56,7 @@ bool NginxWebDavServer::start()
             _error = QStringLiteral("cannot create a temporary folder");
             return false;
         }
-        const quint16 port = freeLoopbackPort();
+        const quint16 port = LoopbackPort::freePort();
         if (port == 0) {
             _error = QStringLiteral("no free loopback port");
             return false;
@@ -120,7 +101,7 @@ bool NginxWebDavServer::startOnce(quint16 port, bool* portTaken)
             _process.reset();
             return false;
         }
-        if (acceptsConnections(port)) {
+        if (LoopbackPort::acceptsConnections(port)) {
             _port = port;
             return true;
         }
@@ -168,13 +149,7 @@ QString NginxWebDavServer::configuration(quint16 port) const
 void NginxWebDavServer::stop()
 {
     if (_process) {
-        if (_process->state() != QProcess::NotRunning) {
-            _process->terminate();
-            if (!_process->waitForFinished(stopTimeoutMilliseconds)) {
-                _process->kill();
-                _process->waitForFinished(stopTimeoutMilliseconds);
-            }
-        }
+        ChildProcess::stop(*_process, stopTimeoutMilliseconds);
         _process.reset();
     }
     _port = 0;

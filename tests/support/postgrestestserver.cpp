@@ -1,13 +1,12 @@
 #include "tests/support/postgrestestserver.h"
+#include "tests/support/loopbackport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QThread>
 
 #include <algorithm>
@@ -32,14 +31,6 @@ QStringList asServerUser(const QStringList& command)
         return command;
     return QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")}
            + command;
-}
-
-quint16 freeLoopbackPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
 }
 
 bool handToPostgres(const QString& path)
@@ -169,7 +160,7 @@ bool PostgresTestServer::start()
     if (_port != 0)
         return startOnce(&portTaken);
     for (int attempt = 0; attempt < 5; ++attempt) {
-        _port = freeLoopbackPort();
+        _port = LoopbackPort::freePort();
         if (_port == 0) {
             _error = QStringLiteral("no free loopback port");
             return false;
