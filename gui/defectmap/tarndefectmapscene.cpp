@@ -55,10 +55,11 @@ void TarnDefectMapScene::updateLength(int length)
         return;
     QRectF rect = sceneRect();
     if (rect.height() < length) {
-        rect.setHeight(length);
-        setSceneRect(rect);
+        // The product first: the view refits to it when the scene announces its new rectangle.
         _productItem->updateHeight(length);
         _layerItem->updateGeometry();
+        rect.setHeight(length);
+        setSceneRect(rect);
     }
 }
 

@@ -138,6 +138,8 @@ void TarnDefectMapView::setViewMode(int mode)
     }
     emit viewModeChanged(mode);
     updateView(true);
+    // Scroll bars that came or went resized the viewport, and the resize let the bar speak again.
+    _scrollBar->blockSignals(true);
     if (mode == 1) {
         setAutoScrollState(false);
         updateHorizontalStartValue();
@@ -213,6 +215,7 @@ void TarnDefectMapView::mousePressEvent(QMouseEvent* event)
     }
     _pressed = true;
     _pressPosition = event->position();
+    event->accept();
 }
 
 void TarnDefectMapView::mouseMoveEvent(QMouseEvent* event)
