@@ -1,0 +1,95 @@
+/*
+ * TarnProductTableWidget: the product list of the supervision page: one row per product
+ * the observation model holds, oldest at the top (start and end time, length, defect
+ * count, product code). The operator sets product codes in place, for one product or for
+ * it and every product below it with advancing codes (Tarn::nextProductCode), opens a
+ * product by double-clicking its row (productClicked) and exports the selected products
+ * through the save-products dialog. Every code set is announced once per product by
+ * productCodeChanged(id, code), which reaches the model here and the engine through the
+ * supervision page.
+ *
+ * Rows: row r always shows the product of list entry r. New products are appended;
+ * rows go when the model drops their products (at its next delete, remove or add signal).
+ * The running product's length, count and code are refreshed every second.
+ *
+ * The code editor belongs to the product it was opened on, not to its row: rows that go
+ * while it is open move it with its product, and when its own product goes it is closed
+ * without announcing anything. A report from an editor that is not the open one is
+ * ignored. A click elsewhere closes an open editor, keeping the typed text in the cell
+ * without announcing it.
+ *
+ * The model is held weakly: when the application deletes it, the table empties itself.
+ *
+ * Thread: GUI thread only.
+ */
+#ifndef TARNPRODUCTTABLEWIDGET_H
+#define TARNPRODUCTTABLEWIDGET_H
+
+#include "gui/tarnabstractobservationmodel.h"
+#include "gui/tarnproductiterator.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+namespace Ui {
+class ProductTableWidget;
+}
+class TarnTableEditWidget;
+class TarnTableWidget;
+
+class TarnProductTableWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum Column { StartTimeColumn = 0, EndTimeColumn, LengthColumn, DefectCountColumn, ProductCodeColumn };
+
+    explicit TarnProductTableWidget(QWidget* parent = nullptr);
+    ~TarnProductTableWidget() override;
+
+    void setObservationModel(TarnAbstractObservationModel* model);
+    TarnAbstractObservationModel* observationModel() const { return _pModel; }
+    TarnTableWidget* tableWidget() const;
+    // The open code editor, or null.
+    TarnTableEditWidget* editor() const { return _pEditor; }
+    int rowCount() const { return int(_products.size()); }
+    TarnProductIterator product(int row) const { return _products.value(row); }
+
+signals:
+    void productClicked(TarnProductIterator it);
+    void productCodeChanged(Tarn::ProductId id, QString code);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void checkData(Tarn::ProductId id);
+    void startProduct();
+    void finishProduct();
+    void cellClicked(int row, int column);
+    void cellDoubleClicked(int row, int column);
+    void editingFinished(int row, int column, QString text, bool updateAll);
+    void saveProducts();
+    void updateLastProduct();
+    void checkOldEditWidget();
+
+private:
+    void addRow(const TarnProductIterator& it);
+    void setCellText(int row, int column, const QString& text);
+    void setCode(int row, const QString& code);
+    // The row of the product the editor was opened on, or -1 when it is gone.
+    int editedRow() const;
+
+    Ui::ProductTableWidget* _ui;
+    QPointer<TarnAbstractObservationModel> _pModel;
+    QList<TarnProductIterator> _products;
+    QPointer<TarnTableEditWidget> _pEditor;
+    Tarn::ProductId _editProductId = Tarn::invalidProductId;
+    int _iEditRow = -1;
+    int _iEditColumn = -1;
+    QTimer _updateTimer;
+};
+
+#endif // TARNPRODUCTTABLEWIDGET_H
