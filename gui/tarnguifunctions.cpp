@@ -2,6 +2,7 @@
 
 #include "core/classification/tarnclassinfo.h"
 #include "core/tarn.h"
+#include "core/tarndatamap.h"
 #include "core/tarnunits.h"
 #include "gui/tarnguimeasurebarformatter.h"
 
@@ -197,3 +198,27 @@ QString languageName(QLocale::Language language)
 }
 
 } // namespace TarnGui
+
+double TarnGui::doubleData(const TarnDataMap& data, int role, double fallback)
+{
+    const JivVariant value = data.data(role);
+    return value.type() == JivVariant::Double ? value.value<double>() : fallback;
+}
+
+int TarnGui::intData(const TarnDataMap& data, int role, int fallback)
+{
+    const JivVariant value = data.data(role);
+    return value.type() == JivVariant::Int ? value.value<int>() : fallback;
+}
+
+QString TarnGui::stringData(const TarnDataMap& data, int role, const QString& fallback)
+{
+    const JivVariant value = data.data(role);
+    return value.type() == JivVariant::String ? value.value<QString>() : fallback;
+}
+
+QStringList TarnGui::stringListData(const TarnDataMap& data, int role)
+{
+    const JivVariant value = data.data(role);
+    return value.type() == JivVariant::StringList ? value.value<QStringList>() : QStringList();
+}

@@ -31,6 +31,7 @@
 #include <QVariant>
 
 class TarnClassInfo;
+class TarnDataMap;
 
 namespace TarnGui {
 
@@ -70,6 +71,13 @@ TARNGUI_EXPORT void saveWebImage(const QImage& image);
 // leading "U.S. " dropped; English is "English" (Qt's own name for it is "American
 // English").
 TARNGUI_EXPORT QString languageName(QLocale::Language language);
+
+// A value of an observation's data map when it has the expected type, else the fallback:
+// the views trust no other type under a role (a peer or a store may send anything).
+TARNGUI_EXPORT double doubleData(const TarnDataMap& data, int role, double fallback = 0.0);
+TARNGUI_EXPORT int intData(const TarnDataMap& data, int role, int fallback = 0);
+TARNGUI_EXPORT QString stringData(const TarnDataMap& data, int role, const QString& fallback = QString());
+TARNGUI_EXPORT QStringList stringListData(const TarnDataMap& data, int role);
 
 } // namespace TarnGui
 

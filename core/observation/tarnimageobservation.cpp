@@ -209,6 +209,11 @@ JivVariant TarnImageObservation::image() const
     return record()->image;
 }
 
+bool TarnImageObservation::hasPendingImage() const
+{
+    return !record()->imageUri.isEmpty() && !record()->image.isValid();
+}
+
 void TarnImageObservation::readRemoteImage() const
 {
     if (record()->imageUri.isEmpty() || record()->image.isValid())
@@ -228,17 +233,23 @@ void TarnImageObservation::readRemoteImage() const
         }
         // The record is ours to replace here, const or not (the handle's record pointer
         // is mutable for exactly this).
-        auto* self = const_cast<TarnImageObservation*>(this);
-        if (picture.format() == QImage::Format_ARGB32)
-            self->setRoiMask(picture);
-        Jiv::convertToGray(picture);
-        JivQImage<uchar>* wrapper = JivQImage<uchar>::create(picture);
-        const JivMatrix<uchar> pixels = wrapper->matrix();
-        delete wrapper;
-        self->setImage(JivVariant(pixels));
+        const_cast<TarnImageObservation*>(this)->setStoredPicture(picture);
     } catch (const JivException& failure) {
         logCritical(QCoreApplication::translate("TarnImageObservation", "Could not read %1: %2").arg(address, failure.message()));
     }
+}
+
+void TarnImageObservation::setStoredPicture(QImage picture)
+{
+    if (picture.isNull())
+        return;
+    if (picture.format() == QImage::Format_ARGB32)
+        setRoiMask(picture);
+    Jiv::convertToGray(picture);
+    JivQImage<uchar>* wrapper = JivQImage<uchar>::create(picture);
+    const JivMatrix<uchar> pixels = wrapper->matrix();
+    delete wrapper;
+    setImage(JivVariant(pixels));
 }
 
 void TarnImageObservation::setImage(const JivVariant& image)

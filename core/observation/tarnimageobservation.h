@@ -101,11 +101,18 @@ public:
     JivVariant image() const;
     // Reads a pending picture (see above); nothing unless an address is set and no image held.
     void readRemoteImage() const;
+    // Whether the picture is pending: an address is set and no image held. Reads nothing.
+    bool hasPendingImage() const;
 
     // Stores the image (also an invalid one) and clears the address; a matrix sets width
     // and length to its columns and rows.
     void setImage(const JivVariant& image);
     void setImageUri(const QString& uri);
+    // Stores a picture as the image store keeps it (a decoded PNG): an ARGB32 picture also
+    // gives the mask ROI from its alpha channel, then the picture becomes the 8-bit grey
+    // image and the address is cleared. A null picture changes nothing. The lazy read ends
+    // here; so does a reader that fetched the file elsewhere (another thread).
+    void setStoredPicture(QImage picture);
     void setRoi(const JivMatrix<int>& roi);
     void setRoi(int x, int y, int width, int height);
     void setRoi(const JivRectangle<int>& rectangle);

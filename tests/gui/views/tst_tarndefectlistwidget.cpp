@@ -1,0 +1,421 @@
+// The defect tiles and the defect list: what a tile shows of its defect (classes, ages,
+// acknowledgement style, dimming, clicks), and how the list follows a model: the initial
+// walk with its product-change tiles, live appends, trimming by rows and single tiles, tiles
+// of released defects, the data-state texts, the zoom kept in the settings, queued clicks,
+// and a model that goes away under the list.
+#include "gui/tarnapplication.h"
+#include "gui/tarndefectlabel.h"
+#include "gui/tarndefectlistwidget.h"
+#include "gui/tarndefectlistwidgetcontent.h"
+#include "gui/tarndefectwidget.h"
+#include "gui/tarnproductchangewidget.h"
+#include "core/tarnproductid.h"
+#include "core/tarnunits.h"
+#include "tests/support/gui/guiscreenshot.h"
+#include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/support/tarngui/viewtestmodel.h"
+
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QSettings clientSettings()
+{
+    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+}
+
+// A list with this zoom and size, not shown (so no resize event rewrites the zoom).
+std::unique_ptr<TarnDefectListWidget> makeList(double factor, const QSize& size)
+{
+    clientSettings().setValue(QStringLiteral("defectWidthFactor"), factor);
+    auto list = std::make_unique<TarnDefectListWidget>();
+    list->resize(size);
+    return list;
+}
+
+// The tiles as "d<product>.<index>" and "c" for a change tile.
+QStringList describe(const TarnDefectListWidget& list)
+{
+    QStringList names;
+    for (TarnAbstractDefectWidget* tile : list.tiles()) {
+        if (tile->type() == TarnAbstractDefectWidget::ProductChangeTile) {
+            names.append(QStringLiteral("c"));
+            continue;
+        }
+        const TarnDefectIterator defect = static_cast<TarnDefectWidget*>(tile)->defect();
+        const Tarn::ProductId first = ViewTestModel::productId(0);
+        const int product = int(Tarn::toDateTime(first).secsTo(Tarn::toDateTime(defect->productId())) / 60);
+        names.append(QStringLiteral("d%1.%2").arg(product).arg(defect->index()));
+    }
+    return names;
+}
+
+QStringList range(int product, int first, int end)
+{
+    QStringList names;
+    for (int i = first; i < end; ++i)
+        names.append(QStringLiteral("d%1.%2").arg(product).arg(i));
+    return names;
+}
+
+QString labelText(QWidget* widget, const char* name)
+{
+    QLabel* label = widget->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+} // namespace
+
+class TstTarnDefectListWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- Tiles ----
+
+    void aTileShowsTheFirstClassAndABoxPerClass_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("colors");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("two classes") << QStringList{"Hole", "Spot"} << QStringList{"#ff0000", "#00ff00"} << "Hole"
+                                     << QStringList{"background: #ff0000", "background: #00ff00"};
+        QTest::newRow("no class data") << QStringList() << QStringList() << "Undefined" << QStringList{"background: #777"};
+    }
+
+    void aTileShowsTheFirstClassAndABoxPerClass()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, colors);
+        QFETCH(QString, title);
+        QFETCH(QStringList, boxes);
+        ViewTestModel model;
+        ViewTestModel::Defect spec;
+        spec.classNames = names;
+        spec.classColors = colors;
+        spec.diameter = 2.5;
+        model.feed(QList<ViewTestModel::Defect>{spec});
+        TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
+        tile.setFixedSize(88, 132);
+        tile.show();
+        QCOMPARE(labelText(&tile, "_pTitleLabel"), title);
+        QStringList sheets;
+        for (QFrame* box : tile.findChildren<QFrame*>(QStringLiteral("colorBox")))
+            sheets.append(box->styleSheet());
+        QCOMPARE(sheets, boxes);
+        QCOMPARE(labelText(&tile, "_pDiameterLabel"), Tarn::lengthToString(2.5, -1));
+        QCOMPARE(tile.type(), 0);
+        QCOMPARE(TarnProductChangeWidget().type(), 1);
+    }
+
+    void ageTexts_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59 s") << 59 << "just now";
+        QTest::newRow("60 s") << 60 << "1 min ago";
+        QTest::newRow("3599 s") << 3599 << "59 min ago";
+        QTest::newRow("3600 s") << 3600 << "1 h ago";
+        QTest::newRow("86399 s") << 86399 << "23 h ago";
+        QTest::newRow("86400 s") << 86400 << "1 d ago";
+        QTest::newRow("future") << -30 << "just now";
+    }
+
+    void ageTexts()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        const QDateTime detected(QDate(2026, 6, 24), QTime(13, 0), Qt::UTC);
+        ViewTestModel model;
+        ViewTestModel::Defect spec;
+        spec.time = detected;
+        model.feed(QList<ViewTestModel::Defect>{spec});
+        TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
+        tile.updateTime(detected.addSecs(seconds));
+        QCOMPARE(labelText(&tile, "_pTimeLabel"), text);
+    }
+
+    void aReleasedDefectKeepsWhatItsTileShows()
+    {
+        auto model = std::make_unique<ViewTestModel>();
+        model->feed(QList<ViewTestModel::Defect>{ViewTestModel::Defect()});
+        TarnDefectWidget tile(model->lastDefect(Tarn::invalidProductId));
+        tile.setFixedSize(88, 132);
+        tile.show();
+        QVERIFY(tile.imageLabel()->isImageAvailable());
+        const QString age = labelText(&tile, "_pTimeLabel");
+        model.reset();
+        tile.setFixedSize(100, 150);
+        tile.updateTime(QDateTime::currentDateTimeUtc().addDays(3));
+        QVERIFY(tile.imageLabel()->isImageAvailable());
+        QCOMPARE(labelText(&tile, "_pTimeLabel"), age);
+    }
+
+    void theAcknowledgementStyleAppliesAtOnce()
+    {
+        ViewTestModel model;
+        model.feed(QList<ViewTestModel::Defect>{ViewTestModel::Defect()});
+        TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
+        tile.setObjectName(QStringLiteral("defectWidget"));
+        tile.setStyleSheet(QStringLiteral("#defectWidget { background: white }"
+                                          "#defectWidget[acknowledgementState=\"1\"] { background: red }"));
+        tile.setFixedSize(88, 132);
+        tile.show();
+        QCOMPARE(tile.grab().toImage().pixel(1, 1), qRgb(255, 255, 255));
+        tile.setAcknowledgementState(1);
+        QCOMPARE(tile.acknowledgementState(), 1);
+        QCOMPARE(tile.grab().toImage().pixel(1, 1), qRgb(255, 0, 0));
+    }
+
+    void dimmingReachesThePictureAndAnimates()
+    {
+        ViewTestModel model;
+        model.feed(QList<ViewTestModel::Defect>{ViewTestModel::Defect()});
+        TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
+        tile.setBrightness(100, true);
+        QVERIFY(tile.brightness() > 100);
+        QTRY_COMPARE_WITH_TIMEOUT(tile.brightness(), 100, 3000);
+        QCOMPARE(tile.imageLabel()->brightness(), 100);
+        tile.setBrightness(255);
+        QCOMPARE(tile.imageLabel()->brightness(), 255);
+        tile.setDrawMask(true);
+        QVERIFY(tile.imageLabel()->drawMask());
+        QCOMPARE(tile.property("drawMask").toBool(), true);
+    }
+
+    void aPressWithAnyButtonEmitsTheTilesIterator()
+    {
+        ViewTestModel model;
+        model.feed(QList<ViewTestModel::Defect>{ViewTestModel::Defect()});
+        const TarnDefectIterator defect = model.lastDefect(Tarn::invalidProductId);
+        TarnDefectWidget tile(defect);
+        QSignalSpy clicked(&tile, &TarnDefectWidget::clicked);
+        QTest::mousePress(&tile, Qt::RightButton);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(clicked.at(0).at(0).value<TarnDefectIterator>() == defect);
+    }
+
+    // ---- The list ----
+
+    void theDefaultGridDropsTheOldestTileOneAtATime()
+    {
+        auto list = makeList(0.14, QSize(632, 250));
+        ViewTestModel model;
+        list->setObservationModel(&model);
+        QCOMPARE(list->defectFixedSize(), QSize(88, 132));
+        model.feed(ViewTestModel::defects(0, 7));
+        QCOMPARE(describe(*list), range(0, 1, 7));
+        model.feed(ViewTestModel::defects(0, 1, 7));
+        QCOMPARE(describe(*list), range(0, 2, 8));
+        QCOMPARE(list->tiles().first()->size(), QSize(88, 132));
+    }
+
+    void aFullGridOfSeveralRowsFreesAWholeRow()
+    {
+        // Tiles of 80 x 120: 4 columns and 3 rows in 400 x 400.
+        auto list = makeList(0.2, QSize(400, 400));
+        ViewTestModel model;
+        list->setObservationModel(&model);
+        // The product's change tile and 11 defects fill the grid; one more frees a row.
+        model.feed(ViewTestModel::defects(0, 11));
+        QCOMPARE(list->tiles().size(), 12);
+        model.feed(ViewTestModel::defects(0, 1, 11));
+        QCOMPARE(describe(*list), range(0, 3, 12));
+    }
+
+    void burstsLargerThanTheGridLeaveWhatTheTrimmingLeaves()
+    {
+        auto list = makeList(0.2, QSize(400, 400));
+        ViewTestModel model;
+        list->setObservationModel(&model);
+        // The change tile and 250 defects in ticks of 100, 100 and 50: rows of 4 go until
+        // 12 or fewer remain (101 leave 9, 9 + 100 leave 9, 9 + 50 leave 11).
+        model.feed(ViewTestModel::defects(0, 100));
+        QCOMPARE(describe(*list), range(0, 91, 100));
+        model.feed(ViewTestModel::defects(0, 100, 100));
+        QCOMPARE(describe(*list), range(0, 191, 200));
+        model.feed(ViewTestModel::defects(0, 50, 200));
+        QCOMPARE(describe(*list), range(0, 239, 250));
+    }
+
+    void theInitialWalkPutsChangeTilesBeforeTheirProducts()
+    {
+        ViewTestModel model;
+        model.feed(ViewTestModel::defects(0, 2));
+        model.feed(ViewTestModel::defects(1, 3));
+        auto list = makeList(0.05, QSize(1000, 1000));
+        list->setObservationModel(&model);
+        QCOMPARE(describe(*list), (QStringList{"d0.0", "d0.1", "c", "d1.0", "d1.1", "d1.2"}));
+        auto* change = static_cast<TarnProductChangeWidget*>(list->tiles().at(2));
+        QCOMPARE(change->timeText(), Tarn::dateTimeToString(model.lastProduct()->time()));
+        QCOMPARE(change->text(), QStringLiteral("Product changed"));
+        QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::DataVisible);
+    }
+
+    void theInitialWalkStopsAtFiftyTiles()
+    {
+        ViewTestModel model;
+        model.feed(ViewTestModel::defects(0, 30));
+        model.feed(ViewTestModel::defects(1, 30));
+        auto list = makeList(0.05, QSize(2000, 2000));
+        list->setObservationModel(&model);
+        // 30 of the newest product, its change tile and 19 of the older one.
+        QCOMPARE(describe(*list), range(0, 11, 30) + QStringList({"c"}) + range(1, 0, 30));
+    }
+
+    void aProductStartedLiveAppendsItsChangeTile()
+    {
+        ViewTestModel model;
+        auto list = makeList(0.05, QSize(1000, 1000));
+        list->setObservationModel(&model);
+        // Live, the first product starts with its change tile too.
+        model.feed(ViewTestModel::defects(0, 3));
+        QCOMPARE(describe(*list), QStringList({"c"}) + range(0, 0, 3));
+        model.feed(ViewTestModel::defects(1, 1));
+        QCOMPARE(describe(*list), QStringList({"c"}) + range(0, 0, 3) + QStringList({"c", "d1.0"}));
+    }
+
+    void releasedDefectsLeaveAndChangeTilesStay()
+    {
+        ViewTestModel model;
+        auto list = makeList(0.05, QSize(1000, 1000));
+        list->setObservationModel(&model);
+        model.feed(ViewTestModel::defects(0, 3));
+        model.feed(ViewTestModel::defects(1, 3));
+        // The current product keeps its newest defect only.
+        model.setProperty("maxDefectsPerProduct", 2);
+        model.feed(ViewTestModel::defects(1, 1, 3));
+        QCOMPARE(describe(*list), QStringList({"c"}) + range(0, 0, 3) + QStringList({"c", "d1.3"}));
+        QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::DataVisible);
+    }
+
+    void dataStateTexts()
+    {
+        auto list = makeList(0.05, QSize(1000, 1000));
+        QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::NoData);
+        QCOMPARE(list->content()->stateText(), QStringLiteral("No data to display."));
+        // A model without any product: nothing to walk, nothing to crash on.
+        ViewTestModel empty;
+        list->setObservationModel(&empty);
+        QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::NoData);
+        empty.feed(ViewTestModel::defects(0, 2));
+        QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::DataVisible);
+        for (TarnAbstractDefectWidget* tile : list->tiles())
+            tile->setVisibleState(false);
+        QMetaObject::invokeMethod(list.get(), "checkData");
+        QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::DataFiltered);
+        QCOMPARE(list->content()->stateText(), QStringLiteral("No data to display with selected filters."));
+        list->setObservationModel(nullptr);
+        QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::NoData);
+        QCOMPARE(list->tiles().size(), 0);
+    }
+
+    void zoomStaysWithinItsLimitsAndIsKept()
+    {
+        auto list = makeList(0.14, QSize(632, 250));
+        ViewTestModel model;
+        list->setObservationModel(&model);
+        model.feed(ViewTestModel::defects(0, 2));
+        clientSettings().remove(QStringLiteral("defectWidthFactor"));
+        list->fitToView();
+        QVERIFY(!clientSettings().contains(QStringLiteral("defectWidthFactor")));
+        for (int i = 0; i < 30; ++i)
+            list->zoomIn();
+        QVERIFY(list->widthFactor() >= 0.2 && list->widthFactor() < 0.2051);
+        QCOMPARE(clientSettings().value(QStringLiteral("defectWidthFactor")).toDouble(), list->widthFactor());
+        QCOMPARE(list->tiles().last()->size(), list->defectFixedSize());
+        clientSettings().remove(QStringLiteral("defectWidthFactor"));
+        list->zoomIn();
+        QVERIFY(!clientSettings().contains(QStringLiteral("defectWidthFactor")));
+        for (int i = 0; i < 60; ++i)
+            list->zoomOut();
+        QVERIFY(list->widthFactor() <= 0.05 && list->widthFactor() > 0.0449);
+        list->fitToView();
+        QCOMPARE(list->widthFactor(), 0.14);
+        list.reset();
+        QCOMPARE(clientSettings().value(QStringLiteral("defectWidthFactor")).toDouble(), 0.14);
+        // Read back by the next list, unchecked.
+        clientSettings().setValue(QStringLiteral("defectWidthFactor"), 0.3);
+        QCOMPARE(TarnDefectListWidget().widthFactor(), 0.3);
+    }
+
+    void aClickReachesTheListQueued()
+    {
+        ViewTestModel model;
+        model.feed(ViewTestModel::defects(0, 1));
+        auto list = makeList(0.14, QSize(632, 250));
+        list->setObservationModel(&model);
+        QSignalSpy clicked(list.get(), &TarnDefectListWidget::defectClicked);
+        QTest::mousePress(list->tiles().first(), Qt::LeftButton);
+        QCOMPARE(clicked.count(), 0);
+        QTRY_COMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).value<TarnDefectIterator>()->index(), 0);
+    }
+
+    void theMaskFlagReachesEveryDefectTile()
+    {
+        ViewTestModel model;
+        model.feed(ViewTestModel::defects(0, 2));
+        model.feed(ViewTestModel::defects(1, 1));
+        auto list = makeList(0.05, QSize(1000, 1000));
+        list->setObservationModel(&model);
+        list->setDrawDefectMask(true);
+        model.feed(ViewTestModel::defects(1, 1, 1));
+        for (TarnAbstractDefectWidget* tile : list->tiles())
+            if (tile->type() == 0)
+                QVERIFY(static_cast<TarnDefectWidget*>(tile)->drawMask());
+    }
+
+    void aDeletedModelCountsAsNone()
+    {
+        auto model = std::make_unique<ViewTestModel>();
+        model->feed(ViewTestModel::defects(0, 3));
+        auto list = makeList(0.05, QSize(1000, 1000));
+        list->setObservationModel(model.get());
+        model.reset();
+        QCOMPARE(list->observationModel(), nullptr);
+        // Ages and acknowledgement states of tiles whose defects are gone.
+        QMetaObject::invokeMethod(list.get(), "updateTimes");
+        QMetaObject::invokeMethod(list.get(), "checkAcknowledgementStates");
+        QMetaObject::invokeMethod(list.get(), "startProduct");
+        ViewTestModel other;
+        list->setObservationModel(&other);
+        QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::NoData);
+    }
+
+    void screenshot()
+    {
+        ViewTestModel model;
+        QList<ViewTestModel::Defect> specs = ViewTestModel::defects(0, 3);
+        specs[0].classNames = QStringList{"Hole", "Spot"};
+        specs[0].classColors = QStringList{"#d02020", "#2060d0"};
+        specs[1].mask = true;
+        specs[2].picture = QSize();
+        model.feed(specs);
+        QList<ViewTestModel::Defect> next = ViewTestModel::defects(1, 3);
+        next[0].mask = true;
+        next[1].classNames = QStringList{"Streak"};
+        next[1].classColors = QStringList{"#20a040"};
+        model.feed(next);
+        auto list = makeList(0.14, QSize(900, 260));
+        list->setObservationModel(&model);
+        list->setDrawDefectMask(true);
+        list->setStyleSheet(QStringLiteral("#colorBox { min-width: 10px; max-width: 10px; min-height: 10px; }"
+                                           "#defectWidget { border: 1px solid #999; }"));
+        QVERIFY(!GuiScreenshot::save(list.get(), QStringLiteral("defectlist")).isEmpty());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TarnApplicationFixture fixture(argv[0]);
+    TstTarnDefectListWidget test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tarndefectlistwidget.moc"
