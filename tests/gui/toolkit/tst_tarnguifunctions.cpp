@@ -8,6 +8,7 @@
 #include "gui/tarnapplication.h"
 #include "gui/tarnguifunctions.h"
 #include "gui/tarnobservationmodel.h"
+#include "tests/support/gui/localescope.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
@@ -23,17 +24,6 @@ JivMatrix<int> column(const QList<int>& values)
 {
     return JivMatrix<int>(int(values.size()), 1, values);
 }
-
-// Switches the default locale for one test and back.
-class LocaleScope
-{
-public:
-    explicit LocaleScope(const QLocale& locale) : _saved(QLocale()) { QLocale::setDefault(locale); }
-    ~LocaleScope() { QLocale::setDefault(_saved); }
-
-private:
-    QLocale _saved;
-};
 
 const QLocale metric(QLocale::English, QLocale::Ireland);
 const QLocale imperial(QLocale::English, QLocale::UnitedStates);
