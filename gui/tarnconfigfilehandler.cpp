@@ -16,7 +16,23 @@ QStringList splitAtSpaces(const QString& text)
     return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
 }
 
+QString& chosenFilePath()
+{
+    static QString path;
+    return path;
+}
+
 } // namespace
+
+void TarnConfigFileHandler::setFilePath(const QString& path)
+{
+    chosenFilePath() = path;
+}
+
+QString TarnConfigFileHandler::filePath()
+{
+    return chosenFilePath().isEmpty() ? Jiv::applicationBasePath() + QStringLiteral("/config.ini") : chosenFilePath();
+}
 
 TarnConfigFileHandler::TarnConfigFileHandler()
 {
@@ -36,7 +52,7 @@ TarnConfigFileHandler::TarnConfigFileHandler()
     for (const auto& row : defaultPages)
         _pageTable.insert(QLatin1String(row[0]), QLatin1String(row[1]));
 
-    const QString path = Jiv::applicationBasePath() + QStringLiteral("/config.ini");
+    const QString path = filePath();
     if (QFileInfo::exists(path))
         read(path);
 }

@@ -36,6 +36,12 @@ class TARNGUI_EXPORT TarnConfigFileHandler
 public:
     TarnConfigFileHandler();
     ~TarnConfigFileHandler();
+
+    // The file that handlers made from now on read: by default (an empty path)
+    // "config.ini" in the application base path. A host that offers more than one
+    // configuration sets it before it makes TarnApplication.
+    static void setFilePath(const QString& path);
+    static QString filePath();
     TarnConfigFileHandler(const TarnConfigFileHandler&) = delete;
     TarnConfigFileHandler& operator=(const TarnConfigFileHandler&) = delete;
 

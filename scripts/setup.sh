@@ -13,7 +13,7 @@ packages=(
   postgresql postgresql-client libpq-dev
   nginx-light
   poppler-utils cups libcups2-dev printer-driver-cups-pdf imagemagick
-  xauth xvfb
+  xauth xvfb xdotool
 )
 
 sudo_cmd=()

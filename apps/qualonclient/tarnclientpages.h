@@ -1,0 +1,40 @@
+/*
+ * TarnClientPages: which pages the client program offers and how it makes them.
+ *
+ * The page keys are the eleven of the default page table in their order (home, set-up,
+ * classifiers, outputs, supervision), then the further keys the configuration file's
+ * [resourceNames] group adds (the export settings page has no default key), each shown
+ * unless [pagesVisibility] hides it and only when the page table names a class for it. A
+ * page is made by its class name through the class registry, as a parentless QWidget;
+ * a class that no loaded plug-in registers gives a placeholder that says so, so that a
+ * missing plug-in is visible rather than a page silently left out.
+ *
+ * A value type over TarnApplication's configuration; GUI thread only.
+ */
+#ifndef TARNCLIENTPAGES_H
+#define TARNCLIENTPAGES_H
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class TarnClientPages
+{
+public:
+    // configFile: the configuration file TarnApplication read (for the added keys).
+    explicit TarnClientPages(const QString& configFile);
+
+    QStringList keys() const { return _keys; }
+    QString className(const QString& key) const;
+    // The name on the page's navigation button, translated.
+    static QString title(const QString& key);
+    // The page, or a placeholder naming the missing class; the caller owns it.
+    QWidget* create(const QString& key) const;
+    static bool isPlaceholder(const QWidget* page);
+
+private:
+    QStringList _keys;
+};
+
+#endif // TARNCLIENTPAGES_H

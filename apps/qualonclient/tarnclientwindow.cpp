@@ -1,0 +1,281 @@
+#include "apps/qualonclient/tarnclientwindow.h"
+#include "ui_tarnclientwindow.h"
+
+#include "gui/tarnapplication.h"
+#include "gui/tarnconfirmable.h"
+#include "gui/tarnconfirmdialog.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+constexpr int retryInterval = 3000;
+
+QString severityColor(int severity)
+{
+    switch (severity) {
+    case 0:
+        return QStringLiteral("#1d4f1d");
+    case 1:
+        return QStringLiteral("#7a5200");
+    default:
+        return QStringLiteral("#9b1111");
+    }
+}
+
+} // namespace
+
+TarnClientWindow::TarnClientWindow(const TarnClientPages& pages, QWidget* parent)
+    : QMainWindow(parent),
+      _ui(new Ui::ClientWindow),
+      _pageSet(pages),
+      _pButtonGroup(new QButtonGroup(this)),
+      _pConnectionLabel(new QLabel(this))
+{
+    _ui->setupUi(this);
+    _pConnectionLabel->setObjectName(QStringLiteral("_plblConnection"));
+    _ui->_pStatusBar->addPermanentWidget(_pConnectionLabel);
+    // Shown while there are no pages: what the client is waiting for.
+    _pWaitingLabel = new QLabel;
+    _pWaitingLabel->setObjectName(QStringLiteral("_plblWaiting"));
+    _pWaitingLabel->setAlignment(Qt::AlignCenter);
+    _pWaitingLabel->setWordWrap(true);
+    _ui->_pPageStack->addWidget(_pWaitingLabel);
+
+    // The buttons go above the spacer, in page order.
+    auto* layout = static_cast<QVBoxLayout*>(_ui->_pNavigationFrame->layout());
+    const QStringList keys = _pageSet.keys();
+    for (int i = 0; i < keys.size(); ++i) {
+        auto* button = new QPushButton(TarnClientPages::title(keys[i]));
+        button->setObjectName(QStringLiteral("_pbtnPage_%1").arg(keys[i]));
+        button->setCheckable(true);
+        button->setEnabled(false);
+        _pButtonGroup->addButton(button, i);
+        layout->insertWidget(1 + i, button);
+        _buttons << button;
+    }
+    _pButtonGroup->setExclusive(true);
+    connect(_pButtonGroup, &QButtonGroup::idClicked, this, [this](int index) {
+        if (!showPage(index) && _iCurrent >= 0)
+            _buttons[_iCurrent]->setChecked(true);
+    });
+
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    connect(next, &QShortcut::activated, this, &TarnClientWindow::showNextPage);
+    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    connect(previous, &QShortcut::activated, this, &TarnClientWindow::showPreviousPage);
+
+    TarnApplication* application = TarnApplication::instance();
+    connect(application, &TarnApplication::textMessage, this, &TarnClientWindow::showTextMessage);
+    connect(application, &TarnApplication::connectionLost, this, &TarnClientWindow::connectionLost);
+    connect(application, &TarnApplication::outputAcknowledgementStateChanged, this,
+            &TarnClientWindow::updateAcknowledgement);
+    connect(_ui->_pbtnAcknowledge, &QPushButton::clicked, application, &TarnApplication::acknowledgeOutputs);
+
+    _retryTimer.setSingleShot(true);
+    _retryTimer.setInterval(retryInterval);
+    connect(&_retryTimer, &QTimer::timeout, this, &TarnClientWindow::tryConnect);
+    _messageTimer.setSingleShot(true);
+    connect(&_messageTimer, &QTimer::timeout, _ui->_pStatusBar, &QStatusBar::clearMessage);
+
+    updateAcknowledgement();
+    updateTitle();
+}
+
+TarnClientWindow::~TarnClientWindow()
+{
+    dropPages();
+    delete _ui;
+}
+
+void TarnClientWindow::start()
+{
+    tryConnect();
+}
+
+int TarnClientWindow::currentPage() const
+{
+    return _iCurrent;
+}
+
+void TarnClientWindow::setConnectionState(const QString& state)
+{
+    _pConnectionLabel->setText(state);
+    _pWaitingLabel->setText(state);
+}
+
+void TarnClientWindow::tryConnect()
+{
+    TarnApplication* application = TarnApplication::instance();
+    const QString address = application->serverAddress();
+    setConnectionState(tr("Connecting to %1...").arg(address));
+    // The attempt waits at most the connection's time-out; show what it waits for.
+    _pWaitingLabel->repaint();
+    if (!application->connectToServer()) {
+        setConnectionState(tr("Not connected to %1; trying again.").arg(address));
+        _retryTimer.start();
+        return;
+    }
+    setConnectionState(tr("Connected to %1").arg(address));
+    makePages();
+}
+
+void TarnClientWindow::connectionLost()
+{
+    // The engine object goes as soon as this returns: no page may use it afterwards.
+    dropPages();
+    setConnectionState(tr("Connection to %1 lost; trying again.").arg(TarnApplication::instance()->serverAddress()));
+    _retryTimer.start();
+}
+
+void TarnClientWindow::makePages()
+{
+    const QStringList keys = _pageSet.keys();
+    for (int i = 0; i < keys.size(); ++i) {
+        QWidget* page = _pageSet.create(keys[i]);
+        page->setObjectName(page->objectName().isEmpty() ? keys[i] : page->objectName());
+        _ui->_pPageStack->addWidget(page);
+        _pages << page;
+        _buttons[i]->setEnabled(true);
+    }
+    const int shown = _iCurrent >= 0 && _iCurrent < _pages.size() ? _iCurrent : 0;
+    _iCurrent = -1;
+    if (!_pages.isEmpty())
+        showPage(shown);
+}
+
+void TarnClientWindow::dropPages()
+{
+    // A page's dialog runs its own event loop; the page must not be deleted under it.
+    bool dialogOpen = false;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        dialogOpen = true;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    for (QAbstractButton* button : std::as_const(_buttons))
+        button->setEnabled(false);
+    for (const QPointer<QWidget>& page : std::as_const(_pages)) {
+        if (!page)
+            continue;
+        _ui->_pPageStack->removeWidget(page);
+        page->hide();
+        if (dialogOpen)
+            page->deleteLater();
+        else
+            delete page.data();
+    }
+    _pages.clear();
+    _ui->_pPageStack->setCurrentWidget(_pWaitingLabel);
+}
+
+bool TarnClientWindow::showPage(int index)
+{
+    if (index < 0 || index >= _pages.size() || !_pages[index])
+        return false;
+    if (index == _iCurrent)
+        return true;
+    if (!mayLeaveCurrentPage())
+        return false;
+    _iCurrent = index;
+    _ui->_pPageStack->setCurrentWidget(_pages[index]);
+    _buttons[index]->setChecked(true);
+    updateTitle();
+    return true;
+}
+
+void TarnClientWindow::showNextPage()
+{
+    if (!_pages.isEmpty())
+        showPage((_iCurrent + 1) % _pages.size());
+}
+
+void TarnClientWindow::showPreviousPage()
+{
+    if (!_pages.isEmpty())
+        showPage((_iCurrent + _pages.size() - 1) % _pages.size());
+}
+
+void TarnClientWindow::activate()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+bool TarnClientWindow::mayLeaveCurrentPage()
+{
+    if (_iCurrent < 0 || _iCurrent >= _pages.size() || !_pages[_iCurrent])
+        return true;
+    auto* confirmable = qobject_cast<TarnConfirmable*>(_pages[_iCurrent].data());
+    if (!confirmable || !(confirmable->hasChanged() || confirmable->needConfirmation()))
+        return true;
+    TarnConfirmDialog dialog(mapToGlobal(rect().center()), TarnDialog::Center);
+    dialog.setTitle(TarnClientPages::title(_pageSet.keys().value(_iCurrent)));
+    dialog.setText(tr("Apply the changes made on this page?"));
+    dialog.exec();
+    switch (dialog.result()) {
+    case TarnDialog::Yes:
+        confirmable->saveChanges();
+        return true;
+    case TarnDialog::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TarnClientWindow::showTextMessage(const QString& message, int severity, int time)
+{
+    _ui->_pStatusBar->setStyleSheet(QStringLiteral("QStatusBar { color: %1; }").arg(severityColor(severity)));
+    _ui->_pStatusBar->showMessage(message);
+    if (time > 0)
+        _messageTimer.start(time);
+    else
+        _messageTimer.stop();
+}
+
+void TarnClientWindow::updateAcknowledgement()
+{
+    _ui->_pbtnAcknowledge->setVisible(TarnApplication::instance()->outputNeedsAcknowledgement());
+}
+
+void TarnClientWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void TarnClientWindow::closeEvent(QCloseEvent* event)
+{
+    if (mayLeaveCurrentPage())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TarnClientWindow::retranslate()
+{
+    _ui->retranslateUi(this);
+    const QStringList keys = _pageSet.keys();
+    for (int i = 0; i < _buttons.size(); ++i)
+        _buttons[i]->setText(TarnClientPages::title(keys[i]));
+    updateTitle();
+}
+
+void TarnClientWindow::updateTitle()
+{
+    const QString key = _pageSet.keys().value(_iCurrent);
+    setWindowTitle(key.isEmpty() ? tr("Qualon") : tr("Qualon - %1").arg(TarnClientPages::title(key)));
+}

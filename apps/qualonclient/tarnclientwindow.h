@@ -1,0 +1,91 @@
+/*
+ * TarnClientWindow: the client program's main window: a navigation column with one
+ * button per page, the page shown beside it, and a status bar with the application's
+ * text messages and the state of the connection; an Acknowledge button while digital
+ * outputs wait for the operator.
+ *
+ * Pages and connection: pages take the engine object in their constructors, so they
+ * exist only while the application is connected. start() connects; on success every
+ * page is made (TarnClientPages); a failed attempt or a lost connection deletes the
+ * pages, shows why, and tries again every 3 s. A modal dialog of a page still open when
+ * the connection goes is rejected first, and the pages are then deleted from the event
+ * loop, never under the dialog's own loop.
+ *
+ * Leaving a page (another page, closing the window) asks first when the page is a
+ * TarnConfirmable with unsaved changes or that needs confirmation: Yes applies them,
+ * No leaves them, closing the question stays on the page.
+ *
+ * Keys: Ctrl+PgDown and Ctrl+PgUp show the next and the previous page. The window title
+ * is "Qualon - <page>".
+ *
+ * Life cycle: made by main() after TarnApplication, deleted before it. GUI thread only.
+ */
+#ifndef TARNCLIENTWINDOW_H
+#define TARNCLIENTWINDOW_H
+
+#include "apps/qualonclient/tarnclientpages.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
+
+namespace Ui {
+class ClientWindow;
+}
+
+class TarnClientWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TarnClientWindow(const TarnClientPages& pages, QWidget* parent = nullptr);
+    ~TarnClientWindow() override;
+
+    // Connects (or keeps trying) and makes the pages.
+    void start();
+    int currentPage() const;
+    bool hasPages() const { return !_pages.isEmpty(); }
+
+public slots:
+    // Shows a page by index in keys(); asks first when the current page has changes.
+    bool showPage(int index);
+    void showNextPage();
+    void showPreviousPage();
+    void activate();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void tryConnect();
+    void connectionLost();
+    void showTextMessage(const QString& message, int severity, int time);
+    void updateAcknowledgement();
+
+private:
+    void makePages();
+    void dropPages();
+    bool mayLeaveCurrentPage();
+    void retranslate();
+    void updateTitle();
+    void setConnectionState(const QString& state);
+
+    Ui::ClientWindow* _ui;
+    TarnClientPages _pageSet;
+    QList<QAbstractButton*> _buttons;
+    QButtonGroup* _pButtonGroup;
+    QList<QPointer<QWidget>> _pages;
+    QLabel* _pConnectionLabel;
+    QLabel* _pWaitingLabel;
+    QTimer _retryTimer;
+    QTimer _messageTimer;
+    int _iCurrent = -1;
+};
+
+#endif // TARNCLIENTWINDOW_H
