@@ -1,0 +1,80 @@
+/*
+ * TarnTrendDisplay: the complete trend display of the supervision page: the trend view
+ * between two rulers and above its scroll bar, a row of class buttons that show or hide
+ * each class's graph, and three tool buttons that open the selection dialogs for the X
+ * axis length, the Y axis length and the measurement window. It computes nothing: it
+ * configures the view, the rulers and the dialogs, and relays two of the view's signals.
+ *
+ * Settings (organisation "Sarvik", application "Qualon"), read at construction and
+ * written by the destructor: "trendDisplayXAxisLength", "trendDisplayYAxisLength",
+ * "trendDisplayMeasurementWindow" and "trendDisplayClassVisibleStates" (class id as
+ * decimal text to visible). Values a damaged store holds that the view cannot use (axis
+ * lengths not positive, a window below one bin) are replaced by the defaults.
+ *
+ * Life cycle: idle after construction; start(lock) makes the view follow the model,
+ * clear() returns it to idle. The class buttons are built once, from the classes the
+ * application holds at construction. Thread: GUI thread only.
+ */
+#ifndef TARNTRENDDISPLAY_H
+#define TARNTRENDDISPLAY_H
+
+#include "gui/tarngui_global.h"
+#include "gui/tarnproductiterator.h"
+
+#include <QFrame>
+#include <QList>
+
+class QToolButton;
+class TarnMeasureSelectionDialog;
+class TarnPushButton;
+class TarnTrendDisplayView;
+
+namespace Ui {
+class TrendDisplay;
+}
+
+class TARNGUI_EXPORT TarnTrendDisplay : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TarnTrendDisplay(QWidget* parent = nullptr);
+    ~TarnTrendDisplay() override;
+
+    TarnTrendDisplayView* view() const;
+    QList<TarnPushButton*> classButtons() const { return _classButtons; }
+    int measurementWindow() const { return _measurementWindow; }
+
+public slots:
+    void setProduct(TarnProductIterator it, bool lock);
+    void setLockState(bool state);
+    void clear();
+    void start(bool lock);
+
+signals:
+    void autoScrollStateChanged(bool state);
+    void productChanged(TarnProductIterator it);
+
+private slots:
+    void showXAxisDialog();
+    void showYAxisDialog();
+    void showTrendTypeDialog();
+    void setXAxisLength(int length);
+    void setYAxisLength(int length);
+    void setMeasurementWindow(int length);
+    void updateClassVisibleStates();
+    void classButtonToggled(int index, bool toggled);
+
+private:
+    void init();
+    void initMeasureBars();
+    // Runs one selection dialog above its tool button and returns the accepted choice, or
+    // -1 when it was closed without one.
+    int runDialog(QToolButton* button, TarnMeasureSelectionDialog& dialog, const QString& title, int current);
+
+    Ui::TrendDisplay* _ui;
+    QList<TarnPushButton*> _classButtons;
+    int _measurementWindow = 100000;
+};
+
+#endif // TARNTRENDDISPLAY_H
