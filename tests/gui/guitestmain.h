@@ -1,21 +1,13 @@
-// The main() of the tests that need the client's application object: the settings go to
-// a temporary folder (XDG_CONFIG_HOME), the application base path (where "config.ini"
-// is read) to another, and TarnApplication is made with the command line the test asks
-// for, before Qt Test runs the test object with the real command line.
+// The main() of the tests of the client's application object, on the GUI harness's
+// application fixture (settings and base path in a temporary folder, a fixed locale).
 #ifndef GUITESTMAIN_H
 #define GUITESTMAIN_H
 
 #include "gui/tarnapplication.h"
-#include "platform/core/jivapplicationpath.h"
+#include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "tests/support/testclock.h"
 
-#include <QFile>
-#include <QSettings>
-#include <QVariantMap>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <vector>
 
 inline TarnApplication* app()
 {
@@ -31,38 +23,14 @@ inline TestClock* testClock()
     return theClock;
 }
 
-struct GuiTestSetup
-{
-    QByteArray configIni;              // written as "config.ini" unless empty
-    QList<QByteArray> arguments;       // the application's command line after the program
-    QVariantMap settings;              // saved in the client's settings before it starts
-};
+using GuiTestSetup = TarnApplicationFixture::Options;
 
+// TarnApplication made by the GUI harness's fixture with the setup's configuration file,
+// command line and saved settings, then the test object run with the real command line.
 template<class Test>
 int guiTestMain(int argc, char** argv, const GuiTestSetup& setup)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return 2;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path() + QStringLiteral("/settings")));
-    Jiv::setApplicationBasePath(folder.path());
-    if (!setup.configIni.isEmpty()) {
-        QFile config(folder.path() + QStringLiteral("/config.ini"));
-        if (!config.open(QIODevice::WriteOnly))
-            return 2;
-        config.write(setup.configIni);
-    }
-    {
-        QSettings settings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-        for (auto entry = setup.settings.cbegin(); entry != setup.settings.cend(); ++entry)
-            settings.setValue(entry.key(), entry.value());
-    }
-    QList<QByteArray> arguments = setup.arguments;
-    std::vector<char*> appArgv{argv[0]};
-    for (QByteArray& argument : arguments)
-        appArgv.push_back(argument.data());
-    int appArgc = int(appArgv.size());
-    TarnApplication app(appArgc, appArgv.data());
+    TarnApplicationFixture fixture(argv[0], setup);
     Test test;
     return QTest::qExec(&test, argc, argv);
 }

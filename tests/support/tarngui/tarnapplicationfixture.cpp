@@ -4,6 +4,7 @@
 #include "platform/core/jivapplicationpath.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QtGlobal>
 
 TarnApplicationFixture::TarnApplicationFixture(const char* program) : TarnApplicationFixture(program, Options()) {}
@@ -29,6 +30,11 @@ TarnApplicationFixture::TarnApplicationFixture(const char* program, const Option
         QFile config(_folder.filePath(QStringLiteral("config.ini")));
         if (!config.open(QIODevice::WriteOnly) || config.write(options.configIni) != options.configIni.size())
             qFatal("TarnApplicationFixture: cannot write config.ini");
+    }
+    if (!options.settings.isEmpty()) {
+        QSettings settings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+        for (auto entry = options.settings.cbegin(); entry != options.settings.cend(); ++entry)
+            settings.setValue(entry.key(), entry.value());
     }
     HarnessEngine::registerByName();
 

@@ -28,6 +28,7 @@
 #include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     {
         QByteArray configIni;          // written as "config.ini" unless empty
         QList<QByteArray> arguments;   // the command line after the program's name
+        QVariantMap settings;          // saved in the client's settings before it starts
         QLocale locale{QLocale::English, QLocale::Ireland};
     };
 
