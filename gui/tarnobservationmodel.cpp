@@ -491,7 +491,17 @@ void TarnObservationModel::registerIterator(Iterator* iterator)
 
 void TarnObservationModel::unregisterIterator(Iterator* iterator)
 {
-    data()->iterators.removeOne(iterator);
+    // A view may hold an iterator per row (100,000 of them): the newest registrations go
+    // first, and are found at the back; the order of the registry means nothing, so the
+    // last entry takes the freed place instead of the tail moving down.
+    QList<Iterator*>& iterators = data()->iterators;
+    for (qsizetype i = iterators.size() - 1; i >= 0; --i) {
+        if (iterators.at(i) == iterator) {
+            iterators[i] = iterators.last();
+            iterators.removeLast();
+            return;
+        }
+    }
 }
 
 void TarnObservationModel::invalidateIterators(Tarn::ProductId id)

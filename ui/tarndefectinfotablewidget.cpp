@@ -11,6 +11,7 @@
 
 #include <QPixmap>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -98,6 +99,18 @@ QIcon TarnDefectInfoTableWidget::createIcon(const QString& colorName)
     return *_icons.insert(colorName, QIcon(square));
 }
 
+QString TarnDefectInfoTableWidget::timeText(const QDateTime& time)
+{
+    // Defects come dozens a second and the text shows no fraction of a second: the local
+    // time and the locale's formatting are worked out once per second.
+    const qint64 second = time.isValid() ? time.toMSecsSinceEpoch() / 1000 : std::numeric_limits<qint64>::min();
+    if (second != _iTextSecond || _strTimeText.isNull()) {
+        _iTextSecond = second;
+        _strTimeText = Tarn::dateTimeToString(time);
+    }
+    return _strTimeText;
+}
+
 QList<JivModelItem*> TarnDefectInfoTableWidget::createRow(const TarnDefectIterator& it)
 {
     const TarnImageObservation* defect = it.operator->();
@@ -117,7 +130,7 @@ QList<JivModelItem*> TarnDefectInfoTableWidget::createRow(const TarnDefectIterat
     auto* classItem = new JivModelItem(name);
     classItem->setIcon(createIcon(color));
     row.append(classItem);
-    row.append(new JivModelItem(Tarn::dateTimeToString(defect->time())));
+    row.append(new JivModelItem(timeText(defect->time())));
     row.append(new JivModelItem(Tarn::lengthToString(defect->mmX(), -1)));
     row.append(new JivModelItem(Tarn::lengthToString(defect->mmY(), -1)));
     row.append(new JivModelItem(Tarn::areaToString(doubleOrZero(defect, Tarn::DefectAreaRole))));
@@ -242,7 +255,9 @@ void TarnDefectInfoTableWidget::setLockState(bool state)
 
 void TarnDefectInfoTableWidget::clearDefects()
 {
-    qDeleteAll(_defects);
+    // Newest first: the model finds the iterators it lets go of at the back of its registry.
+    for (qsizetype i = _defects.size() - 1; i >= 0; --i)
+        delete _defects.at(i);
     _defects.clear();
 }
 

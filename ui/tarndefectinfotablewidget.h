@@ -25,6 +25,7 @@
 #include "gui/tarndefectiterator.h"
 #include "gui/tarnproductiterator.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QHash>
 #include <QIcon>
@@ -80,6 +81,7 @@ private:
     void init();
     QList<JivModelItem*> createRow(const TarnDefectIterator& it);
     QIcon createIcon(const QString& colorName);
+    QString timeText(const QDateTime& time);
     void addDefect(const TarnDefectIterator& it);
     void checkAcknowledgement(int row);
     void clearDefects();
@@ -92,6 +94,9 @@ private:
     bool _bBusy = false;
     // One icon per class colour: every row of a class shares it.
     QHash<QString, QIcon> _icons;
+    // The last time text and its whole second since the epoch.
+    qint64 _iTextSecond = 0;
+    QString _strTimeText;
 };
 
 #endif // TARNDEFECTINFOTABLEWIDGET_H

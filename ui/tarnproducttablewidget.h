@@ -27,6 +27,7 @@
 
 #include "gui/tarnabstractobservationmodel.h"
 #include "gui/tarnproductiterator.h"
+#include "ui/tarntableeditwidget.h"
 
 #include <QFrame>
 #include <QList>
@@ -36,7 +37,6 @@
 namespace Ui {
 class ProductTableWidget;
 }
-class TarnTableEditWidget;
 class TarnTableWidget;
 
 class TarnProductTableWidget : public QFrame

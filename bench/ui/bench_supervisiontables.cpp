@@ -1,0 +1,227 @@
+// The supervision tables as the client runs them: the application connected to an
+// engine, its live model holding one product of 100,000 defects among 20 products, the
+// tables shown (offscreen) and fed as the supervision page feeds them.
+//
+// BM_DefectTableFill: setProduct() of the big product, locked, and the event processing
+// that lays the view out. BM_DefectTableAppend: a tick's 100 new defects reaching
+// addDefects(), the view following them at the bottom and repainting once, as it does
+// once a second (the model's own tick is not timed); the figure per append is a tick's
+// time over its defects.
+// BM_ProductTableFill: binding the model. BM_ProductTableAppend: the product-start slot.
+//
+// Reference, in the same run: a QTableView on a QStandardItemModel given the same texts,
+// 100,000 rows of 8 cells at once, and one row appended.
+#include "ui/tarndefectinfotablewidget.h"
+#include "ui/tarnproducttablewidget.h"
+#include "bench/support/runtimes.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnobservationmodel.h"
+#include "core/tarnproductid.h"
+#include "core/tarnunits.h"
+#include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/support/tarngui/harnessengine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int defectCount = 100000;
+const Tarn::ProductId bigProduct = 1700000000000;
+
+TarnObservationModel* model()
+{
+    return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->observationModel());
+}
+
+JivVariant defect(Tarn::ProductId product, int index)
+{
+    TarnImageObservation observation;
+    observation.setProductId(product);
+    observation.setIndex(index);
+    observation.setXResolution(0.1);
+    observation.setYResolution(0.1);
+    observation.setX(100 + index % 3000);
+    observation.setY(unsigned(index) * 40);
+    observation.setTime(QDateTime::currentDateTimeUtc());
+    observation.setData(Tarn::DefectAreaRole, JivVariant(1.5 + index % 7));
+    observation.setData(Tarn::DefectDiameterRole, JivVariant(0.5 + index % 5));
+    return JivVariant::fromValue(observation, Tarn::ImageObservation);
+}
+
+// Feeds count defects of a product through the model's input, a tick per 100.
+void feed(Tarn::ProductId product, int first, int count)
+{
+    TarnObservationModel* live = model();
+    for (int i = 0; i < count; ++i) {
+        live->addObservation(defect(product, first + i));
+        if ((i + 1) % TarnObservationModel::maxBufferedObservations == 0 || i + 1 == count)
+            live->addBufferedObservations();
+    }
+}
+
+int nextIndex = defectCount;
+// Defects per tick of a busy line: the model takes at most this many a second.
+constexpr int perTick = TarnObservationModel::maxBufferedObservations;
+
+void BM_DefectTableFill(benchmark::State& state)
+{
+    TarnDefectInfoTableWidget table;
+    table.resize(900, 600);
+    table.show();
+    const TarnProductIterator product = model()->product(bigProduct);
+    for (auto _ : state) {
+        table.setProduct(product, true);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(table.rowCount());
+    }
+    state.counters["rows"] = table.rowCount();
+}
+
+void BM_DefectTableAppend(benchmark::State& state)
+{
+    TarnDefectInfoTableWidget table;
+    table.resize(900, 600);
+    table.show();
+    table.setProduct(model()->product(bigProduct), true);
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        // One tick of the model: its defects reach the table from the first new one on.
+        const TarnDefectIterator last = model()->lastDefect(bigProduct);
+        for (int i = 0; i < perTick; ++i)
+            model()->addObservation(defect(bigProduct, nextIndex++));
+        model()->addBufferedObservations();
+        const TarnDefectIterator added = last + 1;
+        QElapsedTimer timer;
+        timer.start();
+        table.addDefects(added);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows"] = table.rowCount();
+    state.counters["per_defect_us"] = benchmark::Counter(double(perTick) * double(state.iterations()),
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+
+void BM_ProductTableFill(benchmark::State& state)
+{
+    TarnProductTableWidget table;
+    table.resize(600, 400);
+    table.show();
+    for (auto _ : state) {
+        table.setObservationModel(model());
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = table.rowCount();
+}
+
+void BM_ProductTableAppend(benchmark::State& state)
+{
+    TarnProductTableWidget table;
+    table.resize(600, 400);
+    table.show();
+    table.setObservationModel(model());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        // The model's signal as a new product starts: the table appends its row.
+        emit model()->productStarted();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = table.rowCount();
+}
+
+QList<QStandardItem*> referenceRow(int index)
+{
+    QList<QStandardItem*> row;
+    row << new QStandardItem(QStringLiteral("Undefined")) << new QStandardItem(Tarn::dateTimeToString(QDateTime::currentDateTime()))
+        << new QStandardItem(Tarn::lengthToString(10.0 + index, -1)) << new QStandardItem(Tarn::lengthToString(4.0 * index, -1))
+        << new QStandardItem(Tarn::areaToString(1.5)) << new QStandardItem(Tarn::lengthToString(0.5, -1))
+        << new QStandardItem(QStringLiteral("No output")) << new QStandardItem(QStringLiteral("Not required"));
+    return row;
+}
+
+void BM_ReferenceFill(benchmark::State& state)
+{
+    QTableView view;
+    view.resize(900, 600);
+    view.show();
+    for (auto _ : state) {
+        auto* items = new QStandardItemModel(0, 8);
+        for (int i = 0; i < defectCount; ++i)
+            items->appendRow(referenceRow(i));
+        QAbstractItemModel* old = view.model();
+        view.setModel(items);
+        delete old;
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_ReferenceAppend(benchmark::State& state)
+{
+    QTableView view;
+    auto* items = new QStandardItemModel(0, 8, &view);
+    for (int i = 0; i < defectCount; ++i)
+        items->appendRow(referenceRow(i));
+    view.setModel(items);
+    view.resize(900, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    int index = defectCount;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < perTick; ++i)
+            items->appendRow(referenceRow(index++));
+        view.scrollToBottom();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
+BENCHMARK(BM_DefectTableFill)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceFill)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefectTableAppend)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceAppend)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProductTableFill)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductTableAppend)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TarnApplicationFixture fixture(argv[0]);
+    if (!fixture.connectHarnessEngine())
+        return 1;
+    // The model keeps the whole product: the limits are raised above what is fed.
+    model()->setProperty("maxDefectsPerProduct", 2 * defectCount);
+    model()->setProperty("maxBytesReserved", 2000000000u);
+    for (int product = 0; product < 19; ++product)
+        feed(bigProduct - 60000 * (19 - product), 0, 10);
+    feed(bigProduct, 0, defectCount);
+    benchmark::Initialize(&argc, argv);
+    RunTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double fill = times.seconds("BM_DefectTableFill/iterations:5");
+    const double referenceFill = times.seconds("BM_ReferenceFill/iterations:5");
+    const double append = times.seconds("BM_DefectTableAppend/iterations:100/manual_time") / perTick;
+    const double referenceAppend = times.seconds("BM_ReferenceAppend/iterations:100/manual_time") / perTick;
+    if (fill > 0.0 && referenceFill > 0.0)
+        std::printf("defect table, %d defects: fill %.1f ms (goal 300 ms), %.2f times the plain Qt table\n",
+                    defectCount, fill * 1e3, fill / referenceFill);
+    if (append > 0.0 && referenceAppend > 0.0)
+        std::printf("defect table: live append %.3f ms (goal 1 ms), %.2f times the plain Qt table\n", append * 1e3,
+                    append / referenceAppend);
+    const double productFill = times.seconds("BM_ProductTableFill/iterations:20");
+    const double productAppend = times.seconds("BM_ProductTableAppend/iterations:200");
+    if (productFill > 0.0 && productAppend > 0.0)
+        std::printf("product table: fill %.3f ms, append %.3f ms\n", productFill * 1e3, productAppend * 1e3);
+    benchmark::Shutdown();
+    return 0;
+}
