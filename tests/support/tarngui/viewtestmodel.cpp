@@ -66,7 +66,15 @@ void ViewTestModel::feed(const QList<Defect>& specs)
 
 void ViewTestModel::feed(const QList<TarnImageObservation>& defects)
 {
+    QList<JivVariant> observations;
     for (const TarnImageObservation& observation : defects)
-        addObservation(JivVariant::fromValue(observation, Tarn::ImageObservation));
+        observations.append(JivVariant::fromValue(observation, Tarn::ImageObservation));
+    feedObservations(observations);
+}
+
+void ViewTestModel::feedObservations(const QList<JivVariant>& observations)
+{
+    for (const JivVariant& observation : observations)
+        addObservation(observation);
     addBufferedObservations();
 }

@@ -44,6 +44,8 @@ public:
     // One tick with these defects.
     void feed(const QList<Defect>& specs);
     void feed(const QList<TarnImageObservation>& defects);
+    // One tick with any observations (product summaries, side and end edges).
+    void feedObservations(const QList<JivVariant>& observations);
 };
 
 #endif // VIEWTESTMODEL_H
