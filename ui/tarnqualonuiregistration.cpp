@@ -1,6 +1,8 @@
 #include "ui/tarnqualonuiregistration.h"
 
 #include "platform/core/registry/jivregistrationtable.h"
+#include "ui/tarndefectclassifierpage.h"
+#include "ui/tarnproductclassifierpage.h"
 
 namespace TarnQualonUi {
 
@@ -8,7 +10,8 @@ namespace TarnQualonUi {
 //     table.addCreatable<TarnHomePage>("TarnHomePage", "QWidget");
 void registerClasses(JivRegistrationTable& table)
 {
-    Q_UNUSED(table);
+    table.addCreatable<TarnDefectClassifierPage>("TarnDefectClassifierPage", "QWidget");
+    table.addCreatable<TarnProductClassifierPage>("TarnProductClassifierPage", "QWidget");
 }
 
 } // namespace TarnQualonUi

@@ -39,6 +39,10 @@ public:
     QList<TarnPushButton*> buttons() const { return _lstButtons; }
     void unselectAll();
 
+protected:
+    // For choices that are no button of the grid (a class defined on the spot).
+    void setSelectedId(int id) { _iSelectedId = id; }
+
 private slots:
     void buttonClicked();
 

@@ -10,11 +10,19 @@
 #include "gui/tarnabstractobservationmodel.h"
 #include "gui/tarnapplication.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/support/gui/modaldialogdriver.h"
+#include "ui/tarnclassificationruleview.h"
+#include "ui/tarnclassificationrulewidget.h"
+#include "ui/tarnclassinfoview.h"
 #include "ui/tarndefectclassifierconfig.h"
+#include "ui/tarndefectclassifierpage.h"
 #include "ui/tarnproductclassifierconfig.h"
 #include "ui/tarnrangedialog.h"
 
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +175,45 @@ private slots:
                 });
         QTRY_VERIFY_WITH_TIMEOUT(reached && seen.size() >= 3, 180000);
         QVERIFY2(onlyNew, qPrintable(seen.join(QStringLiteral(", "))));
+    }
+
+    void aClassifierBuiltOnThePageChangesTheReportedClasses()
+    {
+        app()->setServerAddress(QStringLiteral("TarnPlasticDemoEngine"));
+        QVERIFY(app()->connectToServer());
+        TarnDefectClassifierPage page;
+        const int presetClasses = int(page.classesView()->classes().size());
+        QVERIFY(presetClasses > 0);
+        // A class on the classes view, then a rule of it on the rules view: a new rule
+        // takes the first class no rule has, and without measurements matches every defect.
+        ModalDialogDriver driver;
+        driver.whenShown([](QDialog* shown) {
+            shown->findChild<QLineEdit*>(QStringLiteral("_peditName"))->setText(QStringLiteral("Everything"));
+            QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("_pbtnOk")), Qt::LeftButton);
+        });
+        QTest::mouseClick(page.classesView()->findChild<QToolButton*>(QStringLiteral("_pbtnAddNewWidget")),
+                          Qt::LeftButton);
+        QVERIFY(driver.handled());
+        QCOMPARE(page.classesView()->classes().size(), presetClasses + 1);
+        QTest::mouseClick(page.findChild<QToolButton*>(QStringLiteral("_pbtnRules")), Qt::LeftButton);
+        QTest::mouseClick(page.rulesView()->findChild<QToolButton*>(QStringLiteral("_pbtnAddNewWidget")),
+                          Qt::LeftButton);
+        QCOMPARE(page.rulesView()->rows().last()->classIndex(), presetClasses);
+        auto* apply = page.findChild<QToolButton*>(QStringLiteral("_pbtnApply"));
+        QVERIFY(apply->isEnabled());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QVERIFY(!page.hasChanged());
+        const TarnRuleClassifier written = app()->qualon()->property("defectRuleClassifier").value<TarnRuleClassifier>();
+        QCOMPARE(written.classInfos().last().name(), QStringLiteral("Everything"));
+
+        bool reached = false;
+        QObject receiver;
+        connect(app()->observationModel(), &TarnAbstractObservationModel::defectsAdded, &receiver,
+                [&](const TarnDefectIterator& it) {
+                    if (it->data(Tarn::DefectClassNamesRole).value<QStringList>().contains(QStringLiteral("Everything")))
+                        reached = true;
+                });
+        QTRY_VERIFY_WITH_TIMEOUT(reached, 180000);
     }
 };
 

@@ -17,13 +17,13 @@ namespace {
 
 // The pages registered so far, in registration order; a page lands here with its row in
 // ui/tarnqualonuiregistration.cpp.
-const QList<QByteArray> pageClasses{};
+const QList<QByteArray> pageClasses{"TarnDefectClassifierPage", "TarnProductClassifierPage"};
 
 const char* const icons[] = {
     "apply", "reset", "productlist", "defectlist", "imagelist", "defectmap", "trenddisplay", "saveOne", "saveAll",
     "addClass", "classes", "area", "aspectratio", "contrast", "diameter", "distancetoleftlaneedge",
     "distancetoleftproductedge", "distancetorightlaneedge", "distancetorightproductedge", "graylevel", "lanenumber",
-    "length", "repeatcount", "repeatdistance", "width", "camera"};
+    "length", "repeatcount", "repeatdistance", "width", "camera", "custom", "plus", "rules"};
 
 } // namespace
 

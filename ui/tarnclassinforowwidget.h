@@ -1,0 +1,61 @@
+/*
+ * TarnClassInfoRowWidget: one row of the classes view, the class in priority position i:
+ * its number (i + 1), up and down buttons, colour, name, outputs and data storage, each a
+ * button that opens its choice, and a remove button. The row edits its own copy of the
+ * class description; every accepted edit emits changed(), the up, down and remove buttons
+ * emit the row's index (the class's priority). The outputs button is disabled while no
+ * engine offers outputs.
+ *
+ * Life cycle: made and deleted by TarnClassInfoView, which renumbers it (setRowIndex).
+ * Its choice dialogs are top-level and modal. Thread: GUI thread only.
+ */
+#ifndef TARNCLASSINFOROWWIDGET_H
+#define TARNCLASSINFOROWWIDGET_H
+
+#include "core/classification/tarnclassinfo.h"
+
+#include <QFrame>
+
+namespace Ui {
+class ClassInfoRowWidget;
+}
+
+class TarnClassInfoRowWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit TarnClassInfoRowWidget(const TarnClassInfo& info, QWidget* parent = nullptr);
+    ~TarnClassInfoRowWidget() override;
+
+    TarnClassInfo classInfo() const { return _classInfo; }
+    void setRowIndex(int index);
+    void setUpEnabled(bool enabled);
+    void setDownEnabled(bool enabled);
+    void updateRowNumber();
+    void updateOutputButton();
+    void updateStorageLevelButton();
+
+signals:
+    void removeRowClicked(int index);
+    void changed();
+    void upClicked(int index);
+    void downClicked(int index);
+
+private slots:
+    void selectName();
+    void selectColor();
+    void selectOutputs();
+    void selectStorageLevel();
+    void removeThisRow();
+    void upClicked();
+    void downClicked();
+
+private:
+    void init();
+
+    TarnClassInfo _classInfo;
+    Ui::ClassInfoRowWidget* _ui;
+};
+
+#endif // TARNCLASSINFOROWWIDGET_H
