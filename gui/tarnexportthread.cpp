@@ -44,7 +44,8 @@ QList<TarnExportThread::Job> TarnExportThread::snapshot(const QList<QPair<TarnPr
         // The default folder is the application's; read it here, in the GUI thread.
         if (!settings.contains(QStringLiteral("directory")) && app)
             settings.insert(QStringLiteral("directory"), app->imageSaveDirectory());
-        jobs.append(qMakePair(TarnProductReport::take(pair.first, model, exportClasses(settings)), settings));
+        // Shared copies only: the defects are read in the export thread (resolve()).
+        jobs.append(qMakePair(TarnProductReport::share(pair.first, model, exportClasses(settings)), settings));
     }
     return jobs;
 }
@@ -121,8 +122,10 @@ void TarnExportThread::run()
             job = _queue.takeLast();
             total = _iTotal;
         }
-        if (job.first.valid)
+        if (job.first.valid) {
+            job.first.resolve();
             exportOne(job);
+        }
         ++done;
         emit exportProgress(std::clamp(int(double(done) / total * 100), 0, 100));
         JivDelay::msleep(10);

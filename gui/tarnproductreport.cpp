@@ -18,8 +18,8 @@ int TarnProductReport::classKey(const TarnImageObservation& defect)
     return matrix.at(0, 0);
 }
 
-TarnProductReport TarnProductReport::take(const TarnProductIterator& product, const TarnAbstractObservationModel* model,
-                                          const QList<int>& classes)
+TarnProductReport TarnProductReport::share(const TarnProductIterator& product, const TarnAbstractObservationModel* model,
+                                           const QList<int>& classes)
 {
     TarnProductReport report;
     if (!product.isValid())
@@ -36,25 +36,44 @@ TarnProductReport TarnProductReport::take(const TarnProductIterator& product, co
     report.left = std::isnan(product->leftEdge()) ? 0.0 : product->leftEdge();
     const double right = std::isnan(product->rightEdge()) ? product->width() : product->rightEdge();
     report.span = right - report.left;
+    report.classes = classes;
+    // No class listed, no row: nothing to take.
     if (!model || classes.isEmpty())
         return report;
-    for (TarnDefectIterator it = model->firstDefect(report.productId); it.isValid(); ++it) {
-        if (!classes.contains(classKey(*it.operator->())))
+    report.sharedDefects.reserve(model->defectCount(report.productId));
+    for (TarnDefectIterator it = model->firstDefect(report.productId); it.isValid(); ++it)
+        report.sharedDefects.append(*it.operator->());
+    return report;
+}
+
+void TarnProductReport::resolve()
+{
+    defects.reserve(defects.size() + sharedDefects.size());
+    for (const TarnImageObservation& observation : std::as_const(sharedDefects)) {
+        if (!classes.contains(classKey(observation)))
             continue;
         Defect defect;
-        defect.mmX = it->mmX();
-        defect.mmY = it->mmY();
-        defect.time = it->time();
-        const JivVariant diameter = it->data(Tarn::DefectDiameterRole);
+        defect.mmX = observation.mmX();
+        defect.mmY = observation.mmY();
+        defect.time = observation.time();
+        const JivVariant diameter = observation.data(Tarn::DefectDiameterRole);
         if (diameter.type() == JivVariant::Double)
             defect.diameter = diameter.value<double>();
-        const JivVariant names = it->data(Tarn::DefectClassNamesRole);
+        const JivVariant names = observation.data(Tarn::DefectClassNamesRole);
         if (names.type() == JivVariant::StringList) {
             const QStringList list = names.value<QStringList>();
             if (!list.isEmpty())
                 defect.className = list.first();
         }
-        report.defects.append(defect);
+        defects.append(defect);
     }
+    sharedDefects.clear();
+}
+
+TarnProductReport TarnProductReport::take(const TarnProductIterator& product, const TarnAbstractObservationModel* model,
+                                          const QList<int>& classes)
+{
+    TarnProductReport report = share(product, model, classes);
+    report.resolve();
     return report;
 }

@@ -3,12 +3,17 @@
  * out of the observation model so that the report can be written in another thread.
  *
  * Why a copy: the model is changed by the GUI thread while observations arrive and is
- * deleted when the connection ends; the export thread therefore never reads it. take()
- * runs in the GUI thread and keeps only the defects listed for the export's class ids
- * (a defect is listed when its first class id is in the list, -1 standing for defects
- * without a class), in the model's order.
+ * deleted when the connection ends; the export thread therefore never reads it. share()
+ * runs in the GUI thread: it copies the product's figures and takes shared copies of the
+ * product's defects (implicitly shared records: a reference each, nothing read), so that
+ * a product of 100,000 defects costs the GUI thread a few milliseconds. resolve(), in
+ * the thread that writes the report, lists the defects for the export's class ids (a
+ * defect is listed when its first class id is in the list, -1 standing for defects
+ * without a class), in the model's order. take() does both at once.
  *
- * Thread safety: a plain value; once taken it is read by one thread at a time.
+ * Thread safety: a plain value; once taken it is read by one thread at a time. The shared
+ * defect records are safe to read in another thread: the model detaches (clones) a
+ * record before it changes one that is shared, and a deleted model leaves them alive.
  */
 #ifndef TARNPRODUCTREPORT_H
 #define TARNPRODUCTREPORT_H
@@ -46,8 +51,16 @@ public:
     double length = 0;
     double left = 0;             // left edge, 0 when unknown
     double span = 0;             // right edge (or width without one) minus the left edge
-    QList<Defect> defects;       // the listed defects only
+    QList<Defect> defects;       // the listed defects only, once resolved
 
+    // The defects as share() took them and the class ids to list, until resolve().
+    QList<TarnImageObservation> sharedDefects;
+    QList<int> classes;
+
+    static TarnProductReport share(const TarnProductIterator& product, const TarnAbstractObservationModel* model,
+                                   const QList<int>& classes);
+    // Appends the shared defects of the listed classes to defects and drops the shared copies.
+    void resolve();
     static TarnProductReport take(const TarnProductIterator& product, const TarnAbstractObservationModel* model,
                                   const QList<int>& classes);
     // The first class id of a defect's classification, -1 without one.

@@ -4,6 +4,7 @@
 // defects the live model holds, the PDF and the printed page (through a print server of
 // the test's own) are read back with pdftotext and looked at as pictures.
 #include "guitestmain.h"
+#include "reportfilelines.h"
 
 #include "gui/tarnobservationmodel.h"
 #include "core/classification/tarnclassinfo.h"
@@ -23,12 +24,10 @@
 
 namespace {
 
+// The lines of a report file without the empty text after its last line break.
 QStringList lines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {QStringLiteral("<missing %1>").arg(path)};
-    QStringList all = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QStringList all = reportFileLines(path);
     if (!all.isEmpty() && all.last().isEmpty())
         all.removeLast();
     return all;

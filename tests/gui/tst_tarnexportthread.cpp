@@ -8,6 +8,7 @@
 #include "tests/support/cupstestserver.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/popplertools.h"
+#include "reportfilelines.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,14 +54,6 @@ QList<TarnProductReport::Defect> sixtyTwoDefects()
     for (int i = 0; i < 62; ++i)
         defects.append(defect(150 + i * 25, 60 * i + 10, i == 0 ? QStringLiteral("Scratch") : QString()));
     return defects;
-}
-
-QStringList lines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {QStringLiteral("<missing %1>").arg(path)};
-    return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -131,7 +124,7 @@ private slots:
         run(thread, {{report("R1", {defect(400, 4000, "Hole", 1.5), defect(100.5, 6000, "a;\"b\""),
                                     defect(200, 0, QString())}),
                       settings}});
-        const QStringList got = lines(dir.path() + "/day_R1.csv");
+        const QStringList got = reportFileLines(dir.path() + "/day_R1.csv");
         QCOMPARE(got.value(0), QStringLiteral("Product code;R1"));
         QCOMPARE(got.value(3), QStringLiteral("Defect count;4"));
         QCOMPARE(got.value(4), QStringLiteral("Length;") + Tarn::lengthToString(5000, -1));
@@ -175,7 +168,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(dir.path() + "/out").entryList(QDir::Files), QStringList{"__x_y_z_.csv"});
         // The file still names the product as it is.
-        const QStringList got = lines(dir.path() + "/out/__x_y_z_.csv");
+        const QStringList got = reportFileLines(dir.path() + "/out/__x_y_z_.csv");
         QCOMPARE(got.value(0), QStringLiteral("Product code;\"../x/y:z"));
         QCOMPARE(got.value(1), QStringLiteral("\""));
     }
