@@ -7,6 +7,7 @@
 #ifndef DISPLAYFEED_H
 #define DISPLAYFEED_H
 
+#include "core/classification/tarnclassinfo.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/observation/tarnproductobservation.h"
@@ -15,6 +16,7 @@
 #include "gui/tarnobservationmodel.h"
 #include "tests/support/tarngui/harnessengine.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
@@ -68,6 +70,17 @@ inline JivVariant productLength(Tarn::ProductId product, double length)
     return JivVariant::fromValue(observation, Tarn::ProductObservation);
 }
 
+// The product's mean edges, as the engine's product observation brings them.
+inline JivVariant productShape(Tarn::ProductId product, double left, double right)
+{
+    TarnProductObservation observation;
+    observation.setProductId(product);
+    observation.setIndex(0);
+    observation.setLeftEdge(left);
+    observation.setRightEdge(right);
+    return JivVariant::fromValue(observation, Tarn::ProductObservation);
+}
+
 inline JivVariant productEnd(Tarn::ProductId product, double y)
 {
     TarnEndEdgeObservation observation(TarnEndEdgeObservation::EdgeType(2), 0);
@@ -78,9 +91,37 @@ inline JivVariant productEnd(Tarn::ProductId product, double y)
     return JivVariant::fromValue(observation, Tarn::EndEdgeObservation);
 }
 
+struct DefectClass
+{
+    int id;
+    QColor colour;
+    QString name;
+};
+
+// The application's defect classes. Set after connecting: the connection reads the
+// engine's classes.
+inline void setDefectClasses(const QList<DefectClass>& classes)
+{
+    QList<TarnClassInfo> infos;
+    for (const DefectClass& each : classes) {
+        TarnClassInfo info;
+        info.setClassId(each.id);
+        info.setName(each.name.isEmpty() ? QStringLiteral("Class %1").arg(each.id) : each.name);
+        info.setColor(each.colour);
+        infos.append(info);
+    }
+    TarnApplication::instance()->setClassInfos(QStringLiteral("defect"), infos);
+}
+
 inline TarnObservationModel* model()
 {
     return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->observationModel());
+}
+
+// The width the application gave the product when it started (from the engine's frame).
+inline void setProductWidth(Tarn::ProductId product, double width)
+{
+    model()->product(product)->setWidth(width);
 }
 
 // Sends the observations and takes them in, in ticks of at most what the model buffers.

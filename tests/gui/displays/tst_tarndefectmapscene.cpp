@@ -35,16 +35,7 @@ private slots:
     {
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
-        QList<TarnClassInfo> classes;
-        const QList<QPair<int, QColor>> colours = {{1, Qt::blue}, {2, Qt::green}, {3, Qt::magenta}};
-        for (const auto& [id, colour] : colours) {
-            TarnClassInfo info;
-            info.setClassId(id);
-            info.setName(QStringLiteral("Class %1").arg(id));
-            info.setColor(colour);
-            classes.append(info);
-        }
-        _fixture.application().setClassInfos(QStringLiteral("defect"), classes);
+        DisplayFeed::setDefectClasses({{1, Qt::blue, {}}, {2, Qt::green, {}}, {3, Qt::magenta, {}}});
         _view = std::make_unique<TarnDefectMapView>();
         _scene = std::make_unique<TarnDefectMapScene>();
         _view->setDefectMapScene(_scene.get());

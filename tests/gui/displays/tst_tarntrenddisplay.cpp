@@ -70,7 +70,7 @@ private slots:
         clearSettings();
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
-        setClasses({{1, Qt::red}, {2, Qt::blue}});
+        DisplayFeed::setDefectClasses({{1, Qt::red, {}}, {2, Qt::blue, {}}});
     }
     void cleanup() { _fixture.application().disconnectFromServer(); }
 
@@ -96,7 +96,7 @@ private slots:
 
     void noClassesLeaveTheButtonOfDefectsWithoutAClass()
     {
-        setClasses({});
+        DisplayFeed::setDefectClasses({});
         TarnTrendDisplay display;
         QCOMPARE(display.classButtons().size(), 1);
         QCOMPARE(classId(display.classButtons().first()), -1);
@@ -256,19 +256,6 @@ private slots:
     }
 
 private:
-    void setClasses(const QList<QPair<int, QColor>>& classes)
-    {
-        QList<TarnClassInfo> infos;
-        for (const auto& [id, colour] : classes) {
-            TarnClassInfo info;
-            info.setClassId(id);
-            info.setName(QStringLiteral("Class %1").arg(id));
-            info.setColor(colour);
-            infos.append(info);
-        }
-        _fixture.application().setClassInfos(QStringLiteral("defect"), infos);
-    }
-
     TarnApplicationFixture& _fixture;
     HarnessEngine* _engine = nullptr;
 };

@@ -60,15 +60,7 @@ private slots:
     {
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
-        // After connecting: the connection reads the engine's classes.
-        QList<TarnClassInfo> classes;
-        for (const auto& [id, colour] : QList<QPair<int, QColor>>{{1, Qt::red}, {2, Qt::blue}}) {
-            TarnClassInfo info;
-            info.setClassId(id);
-            info.setColor(colour);
-            classes.append(info);
-        }
-        _fixture.application().setClassInfos(QStringLiteral("defect"), classes);
+        DisplayFeed::setDefectClasses({{1, Qt::red, {}}, {2, Qt::blue, {}}});
         _bar = std::make_unique<QScrollBar>(Qt::Horizontal);
         _view = std::make_unique<TarnTrendDisplayView>();
         _view->setScrollBar(_bar.get());

@@ -1,0 +1,380 @@
+#include "gui/defectmap/tarndefectmap.h"
+
+#include "ui_tarndefectmap.h"
+
+#include "core/tarnunits.h"
+#include "gui/defectmap/tarndefectmapdefectitem.h"
+#include "gui/defectmap/tarndefectmapscene.h"
+#include "gui/defectmap/tarndefectmaptooltipitem.h"
+#include "gui/defectmap/tarndefectmapview.h"
+#include "gui/tarnabstractobservationmodel.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnguifunctions.h"
+#include "platform/core/jivlog.h"
+#include "platform/core/jivtimer.h"
+#include "platform/core/jivvariantconversions.h"
+
+#include <QSettings>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+const char* const viewModeKey = "defectMapViewMode";
+
+QSettings clientSettings()
+{
+    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+}
+
+void logWarning(const char* text)
+{
+    jivLog("Orvo", QtWarningMsg, "%s", text);
+}
+
+struct LengthButton
+{
+    const char* label;
+    int number;
+    int millimetres;
+};
+
+const LengthButton metricButtons[] = {{QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 m"), 100, 100000},
+                                      {QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 m"), 500, 500000},
+                                      {QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 km"), 1, 1000000},
+                                      {QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 km"), 5, 5000000},
+                                      {QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 km"), 10, 10000000}};
+const LengthButton imperialButtons[] = {{QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 ft"), 300, 91440},
+                                        {QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 ft"), 1500, 457200},
+                                        {QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 ft"), 3000, 914400},
+                                        {QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 ft"), 15000, 4572000},
+                                        {QT_TRANSLATE_NOOP("TarnDefectMap", "%L1 ft"), 30000, 9144000}};
+} // namespace
+
+TarnDefectMap::TarnDefectMap(QWidget* parent) : QFrame(parent), _ui(new Ui::TarnDefectMap)
+{
+    _ui->setupUi(this);
+    init();
+    setViewButtonStates(_ui->_pView->viewMode());
+}
+
+TarnDefectMap::~TarnDefectMap()
+{
+    clientSettings().setValue(QLatin1String(viewModeKey), _ui->_pView->viewMode());
+    clearProduct();
+    delete _ui->_pView;
+    delete _scene;
+    delete _ui;
+}
+
+TarnDefectMapView* TarnDefectMap::view() const
+{
+    return _ui->_pView;
+}
+
+TarnLanesFrame* TarnDefectMap::lanesFrame() const
+{
+    return _ui->_pLanesFrame;
+}
+
+QList<TarnDefectMapTooltipItem*> TarnDefectMap::tooltips() const
+{
+    QList<TarnDefectMapTooltipItem*> list;
+    for (QObject* tooltip : _tooltips)
+        list.append(static_cast<TarnDefectMapTooltipItem*>(tooltip));
+    return list;
+}
+
+void TarnDefectMap::init()
+{
+    TarnApplication* application = TarnApplication::instance();
+    _model = application->observationModel();
+    _engine = application->qualon();
+    connect(application, &TarnApplication::outputAcknowledgementStateChanged, this,
+            &TarnDefectMap::checkAcknowledgementStates);
+    TarnDefectMapView* view = _ui->_pView;
+    TarnLanesFrame* lanes = _ui->_pLanesFrame;
+    _scene = new TarnDefectMapScene;
+    view->setDefectMapScene(_scene);
+    _scene->setView(view);
+    lanes->setLaneView(view);
+
+    connect(lanes, &TarnLanesFrame::selectionChanged, this, &TarnDefectMap::checkLaneControls);
+    connect(this, &TarnDefectMap::tooltipRemoved, _scene, [this] { _scene->invalidate(); });
+    connect(view, &TarnDefectMapView::scaleChanged, this, &TarnDefectMap::viewScaleChanged);
+    connect(view, &TarnDefectMapView::horizontalStartPosChanged, lanes, &TarnLanesFrame::viewChanged);
+    connect(_ui->_pbtnLeft, &QToolButton::clicked, lanes, &TarnLanesFrame::moveCurrentLeft);
+    connect(_ui->_pbtnRight, &QToolButton::clicked, lanes, &TarnLanesFrame::moveCurrentRight);
+    connect(_ui->_pbtnRemove, &QToolButton::clicked, lanes, &TarnLanesFrame::removeCurrent);
+
+    _viewModeGroup.addButton(_ui->_pbtnStretchAll, 0);
+    _viewModeGroup.addButton(_ui->_pbtnCustom, 1);
+    _viewModeGroup.setExclusive(true);
+    const bool imperial = Tarn::usesImperialUnits();
+    int position = 1;
+    for (const LengthButton& length : imperial ? imperialButtons : metricButtons) {
+        auto* button = new QToolButton;
+        button->setCheckable(true);
+        button->setText(tr(length.label).arg(length.number));
+        _viewModeGroup.addButton(button, length.millimetres);
+        _ui->_pToolbarLayout->insertWidget(position++, button);
+    }
+    connect(&_viewModeGroup, &QButtonGroup::idClicked, view, &TarnDefectMapView::setViewMode);
+    connect(_ui->_pbtnLanes, &QToolButton::toggled, this, &TarnDefectMap::setLanesVisibility);
+    connect(view, &TarnDefectMapView::viewModeChanged, this, &TarnDefectMap::setViewButtonStates);
+    connect(view, &TarnDefectMapView::autoScrollStateChanged, this, &TarnDefectMap::autoScrollStateChanged);
+
+    // Only now: the editor's first announcement of its empty list must not reach the engine.
+    connect(lanes, &TarnLanesFrame::mouseLocationChanged, view, &TarnDefectMapView::setLanePosition);
+    connect(lanes, &TarnLanesFrame::mouseOnToolbar, view, &TarnDefectMapView::setDrawLane);
+    connect(lanes, &TarnLanesFrame::laneCoordinatesChanged, this, &TarnDefectMap::setLaneCoordinates);
+
+    setFrameShape(QFrame::NoFrame);
+    initMeasureBars();
+    view->setViewMode(clientSettings().value(QLatin1String(viewModeKey), 0).toInt());
+    updateLanesFromServer();
+    setLanesVisibility(_ui->_pbtnLanes->isChecked());
+    checkLaneControls();
+}
+
+void TarnDefectMap::initMeasureBars()
+{
+    TarnDefectMapView* view = _ui->_pView;
+    JivMeasureBar* top = _ui->_pMeasureBarTop;
+    JivMeasureBar* left = _ui->_pMeasureBarLeft;
+    for (JivMeasureBar* bar : {top, left}) {
+        bar->setLineWidth(1);
+        bar->setFrameShape(QFrame::NoFrame);
+        bar->setContentsMargins(0, 0, 0, 0);
+        bar->setStartPos(0.0);
+        bar->setTickScales(TarnGui::defaultMeasureBarScales());
+        bar->setTickNames(TarnGui::defaultMeasureBarNames());
+        bar->setNumberFormatter(TarnGui::defaultMeasureBarFormatter());
+        connect(view, &TarnDefectMapView::mouseLocationChanged, bar, &JivMeasureBar::setMouseLocation);
+        connect(view, &TarnDefectMapView::mouseOnView, bar, &JivMeasureBar::setDrawMouseLocation);
+    }
+    top->setOrientation(Qt::Horizontal);
+    top->setTickPosition(JivMeasureBar::TicksBottom);
+    top->setScale(view->xScale());
+    top->setMinTickDistances({5, 20, 50});
+    connect(view, &TarnDefectMapView::horizontalStartPosChanged, top, &JivMeasureBar::setStartPos);
+    left->setOrientation(Qt::Vertical);
+    left->setTickPosition(JivMeasureBar::TicksRight);
+    left->setScale(view->yScale());
+    left->setMinTickDistances({5, 20, 60});
+    connect(view, &TarnDefectMapView::verticalStartPosChanged, left, &JivMeasureBar::setStartPos);
+}
+
+void TarnDefectMap::setProduct(TarnProductIterator it, bool lock)
+{
+    clearProduct();
+    if (_model && it.isValid()) {
+        const double width = it->width();
+        // An unknown width (NaN) is no width: nothing to limit the lanes to.
+        _hasWidth = std::isfinite(width) && width > 0.0 && width < 2147483647.0;
+        const int millimetres = _hasWidth ? int(width) : 0;
+        _ui->_pView->setProductWidth(millimetres);
+        _scene->startProduct(millimetres);
+        updateLanesFromServer();
+        const Tarn::ProductId id = it->productId();
+        TarnSideEdgeIterator edge = _model->firstSideEdge(id);
+        if (!edge.isValid()) {
+            if (it->isFinished()) {
+                addEdge(0.0, it->leftEdge(), it->rightEdge());
+                addEdge(it->length(), it->leftEdge(), it->rightEdge());
+            }
+        } else {
+            addEdge(0.0, edge->mmLeft(), edge->mmRight());
+            for (; edge.isValid(); ++edge)
+                addEdge(edge->mmY(), edge->mmLeft(), edge->mmRight());
+        }
+        for (TarnDefectIterator defect = _model->firstDefect(id); defect.isValid(); ++defect)
+            addDefect(defect, false, false);
+        _currentProduct = it;
+        _ui->_pView->setAutoScrollState(lock);
+    }
+    _ui->_pView->updateView(true);
+}
+
+void TarnDefectMap::addEdge(double y, double left, double right)
+{
+    // A side that was not found has no edge to draw; int() of NaN is undefined.
+    const auto usable = [](double value) { return std::isfinite(value) && std::fabs(value) < 2147483647.0; };
+    if (!usable(y) || !usable(left) || !usable(right))
+        return;
+    _scene->updateEdges(int(y), int(left), int(right));
+}
+
+void TarnDefectMap::addDefects(TarnDefectIterator it)
+{
+    const JivTimer stopwatch;
+    for (; it.isValid(); ++it) {
+        addDefect(it, true, true);
+        if (stopwatch.milliseconds() > addDefectsBudgetMs) {
+            logWarning("Adding defects took too long.");
+            break;
+        }
+    }
+}
+
+void TarnDefectMap::addDefect(const TarnDefectIterator& it, bool withTooltip, bool withSizeCheck)
+{
+    // Defects that arrive while no product is shown have no product to go to.
+    TarnDefectMapDefectItem* item = _scene->addDefect(it);
+    if (!item)
+        return;
+    connect(item, &TarnDefectMapDefectItem::clicked, this, &TarnDefectMap::createTooltip);
+    _defectItems.append(item);
+    checkAcknowledgement(item);
+    if (withSizeCheck)
+        item->checkMinimumSize(_xScale, _yScale);
+    if (withTooltip)
+        createTooltip(item->sceneBoundingRect().center(), it);
+}
+
+void TarnDefectMap::addSideEdges(TarnSideEdgeIterator it)
+{
+    for (; it.isValid(); ++it)
+        addEdge(it->mmY(), it->mmLeft(), it->mmRight());
+}
+
+void TarnDefectMap::checkData()
+{
+    if (_checkingData || !_model || !_currentProduct.isValid())
+        return;
+    _checkingData = true;
+    if (!_model->firstSideEdge(_currentProduct->productId()).isValid()) {
+        const double left = _currentProduct->leftEdge();
+        const double right = _currentProduct->rightEdge();
+        if (std::isfinite(left) && std::isfinite(right))
+            _scene->initStaticEdges(int(left), int(right));
+    }
+    int released = 0;
+    while (released < _defectItems.size() && !_defectItems.at(released)->defect().isValid())
+        delete _defectItems.at(released++);
+    _defectItems.erase(_defectItems.begin(), _defectItems.begin() + released);
+    _checkingData = false;
+}
+
+void TarnDefectMap::setLockState(bool state)
+{
+    _ui->_pView->setAutoScrollState(state);
+}
+
+void TarnDefectMap::setLaneCoordinates(QList<double> laneCoordinates)
+{
+    // Without a known width the editor holds the engine's lanes unlimited; writing them
+    // back could only replace the engine's values with ones made from a missing width.
+    if (_hasWidth && _engine)
+        _engine->setProperty("lanes", Jiv::collectionToVariants(laneCoordinates));
+    _scene->setLaneCoordinates(laneCoordinates);
+}
+
+void TarnDefectMap::updateLanesFromServer()
+{
+    QList<double> lanes = _engine ? Jiv::variantsToList<double>(_engine->property("lanes").toList()) : QList<double>();
+    if (_hasWidth) {
+        const double width = _scene->sceneRect().width();
+        for (double& lane : lanes) {
+            if (lane > width)
+                lane = width;
+            if (lane <= 0.0)
+                lane = 0.0;
+        }
+    }
+    _ui->_pLanesFrame->setLaneCoordinates(lanes);
+    _scene->setLaneCoordinates(lanes);
+}
+
+void TarnDefectMap::setLanesVisibility(bool visible)
+{
+    _ui->_pLanesFrame->setVisible(visible);
+    _ui->_pLanesControlFrame->setVisible(visible);
+}
+
+void TarnDefectMap::viewScaleChanged(double xScale, double yScale, bool force)
+{
+    _ui->_pMeasureBarTop->setScale(xScale);
+    _ui->_pMeasureBarLeft->setScale(yScale);
+    _ui->_pLanesFrame->viewChanged();
+    for (auto it = _tooltips.crbegin(); it != _tooltips.crend(); ++it)
+        static_cast<TarnDefectMapTooltipItem*>(*it)->updateTooltipGeometry();
+    _xScale = xScale;
+    _yScale = yScale;
+    // Resizing every marker costs a pass over all defects: only for a real change of zoom.
+    if (!force && std::fabs(xScale - _lastPassXScale) / xScale <= 0.05
+        && std::fabs(yScale - _lastPassYScale) / yScale <= 0.05)
+        return;
+    _lastPassXScale = xScale;
+    _lastPassYScale = yScale;
+    for (auto it = _defectItems.crbegin(); it != _defectItems.crend(); ++it)
+        (*it)->checkMinimumSize(xScale, yScale);
+}
+
+void TarnDefectMap::removeTooltip(QObject* ptr)
+{
+    _tooltips.removeAll(ptr);
+    emit tooltipRemoved();
+}
+
+void TarnDefectMap::createTooltip(QPointF position, TarnDefectIterator obs)
+{
+    auto* tooltip = new TarnDefectMapTooltipItem(obs, position, _ui->_pView, this);
+    connect(tooltip, &TarnDefectMapTooltipItem::defectClicked, this, &TarnDefectMap::defectClicked);
+    connect(tooltip, &QObject::destroyed, this, &TarnDefectMap::removeTooltip);
+    tooltip->setZ(_nextTooltipZ++);
+    // The oldest go first; one under the pointer is spared while the operator reads it.
+    for (int i = 0; _tooltips.size() > maxTooltips && i < _tooltips.size();) {
+        auto* old = static_cast<TarnDefectMapTooltipItem*>(_tooltips.at(i));
+        if (old->isHovered()) {
+            ++i;
+            continue;
+        }
+        _tooltips.removeAt(i);
+        delete old;
+    }
+    _tooltips.append(tooltip);
+    checkAcknowledgement(tooltip);
+    _scene->addItem(tooltip);
+    tooltip->updateTooltipGeometry();
+}
+
+void TarnDefectMap::setViewButtonStates(int mode)
+{
+    QAbstractButton* button = _viewModeGroup.button(mode);
+    (button ? button : _ui->_pbtnCustom)->setChecked(true);
+}
+
+template<class Item>
+void TarnDefectMap::checkAcknowledgement(Item* item)
+{
+    item->setAcknowledgementState(TarnApplication::instance()->acknowledgementState(item->defect()));
+}
+
+void TarnDefectMap::checkAcknowledgementStates()
+{
+    for (TarnDefectMapDefectItem* item : std::as_const(_defectItems))
+        checkAcknowledgement(item);
+    for (QObject* tooltip : std::as_const(_tooltips))
+        checkAcknowledgement(static_cast<TarnDefectMapTooltipItem*>(tooltip));
+}
+
+void TarnDefectMap::checkLaneControls()
+{
+    const bool selected = _ui->_pLanesFrame->isSomeSelected();
+    _ui->_pbtnLeft->setEnabled(selected);
+    _ui->_pbtnRight->setEnabled(selected);
+    _ui->_pbtnRemove->setEnabled(selected);
+}
+
+void TarnDefectMap::clearProduct()
+{
+    _lastPassXScale = 1.0;
+    _lastPassYScale = 1.0;
+    _scene->clear();
+    _defectItems.clear();
+    _tooltips.clear();
+    _nextTooltipZ = 0;
+    _currentProduct = TarnProductIterator();
+    _hasWidth = false;
+}

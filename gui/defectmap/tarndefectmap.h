@@ -1,0 +1,121 @@
+/*
+ * TarnDefectMap: the complete defect map of one product as the supervision page shows
+ * it: the view over its scene between two rulers, the lane editor with its buttons under
+ * it, and a tool row choosing the view mode (whole product, five fixed lengths of the
+ * locale's measurement system, the custom area) and showing or hiding the lanes.
+ *
+ * It is the part that knows the model and the engine: it fills the scene with the shown
+ * product (width, side edges, one marker per defect), adds the live defects (each with a
+ * tooltip, within 800 ms per call) and side edges, keeps at most 20 older tooltips (those
+ * under the pointer are spared), recolours markers and tooltips when the acknowledgement
+ * of the outputs changes, drops markers whose defects the model released, and exchanges
+ * the lanes with the engine property "lanes" (millimetres across the web).
+ *
+ * Lanes are limited to the product width and written to the engine only while a product
+ * of known width is shown: without one (before the first product, or a width that is not
+ * a finite positive number) the engine's lanes are shown as they are and never replaced.
+ *
+ * Settings (organisation "Sarvik", application "Qualon"): "defectMapViewMode", read at
+ * construction and written by the destructor. Life cycle: model and engine are taken from
+ * the application at construction and not owned; the map owns the scene and deletes the
+ * view before it. Thread: GUI thread only.
+ */
+#ifndef TARNDEFECTMAP_H
+#define TARNDEFECTMAP_H
+
+#include "gui/tarndefectiterator.h"
+#include "gui/tarngui_global.h"
+#include "gui/tarnproductiterator.h"
+#include "gui/tarnsideedgeiterator.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+
+class TarnAbstractObservationModel;
+class TarnDefectMapDefectItem;
+class TarnDefectMapScene;
+class TarnDefectMapTooltipItem;
+class TarnDefectMapView;
+class TarnLanesFrame;
+
+namespace Ui {
+class TarnDefectMap;
+}
+
+class TARNGUI_EXPORT TarnDefectMap : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Tooltips kept open besides the newest.
+    static constexpr int maxTooltips = 20;
+    // The time one call of addDefects() may take.
+    static constexpr qint64 addDefectsBudgetMs = 800;
+
+    explicit TarnDefectMap(QWidget* parent = nullptr);
+    ~TarnDefectMap() override;
+
+    int maxTooltipZValue() const { return _nextTooltipZ; }
+    TarnDefectMapView* view() const;
+    TarnDefectMapScene* scene() const { return _scene; }
+    TarnLanesFrame* lanesFrame() const;
+    TarnProductIterator currentProduct() const { return _currentProduct; }
+    QList<TarnDefectMapDefectItem*> defectItems() const { return _defectItems; }
+    QList<TarnDefectMapTooltipItem*> tooltips() const;
+    QButtonGroup* viewModeButtons() { return &_viewModeGroup; }
+
+public slots:
+    void setProduct(TarnProductIterator it, bool lock);
+    void addDefects(TarnDefectIterator it);
+    void addSideEdges(TarnSideEdgeIterator it);
+    void checkData();
+    void setLockState(bool state);
+
+signals:
+    void defectClicked(TarnDefectIterator obs);
+    void tooltipRemoved();
+    void autoScrollStateChanged(bool state);
+
+private slots:
+    void setLaneCoordinates(QList<double> laneCoordinates);
+    void setLanesVisibility(bool visible);
+    void viewScaleChanged(double xScale, double yScale, bool force);
+    void removeTooltip(QObject* ptr);
+    void createTooltip(QPointF position, TarnDefectIterator obs);
+    void setViewButtonStates(int mode);
+    void checkAcknowledgementStates();
+    void checkLaneControls();
+
+private:
+    void init();
+    void initMeasureBars();
+    void clearProduct();
+    void updateLanesFromServer();
+    void addDefect(const TarnDefectIterator& it, bool withTooltip, bool withSizeCheck);
+    // Passes a side edge in whole millimetres; an edge that was not found is skipped.
+    void addEdge(double y, double left, double right);
+    template<class Item>
+    void checkAcknowledgement(Item* item);
+
+    Ui::TarnDefectMap* _ui;
+    QPointer<TarnAbstractObservationModel> _model;
+    TarnProductIterator _currentProduct;
+    TarnDefectMapScene* _scene = nullptr;
+    QList<QObject*> _tooltips;
+    QList<TarnDefectMapDefectItem*> _defectItems;
+    double _xScale = 1.0;
+    double _yScale = 1.0;
+    double _lastPassXScale = 1.0;
+    double _lastPassYScale = 1.0;
+    QButtonGroup _viewModeGroup;
+    int _nextTooltipZ = 0;
+    bool _checkingData = false;
+    QPointer<QObject> _engine;
+    // The shown product's width is known: lanes are limited to it and written back.
+    bool _hasWidth = false;
+};
+
+#endif // TARNDEFECTMAP_H
