@@ -20,6 +20,15 @@ QString countText(int count)
 
 } // namespace
 
+int TarnProductTableWidget::shownDefectCount(const TarnProductIterator& it) const
+{
+    // A running product's descriptor learns its count from the engine's summary at the
+    // end; until then the defects the model received are the count the operator sees.
+    if (it->isFinished() || !_pModel)
+        return it->defectCount();
+    return qMax(it->defectCount(), _pModel->defectCount(it->productId()));
+}
+
 TarnProductTableWidget::TarnProductTableWidget(QWidget* parent) : QFrame(parent), _ui(new Ui::ProductTableWidget)
 {
     _ui->setupUi(this);
@@ -94,7 +103,7 @@ void TarnProductTableWidget::addRow(const TarnProductIterator& it)
     table->setItem(row, EndTimeColumn, Tarn::dateTimeToString(it->endTime()), QString(), QString());
     table->setItem(row, LengthColumn, finished ? Tarn::lengthToString(it->length(), -1) : QString(), QString(),
                    QString());
-    table->setItem(row, DefectCountColumn, countText(it->defectCount()), QString(), QString());
+    table->setItem(row, DefectCountColumn, countText(shownDefectCount(it)), QString(), QString());
     table->setItem(row, ProductCodeColumn, it->productCode(), tr("Click to set"), QString());
     _products.append(it);
 }
@@ -139,7 +148,7 @@ void TarnProductTableWidget::updateLastProduct()
         return;
     const int row = int(_products.size()) - 1;
     setCellText(row, LengthColumn, Tarn::lengthToString(last->length(), -1));
-    setCellText(row, DefectCountColumn, countText(last->defectCount()));
+    setCellText(row, DefectCountColumn, countText(shownDefectCount(last)));
     const QString code = last->productCode();
     // The code cell under an open editor is the editor's until it reports.
     if (!code.isEmpty() && !(_pEditor && editedRow() == row))

@@ -79,6 +79,7 @@ private:
     void addRow(const TarnProductIterator& it);
     void setCellText(int row, int column, const QString& text);
     void setCode(int row, const QString& code);
+    int shownDefectCount(const TarnProductIterator& it) const;
     // The row of the product the editor was opened on, or -1 when it is gone.
     int editedRow() const;
 

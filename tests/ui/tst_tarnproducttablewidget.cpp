@@ -92,6 +92,8 @@ private slots:
         QCOMPARE(cellText(table, 1, TarnProductTableWidget::EndTimeColumn), QString());
         QCOMPARE(cellText(table, 1, TarnProductTableWidget::LengthColumn), QString());
         QCOMPARE(codeCell(table, 1), QStringLiteral("Click to set"));
+        // Its count until the engine's summary: the defects the model received.
+        QCOMPARE(cellText(table, 1, TarnProductTableWidget::DefectCountColumn), QStringLiteral("2"));
 
         // A new product is a new row; the running product's row is finished in place.
         feed(_engine, _model, {productSummary(idOf(1), 2), productEnd(idOf(1), 3000)});
