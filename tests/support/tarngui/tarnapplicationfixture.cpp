@@ -64,3 +64,13 @@ HarnessEngine* TarnApplicationFixture::connectHarnessEngine()
     }
     return qobject_cast<HarnessEngine*>(_application->qualon());
 }
+
+QByteArray TarnApplicationFixture::demoPluginsLine()
+{
+    const QByteArray folder = qgetenv("QUALON_BUILD_DIR") + "/plugins/";
+    QByteArray line = "plugins=";
+    for (const char* name : {"libjivops.so", "libjivemulator.so", "libtarnbase.so", "libqualon.so", "libqualondemo.so"})
+        line += folder + name + ' ';
+    line.chop(1);
+    return line + '\n';
+}

@@ -52,6 +52,10 @@ public:
     TarnApplicationFixture(const TarnApplicationFixture&) = delete;
     TarnApplicationFixture& operator=(const TarnApplicationFixture&) = delete;
 
+    // A "config.ini" line that loads the plug-ins of the build, the simulators among them,
+    // as the client program loads them.
+    static QByteArray demoPluginsLine();
+
     TarnApplication& application() const { return *_application; }
     QString settingsFolder() const;
     QString baseFolder() const { return _folder.path(); }

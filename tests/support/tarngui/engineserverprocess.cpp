@@ -1,0 +1,44 @@
+#include "tests/support/tarngui/engineserverprocess.h"
+
+#include <QDeadlineTimer>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+EngineServerProcess::~EngineServerProcess()
+{
+    kill();
+}
+
+bool EngineServerProcess::start(const QString& engine, const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    _process.setProcessEnvironment(environment);
+    _process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString program = qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/qualonserver");
+    _process.start(program, QStringList{QStringLiteral("--quiet"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")}
+                                + arguments + QStringList{engine});
+    if (!_process.waitForStarted(10000))
+        return false;
+    // "Serving the engine at tcp://127.0.0.1:<port>/tarn/" once the engine runs.
+    const QRegularExpression serving(QStringLiteral("Serving the engine at (tcp://[^/\\s]+)/tarn/"));
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && _process.state() == QProcess::Running) {
+        _process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        _output += _process.readAll();
+        const QRegularExpressionMatch match = serving.match(QString::fromLocal8Bit(_output));
+        if (match.hasMatch()) {
+            _address = match.captured(1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EngineServerProcess::kill()
+{
+    if (_process.state() != QProcess::NotRunning) {
+        _process.kill();
+        _process.waitForFinished(10000);
+    }
+}

@@ -1,0 +1,39 @@
+/*
+ * EngineServerProcess: the project's engine server (<build>/bin/qualonserver) as a child
+ * process on a free loopback port, for client tests over loopback against a real engine.
+ *
+ * start(engine, arguments) runs "qualonserver --quiet --listen 127.0.0.1:0 <arguments>
+ * <engine>" and waits until it prints where it serves the engine; address() is then the
+ * client's engine address ("tcp://127.0.0.1:<port>"). kill() ends it the hard way, as a
+ * crash or a pulled cable would; the destructor does the same.
+ *
+ * Thread: the test's thread only.
+ */
+#ifndef ENGINESERVERPROCESS_H
+#define ENGINESERVERPROCESS_H
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class EngineServerProcess
+{
+public:
+    EngineServerProcess() = default;
+    ~EngineServerProcess();
+    EngineServerProcess(const EngineServerProcess&) = delete;
+    EngineServerProcess& operator=(const EngineServerProcess&) = delete;
+
+    bool start(const QString& engine, const QStringList& arguments = QStringList());
+    QString address() const { return _address; }
+    // What the server wrote, for a failure message.
+    QString output() const { return QString::fromLocal8Bit(_output); }
+    void kill();
+
+private:
+    QProcess _process;
+    QByteArray _output;
+    QString _address;
+};
+
+#endif // ENGINESERVERPROCESS_H
