@@ -2,6 +2,7 @@
 
 #include "platform/core/registry/jivregistrationtable.h"
 #include "ui/tarndefectclassifierpage.h"
+#include "ui/tarnexportsettingspage.h"
 #include "ui/tarnproductclassifierpage.h"
 
 namespace TarnQualonUi {
@@ -12,6 +13,7 @@ void registerClasses(JivRegistrationTable& table)
 {
     table.addCreatable<TarnDefectClassifierPage>("TarnDefectClassifierPage", "QWidget");
     table.addCreatable<TarnProductClassifierPage>("TarnProductClassifierPage", "QWidget");
+    table.addCreatable<TarnExportSettingsPage>("TarnExportSettingsPage", "QWidget");
 }
 
 } // namespace TarnQualonUi

@@ -17,7 +17,7 @@ namespace {
 
 // The pages registered so far, in registration order; a page lands here with its row in
 // ui/tarnqualonuiregistration.cpp.
-const QList<QByteArray> pageClasses{"TarnDefectClassifierPage", "TarnProductClassifierPage"};
+const QList<QByteArray> pageClasses{"TarnDefectClassifierPage", "TarnProductClassifierPage", "TarnExportSettingsPage"};
 
 const char* const icons[] = {
     "apply", "reset", "productlist", "defectlist", "imagelist", "defectmap", "trenddisplay", "saveOne", "saveAll",

@@ -9,6 +9,87 @@
     </message>
 </context>
 <context>
+    <name>DefineOutputsPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Classes</source>
+        <translation>Klassen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+</context>
+<context>
+    <name>ExportInfoRowWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>ExportSettingsPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Id</source>
+        <translation>Nr.</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Classes</source>
+        <translation>Klassen</translation>
+    </message>
+    <message>
+        <source>Reverse axes</source>
+        <translation>Achsen umkehren</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+</context>
+<context>
     <name>ExportSettingsWidget</name>
     <message>
         <source>Form</source>
@@ -56,6 +137,32 @@
     </message>
 </context>
 <context>
+    <name>OutputButton</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Form</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished">Name</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation type="unfinished">Dauer</translation>
+    </message>
+</context>
+<context>
+    <name>OutputInfoRowWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
     <name>ProductTableWidget</name>
     <message>
         <source>Form</source>
@@ -83,6 +190,24 @@
     </message>
 </context>
 <context>
+    <name>RangeDialog</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Form</translation>
+    </message>
+    <message>
+        <source>This is the description</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RangeWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Form</translation>
+    </message>
+</context>
+<context>
     <name>SaveProductsWidget</name>
     <message>
         <source>Form</source>
@@ -98,6 +223,17 @@
     </message>
 </context>
 <context>
+    <name>SelectionButton</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Form</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TableEditWidget</name>
     <message>
         <source>Form</source>
@@ -106,6 +242,113 @@
     <message>
         <source>...</source>
         <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectClassifierConfig</name>
+    <message>
+        <source>Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mixed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shade class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation type="unfinished">Durchmesser</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation type="unfinished">Fläche</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation type="unfinished">Länge</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance to left product edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance to right product edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lane number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance to left lane edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distance to right lane edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished">Unbekannt</translation>
+    </message>
+    <message>
+        <source>Contrast description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diameter description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat count description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Repeat distance description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>∞</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -152,6 +395,80 @@
     </message>
 </context>
 <context>
+    <name>TarnExportInfoRowWidget</name>
+    <message>
+        <source>Manual</source>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>PDF</source>
+        <translation>PDF</translation>
+    </message>
+    <message>
+        <source>CSV</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Reverse width</source>
+        <translation>Breite umkehren</translation>
+    </message>
+    <message>
+        <source>Reverse length</source>
+        <translation>Länge umkehren</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Nothing</source>
+        <translation>Nichts</translation>
+    </message>
+    <message>
+        <source>No classes</source>
+        <translation>Keine Klassen</translation>
+    </message>
+    <message>
+        <source>Select export format</source>
+        <translation>Exportformat wählen</translation>
+    </message>
+    <message>
+        <source>Select orientation</source>
+        <translation>Ausrichtung wählen</translation>
+    </message>
+    <message>
+        <source>Select export type</source>
+        <translation>Exportart wählen</translation>
+    </message>
+    <message>
+        <source>Select exported classes</source>
+        <translation>Exportierte Klassen wählen</translation>
+    </message>
+    <message>
+        <source>Set name</source>
+        <translation>Name festlegen</translation>
+    </message>
+    <message>
+        <source>Select directory</source>
+        <translation>Verzeichnis wählen</translation>
+    </message>
+</context>
+<context>
+    <name>TarnExportSettingsPage</name>
+    <message>
+        <source>Add new export setting</source>
+        <translation>Neue Exporteinstellung hinzufügen</translation>
+    </message>
+</context>
+<context>
     <name>TarnExportSettingsWidget</name>
     <message>
         <source>Unknown</source>
@@ -160,6 +477,25 @@
     <message>
         <source>Select Directory</source>
         <translation>Verzeichnis wählen</translation>
+    </message>
+</context>
+<context>
+    <name>TarnOutputButton</name>
+    <message>
+        <source>Output %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Until acknowledged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -186,6 +522,32 @@
     </message>
 </context>
 <context>
+    <name>TarnRangeSpinBox</name>
+    <message>
+        <source>∞</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnRuleClassifierConfig</name>
+    <message>
+        <source>Rejected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No new class id: the engine did not give one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The classifier was not applied: no engine is connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The classifier was not applied: the engine did not take it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TarnSaveProductsDialog</name>
     <message>
         <source>Unknown</source>
@@ -208,6 +570,17 @@
     <message>
         <source>No data to display.</source>
         <translation>Keine Daten vorhanden.</translation>
+    </message>
+</context>
+<context>
+    <name>TextButton</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Form</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished">Name</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,85 @@
+/*
+ * TarnExportInfoRowWidget: one stored export setting as a row of the export settings page,
+ * edited in place: name, report formats, manual or automatic export, the defect classes
+ * the report covers, reversed axes and the report folder, each on a button that opens its
+ * own choice. The row works on its own copy of the export settings map (the keys of
+ * TarnExportSettingsWidget); keys it does not show, "exportId" among them, pass through.
+ *
+ * Signals: changed() after every accepted edit (and after the folder dialog, even when it
+ * was cancelled, so the page counts the visit as an edit); removeRowClicked(int) with the
+ * row index when the operator asks to remove the row, which the page then does.
+ *
+ * Defaults for missing keys: "Unknown" for name and folder, "Manual", "Nothing" for formats
+ * and axes, "No classes". An "exportType" outside 0..1 shows the nearest type and is only
+ * replaced when the operator chooses one.
+ *
+ * Life cycle: made and deleted by the page; nothing is stored until the page applies.
+ * Texts are translated when the row is built. Thread: GUI thread only.
+ */
+#ifndef TARNEXPORTINFOROWWIDGET_H
+#define TARNEXPORTINFOROWWIDGET_H
+
+#include "core/classification/tarnclassinfo.h"
+#include "ui/tarnmultiselectiondialog.h"
+
+#include <QFrame>
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+
+namespace Ui {
+class ExportInfoRowWidget;
+}
+
+class TarnExportInfoRowWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    TarnExportInfoRowWidget(const QMap<QString, QVariant>& info, int rowIndex, QWidget* parent = nullptr);
+    ~TarnExportInfoRowWidget() override;
+
+    QMap<QString, QVariant> exportInfo() const { return _info; }
+    int rowIndex() const { return _iRowIndex; }
+    void setRowIndex(int index);
+
+signals:
+    void removeRowClicked(int index);
+    void changed();
+
+private slots:
+    void selectName();
+    void selectExportFormat();
+    void selectExportType();
+    void selectClasses();
+    void selectOrientation();
+    void selectDirectory();
+    void removeThisRow();
+
+private:
+    void init();
+    void updateExportType();
+    void updateExportFormat();
+    void updateClasses();
+    void updateOrientation();
+    bool selectMulti(const QString& title, const QStringList& captions, const QStringList& keys,
+                     TarnMultiSelectionDialog::AcceptableMode mode);
+    // "exportType" bounded to 0..1; 0 when missing or not a number.
+    int exportType() const;
+    // The captions of the keys that hold true, or "Nothing".
+    QString flagsTitle(const QStringList& captions, const QStringList& keys) const;
+    // The client's defect classes, then "Undefined" (class id -1).
+    static QList<TarnClassInfo> classList();
+    QList<int> storedClassIds() const;
+
+    Ui::ExportInfoRowWidget* _ui;
+    QStringList _exportTypes;
+    QStringList _formatCaptions;
+    QStringList _formatKeys;
+    QStringList _orientationCaptions;
+    QStringList _orientationKeys;
+    QMap<QString, QVariant> _info;
+    int _iRowIndex = 0;
+};
+
+#endif // TARNEXPORTINFOROWWIDGET_H

@@ -1,0 +1,24 @@
+#include "ui/tarnexportsettingsdialog.h"
+
+#include "ui/tarnexportsettingswidget.h"
+
+TarnExportSettingsDialog::TarnExportSettingsDialog()
+    : TarnDialog(QPoint(0, 0), TarnDialog::TopLeft)
+    , _pEditor(new TarnExportSettingsWidget(nullptr))
+{
+    setDialogContent(_pEditor);
+    connect(_pEditor, &TarnExportSettingsWidget::changed, this, &TarnExportSettingsDialog::checkOkButtonState);
+    // The editor announced its start values before the connection existed: without this,
+    // OK would accept a start with no output or without a folder for its files.
+    checkOkButtonState();
+}
+
+QVariantMap TarnExportSettingsDialog::data() const
+{
+    return _pEditor->data();
+}
+
+void TarnExportSettingsDialog::checkOkButtonState()
+{
+    setAcceptState(_pEditor->acceptState());
+}
