@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fi_FI">
 <context>
+    <name>ClassInfoRowWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+</context>
+<context>
+    <name>ClassInfoView</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished">Nimi</translation>
+    </message>
+    <message>
+        <source>Outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data storage</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClassProperties</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished">Nimi:</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Storage:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClassificationRuleView</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Conditions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Defect class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ClassificationRuleWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+</context>
+<context>
     <name>DefectInfoTableWidget</name>
     <message>
         <source>Form</source>
@@ -208,6 +291,29 @@
     </message>
 </context>
 <context>
+    <name>RuleClassifierPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Classes</source>
+        <translation type="unfinished">Luokat</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished">Palauta</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation type="unfinished">Käytä</translation>
+    </message>
+</context>
+<context>
     <name>SaveProductsWidget</name>
     <message>
         <source>Form</source>
@@ -242,6 +348,92 @@
     <message>
         <source>...</source>
         <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>TarnClassInfoRowWidget</name>
+    <message>
+        <source>Set name</source>
+        <translation type="unfinished">Aseta nimi</translation>
+    </message>
+    <message>
+        <source>Select color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select data to be stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnClassInfoView</name>
+    <message>
+        <source>Undefined</source>
+        <translation type="unfinished">Määrittelemätön</translation>
+    </message>
+    <message>
+        <source>Define a new class</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove class?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove this class?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnClassProperties</name>
+    <message>
+        <source>Select color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select outputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select data to be stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnClassSelectionDialog</name>
+    <message>
+        <source>Undefined</source>
+        <translation type="unfinished">Määrittelemätön</translation>
+    </message>
+</context>
+<context>
+    <name>TarnClassificationRuleView</name>
+    <message>
+        <source>Remove rule?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove the rule?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sort rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnClassificationRuleWidget</name>
+    <message>
+        <source>Add measurement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select class</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
