@@ -2,6 +2,7 @@
 
 #include "platform/core/registry/jivregistrationtable.h"
 #include "ui/tarndefectclassifierpage.h"
+#include "ui/tarndefineoutputspage.h"
 #include "ui/tarnexportsettingspage.h"
 #include "ui/tarnproductclassifierpage.h"
 
@@ -13,6 +14,7 @@ void registerClasses(JivRegistrationTable& table)
 {
     table.addCreatable<TarnDefectClassifierPage>("TarnDefectClassifierPage", "QWidget");
     table.addCreatable<TarnProductClassifierPage>("TarnProductClassifierPage", "QWidget");
+    table.addCreatable<TarnDefineOutputsPage>("TarnDefineOutputsPage", "QWidget");
     table.addCreatable<TarnExportSettingsPage>("TarnExportSettingsPage", "QWidget");
 }
 

@@ -15,9 +15,10 @@
 
 namespace {
 
-// The pages registered so far, in registration order; a page lands here with its row in
-// ui/tarnqualonuiregistration.cpp.
-const QList<QByteArray> pageClasses{"TarnDefectClassifierPage", "TarnProductClassifierPage", "TarnExportSettingsPage"};
+// The pages registered so far, sorted by name as the registry lists them; a page lands
+// here with its row in ui/tarnqualonuiregistration.cpp.
+const QList<QByteArray> pageClasses{"TarnDefectClassifierPage", "TarnDefineOutputsPage", "TarnExportSettingsPage",
+                                    "TarnProductClassifierPage"};
 
 const char* const icons[] = {
     "apply", "reset", "productlist", "defectlist", "imagelist", "defectmap", "trenddisplay", "saveOne", "saveAll",

@@ -587,6 +587,17 @@
     </message>
 </context>
 <context>
+    <name>TarnDefineOutputsPage</name>
+    <message>
+        <source>The outputs were not applied: no engine is connected.</source>
+        <translation>Lähtöjä ei otettu käyttöön: moottoria ei ole yhdistetty.</translation>
+    </message>
+    <message>
+        <source>The outputs were not applied: the engine did not take them.</source>
+        <translation>Lähtöjä ei otettu käyttöön: moottori ei hyväksynyt niitä.</translation>
+    </message>
+</context>
+<context>
     <name>TarnExportInfoRowWidget</name>
     <message>
         <source>Manual</source>
@@ -679,7 +690,7 @@
     </message>
     <message>
         <source>Until acknowledged</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">Kuittaukseen asti</translation>
     </message>
     <message>
         <source>%1 ms</source>
@@ -688,6 +699,45 @@
     <message>
         <source>%1 s</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnOutputInfoRowWidget</name>
+    <message>
+        <source>100 ms</source>
+        <translation>100 ms</translation>
+    </message>
+    <message>
+        <source>500 ms</source>
+        <translation>500 ms</translation>
+    </message>
+    <message>
+        <source>1 s</source>
+        <translation>1 s</translation>
+    </message>
+    <message>
+        <source>5 s</source>
+        <translation>5 s</translation>
+    </message>
+    <message>
+        <source>10 s</source>
+        <translation>10 s</translation>
+    </message>
+    <message>
+        <source>Until acknowledged</source>
+        <translation>Kuittaukseen asti</translation>
+    </message>
+    <message>
+        <source>No classes</source>
+        <translation>Ei luokkia</translation>
+    </message>
+    <message>
+        <source>Set name</source>
+        <translation>Aseta nimi</translation>
+    </message>
+    <message>
+        <source>Select duration</source>
+        <translation>Valitse kesto</translation>
     </message>
 </context>
 <context>
