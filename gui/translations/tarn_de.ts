@@ -38,6 +38,147 @@
     </message>
 </context>
 <context>
+    <name>DefectImageDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>General information</source>
+        <translation>Allgemeine Informationen</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Zeit:</translation>
+    </message>
+    <message>
+        <source>12:12:12</source>
+        <translation>12:12:12</translation>
+    </message>
+    <message>
+        <source>12 mins ago</source>
+        <translation>vor 12 min</translation>
+    </message>
+    <message>
+        <source>Acknowledgement:</source>
+        <translation>Quittierung:</translation>
+    </message>
+    <message>
+        <source>Not required</source>
+        <translation>Nicht erforderlich</translation>
+    </message>
+    <message>
+        <source>Outputs:</source>
+        <translation>Ausgänge:</translation>
+    </message>
+    <message>
+        <source>1,2,3,4,5,6</source>
+        <translation>1,2,3,4,5,6</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Messwerte</translation>
+    </message>
+    <message>
+        <source>To roll start:</source>
+        <translation>Zum Rollenanfang:</translation>
+    </message>
+    <message>
+        <source>1.0 m</source>
+        <translation>1,0 m</translation>
+    </message>
+    <message>
+        <source>To left edge:</source>
+        <translation>Zum linken Rand:</translation>
+    </message>
+    <message>
+        <source>1.0 mm</source>
+        <translation>1,0 mm</translation>
+    </message>
+    <message>
+        <source>on lane:</source>
+        <translation>in der Bahn:</translation>
+    </message>
+    <message>
+        <source>To right edge:</source>
+        <translation>Zum rechten Rand:</translation>
+    </message>
+    <message>
+        <source>Lane number:</source>
+        <translation>Bahnnummer:</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Shade class:</source>
+        <translation>Helligkeitsklasse:</translation>
+    </message>
+    <message>
+        <source>Contrast:</source>
+        <translation>Kontrast:</translation>
+    </message>
+    <message>
+        <source>10 %</source>
+        <translation>10 %</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Durchmesser:</translation>
+    </message>
+    <message>
+        <source>Area:</source>
+        <translation>Fläche:</translation>
+    </message>
+    <message>
+        <source>1.0 mm²</source>
+        <translation>1,0 mm²</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Breite:</translation>
+    </message>
+    <message>
+        <source>Length:</source>
+        <translation>Länge:</translation>
+    </message>
+    <message>
+        <source>Aspect ratio:</source>
+        <translation>Seitenverhältnis:</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Classes</source>
+        <translation>Klassen</translation>
+    </message>
+</context>
+<context>
+    <name>DefectListWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+</context>
+<context>
+    <name>DefectWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Durchmesser:</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Zeit:</translation>
+    </message>
+</context>
+<context>
     <name>Dialog</name>
     <message>
         <source>Dialog</source>
@@ -107,6 +248,21 @@
     </message>
 </context>
 <context>
+    <name>ProductChangeWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Product changed</source>
+        <translation>Produkt gewechselt</translation>
+    </message>
+    <message>
+        <source>24.6.2012 13:04:44</source>
+        <translation>24.6.2012 13:04:44</translation>
+    </message>
+</context>
+<context>
     <name>TarnApplication</name>
     <message>
         <source>Cannot create an instance of %1.</source>
@@ -167,6 +323,49 @@
     <message>
         <source>Unknown</source>
         <translation>Unbekannt</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectImageDisplay</name>
+    <message>
+        <source>No output</source>
+        <translation>Kein Ausgang</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Undefiniert</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectImageReader</name>
+    <message>
+        <source>Could not decode %1.</source>
+        <translation>%1 konnte nicht dekodiert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectLabel</name>
+    <message>
+        <source>Image not available</source>
+        <translation>Bild nicht verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectListWidgetContent</name>
+    <message>
+        <source>No data to display.</source>
+        <translation>Keine Daten anzuzeigen.</translation>
+    </message>
+    <message>
+        <source>No data to display with selected filters.</source>
+        <translation>Keine Daten mit den gewählten Filtern anzuzeigen.</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectWidget</name>
+    <message>
+        <source>Undefined</source>
+        <translation>Undefiniert</translation>
     </message>
 </context>
 <context>
@@ -263,6 +462,19 @@
     </message>
 </context>
 <context>
+    <name>TarnImageViewportAdapter</name>
+    <message>
+        <source>Width:	%1
+Length:	%2
+Diagonal:	%3
+Area:	%4</source>
+        <translation>Breite:	%1
+Länge:	%2
+Diagonale:	%3
+Fläche:	%4</translation>
+    </message>
+</context>
+<context>
     <name>TarnLanesFrame</name>
     <message>
         <source>Click here to add lanes.</source>
@@ -286,6 +498,101 @@
     <message>
         <source>Tried to add an observation with an invalid identifier (product id %1, index %2).</source>
         <translation>Es wurde versucht, eine Beobachtung mit ungültiger Kennung hinzuzufügen (Produktnummer %1, Index %2).</translation>
+    </message>
+</context>
+<context>
+    <name>TarnProductInfoWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>General Information</source>
+        <translation>Allgemeine Informationen</translation>
+    </message>
+    <message>
+        <source>Product code</source>
+        <translation>Produktcode</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Endzeit</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Geschwindigkeit</translation>
+    </message>
+    <message>
+        <source>Dimensions</source>
+        <translation>Abmessungen</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Total width</source>
+        <translation>Gesamtbreite</translation>
+    </message>
+    <message>
+        <source>Effective width</source>
+        <translation>Nutzbreite</translation>
+    </message>
+    <message>
+        <source>Ignored margins</source>
+        <translation>Ignorierte Ränder</translation>
+    </message>
+    <message>
+        <source>Averages</source>
+        <translation>Mittelwerte</translation>
+    </message>
+    <message>
+        <source>Defects/%0</source>
+        <translation>Fehler/%0</translation>
+    </message>
+    <message>
+        <source>Clean streak</source>
+        <translation>Fehlerfreie Strecke</translation>
+    </message>
+    <message>
+        <source>Defect classes</source>
+        <translation>Fehlerklassen</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>The product you were looking at was deleted from the database.</source>
+        <translation>Das angezeigte Produkt wurde aus der Datenbank gelöscht.</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Finished product</source>
+        <translation>Fertiges Produkt</translation>
+    </message>
+    <message>
+        <source>Current product</source>
+        <translation>Aktuelles Produkt</translation>
+    </message>
+    <message>
+        <source>Unfinished</source>
+        <translation>Nicht beendet</translation>
     </message>
 </context>
 </TS>

@@ -38,6 +38,147 @@
     </message>
 </context>
 <context>
+    <name>DefectImageDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>General information</source>
+        <translation>Yleistiedot</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Aika:</translation>
+    </message>
+    <message>
+        <source>12:12:12</source>
+        <translation>12:12:12</translation>
+    </message>
+    <message>
+        <source>12 mins ago</source>
+        <translation>12 min sitten</translation>
+    </message>
+    <message>
+        <source>Acknowledgement:</source>
+        <translation>Kuittaus:</translation>
+    </message>
+    <message>
+        <source>Not required</source>
+        <translation>Ei tarvita</translation>
+    </message>
+    <message>
+        <source>Outputs:</source>
+        <translation>Lähdöt:</translation>
+    </message>
+    <message>
+        <source>1,2,3,4,5,6</source>
+        <translation>1,2,3,4,5,6</translation>
+    </message>
+    <message>
+        <source>Measurements</source>
+        <translation>Mittaukset</translation>
+    </message>
+    <message>
+        <source>To roll start:</source>
+        <translation>Rullan alkuun:</translation>
+    </message>
+    <message>
+        <source>1.0 m</source>
+        <translation>1,0 m</translation>
+    </message>
+    <message>
+        <source>To left edge:</source>
+        <translation>Vasempaan reunaan:</translation>
+    </message>
+    <message>
+        <source>1.0 mm</source>
+        <translation>1,0 mm</translation>
+    </message>
+    <message>
+        <source>on lane:</source>
+        <translation>kaistalla:</translation>
+    </message>
+    <message>
+        <source>To right edge:</source>
+        <translation>Oikeaan reunaan:</translation>
+    </message>
+    <message>
+        <source>Lane number:</source>
+        <translation>Kaistan numero:</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Shade class:</source>
+        <translation>Sävyluokka:</translation>
+    </message>
+    <message>
+        <source>Contrast:</source>
+        <translation>Kontrasti:</translation>
+    </message>
+    <message>
+        <source>10 %</source>
+        <translation>10 %</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Halkaisija:</translation>
+    </message>
+    <message>
+        <source>Area:</source>
+        <translation>Pinta-ala:</translation>
+    </message>
+    <message>
+        <source>1.0 mm²</source>
+        <translation>1,0 mm²</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Leveys:</translation>
+    </message>
+    <message>
+        <source>Length:</source>
+        <translation>Pituus:</translation>
+    </message>
+    <message>
+        <source>Aspect ratio:</source>
+        <translation>Sivusuhde:</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Classes</source>
+        <translation>Luokat</translation>
+    </message>
+</context>
+<context>
+    <name>DefectListWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+</context>
+<context>
+    <name>DefectWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Halkaisija:</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>Aika:</translation>
+    </message>
+</context>
+<context>
     <name>Dialog</name>
     <message>
         <source>Dialog</source>
@@ -107,6 +248,21 @@
     </message>
 </context>
 <context>
+    <name>ProductChangeWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>Product changed</source>
+        <translation>Tuote vaihtui</translation>
+    </message>
+    <message>
+        <source>24.6.2012 13:04:44</source>
+        <translation>24.6.2012 13.04.44</translation>
+    </message>
+</context>
+<context>
     <name>TarnApplication</name>
     <message>
         <source>Cannot create an instance of %1.</source>
@@ -167,6 +323,49 @@
     <message>
         <source>Unknown</source>
         <translation>Tuntematon</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectImageDisplay</name>
+    <message>
+        <source>No output</source>
+        <translation>Ei lähtöä</translation>
+    </message>
+    <message>
+        <source>Undefined</source>
+        <translation>Määrittelemätön</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectImageReader</name>
+    <message>
+        <source>Could not decode %1.</source>
+        <translation>Tiedostoa %1 ei voitu purkaa.</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectLabel</name>
+    <message>
+        <source>Image not available</source>
+        <translation>Kuvaa ei ole saatavilla</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectListWidgetContent</name>
+    <message>
+        <source>No data to display.</source>
+        <translation>Ei näytettäviä tietoja.</translation>
+    </message>
+    <message>
+        <source>No data to display with selected filters.</source>
+        <translation>Valituilla suodattimilla ei ole näytettäviä tietoja.</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectWidget</name>
+    <message>
+        <source>Undefined</source>
+        <translation>Määrittelemätön</translation>
     </message>
 </context>
 <context>
@@ -263,6 +462,19 @@
     </message>
 </context>
 <context>
+    <name>TarnImageViewportAdapter</name>
+    <message>
+        <source>Width:	%1
+Length:	%2
+Diagonal:	%3
+Area:	%4</source>
+        <translation>Leveys:	%1
+Pituus:	%2
+Lävistäjä:	%3
+Pinta-ala:	%4</translation>
+    </message>
+</context>
+<context>
     <name>TarnLanesFrame</name>
     <message>
         <source>Click here to add lanes.</source>
@@ -286,6 +498,101 @@
     <message>
         <source>Tried to add an observation with an invalid identifier (product id %1, index %2).</source>
         <translation>Yritettiin lisätä havainto, jonka tunniste on virheellinen (tuotetunnus %1, indeksi %2).</translation>
+    </message>
+</context>
+<context>
+    <name>TarnProductInfoWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>General Information</source>
+        <translation>Yleistiedot</translation>
+    </message>
+    <message>
+        <source>Product code</source>
+        <translation>Tuotekoodi</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Alkuaika</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Loppuaika</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Kesto</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Nopeus</translation>
+    </message>
+    <message>
+        <source>Dimensions</source>
+        <translation>Mitat</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Pituus</translation>
+    </message>
+    <message>
+        <source>Total width</source>
+        <translation>Kokonaisleveys</translation>
+    </message>
+    <message>
+        <source>Effective width</source>
+        <translation>Tehollinen leveys</translation>
+    </message>
+    <message>
+        <source>Ignored margins</source>
+        <translation>Ohitetut reunat</translation>
+    </message>
+    <message>
+        <source>Averages</source>
+        <translation>Keskiarvot</translation>
+    </message>
+    <message>
+        <source>Defects/%0</source>
+        <translation>Virheitä/%0</translation>
+    </message>
+    <message>
+        <source>Clean streak</source>
+        <translation>Virheetön matka</translation>
+    </message>
+    <message>
+        <source>Defect classes</source>
+        <translation>Virheluokat</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Yhteensä</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>The product you were looking at was deleted from the database.</source>
+        <translation>Katsomasi tuote poistettiin tietokannasta.</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Tuntematon</translation>
+    </message>
+    <message>
+        <source>Finished product</source>
+        <translation>Valmis tuote</translation>
+    </message>
+    <message>
+        <source>Current product</source>
+        <translation>Nykyinen tuote</translation>
+    </message>
+    <message>
+        <source>Unfinished</source>
+        <translation>Kesken</translation>
     </message>
 </context>
 </TS>
