@@ -303,6 +303,16 @@ private slots:
         }
     }
 
+    void namesAreThoseOfTheLanguageAtConstruction()
+    {
+        app()->setLanguage(QLocale::German);
+        TarnDefectClassifierConfig german;
+        app()->setLanguage(QLocale::English);
+        QCOMPARE(german.findTitle(1002), QStringLiteral("Durchmesser"));
+        QCOMPARE(german.shadeClasses().at(0).name(), QStringLiteral("Dunkel"));
+        QCOMPARE(TarnDefectClassifierConfig().findTitle(1002), QStringLiteral("Diameter"));
+    }
+
     void aMeasurementWithoutANameHasNoDisplay()
     {
         class Unnamed : public ThreeOutputMeasure

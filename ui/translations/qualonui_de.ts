@@ -5,83 +5,83 @@
     <name>ClassInfoRowWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
 </context>
 <context>
     <name>ClassInfoView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>Priorität</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished">Name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgänge</translation>
     </message>
     <message>
         <source>Data storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Datenspeicherung</translation>
     </message>
 </context>
 <context>
     <name>ClassProperties</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished">Name:</translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>Color:</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe:</translation>
     </message>
     <message>
         <source>Outputs:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgänge:</translation>
     </message>
     <message>
         <source>Storage:</source>
-        <translation type="unfinished"></translation>
+        <translation>Speicherung:</translation>
     </message>
 </context>
 <context>
     <name>ClassificationRuleView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>Conditions</source>
-        <translation type="unfinished"></translation>
+        <translation>Bedingungen</translation>
     </message>
     <message>
         <source>Defect class</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehlerklasse</translation>
     </message>
     <message>
         <source>Sort...</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortieren...</translation>
     </message>
 </context>
 <context>
     <name>ClassificationRuleWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
 </context>
 <context>
@@ -223,19 +223,19 @@
     <name>OutputButton</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished">Name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished">Dauer</translation>
+        <translation>Dauer</translation>
     </message>
 </context>
 <context>
@@ -276,41 +276,41 @@
     <name>RangeDialog</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>This is the description</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung</translation>
     </message>
 </context>
 <context>
     <name>RangeWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
 </context>
 <context>
     <name>RuleClassifierPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>Rules</source>
-        <translation type="unfinished"></translation>
+        <translation>Regeln</translation>
     </message>
     <message>
         <source>Classes</source>
-        <translation type="unfinished">Klassen</translation>
+        <translation>Klassen</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished">Zurücksetzen</translation>
+        <translation>Zurücksetzen</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished">Übernehmen</translation>
+        <translation>Übernehmen</translation>
     </message>
 </context>
 <context>
@@ -332,11 +332,11 @@
     <name>SelectionButton</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Titel</translation>
     </message>
 </context>
 <context>
@@ -354,193 +354,193 @@
     <name>TarnClassInfoRowWidget</name>
     <message>
         <source>Set name</source>
-        <translation type="unfinished">Name festlegen</translation>
+        <translation>Name festlegen</translation>
     </message>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe wählen</translation>
     </message>
     <message>
         <source>Select outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgänge wählen</translation>
     </message>
     <message>
         <source>Select data to be stored</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu speichernde Daten wählen</translation>
     </message>
 </context>
 <context>
     <name>TarnClassInfoView</name>
     <message>
         <source>Undefined</source>
-        <translation type="unfinished">Undefiniert</translation>
+        <translation>Undefiniert</translation>
     </message>
     <message>
         <source>Define a new class</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Klasse festlegen</translation>
     </message>
     <message>
         <source>Remove class?</source>
-        <translation type="unfinished"></translation>
+        <translation>Klasse entfernen?</translation>
     </message>
     <message>
         <source>Are you sure you want to remove this class?</source>
-        <translation type="unfinished"></translation>
+        <translation>Soll diese Klasse wirklich entfernt werden?</translation>
     </message>
 </context>
 <context>
     <name>TarnClassProperties</name>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe wählen</translation>
     </message>
     <message>
         <source>Select outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgänge wählen</translation>
     </message>
     <message>
         <source>Select data to be stored</source>
-        <translation type="unfinished"></translation>
+        <translation>Zu speichernde Daten wählen</translation>
     </message>
 </context>
 <context>
     <name>TarnClassSelectionDialog</name>
     <message>
         <source>Undefined</source>
-        <translation type="unfinished">Undefiniert</translation>
+        <translation>Undefiniert</translation>
     </message>
 </context>
 <context>
     <name>TarnClassificationRuleView</name>
     <message>
         <source>Remove rule?</source>
-        <translation type="unfinished"></translation>
+        <translation>Regel entfernen?</translation>
     </message>
     <message>
         <source>Are you sure you want to remove the rule?</source>
-        <translation type="unfinished"></translation>
+        <translation>Soll die Regel wirklich entfernt werden?</translation>
     </message>
     <message>
         <source>Sort rules</source>
-        <translation type="unfinished"></translation>
+        <translation>Regeln sortieren</translation>
     </message>
 </context>
 <context>
     <name>TarnClassificationRuleWidget</name>
     <message>
         <source>Add measurement</source>
-        <translation type="unfinished"></translation>
+        <translation>Messgröße hinzufügen</translation>
     </message>
     <message>
         <source>Select class</source>
-        <translation type="unfinished"></translation>
+        <translation>Klasse wählen</translation>
     </message>
 </context>
 <context>
     <name>TarnDefectClassifierConfig</name>
     <message>
         <source>Dark</source>
-        <translation type="unfinished"></translation>
+        <translation>Dunkel</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Hell</translation>
     </message>
     <message>
         <source>Mixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Gemischt</translation>
     </message>
     <message>
         <source>Shade class</source>
-        <translation type="unfinished"></translation>
+        <translation>Helligkeitsklasse</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontrast</translation>
     </message>
     <message>
         <source>Diameter</source>
-        <translation type="unfinished">Durchmesser</translation>
+        <translation>Durchmesser</translation>
     </message>
     <message>
         <source>Area</source>
-        <translation type="unfinished">Fläche</translation>
+        <translation>Fläche</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Breite</translation>
     </message>
     <message>
         <source>Length</source>
-        <translation type="unfinished">Länge</translation>
+        <translation>Länge</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
-        <translation type="unfinished"></translation>
+        <translation>Seitenverhältnis</translation>
     </message>
     <message>
         <source>Distance to left product edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand zum linken Produktrand</translation>
     </message>
     <message>
         <source>Distance to right product edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand zum rechten Produktrand</translation>
     </message>
     <message>
         <source>Lane number</source>
-        <translation type="unfinished"></translation>
+        <translation>Bahnnummer</translation>
     </message>
     <message>
         <source>Distance to left lane edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand zum linken Bahnrand</translation>
     </message>
     <message>
         <source>Distance to right lane edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand zum rechten Bahnrand</translation>
     </message>
     <message>
         <source>Repeat count</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholungen</translation>
     </message>
     <message>
         <source>Repeat distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholabstand</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished">Unbekannt</translation>
+        <translation>Unbekannt</translation>
     </message>
     <message>
         <source>Contrast description</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontrast des Fehlers zum Hintergrund</translation>
     </message>
     <message>
         <source>Diameter description</source>
-        <translation type="unfinished"></translation>
+        <translation>Durchmesser des Fehlers</translation>
     </message>
     <message>
         <source>Area description</source>
-        <translation type="unfinished"></translation>
+        <translation>Fläche des Fehlers</translation>
     </message>
     <message>
         <source>Width description</source>
-        <translation type="unfinished"></translation>
+        <translation>Breite des Fehlers</translation>
     </message>
     <message>
         <source>Length description</source>
-        <translation type="unfinished"></translation>
+        <translation>Länge des Fehlers</translation>
     </message>
     <message>
         <source>Repeat count description</source>
-        <translation type="unfinished"></translation>
+        <translation>Anzahl der Wiederholungen des Fehlers</translation>
     </message>
     <message>
         <source>Repeat distance description</source>
-        <translation type="unfinished"></translation>
+        <translation>Abstand zwischen Wiederholungen</translation>
     </message>
     <message>
         <source>∞</source>
-        <translation type="unfinished"></translation>
+        <translation>∞</translation>
     </message>
 </context>
 <context>
@@ -686,19 +686,19 @@
     <name>TarnOutputButton</name>
     <message>
         <source>Output %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausgang %1</translation>
     </message>
     <message>
         <source>Until acknowledged</source>
-        <translation type="unfinished">Bis zur Quittierung</translation>
+        <translation>Bis zur Quittierung</translation>
     </message>
     <message>
         <source>%1 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ms</translation>
     </message>
     <message>
         <source>%1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 s</translation>
     </message>
 </context>
 <context>
@@ -767,26 +767,26 @@
     <name>TarnRangeSpinBox</name>
     <message>
         <source>∞</source>
-        <translation type="unfinished"></translation>
+        <translation>∞</translation>
     </message>
 </context>
 <context>
     <name>TarnRuleClassifierConfig</name>
     <message>
         <source>Rejected</source>
-        <translation type="unfinished"></translation>
+        <translation>Verworfen</translation>
     </message>
     <message>
         <source>No new class id: the engine did not give one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine neue Klassennummer: die Prüfmaschine hat keine vergeben.</translation>
     </message>
     <message>
         <source>The classifier was not applied: no engine is connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Klassifikator wurde nicht übernommen: keine Prüfmaschine verbunden.</translation>
     </message>
     <message>
         <source>The classifier was not applied: the engine did not take it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Klassifikator wurde nicht übernommen: die Prüfmaschine hat ihn nicht angenommen.</translation>
     </message>
 </context>
 <context>
@@ -818,11 +818,11 @@
     <name>TextButton</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Form</translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished">Name</translation>
+        <translation>Name</translation>
     </message>
 </context>
 </TS>

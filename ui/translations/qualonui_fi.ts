@@ -5,83 +5,83 @@
     <name>ClassInfoRowWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
 </context>
 <context>
     <name>ClassInfoView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>Prioriteetti</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Väri</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished">Nimi</translation>
+        <translation>Nimi</translation>
     </message>
     <message>
         <source>Outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Lähdöt</translation>
     </message>
     <message>
         <source>Data storage</source>
-        <translation type="unfinished"></translation>
+        <translation>Tietojen tallennus</translation>
     </message>
 </context>
 <context>
     <name>ClassProperties</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished">Nimi:</translation>
+        <translation>Nimi:</translation>
     </message>
     <message>
         <source>Color:</source>
-        <translation type="unfinished"></translation>
+        <translation>Väri:</translation>
     </message>
     <message>
         <source>Outputs:</source>
-        <translation type="unfinished"></translation>
+        <translation>Lähdöt:</translation>
     </message>
     <message>
         <source>Storage:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tallennus:</translation>
     </message>
 </context>
 <context>
     <name>ClassificationRuleView</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Conditions</source>
-        <translation type="unfinished"></translation>
+        <translation>Ehdot</translation>
     </message>
     <message>
         <source>Defect class</source>
-        <translation type="unfinished"></translation>
+        <translation>Virheluokka</translation>
     </message>
     <message>
         <source>Sort...</source>
-        <translation type="unfinished"></translation>
+        <translation>Lajittele...</translation>
     </message>
 </context>
 <context>
     <name>ClassificationRuleWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
 </context>
 <context>
@@ -223,19 +223,19 @@
     <name>OutputButton</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Otsikko</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished">Nimi</translation>
+        <translation>Nimi</translation>
     </message>
     <message>
         <source>Duration</source>
-        <translation type="unfinished">Kesto</translation>
+        <translation>Kesto</translation>
     </message>
 </context>
 <context>
@@ -276,41 +276,41 @@
     <name>RangeDialog</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>This is the description</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuvaus</translation>
     </message>
 </context>
 <context>
     <name>RangeWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
 </context>
 <context>
     <name>RuleClassifierPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Rules</source>
-        <translation type="unfinished"></translation>
+        <translation>Säännöt</translation>
     </message>
     <message>
         <source>Classes</source>
-        <translation type="unfinished">Luokat</translation>
+        <translation>Luokat</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished">Palauta</translation>
+        <translation>Palauta</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation type="unfinished">Käytä</translation>
+        <translation>Käytä</translation>
     </message>
 </context>
 <context>
@@ -332,11 +332,11 @@
     <name>SelectionButton</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Otsikko</translation>
     </message>
 </context>
 <context>
@@ -354,193 +354,193 @@
     <name>TarnClassInfoRowWidget</name>
     <message>
         <source>Set name</source>
-        <translation type="unfinished">Aseta nimi</translation>
+        <translation>Aseta nimi</translation>
     </message>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Valitse väri</translation>
     </message>
     <message>
         <source>Select outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Valitse lähdöt</translation>
     </message>
     <message>
         <source>Select data to be stored</source>
-        <translation type="unfinished"></translation>
+        <translation>Valitse tallennettavat tiedot</translation>
     </message>
 </context>
 <context>
     <name>TarnClassInfoView</name>
     <message>
         <source>Undefined</source>
-        <translation type="unfinished">Määrittelemätön</translation>
+        <translation>Määrittelemätön</translation>
     </message>
     <message>
         <source>Define a new class</source>
-        <translation type="unfinished"></translation>
+        <translation>Määritä uusi luokka</translation>
     </message>
     <message>
         <source>Remove class?</source>
-        <translation type="unfinished"></translation>
+        <translation>Poistetaanko luokka?</translation>
     </message>
     <message>
         <source>Are you sure you want to remove this class?</source>
-        <translation type="unfinished"></translation>
+        <translation>Haluatko varmasti poistaa tämän luokan?</translation>
     </message>
 </context>
 <context>
     <name>TarnClassProperties</name>
     <message>
         <source>Select color</source>
-        <translation type="unfinished"></translation>
+        <translation>Valitse väri</translation>
     </message>
     <message>
         <source>Select outputs</source>
-        <translation type="unfinished"></translation>
+        <translation>Valitse lähdöt</translation>
     </message>
     <message>
         <source>Select data to be stored</source>
-        <translation type="unfinished"></translation>
+        <translation>Valitse tallennettavat tiedot</translation>
     </message>
 </context>
 <context>
     <name>TarnClassSelectionDialog</name>
     <message>
         <source>Undefined</source>
-        <translation type="unfinished">Määrittelemätön</translation>
+        <translation>Määrittelemätön</translation>
     </message>
 </context>
 <context>
     <name>TarnClassificationRuleView</name>
     <message>
         <source>Remove rule?</source>
-        <translation type="unfinished"></translation>
+        <translation>Poistetaanko sääntö?</translation>
     </message>
     <message>
         <source>Are you sure you want to remove the rule?</source>
-        <translation type="unfinished"></translation>
+        <translation>Haluatko varmasti poistaa säännön?</translation>
     </message>
     <message>
         <source>Sort rules</source>
-        <translation type="unfinished"></translation>
+        <translation>Lajittele säännöt</translation>
     </message>
 </context>
 <context>
     <name>TarnClassificationRuleWidget</name>
     <message>
         <source>Add measurement</source>
-        <translation type="unfinished"></translation>
+        <translation>Lisää mittaus</translation>
     </message>
     <message>
         <source>Select class</source>
-        <translation type="unfinished"></translation>
+        <translation>Valitse luokka</translation>
     </message>
 </context>
 <context>
     <name>TarnDefectClassifierConfig</name>
     <message>
         <source>Dark</source>
-        <translation type="unfinished"></translation>
+        <translation>Tumma</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="unfinished"></translation>
+        <translation>Vaalea</translation>
     </message>
     <message>
         <source>Mixed</source>
-        <translation type="unfinished"></translation>
+        <translation>Sekalainen</translation>
     </message>
     <message>
         <source>Shade class</source>
-        <translation type="unfinished"></translation>
+        <translation>Sävyluokka</translation>
     </message>
     <message>
         <source>Contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Kontrasti</translation>
     </message>
     <message>
         <source>Diameter</source>
-        <translation type="unfinished">Halkaisija</translation>
+        <translation>Halkaisija</translation>
     </message>
     <message>
         <source>Area</source>
-        <translation type="unfinished">Pinta-ala</translation>
+        <translation>Pinta-ala</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Leveys</translation>
     </message>
     <message>
         <source>Length</source>
-        <translation type="unfinished">Pituus</translation>
+        <translation>Pituus</translation>
     </message>
     <message>
         <source>Aspect ratio</source>
-        <translation type="unfinished"></translation>
+        <translation>Sivusuhde</translation>
     </message>
     <message>
         <source>Distance to left product edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Etäisyys tuotteen vasempaan reunaan</translation>
     </message>
     <message>
         <source>Distance to right product edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Etäisyys tuotteen oikeaan reunaan</translation>
     </message>
     <message>
         <source>Lane number</source>
-        <translation type="unfinished"></translation>
+        <translation>Kaistan numero</translation>
     </message>
     <message>
         <source>Distance to left lane edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Etäisyys kaistan vasempaan reunaan</translation>
     </message>
     <message>
         <source>Distance to right lane edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Etäisyys kaistan oikeaan reunaan</translation>
     </message>
     <message>
         <source>Repeat count</source>
-        <translation type="unfinished"></translation>
+        <translation>Toistot</translation>
     </message>
     <message>
         <source>Repeat distance</source>
-        <translation type="unfinished"></translation>
+        <translation>Toistoväli</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished">Tuntematon</translation>
+        <translation>Tuntematon</translation>
     </message>
     <message>
         <source>Contrast description</source>
-        <translation type="unfinished"></translation>
+        <translation>Virheen kontrasti taustaan</translation>
     </message>
     <message>
         <source>Diameter description</source>
-        <translation type="unfinished"></translation>
+        <translation>Virheen halkaisija</translation>
     </message>
     <message>
         <source>Area description</source>
-        <translation type="unfinished"></translation>
+        <translation>Virheen pinta-ala</translation>
     </message>
     <message>
         <source>Width description</source>
-        <translation type="unfinished"></translation>
+        <translation>Virheen leveys</translation>
     </message>
     <message>
         <source>Length description</source>
-        <translation type="unfinished"></translation>
+        <translation>Virheen pituus</translation>
     </message>
     <message>
         <source>Repeat count description</source>
-        <translation type="unfinished"></translation>
+        <translation>Virheen toistojen määrä</translation>
     </message>
     <message>
         <source>Repeat distance description</source>
-        <translation type="unfinished"></translation>
+        <translation>Toistojen välinen etäisyys</translation>
     </message>
     <message>
         <source>∞</source>
-        <translation type="unfinished"></translation>
+        <translation>∞</translation>
     </message>
 </context>
 <context>
@@ -686,19 +686,19 @@
     <name>TarnOutputButton</name>
     <message>
         <source>Output %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Lähtö %1</translation>
     </message>
     <message>
         <source>Until acknowledged</source>
-        <translation type="unfinished">Kuittaukseen asti</translation>
+        <translation>Kuittaukseen asti</translation>
     </message>
     <message>
         <source>%1 ms</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ms</translation>
     </message>
     <message>
         <source>%1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 s</translation>
     </message>
 </context>
 <context>
@@ -767,26 +767,26 @@
     <name>TarnRangeSpinBox</name>
     <message>
         <source>∞</source>
-        <translation type="unfinished"></translation>
+        <translation>∞</translation>
     </message>
 </context>
 <context>
     <name>TarnRuleClassifierConfig</name>
     <message>
         <source>Rejected</source>
-        <translation type="unfinished"></translation>
+        <translation>Hylätty</translation>
     </message>
     <message>
         <source>No new class id: the engine did not give one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uutta luokkanumeroa ei saatu: tarkastuskone ei antanut sitä.</translation>
     </message>
     <message>
         <source>The classifier was not applied: no engine is connected.</source>
-        <translation type="unfinished"></translation>
+        <translation>Luokittelijaa ei otettu käyttöön: tarkastuskonetta ei ole yhdistetty.</translation>
     </message>
     <message>
         <source>The classifier was not applied: the engine did not take it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Luokittelijaa ei otettu käyttöön: tarkastuskone ei hyväksynyt sitä.</translation>
     </message>
 </context>
 <context>
@@ -818,11 +818,11 @@
     <name>TextButton</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished">Nimi</translation>
+        <translation>Nimi</translation>
     </message>
 </context>
 </TS>
