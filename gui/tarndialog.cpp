@@ -58,6 +58,11 @@ TarnDialog::TarnDialog(const QPoint& targetPoint, TarnDialog::TargetPosition tar
 TarnDialog::~TarnDialog()
 {
     liveDialogs().removeOne(this);
+    // Child dialogs die with the stack below, after this part of the object is gone: they
+    // must not tell it.
+    QStackedWidget* stack = _ui->_pStackedWidget;
+    for (int i = 1; i < stack->count(); ++i)
+        disconnect(stack->widget(i), &QObject::destroyed, this, &TarnDialog::removeChild);
     delete _ui;
 }
 

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -193,6 +194,18 @@ private slots:
         delete older;
         QCOMPARE(stack->count(), 1);
         QCOMPARE(stack->currentIndex(), 0);
+    }
+
+    void aParentGoesWithItsChildDialogs()
+    {
+        // The children die after the parent's own part: they must not reach back into it
+        // (the address sanitizer sees it when they do).
+        auto* parent = new TarnDialog(QPoint(400, 300), TarnDialog::Center);
+        QPointer<TarnDialog> child = new TarnDialog(QPoint(10, 10), TarnDialog::TopLeft, parent);
+        QPointer<TarnDialog> grandChild = new TarnDialog(QPoint(10, 10), TarnDialog::TopLeft, child);
+        delete parent;
+        QVERIFY(!child && !grandChild);
+        QVERIFY(TarnDialog::instances().isEmpty());
     }
 
     void dragMovesOnlyFromTheTitleBarWithTheLeftButton()
