@@ -371,6 +371,10 @@ void TarnDefectMap::clearProduct()
 {
     _lastPassXScale = 1.0;
     _lastPassYScale = 1.0;
+    // Newest first: the model finds each marker's iterator at the back of its registry,
+    // where the scene's own order would cost a search through all of them per marker.
+    for (auto it = _defectItems.crbegin(); it != _defectItems.crend(); ++it)
+        delete *it;
     _scene->clear();
     _defectItems.clear();
     _tooltips.clear();

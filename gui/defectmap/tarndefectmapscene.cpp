@@ -5,13 +5,20 @@
 #include "gui/defectmap/tarndefectmapproductitem.h"
 #include "gui/defectmap/tarndefectmapview.h"
 
-TarnDefectMapScene::TarnDefectMapScene(QObject* parent) : QGraphicsScene(parent) {}
+TarnDefectMapScene::TarnDefectMapScene(QObject* parent) : QGraphicsScene(parent)
+{
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+}
 
-TarnDefectMapScene::TarnDefectMapScene(const QRectF& sceneRect, QObject* parent) : QGraphicsScene(sceneRect, parent) {}
+TarnDefectMapScene::TarnDefectMapScene(const QRectF& sceneRect, QObject* parent) : QGraphicsScene(sceneRect, parent)
+{
+    setItemIndexMethod(QGraphicsScene::NoIndex);
+}
 
 TarnDefectMapScene::TarnDefectMapScene(double x, double y, double width, double height, QObject* parent)
     : QGraphicsScene(x, y, width, height, parent)
 {
+    setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 TarnDefectMapScene::~TarnDefectMapScene()

@@ -7,6 +7,10 @@
  * children, so they stack above the layer. The scene rectangle is explicit and only grows
  * (updateLength(), also through defects and side edges that reach further), never shrinks.
  *
+ * The scene keeps no index of its items: every marker is a child of the one product item,
+ * so a paint walks them all anyway, and Qt's tree index only costs time as markers are
+ * added and resized (a whole product's markers resized at once became quadratic).
+ *
  * Life cycle: empty until startProduct(); clear() (also from the destructor and from the
  * next startProduct()) deletes every item, tooltips included. The view is not owned and
  * must be set (setView) before a product starts and before items paint.

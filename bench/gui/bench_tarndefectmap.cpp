@@ -1,0 +1,238 @@
+// The defect map and the trend display as the supervision page runs them, on the client's
+// live model holding one product of 100,000 defects over 10 km and the next product just
+// begun (the trend then shows the end of the first and counts its last 15 km).
+//
+// BM_MapFirstPaint: setProduct() of the product (scene, outline, one marker per defect)
+// and the first paint of the map widget. BM_TrendFirstPaint: start() of the trend display
+// (product list, counting into the bin cache) and its first paint. BM_MapAddDefect: a live
+// batch of 100 defects through addDefects(), each with its tooltip and minimum-size check,
+// on the shown product, and the return to the event loop that indexes and repaints the
+// scene, as after every tick; the time per defect is the batch's divided by 100.
+//
+// Reference, in the same run: a plain QGraphicsScene given one QGraphicsRectItem per defect
+// (read from the model through the same iterators) and painted once in a QGraphicsView
+// of the same size, the least a map of these defects costs with Qt's own items; and for
+// the added defects, one more rectangle item per defect in that scene.
+#include "core/classification/tarnclassinfo.h"
+#include "core/observation/tarnimageobservation.h"
+#include "core/observation/tarnsideedgeobservation.h"
+#include "gui/defectmap/tarndefectmap.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnobservationmodel.h"
+#include "gui/trenddisplay/tarntrenddisplay.h"
+#include "bench/support/runtimes.h"
+#include "tests/support/tarngui/harnessengine.h"
+#include "tests/support/tarngui/tarnapplicationfixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int productDefects = 100000;
+constexpr double productLength = 10000000.0;
+constexpr int batch = 100;
+const QSize widgetSize(800, 600);
+
+TarnObservationModel* model()
+{
+    return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->observationModel());
+}
+
+TarnImageObservation* newDefect(Tarn::ProductId product, int index, double y)
+{
+    auto* defect = new TarnImageObservation;
+    defect->setProductId(product);
+    defect->setIndex(index);
+    defect->setMmX(20.0 + (index * 7919) % 1900);
+    defect->setMmY(y);
+    defect->setMmWidth(2.0 + index % 5);
+    defect->setMmLength(3.0 + index % 7);
+    JivMatrix<int> classes(1, 1);
+    classes(0, 0) = 1 + index % 3;
+    defect->setData(Tarn::ClassificationRole, JivVariant(classes));
+    return defect;
+}
+
+TarnSideEdgeObservation* newEdge(Tarn::ProductId product, double y)
+{
+    auto* edge = new TarnSideEdgeObservation;
+    edge->setProductId(product);
+    edge->setIndex(0);
+    edge->setMmY(y);
+    edge->setMmLeft(20.0 + std::fmod(y, 7.0));
+    edge->setMmRight(1980.0 - std::fmod(y, 5.0));
+    return edge;
+}
+
+// Product 1: 100,000 defects and a side edge every metre over 10 km; product 2 just begun.
+void fillModel()
+{
+    TarnObservationModel* m = model();
+    m->setProperty("maxDefectsPerProduct", -1);
+    m->setMaxBytesReserved(UINT_MAX);
+    for (int i = 0; i < productDefects; ++i)
+        m->addObservation(newDefect(1, i, productLength * (i + 0.5) / productDefects));
+    for (double y = 0.0; y <= productLength; y += 1000.0)
+        m->addObservation(newEdge(1, y));
+    m->addObservation(newEdge(2, 0.0));
+    m->flushSignals();
+    m->product(1)->setWidth(2000.0);
+}
+
+QImage paint(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    widget.render(&painter);
+    return image;
+}
+
+void BM_MapFirstPaint(benchmark::State& state)
+{
+    TarnDefectMap map;
+    map.resize(widgetSize);
+    map.show();
+    for (auto _ : state) {
+        map.setProduct(TarnProductIterator(), true);
+        QElapsedTimer timer;
+        timer.start();
+        map.setProduct(model()->product(1), true);
+        benchmark::DoNotOptimize(paint(map).bits());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["markers"] = double(map.defectItems().size());
+}
+
+void BM_TrendFirstPaint(benchmark::State& state)
+{
+    TarnTrendDisplay trend;
+    trend.resize(widgetSize);
+    for (auto _ : state) {
+        trend.clear();
+        QElapsedTimer timer;
+        timer.start();
+        trend.start(true);
+        benchmark::DoNotOptimize(paint(trend).bits());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    trend.clear();
+}
+
+void BM_MapAddDefect(benchmark::State& state)
+{
+    TarnDefectMap map;
+    map.resize(widgetSize);
+    map.show();
+    map.setProduct(model()->product(1), true);
+    QCoreApplication::processEvents();
+    TarnObservationModel* m = model();
+    int next = productDefects;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int first = next;
+        for (int i = 0; i < batch; ++i, ++next)
+            m->addObservation(newDefect(1, next, productLength + next));
+        TarnDefectIterator it = m->firstDefect(1) + first;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        map.addDefects(it);
+        // Back in the event loop, as after every tick: the scene indexes and repaints.
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9 / batch);
+    }
+    state.counters["tooltips"] = double(map.tooltips().size());
+}
+
+void BM_ReferenceFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QGraphicsScene scene;
+        for (TarnDefectIterator it = model()->firstDefect(1); it.isValid(); ++it)
+            scene.addRect(QRectF(it->mmX(), it->mmY(), it->mmWidth(), it->mmLength()), QPen(Qt::blue, 0));
+        QGraphicsView view(&scene);
+        view.resize(widgetSize);
+        view.show();
+        view.fitInView(scene.sceneRect(), Qt::IgnoreAspectRatio);
+        benchmark::DoNotOptimize(paint(view).bits());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
+void BM_ReferenceAddDefect(benchmark::State& state)
+{
+    QGraphicsScene scene;
+    for (TarnDefectIterator it = model()->firstDefect(1); it.isValid(); ++it)
+        scene.addRect(QRectF(it->mmX(), it->mmY(), it->mmWidth(), it->mmLength()), QPen(Qt::blue, 0));
+    QGraphicsView view(&scene);
+    view.resize(widgetSize);
+    view.show();
+    view.fitInView(scene.sceneRect(), Qt::IgnoreAspectRatio);
+    QCoreApplication::processEvents();
+    TarnDefectIterator last = model()->lastDefect(1);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < batch; ++i)
+            scene.addRect(QRectF(last->mmX(), last->mmY() + i, last->mmWidth(), last->mmLength()), QPen(Qt::blue, 0));
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9 / batch);
+    }
+}
+
+BENCHMARK(BM_ReferenceFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrendFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceAddDefect)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapAddDefect)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TarnApplicationFixture fixture(argv[0]);
+    if (!fixture.connectHarnessEngine())
+        return 1;
+    QList<TarnClassInfo> classes;
+    for (int id = 1; id <= 3; ++id) {
+        TarnClassInfo info;
+        info.setClassId(id);
+        info.setName(QStringLiteral("Class %1").arg(id));
+        info.setColor(QColor::fromHsv(id * 100, 200, 220));
+        classes.append(info);
+    }
+    fixture.application().setClassInfos(QStringLiteral("defect"), classes);
+    fillModel();
+    benchmark::Initialize(&argc, argv);
+    RunTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double reference = times.seconds("BM_ReferenceFirstPaint/iterations:3/manual_time");
+    const double map = times.seconds("BM_MapFirstPaint/iterations:3/manual_time");
+    const double trend = times.seconds("BM_TrendFirstPaint/iterations:3/manual_time");
+    const double referenceAdd = times.seconds("BM_ReferenceAddDefect/iterations:20/manual_time");
+    const double add = times.seconds("BM_MapAddDefect/iterations:20/manual_time");
+    if (reference > 0.0) {
+        std::printf("map first paint of 100,000 defects: %.1f ms (goal 200 ms), %.2f times the plain scene\n",
+                    map * 1e3, map / reference);
+        std::printf("trend first paint of 100,000 defects: %.1f ms (goal 200 ms), %.2f times the plain scene\n",
+                    trend * 1e3, trend / reference);
+    }
+    if (referenceAdd > 0.0)
+        std::printf("each added defect: %.1f us (goal 20 us), %.2f times a plain rectangle item\n", add * 1e6,
+                    add / referenceAdd);
+    benchmark::Shutdown();
+    return 0;
+}
