@@ -153,18 +153,24 @@ void BM_MapAddDefect(benchmark::State& state)
     state.counters["tooltips"] = double(map.tooltips().size());
 }
 
+// One plain rectangle item per defect of the product, shown whole in the view.
+void fillReference(QGraphicsScene& scene, QGraphicsView& view)
+{
+    for (TarnDefectIterator it = model()->firstDefect(1); it.isValid(); ++it)
+        scene.addRect(QRectF(it->mmX(), it->mmY(), it->mmWidth(), it->mmLength()), QPen(Qt::blue, 0));
+    view.resize(widgetSize);
+    view.show();
+    view.fitInView(scene.sceneRect(), Qt::IgnoreAspectRatio);
+}
+
 void BM_ReferenceFirstPaint(benchmark::State& state)
 {
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         QGraphicsScene scene;
-        for (TarnDefectIterator it = model()->firstDefect(1); it.isValid(); ++it)
-            scene.addRect(QRectF(it->mmX(), it->mmY(), it->mmWidth(), it->mmLength()), QPen(Qt::blue, 0));
         QGraphicsView view(&scene);
-        view.resize(widgetSize);
-        view.show();
-        view.fitInView(scene.sceneRect(), Qt::IgnoreAspectRatio);
+        fillReference(scene, view);
         benchmark::DoNotOptimize(paint(view).bits());
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
@@ -173,12 +179,8 @@ void BM_ReferenceFirstPaint(benchmark::State& state)
 void BM_ReferenceAddDefect(benchmark::State& state)
 {
     QGraphicsScene scene;
-    for (TarnDefectIterator it = model()->firstDefect(1); it.isValid(); ++it)
-        scene.addRect(QRectF(it->mmX(), it->mmY(), it->mmWidth(), it->mmLength()), QPen(Qt::blue, 0));
     QGraphicsView view(&scene);
-    view.resize(widgetSize);
-    view.show();
-    view.fitInView(scene.sceneRect(), Qt::IgnoreAspectRatio);
+    fillReference(scene, view);
     QCoreApplication::processEvents();
     TarnDefectIterator last = model()->lastDefect(1);
     for (auto _ : state) {
