@@ -362,6 +362,59 @@
     </message>
 </context>
 <context>
+    <name>TarnDefectMap</name>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Whole product</source>
+        <translation>Ganzes Produkt</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Lanes</source>
+        <translation>Bahnen</translation>
+    </message>
+    <message>
+        <source>%L1 m</source>
+        <translation>%L1 m</translation>
+    </message>
+    <message>
+        <source>%L1 km</source>
+        <translation>%L1 km</translation>
+    </message>
+    <message>
+        <source>%L1 ft</source>
+        <translation>%L1 ft</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectMapTooltipItem</name>
+    <message>
+        <source>Undefined</source>
+        <translation>Undefiniert</translation>
+    </message>
+    <message>
+        <source>Image not available</source>
+        <translation>Bild nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Durchmesser:</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectMapView</name>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 m</translation>
+    </message>
+</context>
+<context>
     <name>TarnDefectWidget</name>
     <message>
         <source>Undefined</source>
@@ -593,6 +646,76 @@ Fläche:	%4</translation>
     <message>
         <source>Unfinished</source>
         <translation>Nicht beendet</translation>
+    </message>
+</context>
+<context>
+    <name>TarnTrendDisplay</name>
+    <message>
+        <source>Select X axis length</source>
+        <translation>Länge der X-Achse wählen</translation>
+    </message>
+    <message>
+        <source>Select Y axis length</source>
+        <translation>Länge der Y-Achse wählen</translation>
+    </message>
+    <message>
+        <source>Select measured quantity</source>
+        <translation>Messgröße wählen</translation>
+    </message>
+    <message>
+        <source>X axis
+%1</source>
+        <translation>X-Achse
+%1</translation>
+    </message>
+    <message>
+        <source>Y axis
+%L1</source>
+        <translation>Y-Achse
+%L1</translation>
+    </message>
+    <message>
+        <source>Defects /
+%1</source>
+        <translation>Fehler /
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TarnTrendTypeSelectionDialog</name>
+    <message>
+        <source>Defects /
+%L1 ft</source>
+        <translation>Fehler /
+%L1 ft</translation>
+    </message>
+    <message>
+        <source>Defects /
+%L1 m</source>
+        <translation>Fehler /
+%L1 m</translation>
+    </message>
+</context>
+<context>
+    <name>TarnXAxisSelectionDialog</name>
+    <message>
+        <source>%L1 ft</source>
+        <translation>%L1 ft</translation>
+    </message>
+    <message>
+        <source>%L1 m</source>
+        <translation>%L1 m</translation>
+    </message>
+    <message>
+        <source>%L1 km</source>
+        <translation>%L1 km</translation>
+    </message>
+</context>
+<context>
+    <name>TrendDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
     </message>
 </context>
 </TS>

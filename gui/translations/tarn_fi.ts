@@ -362,6 +362,59 @@
     </message>
 </context>
 <context>
+    <name>TarnDefectMap</name>
+    <message>
+        <source>Remove</source>
+        <translation>Poista</translation>
+    </message>
+    <message>
+        <source>Whole product</source>
+        <translation>Koko tuote</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Mukautettu</translation>
+    </message>
+    <message>
+        <source>Lanes</source>
+        <translation>Kaistat</translation>
+    </message>
+    <message>
+        <source>%L1 m</source>
+        <translation>%L1 m</translation>
+    </message>
+    <message>
+        <source>%L1 km</source>
+        <translation>%L1 km</translation>
+    </message>
+    <message>
+        <source>%L1 ft</source>
+        <translation>%L1 ft</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectMapTooltipItem</name>
+    <message>
+        <source>Undefined</source>
+        <translation>Määrittelemätön</translation>
+    </message>
+    <message>
+        <source>Image not available</source>
+        <translation>Kuvaa ei ole saatavilla</translation>
+    </message>
+    <message>
+        <source>Diameter:</source>
+        <translation>Halkaisija:</translation>
+    </message>
+</context>
+<context>
+    <name>TarnDefectMapView</name>
+    <message>
+        <source>%1 m</source>
+        <translation>%1 m</translation>
+    </message>
+</context>
+<context>
     <name>TarnDefectWidget</name>
     <message>
         <source>Undefined</source>
@@ -593,6 +646,76 @@ Pinta-ala:	%4</translation>
     <message>
         <source>Unfinished</source>
         <translation>Kesken</translation>
+    </message>
+</context>
+<context>
+    <name>TarnTrendDisplay</name>
+    <message>
+        <source>Select X axis length</source>
+        <translation>Valitse X-akselin pituus</translation>
+    </message>
+    <message>
+        <source>Select Y axis length</source>
+        <translation>Valitse Y-akselin pituus</translation>
+    </message>
+    <message>
+        <source>Select measured quantity</source>
+        <translation>Valitse mitattava suure</translation>
+    </message>
+    <message>
+        <source>X axis
+%1</source>
+        <translation>X-akseli
+%1</translation>
+    </message>
+    <message>
+        <source>Y axis
+%L1</source>
+        <translation>Y-akseli
+%L1</translation>
+    </message>
+    <message>
+        <source>Defects /
+%1</source>
+        <translation>Virheet /
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>TarnTrendTypeSelectionDialog</name>
+    <message>
+        <source>Defects /
+%L1 ft</source>
+        <translation>Virheet /
+%L1 ft</translation>
+    </message>
+    <message>
+        <source>Defects /
+%L1 m</source>
+        <translation>Virheet /
+%L1 m</translation>
+    </message>
+</context>
+<context>
+    <name>TarnXAxisSelectionDialog</name>
+    <message>
+        <source>%L1 ft</source>
+        <translation>%L1 ft</translation>
+    </message>
+    <message>
+        <source>%L1 m</source>
+        <translation>%L1 m</translation>
+    </message>
+    <message>
+        <source>%L1 km</source>
+        <translation>%L1 km</translation>
+    </message>
+</context>
+<context>
+    <name>TrendDisplay</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
     </message>
 </context>
 </TS>
