@@ -1,3 +1,4 @@
+#include "ui/tarndisplaydefectspage.h"
 #include "ui/tarnqualonuiregistration.h"
 
 #include "platform/core/registry/jivregistrationtable.h"
@@ -12,6 +13,7 @@ namespace TarnQualonUi {
 //     table.addCreatable<TarnHomePage>("TarnHomePage", "QWidget");
 void registerClasses(JivRegistrationTable& table)
 {
+    table.addCreatable<TarnDisplayDefectsPage>("TarnDisplayDefectsPage", "QWidget");
     table.addCreatable<TarnDefectClassifierPage>("TarnDefectClassifierPage", "QWidget");
     table.addCreatable<TarnProductClassifierPage>("TarnProductClassifierPage", "QWidget");
     table.addCreatable<TarnDefineOutputsPage>("TarnDefineOutputsPage", "QWidget");

@@ -16,6 +16,13 @@
 
 namespace SupervisionTestFeed {
 
+// The id of the n-th product of a test: minutes apart, starting an hour ago.
+inline Tarn::ProductId productNumber(int n)
+{
+    static const Tarn::ProductId base = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+    return base + 60 * 1000 * n;
+}
+
 inline TarnImageObservation defect(Tarn::ProductId product, int index, double mmY = 0.0)
 {
     TarnImageObservation observation;

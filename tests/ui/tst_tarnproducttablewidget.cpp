@@ -35,8 +35,7 @@ TarnApplicationFixture* theFixture = nullptr;
 
 Tarn::ProductId idOf(int product)
 {
-    static const Tarn::ProductId base = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
-    return base + 60 * 1000 * product;
+    return productNumber(product);
 }
 
 QString cellText(TarnProductTableWidget& table, int row, int column)

@@ -1,9 +1,9 @@
 // The supervision tables on the plastic film simulator in this process, its report files
 // in a temporary folder: the product and defect tables fill live, a product code edited in
-// the product table reaches the engine (connected by name, as the supervision page
-// connects it) and the engine's stored product, and an export started from the
-// save-products dialog writes its report files.
+// the supervision page's product table reaches the engine and the engine's stored
+// product, and an export started from the save-products dialog writes its report files.
 #include "ui/tarndefectinfotablewidget.h"
+#include "ui/tarndisplaydefectspage.h"
 #include "ui/tarnproducttablewidget.h"
 #include "ui/tarntableeditwidget.h"
 #include "ui/tarntablelineedit.h"
@@ -91,10 +91,14 @@ private slots:
     void editedCodeReachesTheEngineAndTheStoredProduct()
     {
         TarnAbstractObservationModel* model = app()->observationModel();
-        TarnProductTableWidget table;
-        table.setObservationModel(model);
-        QVERIFY(QObject::connect(&table, SIGNAL(productCodeChanged(Tarn::ProductId,QString)), app()->qualon(),
-                                 SLOT(setProductCode(Tarn::ProductId,QString))));
+        // The supervision page on its product table: it hands the codes to the engine.
+        QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).setValue(QStringLiteral("displayDefectsPage"), 0);
+        TarnDisplayDefectsPage page;
+        auto* products = page.findChild<TarnProductTableWidget*>(QStringLiteral("_pProductList"));
+        QVERIFY(products);
+        TarnProductTableWidget& table = *products;
+        page.resize(1000, 400);
+        page.show();
         QTRY_VERIFY_WITH_TIMEOUT(table.rowCount() >= 1, 60000);
         const int row = table.rowCount() - 1;
         const Tarn::ProductId id = table.product(row)->productId();
@@ -104,6 +108,7 @@ private slots:
         QTest::keyClicks(edit, QStringLiteral("ROLL-0042"));
         QTest::keyClick(edit, Qt::Key_Return);
         QCOMPARE(model->product(id)->productCode(), QStringLiteral("ROLL-0042"));
+        GuiScreenshot::save(&page, QStringLiteral("tarnsupervision-emulator-page"));
         // The engine's writer keeps the code in the product's code file at once.
         QFile code(QStringLiteral("%1/%2_code.txt").arg(_reports.path(), Tarn::toString(id)));
         QTRY_VERIFY_WITH_TIMEOUT(code.exists(), 10000);

@@ -123,6 +123,33 @@
     </message>
 </context>
 <context>
+    <name>DisplayDefectsPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Product list</source>
+        <translation>Produktliste</translation>
+    </message>
+    <message>
+        <source>Defect list</source>
+        <translation>Fehlerliste</translation>
+    </message>
+    <message>
+        <source>Defect map</source>
+        <translation>Fehlerkarte</translation>
+    </message>
+    <message>
+        <source>Trend</source>
+        <translation>Trend</translation>
+    </message>
+    <message>
+        <source>Defect images</source>
+        <translation>Fehlerbilder</translation>
+    </message>
+</context>
+<context>
     <name>ExportInfoRowWidget</name>
     <message>
         <source>Form</source>

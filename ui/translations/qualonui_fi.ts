@@ -123,6 +123,33 @@
     </message>
 </context>
 <context>
+    <name>DisplayDefectsPage</name>
+    <message>
+        <source>Form</source>
+        <translation>Lomake</translation>
+    </message>
+    <message>
+        <source>Product list</source>
+        <translation>Tuotelista</translation>
+    </message>
+    <message>
+        <source>Defect list</source>
+        <translation>Virhelista</translation>
+    </message>
+    <message>
+        <source>Defect map</source>
+        <translation>Virhekartta</translation>
+    </message>
+    <message>
+        <source>Trend</source>
+        <translation>Trendi</translation>
+    </message>
+    <message>
+        <source>Defect images</source>
+        <translation>Virhekuvat</translation>
+    </message>
+</context>
+<context>
     <name>ExportInfoRowWidget</name>
     <message>
         <source>Form</source>
