@@ -19,6 +19,16 @@ struct ProductIdMetaTypeRegistration
 };
 const ProductIdMetaTypeRegistration productIdMetaTypeRegistration;
 
+// The engine's property "productBrightness" has this enumeration as its type. A client
+// that reads it through the remote proxy looks the type up by name, and Qt knows the
+// name only once the type has been used in the process: registered with tarncore, so
+// that no client meets the property before its type.
+struct ProductBrightnessMetaTypeRegistration
+{
+    ProductBrightnessMetaTypeRegistration() { qRegisterMetaType<Tarn::ProductBrightness>(); }
+};
+const ProductBrightnessMetaTypeRegistration productBrightnessMetaTypeRegistration;
+
 } // namespace
 
 const char* typeName(unsigned int type)

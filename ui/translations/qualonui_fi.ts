@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fi_FI">
 <context>
+    <name>BrightnessPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Darker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lighter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished">Palauta</translation>
+    </message>
+    <message>
+        <source>Exposure time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gain:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>◀</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▶</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished">Palauta</translation>
+    </message>
+</context>
+<context>
     <name>ClassInfoRowWidget</name>
     <message>
         <source>Form</source>
@@ -85,6 +131,29 @@
     </message>
 </context>
 <context>
+    <name>CropPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Image width:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image height:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to crop by drawing to image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore full image</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DefectInfoTableWidget</name>
     <message>
         <source>Form</source>
@@ -123,6 +192,13 @@
     </message>
 </context>
 <context>
+    <name>DetectDefectsPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+</context>
+<context>
     <name>DisplayDefectsPage</name>
     <message>
         <source>Form</source>
@@ -147,6 +223,48 @@
     <message>
         <source>Defect images</source>
         <translation>Virhekuvat</translation>
+    </message>
+</context>
+<context>
+    <name>DoubleValueWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Max speed (m/min):</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EdgesPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>◀</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>▶</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track left edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Track right edge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product is darker than background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product is brighter than background</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -273,6 +391,48 @@
     </message>
 </context>
 <context>
+    <name>PixelLengthWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Pixel length:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PixelWidthWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Physical distance between markers:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel width:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snap markers to edge trackers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set length equal to width</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProductTableWidget</name>
     <message>
         <source>Form</source>
@@ -318,6 +478,49 @@
     </message>
 </context>
 <context>
+    <name>ResolutionConfigWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Set current and maximum web speed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> m/min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set equal to width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RuleClassifierPage</name>
     <message>
         <source>Form</source>
@@ -356,6 +559,13 @@
     </message>
 </context>
 <context>
+    <name>SelectClassifierPage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+</context>
+<context>
     <name>SelectionButton</name>
     <message>
         <source>Form</source>
@@ -367,6 +577,13 @@
     </message>
 </context>
 <context>
+    <name>Slider</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+</context>
+<context>
     <name>TableEditWidget</name>
     <message>
         <source>Form</source>
@@ -375,6 +592,72 @@
     <message>
         <source>...</source>
         <translation>...</translation>
+    </message>
+</context>
+<context>
+    <name>TarnBrightnessPage</name>
+    <message>
+        <source>%1 / %2 us</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnCalibrationPage</name>
+    <message>
+        <source>Synchronization</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pulse encoder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Constant speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current speed of machine:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximum speed of machine:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current speed was not calibrated: the pulse encoder sends no pulses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current speed was not calibrated: the speed must be above 0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The current speed was not calibrated: the engine reports no pixel length.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The pixel size was not calibrated: the engine reports no pixel length or line timing to keep the speed from.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel length</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -461,6 +744,13 @@
     <message>
         <source>Select class</source>
         <translation>Valitse luokka</translation>
+    </message>
+</context>
+<context>
+    <name>TarnCropPage</name>
+    <message>
+        <source>The rectangle reaches beyond the camera image; the image was not cropped.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -625,6 +915,25 @@
     </message>
 </context>
 <context>
+    <name>TarnEdgesPage</name>
+    <message>
+        <source>The margin cannot be set: the engine reports no pixel width.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set margin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ignored margin on edges:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ignored margin on edges: %1 (%2 px)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TarnExportInfoRowWidget</name>
     <message>
         <source>Manual</source>
@@ -768,6 +1077,24 @@
     </message>
 </context>
 <context>
+    <name>TarnPixelLengthDialog</name>
+    <message>
+        <source>Set equal to width (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set to best possible (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TarnPixelWidthDialog</name>
+    <message>
+        <source>Place the two markers apart on the image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TarnProductTableWidget</name>
     <message>
         <source>Click to set</source>
@@ -824,6 +1151,17 @@
     </message>
 </context>
 <context>
+    <name>TarnSelectClassifierPage</name>
+    <message>
+        <source>No configurations found.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TarnTableView</name>
     <message>
         <source>No data to display with selected filters.</source>
@@ -850,6 +1188,41 @@
     <message>
         <source>Name</source>
         <translation>Nimi</translation>
+    </message>
+</context>
+<context>
+    <name>ThresholdingWidget</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished">Lomake</translation>
+    </message>
+    <message>
+        <source>Minimum defect contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation type="unfinished">Tumma</translation>
+    </message>
+    <message>
+        <source>Move left to detect more dark defects.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished">Palauta</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished">Vaalea</translation>
+    </message>
+    <message>
+        <source>Move left to detect more light defects.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

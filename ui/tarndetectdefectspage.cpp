@@ -1,0 +1,77 @@
+#include "ui/tarndetectdefectspage.h"
+
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarn.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarndefectiterator.h"
+#include "gui/tarnimagecontrolframe.h"
+#include "ui/tarnbackgroundlevel.h"
+#include "ui_tarndetectdefectspage.h"
+
+TarnDetectDefectsPage::TarnDetectDefectsPage(QWidget* parent) :
+    QFrame(parent),
+    _ui(new Ui::DetectDefectsPage),
+    _pEngine(TarnApplication::instance()->qualon())
+{
+    _ui->setupUi(this);
+    TarnImageControlFrame* toolBar = _ui->_pImageControlFrame;
+    for (TarnImageControlFrame::Button button :
+         {TarnImageControlFrame::ActualSize, TarnImageControlFrame::FitToView, TarnImageControlFrame::SaveImage,
+          TarnImageControlFrame::SaveSettings, TarnImageControlFrame::Grid})
+        toolBar->setButtonVisible(button, false);
+    connect(toolBar, &TarnImageControlFrame::maskClicked, this, &TarnDetectDefectsPage::showDefectMask);
+    connect(toolBar, &TarnImageControlFrame::zoomInClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomIn);
+    connect(toolBar, &TarnImageControlFrame::zoomOutClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomOut);
+    connect(_ui->_pThresholdingWidget, &TarnThresholdingWidget::lowThresholdChanged, this,
+            &TarnDetectDefectsPage::setLowThreshold);
+    connect(_ui->_pThresholdingWidget, &TarnThresholdingWidget::highThresholdChanged, this,
+            &TarnDetectDefectsPage::setHighThreshold);
+    if (_pEngine) {
+        connect(_pEngine, SIGNAL(image(JivVariant)), this, SLOT(setImage(JivVariant)));
+        _ui->_pThresholdingWidget->setThresholds(_pEngine->property("lowThreshold").toDouble(),
+                                                 _pEngine->property("highThreshold").toDouble());
+    }
+    TarnApplication* application = TarnApplication::instance();
+    _ui->_pDefectList->setObservationModel(application->observationModel());
+    connect(_ui->_pDefectList, &TarnDefectListWidget::defectClicked, application,
+            &TarnApplication::showDefectDisplay, Qt::QueuedConnection);
+    checkVisibility();
+}
+
+TarnDetectDefectsPage::~TarnDetectDefectsPage()
+{
+    delete _ui;
+}
+
+void TarnDetectDefectsPage::checkVisibility()
+{
+    TarnApplication* application = TarnApplication::instance();
+    _ui->_pControlToolBar->setVisible(application->checkVisibility(QStringLiteral("detectDefects.controls")));
+    _ui->_pThresholdingWidget->setVisible(
+        application->checkVisibility(QStringLiteral("detectDefects.thresholdingWidget")));
+}
+
+void TarnDetectDefectsPage::showDefectMask(bool para)
+{
+    _ui->_pDefectList->setDrawDefectMask(para);
+}
+
+void TarnDetectDefectsPage::setLowThreshold(double threshold)
+{
+    if (_pEngine)
+        _pEngine->setProperty("lowThreshold", threshold);
+}
+
+void TarnDetectDefectsPage::setHighThreshold(double threshold)
+{
+    if (_pEngine)
+        _pEngine->setProperty("highThreshold", threshold);
+}
+
+void TarnDetectDefectsPage::setImage(JivVariant observation)
+{
+    if (observation.type() != Tarn::ImageObservation)
+        return;
+    if (const std::optional<int> level = TarnBackgroundLevel::of(observation.value<TarnImageObservation>()))
+        _ui->_pThresholdingWidget->setBackgroundLevel(*level);
+}
