@@ -23,6 +23,10 @@ TarnThresholdingWidget::TarnThresholdingWidget(QWidget* parent) :
             qOverload<int>(&TarnThresholdingWidget::updateHighThreshold));
     connect(_ui->_pspnHighThreshold, &QDoubleSpinBox::valueChanged, this,
             qOverload<double>(&TarnThresholdingWidget::updateHighThreshold));
+    // A box that takes the focus by itself would keep the window's page keys
+    // (Ctrl+PageUp/PageDown) for its own steps; it takes the focus when clicked.
+    _ui->_pspnLowThreshold->setFocusPolicy(Qt::ClickFocus);
+    _ui->_pspnHighThreshold->setFocusPolicy(Qt::ClickFocus);
     setBackgroundLevel(127);
     for (QPushButton* reset : {_ui->_pbtnResetDark, _ui->_pbtnResetLight}) {
         reset->setIcon(QIcon(QStringLiteral(":/icons/reset")));
