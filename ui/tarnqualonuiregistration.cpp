@@ -9,15 +9,16 @@
 #include "ui/tarndisplaydefectspage.h"
 #include "ui/tarnedgespage.h"
 #include "ui/tarnexportsettingspage.h"
+#include "ui/tarnhomepage.h"
 #include "ui/tarnproductclassifierpage.h"
 #include "ui/tarnselectclassifierpage.h"
 
 namespace TarnQualonUi {
 
-// One row per page, in the order the client's page table lists them:
-//     table.addCreatable<TarnHomePage>("TarnHomePage", "QWidget");
+// One row per page, in the order the client's page table lists them.
 void registerClasses(JivRegistrationTable& table)
 {
+    table.addCreatable<TarnHomePage>("TarnHomePage", "QWidget");
     table.addCreatable<TarnBrightnessPage>("TarnBrightnessPage", "QWidget");
     table.addCreatable<TarnCropPage>("TarnCropPage", "QWidget");
     table.addCreatable<TarnEdgesPage>("TarnEdgesPage", "QWidget");

@@ -19,8 +19,8 @@ namespace {
 // here with its row in ui/tarnqualonuiregistration.cpp.
 const QList<QByteArray> pageClasses{"TarnBrightnessPage",       "TarnCalibrationPage",    "TarnCropPage",
                                     "TarnDefectClassifierPage", "TarnDefineOutputsPage",  "TarnDisplayDefectsPage",
-                                    "TarnEdgesPage",            "TarnExportSettingsPage", "TarnProductClassifierPage",
-                                    "TarnSelectClassifierPage"};
+                                    "TarnEdgesPage",            "TarnExportSettingsPage", "TarnHomePage",
+                                    "TarnProductClassifierPage", "TarnSelectClassifierPage"};
 
 const char* const icons[] = {
     "apply", "reset", "productlist", "defectlist", "imagelist", "defectmap", "trenddisplay", "saveOne", "saveAll",

@@ -365,6 +365,41 @@
     </message>
 </context>
 <context>
+    <name>HomePage</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>QUALON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Terminal version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Technical support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+358 10 555 0100 (weekdays 8:00-16:00)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>support@sarvik.example</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>www.sarvik.example</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>OutputButton</name>
     <message>
         <source>Form</source>
