@@ -6,6 +6,7 @@
 #include "ui/tarncroppage.h"
 #include "ui/tarndefectclassifierpage.h"
 #include "ui/tarndefineoutputspage.h"
+#include "ui/tarndetectdefectspage.h"
 #include "ui/tarndisplaydefectspage.h"
 #include "ui/tarnedgespage.h"
 #include "ui/tarnexportsettingspage.h"
@@ -23,6 +24,7 @@ void registerClasses(JivRegistrationTable& table)
     table.addCreatable<TarnCropPage>("TarnCropPage", "QWidget");
     table.addCreatable<TarnEdgesPage>("TarnEdgesPage", "QWidget");
     table.addCreatable<TarnCalibrationPage>("TarnCalibrationPage", "QWidget");
+    table.addCreatable<TarnDetectDefectsPage>("TarnDetectDefectsPage", "QWidget");
     table.addCreatable<TarnSelectClassifierPage>("TarnSelectClassifierPage", "QWidget");
     table.addCreatable<TarnDefectClassifierPage>("TarnDefectClassifierPage", "QWidget");
     table.addCreatable<TarnProductClassifierPage>("TarnProductClassifierPage", "QWidget");

@@ -217,8 +217,11 @@ bool TarnClientWindow::mayLeaveCurrentPage()
 {
     if (_iCurrent < 0 || _iCurrent >= _pages.size() || !_pages[_iCurrent])
         return true;
+    // Only edits not yet applied can be lost by leaving: a page that writes every change
+    // at once and merely asks for confirmation (needConfirmation() without changes) has
+    // nothing to apply, and a question there would only stand in the operator's way.
     auto* confirmable = qobject_cast<TarnConfirmable*>(_pages[_iCurrent].data());
-    if (!confirmable || !(confirmable->hasChanged() || confirmable->needConfirmation()))
+    if (!confirmable || !confirmable->hasChanged())
         return true;
     TarnConfirmDialog dialog(mapToGlobal(rect().center()), TarnDialog::Center);
     dialog.setTitle(TarnClientPages::title(_pageSet.keys().value(_iCurrent)));

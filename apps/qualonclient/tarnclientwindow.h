@@ -12,8 +12,9 @@
  * loop, never under the dialog's own loop.
  *
  * Leaving a page (another page, closing the window) asks first when the page is a
- * TarnConfirmable with unsaved changes or that needs confirmation: Yes applies them,
- * No leaves them, closing the question stays on the page.
+ * TarnConfirmable with changes not yet applied: Yes applies them, No leaves them, closing
+ * the question stays on the page. A page that only asks for confirmation, with nothing to
+ * apply, is left without a question.
  *
  * Keys: Ctrl+PgDown and Ctrl+PgUp show the next and the previous page. The window title
  * is "Qualon - <page>".

@@ -18,9 +18,9 @@ namespace {
 // The pages registered so far, sorted by name as the registry lists them; a page lands
 // here with its row in ui/tarnqualonuiregistration.cpp.
 const QList<QByteArray> pageClasses{"TarnBrightnessPage",       "TarnCalibrationPage",    "TarnCropPage",
-                                    "TarnDefectClassifierPage", "TarnDefineOutputsPage",  "TarnDisplayDefectsPage",
-                                    "TarnEdgesPage",            "TarnExportSettingsPage", "TarnHomePage",
-                                    "TarnProductClassifierPage", "TarnSelectClassifierPage"};
+                                    "TarnDefectClassifierPage", "TarnDefineOutputsPage",  "TarnDetectDefectsPage",
+                                    "TarnDisplayDefectsPage",   "TarnEdgesPage",          "TarnExportSettingsPage",
+                                    "TarnHomePage",             "TarnProductClassifierPage", "TarnSelectClassifierPage"};
 
 const char* const icons[] = {
     "apply", "reset", "productlist", "defectlist", "imagelist", "defectmap", "trenddisplay", "saveOne", "saveAll",
