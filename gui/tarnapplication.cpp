@@ -7,6 +7,8 @@
 #include "gui/tarnproductreport.h"
 #include "gui/tarnproductreportimage.h"
 #include "gui/tarnobservationmodel.h"
+#include "gui/tarnsqlobservationmodel.h"
+#include "gui/tarntextfileobservationmodel.h"
 #include "gui/tarnremoteengine.h"
 #include "core/classification/tarnruleclassifier.h"
 #include "core/observation/tarnimageobservation.h"
@@ -206,11 +208,18 @@ bool TarnApplication::openRemoteEngine()
     _bRemote = true;
     _observationStore = TarnObservationStore::forRemoteEngine(_pQualon->property("databaseUri").toString(),
                                                               _strServerAddress);
-    // The stored results are read back by the models of the result stores; until then
-    // the live model serves remote engines too.
-    _pObservationModel = new TarnObservationModel;
+    _pObservationModel = createStoreModel(_observationStore);
     _pObservationModel->setAdapter(this);
     return true;
+}
+
+TarnObservationModel* TarnApplication::createStoreModel(const TarnObservationStore& store) const
+{
+    if (store.kind == TarnObservationStore::ReportFiles)
+        return new TarnTextFileObservationModel(store.uri);
+    // The remote engine does not tell where its writer's image store listens: the model
+    // assumes the writer's default port.
+    return new TarnSqlObservationModel(store.uri);
 }
 
 bool TarnApplication::wireConnection()

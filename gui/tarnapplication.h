@@ -60,6 +60,7 @@
 class QTranslator;
 class TarnConfigFileHandler;
 class TarnExportThread;
+class TarnObservationModel;
 
 namespace Tarn {
 
@@ -171,6 +172,8 @@ private:
     bool openLocalEngine();
     bool openRemoteEngine();
     bool wireConnection();
+    // The model of a remote engine, reading back from its result store.
+    TarnObservationModel* createStoreModel(const TarnObservationStore& store) const;
     void dropConnection();
 
     static TarnApplication* _pSelf;

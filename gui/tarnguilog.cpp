@@ -8,6 +8,11 @@ namespace {
 const char* const logModule = "Orvo";
 }
 
+void logDebug(const QString& message)
+{
+    jivLog(logModule, QtDebugMsg, "%s", message.toLocal8Bit().constData());
+}
+
 void logWarning(const QString& message)
 {
     jivLog(logModule, QtWarningMsg, "%s", message.toLocal8Bit().constData());

@@ -1,5 +1,5 @@
 /*
- * The client library's two log functions: a fixed level each (warning, critical), the
+ * The client library's log functions: a fixed level each (debug, warning, critical), the
  * module "Orvo", the message passed as the one argument of "%s" in the local 8-bit
  * encoding. Every log line of tarngui goes through them, so the module and the format
  * are decided here once.
@@ -13,6 +13,7 @@
 
 namespace TarnGui {
 
+void logDebug(const QString& message);
 void logWarning(const QString& message);
 void logCritical(const QString& message);
 

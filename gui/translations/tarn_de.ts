@@ -552,6 +552,48 @@ Fläche:	%4</translation>
         <source>Tried to add an observation with an invalid identifier (product id %1, index %2).</source>
         <translation>Es wurde versucht, eine Beobachtung mit ungültiger Kennung hinzuzufügen (Produktnummer %1, Index %2).</translation>
     </message>
+    <message>
+        <source>Connected to %1 succesfully.</source>
+        <translation>Verbindung zu %1 hergestellt.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open database connection to %1</source>
+        <translation>Datenbankverbindung zu %1 konnte nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Database uri has not been set or it is incorrectly formatted.</source>
+        <translation>Die Datenbank-URI ist nicht gesetzt oder falsch formatiert.</translation>
+    </message>
+    <message>
+        <source>Cannot open database connection &quot;%1&quot;</source>
+        <translation>Datenbankverbindung „%1“ kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>There is no database driver available for &quot;%1&quot;</source>
+        <translation>Für „%1“ ist kein Datenbanktreiber verfügbar</translation>
+    </message>
+    <message>
+        <source>Cannot open database connection to %1/%2</source>
+        <translation>Datenbankverbindung zu %1/%2 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Cannot create database driver for &quot;%1&quot;</source>
+        <translation>Datenbanktreiber für „%1“ kann nicht erstellt werden</translation>
+    </message>
+    <message>
+        <source>Failed SQL query: %1
+	Error type: %2
+	Error number: %3
+	Error message: %4.</source>
+        <translation>SQL-Abfrage fehlgeschlagen: %1
+	Fehlertyp: %2
+	Fehlernummer: %3
+	Fehlermeldung: %4.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read defects from database.</source>
+        <translation>Fehler konnten nicht aus der Datenbank gelesen werden.</translation>
+    </message>
 </context>
 <context>
     <name>TarnProductInfoWidget</name>

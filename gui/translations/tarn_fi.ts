@@ -552,6 +552,48 @@ Pinta-ala:	%4</translation>
         <source>Tried to add an observation with an invalid identifier (product id %1, index %2).</source>
         <translation>Yritettiin lisätä havainto, jonka tunniste on virheellinen (tuotetunnus %1, indeksi %2).</translation>
     </message>
+    <message>
+        <source>Connected to %1 succesfully.</source>
+        <translation>Yhteys kohteeseen %1 avattu.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open database connection to %1</source>
+        <translation>Tietokantayhteyttä kohteeseen %1 ei voitu avata</translation>
+    </message>
+    <message>
+        <source>Database uri has not been set or it is incorrectly formatted.</source>
+        <translation>Tietokannan osoitetta ei ole asetettu tai se on väärin muotoiltu.</translation>
+    </message>
+    <message>
+        <source>Cannot open database connection &quot;%1&quot;</source>
+        <translation>Tietokantayhteyttä ”%1” ei voi avata</translation>
+    </message>
+    <message>
+        <source>There is no database driver available for &quot;%1&quot;</source>
+        <translation>Kohteelle ”%1” ei ole tietokanta-ajuria</translation>
+    </message>
+    <message>
+        <source>Cannot open database connection to %1/%2</source>
+        <translation>Tietokantayhteyttä kohteeseen %1/%2 ei voi avata</translation>
+    </message>
+    <message>
+        <source>Cannot create database driver for &quot;%1&quot;</source>
+        <translation>Tietokanta-ajuria kohteelle ”%1” ei voi luoda</translation>
+    </message>
+    <message>
+        <source>Failed SQL query: %1
+	Error type: %2
+	Error number: %3
+	Error message: %4.</source>
+        <translation>SQL-kysely epäonnistui: %1
+	Virheen tyyppi: %2
+	Virheen numero: %3
+	Virheilmoitus: %4.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read defects from database.</source>
+        <translation>Vikoja ei voitu lukea tietokannasta.</translation>
+    </message>
 </context>
 <context>
     <name>TarnProductInfoWidget</name>

@@ -74,8 +74,9 @@ bool JivPostgresConnection::open(const JivDatabaseUri& uri, int timeoutMs, const
     add("password", password);
     add("dbname", database);
     // Time stamps are written as UTC wall clock literals; a session in another zone
-    // would shift them on the way into "timestamp" columns.
-    const QByteArray options("-c TimeZone=UTC");
+    // would shift them on the way into "timestamp" columns. Readers parse the ISO form
+    // of what they read back, whatever the server's default style.
+    const QByteArray options("-c TimeZone=UTC -c DateStyle=ISO");
     add("options", options);
     add("application_name", applicationName);
     keys.push_back(nullptr);
