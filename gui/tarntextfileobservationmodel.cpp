@@ -31,9 +31,29 @@ double doubleField(QByteArrayView field)
     return ok ? value : 0.0;
 }
 
+// The 17-digit UTC text form (Tarn::toDateTime), read in place: one per defect line.
 QDateTime timeField(QByteArrayView field)
 {
-    return Tarn::toDateTime(QString::fromLatin1(field));
+    if (field.size() != 17)
+        return QDateTime();
+    int digits[17];
+    for (int i = 0; i < 17; ++i) {
+        const char c = field.at(i);
+        if (c < '0' || c > '9')
+            return QDateTime();
+        digits[i] = c - '0';
+    }
+    const auto number = [&digits](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i)
+            value = value * 10 + digits[i];
+        return value;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime clock(number(8, 2), number(10, 2), number(12, 2), number(14, 3));
+    if (!date.isValid() || !clock.isValid())
+        return QDateTime();
+    return QDateTime(date, clock, Qt::UTC);
 }
 
 } // namespace
@@ -66,9 +86,11 @@ void TarnTextFileObservationModel::LineDecoder::readRoles(const Fields& fields, 
     for (qsizetype i = fixedColumns; i < end; ++i) {
         if (fields.at(i).isEmpty() || columnRoles.at(i) < 0)
             continue;
-        // A copy: the decoder reads strings and matrices up to a terminating zero byte,
-        // which a view into the buffer does not have.
-        target->setData(columnRoles.at(i), Tarn::decode(fields.at(i).toByteArray()));
+        // Strings and matrices are read up to a terminating zero byte, which a view into
+        // the buffer does not have: those are copied, numbers are read in place.
+        const QByteArrayView field = fields.at(i);
+        const bool terminated = field.front() == '[' || field.front() == '"';
+        target->setData(columnRoles.at(i), Tarn::decode(terminated ? field.toByteArray() : raw(field)));
     }
 }
 
@@ -110,7 +132,7 @@ bool TarnTextFileObservationModel::AddDefectToList::operator()(const Fields& fie
     defect->setIndex(index);
     defect->setMmX(doubleField(fields.at(2)));
     defect->setMmY(doubleField(fields.at(3)));
-    defect->setImageUri(reportRoot + QLatin1String("images/"));
+    defect->setImageUri(imageUri);
     readRoles(fields, defect);
     defects->append(defect);
     return true;
@@ -222,7 +244,7 @@ int TarnTextFileObservationModel::fetchDefects(Tarn::ProductId id, QList<TarnIma
         decoder.last = end;
         decoder.nextIndex = first;
         decoder.defects = defects;
-        decoder.reportRoot = x->reportRootUri;
+        decoder.imageUri = x->reportRootUri + QLatin1String("images/");
         decoder = decodeFile(JivNetwork::readFile(address, maxDefectFileBytes), decoder);
         reportDamage(address, decoder);
         return decoder.nextIndex;

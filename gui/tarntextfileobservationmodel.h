@@ -78,7 +78,7 @@ public:
         int last = 0;
         int nextIndex = 0;
         QList<TarnImageObservation*>* defects = nullptr;
-        QString reportRoot;
+        QString imageUri; // the image store: root + "images/"
         bool operator()(const Fields& fields);
     };
 
@@ -115,6 +115,7 @@ template<class T>
 T TarnTextFileObservationModel::decodeFile(const QByteArray& data, T decoder)
 {
     Fields fields;
+    fields.reserve(32);
     qsizetype start = 0;
     while (start < data.size()) {
         const qsizetype end = data.indexOf('\n', start);
