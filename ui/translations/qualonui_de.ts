@@ -5,46 +5,46 @@
     <name>BrightnessPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>Darker</source>
-        <translation type="unfinished"></translation>
+        <translation>Dunkler</translation>
     </message>
     <message>
         <source>Lighter</source>
-        <translation type="unfinished"></translation>
+        <translation>Heller</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished">Zurücksetzen</translation>
+        <translation>Zurücksetzen</translation>
     </message>
     <message>
         <source>Exposure time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Belichtungszeit:</translation>
     </message>
     <message>
         <source>Gain:</source>
-        <translation type="unfinished"></translation>
+        <translation>Verstärkung:</translation>
     </message>
 </context>
 <context>
     <name>CalibrationPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>◀</source>
-        <translation type="unfinished"></translation>
+        <translation>◀</translation>
     </message>
     <message>
         <source>▶</source>
-        <translation type="unfinished"></translation>
+        <translation>▶</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished">Zurücksetzen</translation>
+        <translation>Zurücksetzen</translation>
     </message>
 </context>
 <context>
@@ -134,23 +134,23 @@
     <name>CropPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>Image width:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildbreite:</translation>
     </message>
     <message>
         <source>Image height:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildhöhe:</translation>
     </message>
     <message>
         <source>Click to crop by drawing to image</source>
-        <translation type="unfinished"></translation>
+        <translation>Klicken und zum Zuschneiden ein Rechteck ins Bild zeichnen</translation>
     </message>
     <message>
         <source>Restore full image</source>
-        <translation type="unfinished"></translation>
+        <translation>Ganzes Bild wiederherstellen</translation>
     </message>
 </context>
 <context>
@@ -195,7 +195,7 @@
     <name>DetectDefectsPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -229,42 +229,42 @@
     <name>DoubleValueWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>Max speed (m/min):</source>
-        <translation type="unfinished"></translation>
+        <translation>Max. Geschwindigkeit (m/min):</translation>
     </message>
 </context>
 <context>
     <name>EdgesPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>◀</source>
-        <translation type="unfinished"></translation>
+        <translation>◀</translation>
     </message>
     <message>
         <source>▶</source>
-        <translation type="unfinished"></translation>
+        <translation>▶</translation>
     </message>
     <message>
         <source>Track left edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Linken Rand verfolgen</translation>
     </message>
     <message>
         <source>Track right edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechten Rand verfolgen</translation>
     </message>
     <message>
         <source>Product is darker than background</source>
-        <translation type="unfinished"></translation>
+        <translation>Produkt ist dunkler als der Hintergrund</translation>
     </message>
     <message>
         <source>Product is brighter than background</source>
-        <translation type="unfinished"></translation>
+        <translation>Produkt ist heller als der Hintergrund</translation>
     </message>
 </context>
 <context>
@@ -368,35 +368,35 @@
     <name>HomePage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>QUALON</source>
-        <translation type="unfinished"></translation>
+        <translation>QUALON</translation>
     </message>
     <message>
         <source>Server version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Serverversion:</translation>
     </message>
     <message>
         <source>Terminal version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminalversion:</translation>
     </message>
     <message>
         <source>Technical support</source>
-        <translation type="unfinished"></translation>
+        <translation>Technischer Support</translation>
     </message>
     <message>
         <source>+358 10 555 0100 (weekdays 8:00-16:00)</source>
-        <translation type="unfinished"></translation>
+        <translation>+358 10 555 0100 (werktags 8:00–16:00)</translation>
     </message>
     <message>
         <source>support@sarvik.example</source>
-        <translation type="unfinished"></translation>
+        <translation>support@sarvik.example</translation>
     </message>
     <message>
         <source>www.sarvik.example</source>
-        <translation type="unfinished"></translation>
+        <translation>www.sarvik.example</translation>
     </message>
 </context>
 <context>
@@ -429,42 +429,42 @@
     <name>PixelLengthWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>Pixel length:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pixellänge:</translation>
     </message>
     <message>
         <source> mm</source>
-        <translation type="unfinished"></translation>
+        <translation> mm</translation>
     </message>
 </context>
 <context>
     <name>PixelWidthWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>Physical distance between markers:</source>
-        <translation type="unfinished"></translation>
+        <translation>Tatsächlicher Abstand der Markierungen:</translation>
     </message>
     <message>
         <source> mm</source>
-        <translation type="unfinished"></translation>
+        <translation> mm</translation>
     </message>
     <message>
         <source>Pixel width:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pixelbreite:</translation>
     </message>
     <message>
         <source>Snap markers to edge trackers</source>
-        <translation type="unfinished"></translation>
+        <translation>Markierungen an den verfolgten Rändern ausrichten</translation>
     </message>
     <message>
         <source>Set length equal to width</source>
-        <translation type="unfinished"></translation>
+        <translation>Länge gleich Breite setzen</translation>
     </message>
 </context>
 <context>
@@ -516,43 +516,43 @@
     <name>ResolutionConfigWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>Set current and maximum web speed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle und maximale Bahngeschwindigkeit festlegen.</translation>
     </message>
     <message>
         <source>Current speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle Geschwindigkeit</translation>
     </message>
     <message>
         <source> m/min</source>
-        <translation type="unfinished"></translation>
+        <translation> m/min</translation>
     </message>
     <message>
         <source>Maximum speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximale Geschwindigkeit</translation>
     </message>
     <message>
         <source>Length resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>Längenauflösung</translation>
     </message>
     <message>
         <source> mm</source>
-        <translation type="unfinished"></translation>
+        <translation> mm</translation>
     </message>
     <message>
         <source>Set equal to width</source>
-        <translation type="unfinished"></translation>
+        <translation>Gleich Breite setzen</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -597,7 +597,7 @@
     <name>SelectClassifierPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -615,7 +615,7 @@
     <name>Slider</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
 </context>
 <context>
@@ -633,66 +633,66 @@
     <name>TarnBrightnessPage</name>
     <message>
         <source>%1 / %2 us</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 / %2 µs</translation>
     </message>
     <message>
         <source>%1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %</translation>
     </message>
 </context>
 <context>
     <name>TarnCalibrationPage</name>
     <message>
         <source>Synchronization</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisation</translation>
     </message>
     <message>
         <source>Pulse encoder</source>
-        <translation type="unfinished"></translation>
+        <translation>Impulsgeber</translation>
     </message>
     <message>
         <source>Constant speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Konstante Geschwindigkeit</translation>
     </message>
     <message>
         <source>Current speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle Geschwindigkeit</translation>
     </message>
     <message>
         <source>Current speed of machine:</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle Geschwindigkeit der Maschine:</translation>
     </message>
     <message>
         <source>Maximum speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximale Geschwindigkeit</translation>
     </message>
     <message>
         <source>Maximum speed of machine:</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximale Geschwindigkeit der Maschine:</translation>
     </message>
     <message>
         <source>The current speed was not calibrated: the pulse encoder sends no pulses.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die aktuelle Geschwindigkeit wurde nicht kalibriert: der Impulsgeber sendet keine Impulse.</translation>
     </message>
     <message>
         <source>The current speed was not calibrated: the speed must be above 0.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die aktuelle Geschwindigkeit wurde nicht kalibriert: die Geschwindigkeit muss größer als 0 sein.</translation>
     </message>
     <message>
         <source>The current speed was not calibrated: the engine reports no pixel length.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die aktuelle Geschwindigkeit wurde nicht kalibriert: die Prüfmaschine meldet keine Pixellänge.</translation>
     </message>
     <message>
         <source>The pixel size was not calibrated: the engine reports no pixel length or line timing to keep the speed from.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Pixelgröße wurde nicht kalibriert: die Prüfmaschine meldet weder Pixellänge noch Zeilentakt, aus denen die Geschwindigkeit erhalten bliebe.</translation>
     </message>
     <message>
         <source>Pixel width</source>
-        <translation type="unfinished"></translation>
+        <translation>Pixelbreite</translation>
     </message>
     <message>
         <source>Pixel length</source>
-        <translation type="unfinished"></translation>
+        <translation>Pixellänge</translation>
     </message>
 </context>
 <context>
@@ -785,7 +785,7 @@
     <name>TarnCropPage</name>
     <message>
         <source>The rectangle reaches beyond the camera image; the image was not cropped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Rechteck reicht über das Kamerabild hinaus; das Bild wurde nicht zugeschnitten.</translation>
     </message>
 </context>
 <context>
@@ -953,19 +953,19 @@
     <name>TarnEdgesPage</name>
     <message>
         <source>The margin cannot be set: the engine reports no pixel width.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Randbereich kann nicht festgelegt werden: die Prüfmaschine meldet keine Pixelbreite.</translation>
     </message>
     <message>
         <source>Set margin</source>
-        <translation type="unfinished"></translation>
+        <translation>Randbereich festlegen</translation>
     </message>
     <message>
         <source>Ignored margin on edges:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ignorierter Randbereich:</translation>
     </message>
     <message>
         <source>Ignored margin on edges: %1 (%2 px)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ignorierter Randbereich: %1 (%2 px)</translation>
     </message>
 </context>
 <context>
@@ -1115,18 +1115,18 @@
     <name>TarnPixelLengthDialog</name>
     <message>
         <source>Set equal to width (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gleich Breite setzen (%1)</translation>
     </message>
     <message>
         <source>Set to best possible (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bestmöglichen Wert setzen (%1)</translation>
     </message>
 </context>
 <context>
     <name>TarnPixelWidthDialog</name>
     <message>
         <source>Place the two markers apart on the image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die beiden Markierungen mit Abstand zueinander ins Bild setzen.</translation>
     </message>
 </context>
 <context>
@@ -1189,11 +1189,11 @@
     <name>TarnSelectClassifierPage</name>
     <message>
         <source>No configurations found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Konfigurationen gefunden.</translation>
     </message>
     <message>
         <source>Loading error</source>
-        <translation type="unfinished"></translation>
+        <translation>Ladefehler</translation>
     </message>
 </context>
 <context>
@@ -1229,35 +1229,35 @@
     <name>ThresholdingWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Formular</translation>
     </message>
     <message>
         <source>Minimum defect contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimaler Fehlerkontrast</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="unfinished">Dunkel</translation>
+        <translation>Dunkel</translation>
     </message>
     <message>
         <source>Move left to detect more dark defects.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach links schieben, um mehr dunkle Fehler zu erkennen.</translation>
     </message>
     <message>
         <source>%</source>
-        <translation type="unfinished"></translation>
+        <translation>%</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished">Zurücksetzen</translation>
+        <translation>Zurücksetzen</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="unfinished">Hell</translation>
+        <translation>Hell</translation>
     </message>
     <message>
         <source>Move left to detect more light defects.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach links schieben, um mehr helle Fehler zu erkennen.</translation>
     </message>
 </context>
 </TS>

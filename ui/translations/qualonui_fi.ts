@@ -5,46 +5,46 @@
     <name>BrightnessPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Darker</source>
-        <translation type="unfinished"></translation>
+        <translation>Tummemmaksi</translation>
     </message>
     <message>
         <source>Lighter</source>
-        <translation type="unfinished"></translation>
+        <translation>Vaaleammaksi</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished">Palauta</translation>
+        <translation>Palauta</translation>
     </message>
     <message>
         <source>Exposure time:</source>
-        <translation type="unfinished"></translation>
+        <translation>Valotusaika:</translation>
     </message>
     <message>
         <source>Gain:</source>
-        <translation type="unfinished"></translation>
+        <translation>Vahvistus:</translation>
     </message>
 </context>
 <context>
     <name>CalibrationPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>◀</source>
-        <translation type="unfinished"></translation>
+        <translation>◀</translation>
     </message>
     <message>
         <source>▶</source>
-        <translation type="unfinished"></translation>
+        <translation>▶</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished">Palauta</translation>
+        <translation>Palauta</translation>
     </message>
 </context>
 <context>
@@ -134,23 +134,23 @@
     <name>CropPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Image width:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuvan leveys:</translation>
     </message>
     <message>
         <source>Image height:</source>
-        <translation type="unfinished"></translation>
+        <translation>Kuvan korkeus:</translation>
     </message>
     <message>
         <source>Click to crop by drawing to image</source>
-        <translation type="unfinished"></translation>
+        <translation>Napsauta ja rajaa piirtämällä kuvaan</translation>
     </message>
     <message>
         <source>Restore full image</source>
-        <translation type="unfinished"></translation>
+        <translation>Palauta koko kuva</translation>
     </message>
 </context>
 <context>
@@ -195,7 +195,7 @@
     <name>DetectDefectsPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
 </context>
 <context>
@@ -229,42 +229,42 @@
     <name>DoubleValueWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Max speed (m/min):</source>
-        <translation type="unfinished"></translation>
+        <translation>Suurin nopeus (m/min):</translation>
     </message>
 </context>
 <context>
     <name>EdgesPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>◀</source>
-        <translation type="unfinished"></translation>
+        <translation>◀</translation>
     </message>
     <message>
         <source>▶</source>
-        <translation type="unfinished"></translation>
+        <translation>▶</translation>
     </message>
     <message>
         <source>Track left edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Seuraa vasenta reunaa</translation>
     </message>
     <message>
         <source>Track right edge</source>
-        <translation type="unfinished"></translation>
+        <translation>Seuraa oikeaa reunaa</translation>
     </message>
     <message>
         <source>Product is darker than background</source>
-        <translation type="unfinished"></translation>
+        <translation>Tuote on taustaa tummempi</translation>
     </message>
     <message>
         <source>Product is brighter than background</source>
-        <translation type="unfinished"></translation>
+        <translation>Tuote on taustaa vaaleampi</translation>
     </message>
 </context>
 <context>
@@ -368,35 +368,35 @@
     <name>HomePage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>QUALON</source>
-        <translation type="unfinished"></translation>
+        <translation>QUALON</translation>
     </message>
     <message>
         <source>Server version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Palvelimen versio:</translation>
     </message>
     <message>
         <source>Terminal version:</source>
-        <translation type="unfinished"></translation>
+        <translation>Päätteen versio:</translation>
     </message>
     <message>
         <source>Technical support</source>
-        <translation type="unfinished"></translation>
+        <translation>Tekninen tuki</translation>
     </message>
     <message>
         <source>+358 10 555 0100 (weekdays 8:00-16:00)</source>
-        <translation type="unfinished"></translation>
+        <translation>+358 10 555 0100 (arkisin klo 8.00–16.00)</translation>
     </message>
     <message>
         <source>support@sarvik.example</source>
-        <translation type="unfinished"></translation>
+        <translation>support@sarvik.example</translation>
     </message>
     <message>
         <source>www.sarvik.example</source>
-        <translation type="unfinished"></translation>
+        <translation>www.sarvik.example</translation>
     </message>
 </context>
 <context>
@@ -429,42 +429,42 @@
     <name>PixelLengthWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Pixel length:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pikselin pituus:</translation>
     </message>
     <message>
         <source> mm</source>
-        <translation type="unfinished"></translation>
+        <translation> mm</translation>
     </message>
 </context>
 <context>
     <name>PixelWidthWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Physical distance between markers:</source>
-        <translation type="unfinished"></translation>
+        <translation>Merkkien todellinen etäisyys:</translation>
     </message>
     <message>
         <source> mm</source>
-        <translation type="unfinished"></translation>
+        <translation> mm</translation>
     </message>
     <message>
         <source>Pixel width:</source>
-        <translation type="unfinished"></translation>
+        <translation>Pikselin leveys:</translation>
     </message>
     <message>
         <source>Snap markers to edge trackers</source>
-        <translation type="unfinished"></translation>
+        <translation>Kohdista merkit seurattuihin reunoihin</translation>
     </message>
     <message>
         <source>Set length equal to width</source>
-        <translation type="unfinished"></translation>
+        <translation>Aseta pituus samaksi kuin leveys</translation>
     </message>
 </context>
 <context>
@@ -516,43 +516,43 @@
     <name>ResolutionConfigWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Set current and maximum web speed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aseta nykyinen ja suurin ratanopeus.</translation>
     </message>
     <message>
         <source>Current speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Nykyinen nopeus</translation>
     </message>
     <message>
         <source> m/min</source>
-        <translation type="unfinished"></translation>
+        <translation> m/min</translation>
     </message>
     <message>
         <source>Maximum speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Suurin nopeus</translation>
     </message>
     <message>
         <source>Length resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>Pituussuuntainen erottelukyky</translation>
     </message>
     <message>
         <source> mm</source>
-        <translation type="unfinished"></translation>
+        <translation> mm</translation>
     </message>
     <message>
         <source>Set equal to width</source>
-        <translation type="unfinished"></translation>
+        <translation>Aseta samaksi kuin leveys</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Peruuta</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -597,7 +597,7 @@
     <name>SelectClassifierPage</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
 </context>
 <context>
@@ -615,7 +615,7 @@
     <name>Slider</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
 </context>
 <context>
@@ -633,66 +633,66 @@
     <name>TarnBrightnessPage</name>
     <message>
         <source>%1 / %2 us</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 / %2 µs</translation>
     </message>
     <message>
         <source>%1 %</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %</translation>
     </message>
 </context>
 <context>
     <name>TarnCalibrationPage</name>
     <message>
         <source>Synchronization</source>
-        <translation type="unfinished"></translation>
+        <translation>Tahdistus</translation>
     </message>
     <message>
         <source>Pulse encoder</source>
-        <translation type="unfinished"></translation>
+        <translation>Pulssianturi</translation>
     </message>
     <message>
         <source>Constant speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Vakionopeus</translation>
     </message>
     <message>
         <source>Current speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Nykyinen nopeus</translation>
     </message>
     <message>
         <source>Current speed of machine:</source>
-        <translation type="unfinished"></translation>
+        <translation>Koneen nykyinen nopeus:</translation>
     </message>
     <message>
         <source>Maximum speed</source>
-        <translation type="unfinished"></translation>
+        <translation>Suurin nopeus</translation>
     </message>
     <message>
         <source>Maximum speed of machine:</source>
-        <translation type="unfinished"></translation>
+        <translation>Koneen suurin nopeus:</translation>
     </message>
     <message>
         <source>The current speed was not calibrated: the pulse encoder sends no pulses.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nykyistä nopeutta ei kalibroitu: pulssianturi ei lähetä pulsseja.</translation>
     </message>
     <message>
         <source>The current speed was not calibrated: the speed must be above 0.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nykyistä nopeutta ei kalibroitu: nopeuden on oltava suurempi kuin 0.</translation>
     </message>
     <message>
         <source>The current speed was not calibrated: the engine reports no pixel length.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nykyistä nopeutta ei kalibroitu: tarkastuskone ei ilmoita pikselin pituutta.</translation>
     </message>
     <message>
         <source>The pixel size was not calibrated: the engine reports no pixel length or line timing to keep the speed from.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pikselikokoa ei kalibroitu: tarkastuskone ei ilmoita pikselin pituutta eikä rivitahtia, joista nopeus säilyisi.</translation>
     </message>
     <message>
         <source>Pixel width</source>
-        <translation type="unfinished"></translation>
+        <translation>Pikselin leveys</translation>
     </message>
     <message>
         <source>Pixel length</source>
-        <translation type="unfinished"></translation>
+        <translation>Pikselin pituus</translation>
     </message>
 </context>
 <context>
@@ -785,7 +785,7 @@
     <name>TarnCropPage</name>
     <message>
         <source>The rectangle reaches beyond the camera image; the image was not cropped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Suorakulmio ulottuu kamerakuvan ulkopuolelle; kuvaa ei rajattu.</translation>
     </message>
 </context>
 <context>
@@ -953,19 +953,19 @@
     <name>TarnEdgesPage</name>
     <message>
         <source>The margin cannot be set: the engine reports no pixel width.</source>
-        <translation type="unfinished"></translation>
+        <translation>Reuna-aluetta ei voi asettaa: tarkastuskone ei ilmoita pikselin leveyttä.</translation>
     </message>
     <message>
         <source>Set margin</source>
-        <translation type="unfinished"></translation>
+        <translation>Aseta reuna-alue</translation>
     </message>
     <message>
         <source>Ignored margin on edges:</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohitettu reuna-alue:</translation>
     </message>
     <message>
         <source>Ignored margin on edges: %1 (%2 px)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ohitettu reuna-alue: %1 (%2 px)</translation>
     </message>
 </context>
 <context>
@@ -1115,18 +1115,18 @@
     <name>TarnPixelLengthDialog</name>
     <message>
         <source>Set equal to width (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aseta samaksi kuin leveys (%1)</translation>
     </message>
     <message>
         <source>Set to best possible (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aseta paras mahdollinen (%1)</translation>
     </message>
 </context>
 <context>
     <name>TarnPixelWidthDialog</name>
     <message>
         <source>Place the two markers apart on the image.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sijoita kuvaan kaksi merkkiä erilleen toisistaan.</translation>
     </message>
 </context>
 <context>
@@ -1189,11 +1189,11 @@
     <name>TarnSelectClassifierPage</name>
     <message>
         <source>No configurations found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Määrityksiä ei löytynyt.</translation>
     </message>
     <message>
         <source>Loading error</source>
-        <translation type="unfinished"></translation>
+        <translation>Latausvirhe</translation>
     </message>
 </context>
 <context>
@@ -1229,35 +1229,35 @@
     <name>ThresholdingWidget</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished">Lomake</translation>
+        <translation>Lomake</translation>
     </message>
     <message>
         <source>Minimum defect contrast</source>
-        <translation type="unfinished"></translation>
+        <translation>Virheen vähimmäiskontrasti</translation>
     </message>
     <message>
         <source>Dark</source>
-        <translation type="unfinished">Tumma</translation>
+        <translation>Tumma</translation>
     </message>
     <message>
         <source>Move left to detect more dark defects.</source>
-        <translation type="unfinished"></translation>
+        <translation>Siirrä vasemmalle, niin tummia virheitä havaitaan enemmän.</translation>
     </message>
     <message>
         <source>%</source>
-        <translation type="unfinished"></translation>
+        <translation>%</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished">Palauta</translation>
+        <translation>Palauta</translation>
     </message>
     <message>
         <source>Light</source>
-        <translation type="unfinished">Vaalea</translation>
+        <translation>Vaalea</translation>
     </message>
     <message>
         <source>Move left to detect more light defects.</source>
-        <translation type="unfinished"></translation>
+        <translation>Siirrä vasemmalle, niin vaaleita virheitä havaitaan enemmän.</translation>
     </message>
 </context>
 </TS>
