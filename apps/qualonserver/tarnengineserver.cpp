@@ -20,6 +20,7 @@
 #include <QTimerEvent>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 constexpr int supervisionInterval = 100;
@@ -124,7 +125,13 @@ bool TarnEngineServer::checkStorage()
         return true;
     if (uri.startsWith(QLatin1String("file://")))
         return checkReportFolder(uri.mid(7));
-    return checkDatabase(uri);
+    if (checkDatabase(uri))
+        return true;
+    // Nothing will run: the writer need not wait for the database just refused with what
+    // it queued while being set up (the class descriptions).
+    if (JivOperation* writer = _engine->childOperation(QStringLiteral("databaseWriter")))
+        writer->setProperty("drainTimeout", 0);
+    return false;
 }
 
 bool TarnEngineServer::checkReportFolder(const QString& folder)
@@ -352,6 +359,8 @@ void TarnEngineServer::stop()
     const bool stopped = _engine->state() == JivOperation::Stopped;
     if (!stopped)
         printLine(_err, QStringLiteral("The engine did not stop within %1 seconds.").arg(stopWait / 1000));
+    else
+        finishStoring();
     printProgress();
     const Losses lost = losses();
     if (lost.any())
@@ -364,6 +373,34 @@ void TarnEngineServer::stop()
 }
 
 // ---- Losses and the end of the run ----
+
+void TarnEngineServer::finishStoring()
+{
+    // A writer that stores in the background (the database writer) counts its losses
+    // only once it has stored what it queued or given up; it decides how long that
+    // takes. It waits in a thread of its own, so that events are still delivered here.
+    JivOperation* writer = _engine->childOperation(QStringLiteral("databaseWriter"));
+    if (!writer || writer->metaObject()->indexOfMethod("finishStoring()") < 0)
+        return;
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> waiter(QThread::create([writer, &done] {
+        QMetaObject::invokeMethod(writer, "finishStoring", Qt::DirectConnection);
+        done.store(true);
+    }));
+    waiter->start();
+    QElapsedTimer waited;
+    waited.start();
+    bool told = false;
+    while (!done.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        waiter->wait(20);
+        if (!told && !done.load() && waited.elapsed() >= progressInterval) {
+            printLine(_out, QStringLiteral("Storing the last results ..."));
+            told = true;
+        }
+    }
+    waiter->wait();
+}
 
 TarnEngineServer::Losses TarnEngineServer::losses() const
 {

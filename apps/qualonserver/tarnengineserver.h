@@ -20,9 +20,12 @@
  *   the timer prints progress once a second (frames, products finished, defects found)
  *     and ends the run after the frames, the length or the time asked for;
  *   stop() (also on a termination signal) stops the engine, waits for it while
- *     events are processed, prints the summary and emits finished(exit code). The
- *     summary counts what the result writer could not store (its lostDefects,
- *     lostProducts and lostImages; 0 for a writer without them).
+ *     events are processed, lets a result writer that stores in the background finish
+ *     (its finishStoring(): as long as its database takes work, and a bounded time
+ *     after it stops taking any), then prints the summary and emits finished(exit
+ *     code). The summary and the exit code count what the result writer could not
+ *     store (its lostDefects, lostProducts and lostImages, final once it has finished;
+ *     0 for a writer without them).
  * Exit codes (ExitCode): 0 success; 1 failure to set up, start or run; 2 bad command
  * line; 3 storage unusable at start; 4 results lost (ahead of 1: what was not stored
  * matters most).
@@ -108,6 +111,7 @@ private:
     void printProgress();
     bool checkReportFolder(const QString& folder);
     bool checkDatabase(const QString& uri);
+    void finishStoring();
     int exitCode(bool stopped, const Losses& lost) const;
     QString summary(const Losses& lost) const;
     QString className(int classId) const;

@@ -1,5 +1,6 @@
 #include "base/database/tarndatabasebacklog.h"
 
+#include <algorithm>
 #include <chrono>
 
 bool TarnDatabaseBacklog::append(TarnDatabaseWork work)
@@ -47,6 +48,7 @@ void TarnDatabaseBacklog::giveBack(QList<TarnDatabaseWork> work)
 void TarnDatabaseBacklog::finished()
 {
     std::lock_guard<std::mutex> lock(_mutex);
+    _progress.fetch_add(1);
     _sending = false;
     _changed.notify_all();
 }
@@ -91,6 +93,29 @@ bool TarnDatabaseBacklog::waitUntilEmpty(int msecs)
                              [this] { return _work.empty() && !_sending; });
 }
 
+bool TarnDatabaseBacklog::waitWhileProgressing(int idleMsecs)
+{
+    // In slices, so that progress made without a notification (the session's answers)
+    // moves the deadline too.
+    constexpr auto slice = std::chrono::milliseconds(50);
+    std::unique_lock<std::mutex> lock(_mutex);
+    qint64 seen = _progress.load();
+    auto idleUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(idleMsecs);
+    for (;;) {
+        if (_work.empty() && !_sending)
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        const qint64 progress = _progress.load();
+        if (progress != seen) {
+            seen = progress;
+            idleUntil = now + std::chrono::milliseconds(idleMsecs);
+        } else if (now >= idleUntil) {
+            return false;
+        }
+        _changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(slice, idleUntil - now));
+    }
+}
+
 void TarnDatabaseBacklog::pause(int msecs)
 {
     std::unique_lock<std::mutex> lock(_mutex);
@@ -102,6 +127,16 @@ void TarnDatabaseBacklog::abort()
     std::lock_guard<std::mutex> lock(_mutex);
     _aborted.store(true);
     _changed.notify_all();
+}
+
+bool TarnDatabaseBacklog::resume()
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _aborted.store(false);
+    // The drain that abort() ended is gone; work that came since needs a new one.
+    _sending = false;
+    _draining = !_work.empty();
+    return _draining;
 }
 
 void TarnDatabaseBacklog::trimLocked()

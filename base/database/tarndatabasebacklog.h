@@ -13,8 +13,13 @@
  * Draining: append() answers true when no drain runs, and the caller then starts one;
  * take() with nothing left ends the drain. So exactly one drain runs while work waits.
  *
- * Life cycle: abort() ends pauses and waits at once (the writer is going); dropAll()
- * then counts what is left as lost.
+ * Progress: every statement the server answers and every piece of work dealt with
+ * counts (progressCounter() is given to the session), so that a wait for the backlog to
+ * empty can last as long as the database takes work, and end soon after it stops.
+ *
+ * Life cycle: abort() ends pauses and waits at once (the writer is going, or gives up);
+ * dropAll() then counts what is left as lost, and resume() lets work be sent again once
+ * the drain has ended.
  *
  * Thread safety: every member may be called from any thread.
  */
@@ -60,9 +65,15 @@ public:
 
     // Waits until nothing is queued or being sent; false when msecs passed first.
     bool waitUntilEmpty(int msecs);
+    // The same, but the wait ends only after idleMsecs in which nothing progressed.
+    bool waitWhileProgressing(int idleMsecs);
+    std::atomic<qint64>* progressCounter() { return &_progress; }
     // Sleeps msecs unless aborted.
     void pause(int msecs);
     void abort();
+    // Undoes abort(); call it when no drain runs. True when the caller must start a
+    // drain (work came meanwhile).
+    bool resume();
     const std::atomic<bool>* abortFlag() const { return &_aborted; }
 
 private:
@@ -80,6 +91,7 @@ private:
     std::atomic<qint64> _lostDefects{0};
     std::atomic<qint64> _lostProducts{0};
     std::atomic<bool> _aborted{false};
+    std::atomic<qint64> _progress{0};
 };
 
 #endif // TARNDATABASEBACKLOG_H

@@ -37,6 +37,7 @@ TarnDatabaseSender::TarnDatabaseSender(TarnDatabaseBacklog* backlog, std::functi
     , _uri(std::move(uri))
 {
     _session.setAbortFlag(_backlog->abortFlag());
+    _session.setProgressCounter(_backlog->progressCounter());
 }
 
 void TarnDatabaseSender::close()

@@ -5,28 +5,57 @@
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnproductid.h"
 #include "platform/database/jivdatabaseuri.h"
+#include "platform/database/jivpostgresarray.h"
 #include "platform/core/jivlog.h"
 
 #include <QThread>
 #include <QTimerEvent>
 #include <QUrl>
 #include <QWriteLocker>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 namespace {
 
-// Heads of the multi-row inserts; the tuples follow, the first one after a blank.
-const QString defectHead = QStringLiteral(
-    "INSERT INTO defect (product_id, index, detect_time, source, x, y, width, length) VALUES");
-const QString defectMeasurementHead = QStringLiteral(
-    "INSERT INTO defect_measurement (product_id, defect_index, value, measurement_info_id) VALUES");
-const QString defectClassHead = QStringLiteral(
-    "INSERT INTO defect_class_defect (product_id, defect_index, defect_class_id) VALUES");
-const QString productMeasurementHead = QStringLiteral(
-    "INSERT INTO product_measurement (product_id, value, measurement_info_id) VALUES");
-const QString productClassHead = QStringLiteral("INSERT INTO product_class_product (product_id, product_class_id) VALUES");
+// The inserts of many rows: one array per column, unnested by the server, and the
+// product's start time once. Their text never changes, so each is prepared once per
+// session. The rows go in the order of the arrays.
+struct RowInsert
+{
+    const char* name;
+    const char* text;
+};
+const RowInsert defectInsert{
+    "qualon_defect",
+    "INSERT INTO defect (product_id, index, detect_time, source, x, y, width, length) SELECT ?::timestamp, * FROM "
+    "unnest(?::int4[], ?::timestamp[], ?::int4[], ?::float8[], ?::float8[], ?::float8[], ?::float8[])"};
+const RowInsert defectMeasurementInsert{
+    "qualon_defect_measurement",
+    "INSERT INTO defect_measurement (product_id, defect_index, value, measurement_info_id) SELECT ?::timestamp, * FROM "
+    "unnest(?::int4[], ?::float8[], ?::int4[])"};
+const RowInsert defectClassInsert{
+    "qualon_defect_class_defect",
+    "INSERT INTO defect_class_defect (product_id, defect_index, defect_class_id) SELECT ?::timestamp, * FROM "
+    "unnest(?::int4[], ?::int4[])"};
+const RowInsert productMeasurementInsert{
+    "qualon_product_measurement",
+    "INSERT INTO product_measurement (product_id, value, measurement_info_id) SELECT ?::timestamp, * FROM "
+    "unnest(?::float8[], ?::int4[])"};
+const RowInsert productClassInsert{
+    "qualon_product_class_product",
+    "INSERT INTO product_class_product (product_id, product_class_id) SELECT ?::timestamp, * FROM unnest(?::int4[])"};
+const RowInsert productInsert{"qualon_product", "INSERT INTO product (start_time) VALUES (?::timestamp)"};
+
+TarnDatabaseWork::Statement rowInsert(const RowInsert& insert, const QByteArray& key,
+                                      std::initializer_list<const JivPostgresArray*> columns)
+{
+    TarnDatabaseWork::Statement statement{QByteArray(insert.text), {key}, true, QByteArray(insert.name)};
+    for (const JivPostgresArray* column : columns)
+        statement.values.append(column->data());
+    return statement;
+}
 
 // The UTC time as "yyyy-MM-dd hh:mm:ss.zzz" (C locale digits), a null string for an
 // invalid time or a year the database cannot take.
@@ -50,6 +79,68 @@ QString timeText(const QDateTime& time)
 QByteArray timeParameter(const QDateTime& time)
 {
     return timeText(time).toLatin1();
+}
+
+// The UTC wall clock of a time in milliseconds since 1970, for the binary form; false for
+// the times that the text form writes as NULL.
+bool timeValue(const QDateTime& time, qint64* msecs)
+{
+    if (!time.isValid())
+        return false;
+    const int year = time.toUTC().date().year();
+    if (year < 1 || year > 9999)
+        return false;
+    *msecs = time.toMSecsSinceEpoch();
+    return true;
+}
+
+void appendTime(JivPostgresArray& column, const QDateTime& time)
+{
+    qint64 msecs = 0;
+    if (timeValue(time, &msecs))
+        column.appendTimestamp(msecs);
+    else
+        column.appendNull();
+}
+
+QByteArray keyValue(Tarn::ProductId id)
+{
+    qint64 msecs = 0;
+    return timeValue(Tarn::toDateTime(id), &msecs) ? JivPostgresArray::timestampValue(msecs) : QByteArray();
+}
+
+// The stored values of the roles that the observation holds as an int or a double;
+// the number of rows added.
+int appendMeasurements(const QList<int>& roles, const TarnObservation& observation, JivPostgresArray& values,
+                       JivPostgresArray& roleIds)
+{
+    int added = 0;
+    for (int role : roles) {
+        if (!observation.hasData(role))
+            continue;
+        double value = 0;
+        if (!TarnDatabaseWriter::measurementValue(observation.data(role), &value))
+            continue;
+        values.append(value);
+        roleIds.append(role);
+        ++added;
+    }
+    return added;
+}
+
+// The class ids of the observation: the first column of the int matrix under
+// ClassificationRole; the number of rows added.
+int appendClasses(const TarnObservation& observation, JivPostgresArray& ids)
+{
+    const JivVariant value = observation.data(Tarn::ClassificationRole);
+    if (value.type() != JivVariant::IntMatrix)
+        return 0;
+    const JivMatrix<int> classes = value.value<JivMatrix<int>>();
+    if (classes.columns() < 1)
+        return 0;
+    for (int row = 0; row < classes.rows(); ++row)
+        ids.append(classes.at(row, 0));
+    return classes.rows();
 }
 
 // A bound double in the text form the database reads back as the same value.
@@ -79,13 +170,6 @@ TarnDatabaseWork::Statement rowCheck(const char* table, const QString& condition
     return statement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(QLatin1String(table), condition));
 }
 
-QString nonFiniteLiteral(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("'NaN'::float8");
-    return value > 0 ? QStringLiteral("'Infinity'::float8") : QStringLiteral("'-Infinity'::float8");
-}
-
 QList<int> rolesFrom(int first, int last)
 {
     QList<int> roles;
@@ -109,22 +193,34 @@ TarnDatabaseWriter::~TarnDatabaseWriter()
     if (_saveTimerId >= 0 && QThread::currentThread() == thread())
         killTimer(_saveTimerId);
     _storage.stopImageWriter();
-    // What is still queued gets a last chance, bounded, then counts as lost.
-    if (!_backlog.waitUntilEmpty(drainTimeout()))
-        jivLog(logModule(), QtWarningMsg, "%s",
-               tr("The database did not take the last results in %1 ms.").arg(drainTimeout()).toLocal8Bit().constData());
+    finishStoring();
     _backlog.abort();
     runInDatabaseThread([this] { _sender.close(); });
-    const qint64 defects = _backlog.lostDefects();
-    const qint64 products = _backlog.lostProducts();
+}
+
+bool TarnDatabaseWriter::finishStoring()
+{
+    // As long as the database takes work, it gets the time it needs; one that takes
+    // nothing for drainTimeout ms (away, stopped, or refusing) gets no more.
+    if (_backlog.waitWhileProgressing(drainTimeout()))
+        return true;
+    _backlog.abort();
+    // The drain sees the flag within a slice of its wait and gives back what it holds.
+    runInDatabaseThread([this] { _sender.close(); });
+    const qint64 defects = lostDefects();
+    const qint64 products = lostProducts();
     _backlog.dropAll();
-    if (_backlog.lostDefects() != defects || _backlog.lostProducts() != products)
+    if (lostDefects() != defects || lostProducts() != products)
         jivLog(logModule(), QtWarningMsg, "%s",
-               tr("Not stored in the database: %1 defects and %2 products in all.")
-                   .arg(_backlog.lostDefects() + _storage.lostDefects())
-                   .arg(_backlog.lostProducts() + _storage.lostProducts())
+               tr("The database took nothing for %1 ms. Not stored in the database: %2 defects and %3 products in all.")
+                   .arg(drainTimeout())
+                   .arg(lostDefects())
+                   .arg(lostProducts())
                    .toLocal8Bit()
                    .constData());
+    if (_backlog.resume())
+        postToDatabaseThread([this] { _sender.drain(); });
+    return false;
 }
 
 JIV_DEFINE_META_OBJECT(TarnDatabaseWriter, "TarnDatabaseWriter", 0)
@@ -157,67 +253,27 @@ QString TarnDatabaseWriter::formatProductId(long long id)
     return formatTime(Tarn::toDateTime(id));
 }
 
-QString TarnDatabaseWriter::exactDouble(double value)
-{
-    if (!std::isfinite(value))
-        return nonFiniteLiteral(value);
-    // The shortest text that reads back as the same double: no position is rounded, not
-    // even along products many kilometres long.
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString TarnDatabaseWriter::measurementText(const JivVariant& value)
+bool TarnDatabaseWriter::measurementValue(const JivVariant& value, double* stored)
 {
     switch (value.type()) {
     case JivVariant::Int:
-        return QString::number(value.value<int>());
+        *stored = value.value<int>();
+        return true;
     case JivVariant::Double: {
         const double number = value.value<double>();
-        if (!std::isfinite(number))
-            return nonFiniteLiteral(number);
-        return QString::number(number, 'f', 4);
+        if (!std::isfinite(number)) {
+            *stored = number;
+            return true;
+        }
+        // Four decimals: the double that the database reads from Qt's fixed-point text
+        // of the value, exactly as if that text were sent (Qt rounds exact ties away
+        // from zero, so the rounding is left to Qt's formatter).
+        const QByteArray fixed = QByteArray::number(number, 'f', 4);
+        return std::from_chars(fixed.cbegin(), fixed.cend(), *stored).ec == std::errc();
     }
     default:
-        return QString();
+        return false;
     }
-}
-
-QString TarnDatabaseWriter::encodeMeasurementFields(const QList<int>& roles, const TarnObservation& observation,
-                                                    const QString& key)
-{
-    QString tuples;
-    for (int role : roles) {
-        if (!observation.hasData(role))
-            continue;
-        const QString text = measurementText(observation.data(role));
-        if (text.isNull())
-            continue;
-        tuples += QLatin1String(",(") + key + QLatin1Char(',') + text + QLatin1Char(',') + QString::number(role)
-                  + QLatin1Char(')');
-    }
-    return tuples;
-}
-
-QString TarnDatabaseWriter::encodeClassValues(const QString& key, const TarnObservation& observation)
-{
-    const JivVariant value = observation.data(Tarn::ClassificationRole);
-    if (value.type() != JivVariant::IntMatrix)
-        return QString();
-    const JivMatrix<int> classes = value.value<JivMatrix<int>>();
-    QString tuples;
-    if (classes.columns() < 1)
-        return tuples;
-    for (int row = 0; row < classes.rows(); ++row)
-        tuples += QLatin1String(",(") + key + QLatin1Char(',') + QString::number(classes.at(row, 0)) + QLatin1Char(')');
-    return tuples;
-}
-
-QString TarnDatabaseWriter::encodeDefect(const QString& key, const TarnLocationObservation& defect)
-{
-    return QLatin1String(",(") + key + QLatin1Char(',') + QString::number(defect.index()) + QLatin1Char(',')
-           + formatTime(defect.time()) + QLatin1Char(',') + QString::number(defect.source()) + QLatin1Char(',')
-           + exactDouble(defect.mmX()) + QLatin1Char(',') + exactDouble(defect.mmY()) + QLatin1Char(',')
-           + exactDouble(defect.mmWidth()) + QLatin1Char(',') + exactDouble(defect.mmLength()) + QLatin1Char(')');
 }
 
 // ---- Framework hooks ----
@@ -355,7 +411,8 @@ void TarnDatabaseWriter::productIdReceived(Tarn::ProductId id)
     work.kind = TarnDatabaseWork::ProductStart;
     work.key = key.toUtf8();
     TarnDatabaseWork::Part part;
-    part.unit.append(statement(QLatin1String("INSERT INTO product (start_time) VALUES (") + key + QLatin1Char(')')));
+    _openProductKeyValue = keyValue(id);
+    part.unit.append(TarnDatabaseWork::Statement{productInsert.text, {_openProductKeyValue}, true, productInsert.name});
     part.check = rowCheck("product", QLatin1String("start_time = ") + key);
     work.parts.append(part);
     queue(std::move(work));
@@ -393,26 +450,43 @@ void TarnDatabaseWriter::storeDefectBatch()
 {
     if (_buffer.isEmpty())
         return;
-    QString defects;
-    QString measurements;
-    QString classes;
+    const int count = int(_buffer.size());
+    JivPostgresArray index(JivPostgresArray::Int4), time(JivPostgresArray::Timestamp), source(JivPostgresArray::Int4);
+    JivPostgresArray x(JivPostgresArray::Float8), y(JivPostgresArray::Float8), width(JivPostgresArray::Float8),
+        length(JivPostgresArray::Float8);
+    JivPostgresArray measurementIndex(JivPostgresArray::Int4), value(JivPostgresArray::Float8),
+        role(JivPostgresArray::Int4);
+    JivPostgresArray classIndex(JivPostgresArray::Int4), classId(JivPostgresArray::Int4);
+    for (JivPostgresArray* column : {&index, &time, &source, &x, &y, &width, &length, &classIndex, &classId})
+        column->reserve(count);
+    for (JivPostgresArray* column : {&measurementIndex, &value, &role})
+        column->reserve(3 * count);
     for (const TarnLocationObservation& defect : std::as_const(_buffer)) {
-        defects += encodeDefect(_openProductKey, defect);
-        const QString key = _openProductKey + QLatin1Char(',') + QString::number(defect.index());
-        measurements += encodeMeasurementFields(defectMeasurementRoles(), defect, key);
-        classes += encodeClassValues(key, defect);
+        index.append(defect.index());
+        appendTime(time, defect.time());
+        source.append(defect.source());
+        x.append(defect.mmX());
+        y.append(defect.mmY());
+        width.append(defect.mmWidth());
+        length.append(defect.mmLength());
+        for (int n = appendMeasurements(defectMeasurementRoles(), defect, value, role); n > 0; --n)
+            measurementIndex.append(defect.index());
+        for (int n = appendClasses(defect, classId); n > 0; --n)
+            classIndex.append(defect.index());
     }
     TarnDatabaseWork work;
     work.kind = TarnDatabaseWork::DefectBatch;
     work.key = _openProductKey.toUtf8();
-    work.defects = int(_buffer.size());
+    work.defects = count;
     // One transaction: measurements and classes of defects whose rows failed would point
     // at nothing, and a batch that is sent again after an outage is either all there or
     // not there at all.
     TarnDatabaseWork::Part part;
-    storeData(defectHead, defects, part.unit);
-    storeData(defectMeasurementHead, measurements, part.unit);
-    storeData(defectClassHead, classes, part.unit);
+    part.unit.append(rowInsert(defectInsert, _openProductKeyValue, {&index, &time, &source, &x, &y, &width, &length}));
+    if (!value.isEmpty())
+        part.unit.append(rowInsert(defectMeasurementInsert, _openProductKeyValue, {&measurementIndex, &value, &role}));
+    if (!classId.isEmpty())
+        part.unit.append(rowInsert(defectClassInsert, _openProductKeyValue, {&classIndex, &classId}));
     part.check = rowCheck("defect", QStringLiteral("product_id = %1 AND index = %2")
                                         .arg(_openProductKey, QString::number(_buffer.first().index())));
     work.parts.append(part);
@@ -437,25 +511,29 @@ void TarnDatabaseWriter::finishProduct()
 void TarnDatabaseWriter::closeProduct()
 {
     const TarnProductObservation& product = _finishedProduct;
-    QString measurements = encodeMeasurementFields(productMeasurementRoles(), product, _openProductKey);
-    QString classes = encodeClassValues(_openProductKey, product);
     TarnDatabaseWork work;
     work.kind = TarnDatabaseWork::ProductClose;
     work.key = _openProductKey.toUtf8();
     // Three parts: each runs whatever became of the one before.
     TarnDatabaseWork::Part update;
-    update.unit.append(statement(QStringLiteral("UPDATE product SET stop_time = ?,code = ?,length = ?,width = ? WHERE start_time = ?"),
-                                 {timeParameter(product.endTime()), textParameter(product.productCode()),
-                                  doubleParameter(product.length()), doubleParameter(product.width()),
-                                  timeParameter(Tarn::toDateTime(_openProductId))}));
+    update.unit.append(TarnDatabaseWork::Statement{
+        "UPDATE product SET stop_time = ?,code = ?,length = ?,width = ? WHERE start_time = ?",
+        {timeParameter(product.endTime()), textParameter(product.productCode()), doubleParameter(product.length()),
+         doubleParameter(product.width()), timeParameter(Tarn::toDateTime(_openProductId))},
+        false,
+        "qualon_product_close"});
     work.parts.append(update);
-    TarnDatabaseWork::Part measurementPart;
-    if (storeData(productMeasurementHead, measurements, measurementPart.unit)) {
+    JivPostgresArray value(JivPostgresArray::Float8), role(JivPostgresArray::Int4);
+    if (appendMeasurements(productMeasurementRoles(), product, value, role) > 0) {
+        TarnDatabaseWork::Part measurementPart;
+        measurementPart.unit.append(rowInsert(productMeasurementInsert, _openProductKeyValue, {&value, &role}));
         measurementPart.check = rowCheck("product_measurement", QLatin1String("product_id = ") + _openProductKey);
         work.parts.append(measurementPart);
     }
-    TarnDatabaseWork::Part classPart;
-    if (storeData(productClassHead, classes, classPart.unit)) {
+    JivPostgresArray classId(JivPostgresArray::Int4);
+    if (appendClasses(product, classId) > 0) {
+        TarnDatabaseWork::Part classPart;
+        classPart.unit.append(rowInsert(productClassInsert, _openProductKeyValue, {&classId}));
         classPart.check = rowCheck("product_class_product", QLatin1String("product_id = ") + _openProductKey);
         work.parts.append(classPart);
     }
@@ -465,6 +543,7 @@ void TarnDatabaseWriter::closeProduct()
 void TarnDatabaseWriter::resetProduct()
 {
     _openProductKey.clear();
+    _openProductKeyValue.clear();
     _openProductId = Tarn::invalidProductId;
     _finishedProduct = TarnProductObservation();
     // The limit is per product: a full product must not refuse the defects that the next
@@ -477,19 +556,12 @@ void TarnDatabaseWriter::changeCode(long long id, const QString& code)
     TarnDatabaseWork work;
     work.kind = TarnDatabaseWork::CodeChange;
     TarnDatabaseWork::Part part;
-    part.unit.append(statement(QStringLiteral("UPDATE product SET code = ? WHERE start_time = ?"),
-                               {textParameter(code), timeParameter(Tarn::toDateTime(id))}));
+    part.unit.append(TarnDatabaseWork::Statement{"UPDATE product SET code = ? WHERE start_time = ?",
+                                                 {textParameter(code), timeParameter(Tarn::toDateTime(id))},
+                                                 false,
+                                                 "qualon_product_code"});
     work.parts.append(part);
     queue(std::move(work));
-}
-
-bool TarnDatabaseWriter::storeData(const QString& head, QString& tuples, JivPostgresConnection::Unit& unit)
-{
-    if (tuples.isEmpty())
-        return false;
-    tuples[0] = QLatin1Char(' ');
-    unit.append(statement(head + tuples));
-    return true;
 }
 
 void TarnDatabaseWriter::restartSaveTimer(int seconds)

@@ -35,16 +35,21 @@
  * starts during an outage is stored with all its defects; past the limit the oldest work
  * is dropped and counted (`lostDefects`, `lostProducts`). Connects and round trips end
  * after `connectTimeout` and `statementTimeout` seconds; the stop never waits for the
- * database. The destructor gives the backlog `drainTimeout` ms to empty and counts what
- * is left as lost. A product start that the server refuses loses that product's work.
+ * database. finishStoring() (a host calls it once the engine has stopped, the destructor
+ * calls it too) waits while the database takes the queued work, however long that
+ * takes, and gives up once the database has taken nothing for `drainTimeout` ms; what
+ * is left then counts as lost, so the loss counts are final when it returns. A product
+ * start that the server refuses loses that product's work.
  *
- * Statements: the multi-row inserts are statement text built here (every value in it is
- * a number or a time literal made by this class, never outside text); the product
- * code and every other outside value is bound. Times are UTC literals
- * 'yyyy-MM-dd hh:mm:ss.zzz' (the session runs in UTC); positions are written exactly
- * (shortest round-trip form); measurement doubles with four decimals; NaN and infinities
- * as 'NaN'::float8, 'Infinity'::float8 and '-Infinity'::float8, so that one such value
- * cannot make a whole batch fail.
+ * Statements: every value is bound, none is pasted into statement text. The rows of a
+ * batch, of a product's measurements and of its classes go as one insert per table
+ * whose columns are bound as arrays in binary form and unnested by the server; these
+ * inserts, the product's start and its updates are prepared once per session, so the
+ * server neither parses nor plans them again. Times are the UTC wall clock (the session
+ * runs in UTC; a time that is invalid or outside the years 1 to 9999 is NULL); positions
+ * are stored exactly; measurement doubles rounded to four decimals; NaN and infinities
+ * as they are, so that one such value cannot make a whole batch fail. The closing and
+ * code updates bind their values as text (a time as 'yyyy-MM-dd hh:mm:ss.zzz').
  *
  * Descriptions: check(true) brings "measurement_info" up to date; writing the properties
  * defectRuleClassifier and productRuleClassifier brings "defect_class" or
@@ -57,7 +62,7 @@
  * Properties: saveInterval (10 s; 0 or less: no timer), maxLines (65535),
  * imageServerPort (3143, writable only while stopped), databaseUri (the base's);
  * backlogLimit (64 MiB), connectTimeout (5 s), statementTimeout (10 s), drainTimeout
- * (3000 ms), not stored in configurations; lostDefects, lostProducts, lostImages (read
+ * (3000 ms without progress), not stored in configurations; lostDefects, lostProducts, lostImages (read
  * only: what was not stored).
  *
  * Threads and locks: process() and syncEvent() run in the processing thread under the
@@ -142,28 +147,24 @@ public:
     // when everything was stored or dealt with.
     int pendingWork() const { return _backlog.pendingCount(); }
     bool waitUntilStored(int msecs);
+    // Waits until the queued work is stored, or until the database has taken nothing for
+    // drainTimeout ms; then drops what is left, counted lost. True when all was stored.
+    // Any thread; not from inside a pass of this writer.
+    Q_INVOKABLE bool finishStoring();
     qint64 lostImages() const { return _storage.lostImages(); }
 
     // The root of the image store on the image server; empty before the first check or
     // connection.
     QString imageBaseUrl() const;
 
-    // Statement text builders (pure; public for their tests and benchmarks).
+    // Value forms (pure; public for their tests).
     // The literal of a time: 'yyyy-MM-dd hh:mm:ss.zzz' of its UTC value, NULL when invalid.
     static QString formatTime(const QDateTime& time);
     // The product key literal: formatTime of the product id's UTC time.
     static QString formatProductId(long long id);
-    // ",(key,value,role)" per role whose value is an int or a double.
-    static QString encodeMeasurementFields(const QList<int>& roles, const TarnObservation& observation,
-                                           const QString& key);
-    // ",(key,class id)" per row of the int matrix under ClassificationRole.
-    static QString encodeClassValues(const QString& key, const TarnObservation& observation);
-    // ",(key,index,detect time,source,x,y,width,length)".
-    static QString encodeDefect(const QString& key, const TarnLocationObservation& defect);
-    // The text of a measurement value, or a null string for a value that is not stored.
-    static QString measurementText(const JivVariant& value);
-    // A double as SQL text: shortest exact form, or a float8 literal for NaN and infinities.
-    static QString exactDouble(double value);
+    // The number a measurement value is stored as: an int as it is, a double rounded to
+    // four decimals (NaN and infinities as they are); false for a value that is not stored.
+    static bool measurementValue(const JivVariant& value, double* stored);
 
     static const QList<int>& defectMeasurementRoles();
     static const QList<int>& productMeasurementRoles();
@@ -191,8 +192,6 @@ private:
     void finishProduct();
     void closeProduct();
     void resetProduct();
-    // Adds the multi-row statement of head and tuples to unit; false for no tuples.
-    static bool storeData(const QString& head, QString& tuples, JivPostgresConnection::Unit& unit);
     void checkFields();
     void storeClasses(const QString& type, const QList<TarnClassInfo>& classes);
     void changeCode(long long id, const QString& code);
@@ -207,6 +206,8 @@ private:
 
     // Product state: under the process lock (read during passes, write elsewhere).
     QString _openProductKey;
+    // The same time as a bound value (binary; null for NULL).
+    QByteArray _openProductKeyValue;
     Tarn::ProductId _openProductId = Tarn::invalidProductId;
     TarnProductObservation _finishedProduct;
     QList<TarnLocationObservation> _buffer;

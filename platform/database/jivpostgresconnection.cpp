@@ -42,6 +42,9 @@ void JivPostgresConnection::close()
         PQfinish(_connection);
         _connection = nullptr;
     }
+    // Prepared statements live and die with their session.
+    _prepared.clear();
+    _prepareErrors.clear();
 }
 
 void JivPostgresConnection::fail(const QString& message)
@@ -181,6 +184,92 @@ QByteArray JivPostgresConnection::numberedParameters(const QByteArray& text)
     return numbered;
 }
 
+bool JivPostgresConnection::send(const Statement& statement)
+{
+    const int count = int(statement.values.size());
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    values.reserve(count);
+    for (const QByteArray& value : statement.values)
+        values.push_back(value.isNull() ? nullptr : value.constData());
+    if (statement.binary) {
+        for (const QByteArray& value : statement.values)
+            lengths.push_back(int(value.size()));
+        formats.assign(count, 1);
+    }
+    const int* lengthData = statement.binary ? lengths.data() : nullptr;
+    const int* formatData = statement.binary ? formats.data() : nullptr;
+    if (!statement.name.isEmpty())
+        return PQsendQueryPrepared(_connection, statement.name.constData(), count, values.data(), lengthData, formatData, 0);
+    const QByteArray text = statement.values.isEmpty() ? statement.text : numberedParameters(statement.text);
+    return PQsendQueryParams(_connection, text.constData(), count, nullptr, values.data(), lengthData, formatData, 0);
+}
+
+bool JivPostgresConnection::readSync(const QDeadlineTimer& deadline)
+{
+    if (!readResult(deadline)) {
+        close();
+        return false;
+    }
+    PGresult* sync = PQgetResult(_connection);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    if (!synced)
+        fail(messageOf(_connection));
+    return synced;
+}
+
+PGresult* JivPostgresConnection::takeAnswer(const QDeadlineTimer& deadline)
+{
+    if (!readResult(deadline)) {
+        close();
+        return nullptr;
+    }
+    PGresult* answer = PQgetResult(_connection);
+    if (!answer) {
+        fail(messageOf(_connection));
+        return nullptr;
+    }
+    if (_progress)
+        _progress->fetch_add(1);
+    return answer;
+}
+
+bool JivPostgresConnection::endAnswer(const QDeadlineTimer& deadline)
+{
+    if (!readResult(deadline)) {
+        close();
+        return false;
+    }
+    while (PGresult* rest = PQgetResult(_connection))
+        PQclear(rest);
+    return true;
+}
+
+bool JivPostgresConnection::readPrepared(const QByteArray& name, const QDeadlineTimer& deadline)
+{
+    PGresult* answer = takeAnswer(deadline);
+    if (!answer)
+        return false;
+    if (PQresultStatus(answer) == PGRES_COMMAND_OK) {
+        _prepared.insert(name);
+        _prepareErrors.remove(name);
+    } else {
+        const char* state = PQresultErrorField(answer, PG_DIAG_SQLSTATE);
+        const QString error = QString::fromUtf8(PQresultErrorMessage(answer)).trimmed();
+        if (PQstatus(_connection) == CONNECTION_BAD || sessionError(state ? QByteArray(state) : QByteArray())) {
+            PQclear(answer);
+            fail(error);
+            return false;
+        }
+        // The statements that run it fail with "does not exist"; they report this instead.
+        _prepareErrors.insert(name, error);
+    }
+    PQclear(answer);
+    return endAnswer(deadline) && readSync(deadline);
+}
+
 QList<JivPostgresConnection::Result> JivPostgresConnection::run(const QList<Unit>& units, int timeoutMs)
 {
     QList<Result> results(units.size());
@@ -194,15 +283,30 @@ QList<JivPostgresConnection::Result> JivPostgresConnection::run(const QList<Unit
         fail(messageOf(_connection));
         return results;
     }
+    // Statements first prepared in this round trip, in the order sent, and how many of
+    // them go ahead of each unit.
+    QList<QByteArray> preparing;
+    QList<qsizetype> preparedAhead;
+    preparedAhead.reserve(units.size());
     for (const Unit& unit : units) {
         for (const Statement& statement : unit) {
-            std::vector<const char*> values;
-            values.reserve(statement.values.size());
-            for (const QByteArray& value : statement.values)
-                values.push_back(value.isNull() ? nullptr : value.constData());
-            const QByteArray text = statement.values.isEmpty() ? statement.text : numberedParameters(statement.text);
-            if (!PQsendQueryParams(_connection, text.constData(), int(values.size()), nullptr, values.data(), nullptr,
-                                   nullptr, 0)) {
+            if (statement.name.isEmpty() || _prepared.contains(statement.name) || preparing.contains(statement.name))
+                continue;
+            // A segment of its own: a unit that fails cannot take the prepare with it.
+            const QByteArray text = numberedParameters(statement.text);
+            // The server takes the parameters' types from the casts in the text.
+            if (!PQsendPrepare(_connection, statement.name.constData(), text.constData(), 0, nullptr)
+                || !PQpipelineSync(_connection)) {
+                fail(messageOf(_connection));
+                return results;
+            }
+            preparing.append(statement.name);
+        }
+        preparedAhead.append(preparing.size());
+        for (qsizetype s = 0; s < unit.size(); ++s) {
+            // The server holds its answers until the unit's end unless asked to send
+            // them: each answer is a sign of progress to the owner.
+            if (!send(unit.at(s)) || (s + 1 < unit.size() && _progress && !PQsendFlushRequest(_connection))) {
                 fail(messageOf(_connection));
                 return results;
             }
@@ -217,24 +321,25 @@ QList<JivPostgresConnection::Result> JivPostgresConnection::run(const QList<Unit
         return results;
     }
 
+    qsizetype prepared = 0;
     for (qsizetype u = 0; u < units.size(); ++u) {
+        for (; prepared < preparedAhead.at(u); ++prepared)
+            if (!readPrepared(preparing.at(prepared), deadline))
+                return results;
         Result& result = results[u];
         bool failed = false;
         for (qsizetype s = 0; s < units.at(u).size(); ++s) {
-            if (!readResult(deadline)) {
-                close();
+            PGresult* answer = takeAnswer(deadline);
+            if (!answer)
                 return results;
-            }
-            PGresult* answer = PQgetResult(_connection);
-            if (!answer) {
-                fail(messageOf(_connection));
-                return results;
-            }
             const ExecStatusType status = PQresultStatus(answer);
             if (status == PGRES_FATAL_ERROR && !failed) {
                 const char* state = PQresultErrorField(answer, PG_DIAG_SQLSTATE);
                 result.sqlState = state ? QByteArray(state) : QByteArray();
                 result.error = QString::fromUtf8(PQresultErrorMessage(answer)).trimmed();
+                const QByteArray& name = units.at(u).at(s).name;
+                if (!name.isEmpty() && _prepareErrors.contains(name))
+                    result.error = _prepareErrors.value(name);
                 failed = true;
             } else if (s == 0 && status == PGRES_TUPLES_OK) {
                 for (int row = 0; row < PQntuples(answer); ++row) {
@@ -254,27 +359,13 @@ QList<JivPostgresConnection::Result> JivPostgresConnection::run(const QList<Unit
                 close();
                 return results;
             }
-            // Each statement's answers end with a null result.
-            if (!readResult(deadline)) {
-                close();
+            if (!endAnswer(deadline))
                 return results;
-            }
-            while (PGresult* rest = PQgetResult(_connection))
-                PQclear(rest);
         }
         if (failed)
             result.outcome = Failed;
-        if (!readResult(deadline)) {
-            close();
+        if (!readSync(deadline))
             return results;
-        }
-        PGresult* sync = PQgetResult(_connection);
-        const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
-        PQclear(sync);
-        if (!synced) {
-            fail(messageOf(_connection));
-            return results;
-        }
         if (!failed)
             result.outcome = Done;
     }

@@ -14,7 +14,14 @@
  * result: one round trip however many statements. Each unit is one transaction on the
  * server: when one of its statements fails the rest of the unit is skipped and nothing
  * of it is kept; the units after it run all the same. Statement text uses "?" for bound
- * values (sent as text; a null QByteArray is SQL NULL).
+ * values (a null QByteArray is SQL NULL), sent as text, or all of a statement's values in
+ * the server's binary form (JivPostgresArray) when the statement says so; the text then
+ * casts each value to its type ("?::float8[]").
+ *
+ * Prepared statements: a statement with a name is parsed and planned once per session,
+ * in a synchronisation segment of its own ahead of the first unit that runs it, and run
+ * by name after that, so that a statement that is sent many times costs the server no
+ * parsing. One name stands for one text. A session that is opened again prepares again.
  *
  * Outcomes per unit: Done (committed; the rows of its first statement are returned),
  * Failed (a statement error: the server answered, nothing of the unit was kept), or, when
@@ -26,7 +33,7 @@
  * messages name the server without it.
  *
  * Thread safety: none; one thread uses an object (the owner's database thread). The
- * abort flag may be raised from any thread.
+ * abort flag may be raised and the progress counter read from any thread.
  */
 #ifndef JIVPOSTGRESCONNECTION_H
 #define JIVPOSTGRESCONNECTION_H
@@ -34,13 +41,16 @@
 #include "platform/database/jivdatabaseglobal.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <atomic>
 
 class JivDatabaseUri;
 class QDeadlineTimer;
 struct pg_conn;
+struct pg_result;
 
 class JIVDATABASE_EXPORT JivPostgresConnection
 {
@@ -49,6 +59,10 @@ public:
     {
         QByteArray text;
         QList<QByteArray> values;
+        // The values are in binary form, not text.
+        bool binary = false;
+        // Prepared once per session under this name; empty: parsed each time.
+        QByteArray name = {};
     };
     using Unit = QList<Statement>;
     enum Outcome { Done, Failed, Unknown };
@@ -67,6 +81,9 @@ public:
 
     // A raised flag ends any wait within a slice.
     void setAbortFlag(const std::atomic<bool>* abort) { _abort = abort; }
+    // Counts up by one for every statement the server answers: a sign of life that an
+    // owner may watch from any thread while a long round trip runs.
+    void setProgressCounter(std::atomic<qint64>* counter) { _progress = counter; }
 
     // Opens a session for a "psql" URI within timeoutMs; false with errorString().
     // applicationName names the session in the server's activity view.
@@ -89,12 +106,23 @@ private:
     bool waitFor(int what, const QDeadlineTimer& deadline);
     bool flush(const QDeadlineTimer& deadline);
     bool readResult(const QDeadlineTimer& deadline);
+    bool send(const Statement& statement);
+    // The next statement's answer, counted as progress; null when the session broke.
+    pg_result* takeAnswer(const QDeadlineTimer& deadline);
+    // Reads past the null result that ends each statement's answers.
+    bool endAnswer(const QDeadlineTimer& deadline);
+    bool readPrepared(const QByteArray& name, const QDeadlineTimer& deadline);
+    bool readSync(const QDeadlineTimer& deadline);
     void fail(const QString& message);
 
     pg_conn* _connection = nullptr;
     const std::atomic<bool>* _abort = nullptr;
+    std::atomic<qint64>* _progress = nullptr;
     QString _error;
     int _backendPid = 0;
+    // The statements prepared in this session, and why a prepare failed.
+    QSet<QByteArray> _prepared;
+    QHash<QByteArray, QString> _prepareErrors;
 };
 
 #endif // JIVPOSTGRESCONNECTION_H

@@ -1,13 +1,18 @@
 // Defects stored per second (items_per_second) in the result database, for products of
 // 100 and 2000 defects, each defect with three measurements and one class:
 //   BM_DatabaseWriter  the database writer in a graph: a product row, the defects in its
-//                      batches (a batch of three multi-row statements per 11 defects), the
-//                      closing update; queued and sent by its database thread, all work
-//                      that waits in one round trip; a product is timed until stored
-//   BM_CopySameRows    the same rows with COPY through libpq: one product insert, one
-//                      COPY per table, the text of every row formatted in the loop
-// The server is a local PostgreSQL 15 with durability off (a test server), so the
-// figures compare the two ways of sending rather than measure a disk.
+//                      batches (per 11 defects one insert per table, the columns bound
+//                      as binary arrays, prepared once), the closing update; queued and
+//                      sent by its database thread, all work that waits in one round
+//                      trip; a product is timed until stored
+//   BM_CopySameRows    the reference: the same rows with COPY through libpq, one product
+//                      insert, one COPY per table, the text of every row formatted in the
+//                      loop
+// After the runs the program prints the writer's rate as a share of COPY's for each
+// product size (goal: at least 80 %). The server is a local PostgreSQL 15 with durability
+// off (a test server), so the figures compare the two ways of sending rather than
+// measure a disk.
+#include "bench/support/runtimes.h"
 #include "tests/base/database/databasetestgraph.h"
 #include "tests/support/postgrestestserver.h"
 #include "base/database/tarndatabasewriter.h"
@@ -17,8 +22,10 @@
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <QCoreApplication>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -215,3 +222,20 @@ void BM_CopySameRows(benchmark::State& state)
 
 BENCHMARK(BM_DatabaseWriter)->Arg(100)->Arg(2000)->UseRealTime();
 BENCHMARK(BM_CopySameRows)->Arg(100)->Arg(2000)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RunTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    for (int defects : {100, 2000}) {
+        const double writer = times.seconds("BM_DatabaseWriter/" + std::to_string(defects) + "/real_time");
+        const double copy = times.seconds("BM_CopySameRows/" + std::to_string(defects) + "/real_time");
+        if (writer > 0 && copy > 0)
+            std::printf("products of %d defects: the writer at %.0f %% of COPY's rate (goal 80 %%)\n", defects,
+                        100.0 * copy / writer);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -98,6 +97,75 @@ QString idText(Tarn::ProductId id)
     return Tarn::toString(id);
 }
 
+// The statements of the rows as text with every value pasted in (multi-row value lists;
+// times as UTC literals, positions with 17 significant digits, measurement doubles with
+// four decimals, NaN and infinities as float8 literals): the form the writer's bound
+// statements must store exactly alike.
+QString literalDouble(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("'NaN'::float8");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("'Infinity'::float8") : QStringLiteral("'-Infinity'::float8");
+    return QString::number(value, 'g', 17);
+}
+
+QString literalMeasurements(const QList<int>& roles, const TarnObservation& observation, const QString& key)
+{
+    QString tuples;
+    for (int role : roles) {
+        const JivVariant value = observation.data(role);
+        QString text;
+        if (value.type() == JivVariant::Int)
+            text = QString::number(value.value<int>());
+        else if (value.type() == JivVariant::Double)
+            text = std::isfinite(value.value<double>()) ? QString::number(value.value<double>(), 'f', 4)
+                                                        : literalDouble(value.value<double>());
+        if (observation.hasData(role) && !text.isEmpty())
+            tuples += QStringLiteral(",(%1,%2,%3)").arg(key, text).arg(role);
+    }
+    return tuples;
+}
+
+QString literalClasses(const QString& key, const TarnObservation& observation)
+{
+    QString tuples;
+    const JivVariant value = observation.data(Tarn::ClassificationRole);
+    if (value.type() != JivVariant::IntMatrix)
+        return tuples;
+    const JivMatrix<int> classes = value.value<JivMatrix<int>>();
+    for (int row = 0; classes.columns() > 0 && row < classes.rows(); ++row)
+        tuples += QStringLiteral(",(%1,%2)").arg(key).arg(classes.at(row, 0));
+    return tuples;
+}
+
+QStringList literalStatements(const TarnProductObservation& product, const QList<TarnImageObservation>& defects)
+{
+    const QString key = TarnDatabaseWriter::formatProductId(product.productId());
+    QString defectTuples, measurementTuples, classTuples;
+    for (const TarnImageObservation& defect : defects) {
+        defectTuples += QStringLiteral(",(%1,%2,%3,%4,%5,%6,%7,%8)")
+                            .arg(key, QString::number(defect.index()), TarnDatabaseWriter::formatTime(defect.time()),
+                                 QString::number(defect.source()), literalDouble(defect.mmX()), literalDouble(defect.mmY()),
+                                 literalDouble(defect.mmWidth()), literalDouble(defect.mmLength()));
+        const QString defectKey = key + QLatin1Char(',') + QString::number(defect.index());
+        measurementTuples += literalMeasurements(TarnDatabaseWriter::defectMeasurementRoles(), defect, defectKey);
+        classTuples += literalClasses(defectKey, defect);
+    }
+    auto values = [](const QString& tuples) { return QLatin1Char(' ') + tuples.mid(1); };
+    return {QStringLiteral("INSERT INTO product (start_time) VALUES (%1)").arg(key),
+            "INSERT INTO defect (product_id, index, detect_time, source, x, y, width, length) VALUES" + values(defectTuples),
+            "INSERT INTO defect_measurement (product_id, defect_index, value, measurement_info_id) VALUES"
+                + values(measurementTuples),
+            "INSERT INTO defect_class_defect (product_id, defect_index, defect_class_id) VALUES" + values(classTuples),
+            QStringLiteral("UPDATE product SET stop_time = %1, code = $$%2$$, length = %3, width = %4 WHERE start_time = %5")
+                .arg(TarnDatabaseWriter::formatTime(product.endTime()), product.productCode(), literalDouble(product.length()),
+                     literalDouble(product.width()), key),
+            "INSERT INTO product_measurement (product_id, value, measurement_info_id) VALUES"
+                + values(literalMeasurements(TarnDatabaseWriter::productMeasurementRoles(), product, key)),
+            "INSERT INTO product_class_product (product_id, product_class_id) VALUES" + values(literalClasses(key, product))};
+}
+
 // SQL that gives a timestamp column as the 17 digits of a product id.
 QString digits(const char* column)
 {
@@ -130,6 +198,7 @@ private slots:
     void measurementValueForms_data();
     void measurementValueForms();
     void nonFiniteValuesDoNotFailTheBatch();
+    void storedRowsAreThoseOfTheLiteralStatements();
     void positionsAreStoredExactly();
     void classRowsComeFromTheFirstColumn_data();
     void classRowsComeFromTheFirstColumn();
@@ -145,6 +214,8 @@ private slots:
     void serverAwayLosesNothing();
     void overrunRoundIsNotStoredTwice();
     void backlogBoundDropsTheOldestProducts();
+    void finishStoringWaitsWhileTheDatabaseTakesWork();
+    void finishStoringGivesUpOnADeadDatabase();
     void threadedWriterWithConcurrentCalls();
 
 private:
@@ -590,9 +661,6 @@ void TestTarnDatabaseWriter::measurementValueForms()
     QFETCH(JivVariant, value);
     QFETCH(QString, stored);
 
-    // The text form itself: an int as decimal, a double with exactly four decimals.
-    if (value.type() == JivVariant::Double)
-        QVERIFY(TarnDatabaseWriter::measurementText(value).contains(QRegularExpression("\\.\\d{4}$")));
 
     auto* writer = newWriter();
     DatabaseTestGraph graph(writer);
@@ -634,6 +702,71 @@ void TestTarnDatabaseWriter::nonFiniteValuesDoNotFailTheBatch()
     QCOMPARE(select(QStringLiteral("SELECT value::text FROM product_measurement ORDER BY measurement_info_id")),
              (QList<QVariantList>{{"NaN"}, {"-Infinity"}}));
     QCOMPARE(select(QStringLiteral("SELECT width::text, code FROM product")), (QList<QVariantList>{{"NaN", "LOT-1"}}));
+}
+
+void TestTarnDatabaseWriter::storedRowsAreThoseOfTheLiteralStatements()
+{
+    // Values at the edges of every form: non-finite, signed zeros, the smallest and
+    // largest doubles, exact ties at the fifth decimal, NULL and far times, two batches.
+    const QList<double> doubles{0.03125, -0.03125, 2.718281828, 1e300, -0.0, 5e-324, notANumber, inf, -inf,
+                                0.1234567, 123456789.98765, 1e17, -2.5};
+    QList<TarnImageObservation> defects;
+    for (int i = 0; i < 13; ++i) {
+        TarnImageObservation defect = makeDefect(firstProduct, i, 10 + 97 * i, 200000013u * (i % 3));
+        defect.setXResolution(i == 3 ? notANumber : 0.0123 * (i + 1));
+        defect.setYResolution(i == 4 ? inf : 0.1);
+        if (i == 5)
+            defect.setTime(QDateTime());
+        if (i == 6)
+            defect.setTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC));
+        if (i != 7) {
+            defect.setData(Tarn::LaneIndexRole, JivVariant(i == 0 ? std::numeric_limits<int>::min() : -i));
+            for (int role = Tarn::DefectContrastRole; role <= Tarn::LastDefectMeasurementRole; ++role)
+                defect.setData(role, JivVariant(doubles.at((i + role) % doubles.size())));
+            defect.setData(Tarn::ClassificationRole, JivVariant(classMatrix({i, -i - 1, 7}, 2)));
+        }
+        defects.append(defect);
+    }
+    TarnProductObservation product = makeProduct(firstProduct, QStringLiteral("O'Brien; \"Mä\" \\ lot"));
+    product.setWidth(notANumber);
+    product.setLength(inf);
+    for (int role = Tarn::MeanProductWidthRole; role <= Tarn::LastProductMeasurementRole; ++role)
+        product.setData(role, JivVariant(doubles.at(role % doubles.size())));
+    product.setData(Tarn::DefectCountRole, JivVariant(13));
+    product.setData(Tarn::ClassificationRole, JivVariant(classMatrix({4, -1})));
+
+    auto* writer = newWriter();
+    writer->setSaveInterval(0);
+    DatabaseTestGraph graph(writer);
+    graph.start();
+    QList<JivVariant> objects;
+    for (const TarnImageObservation& defect : std::as_const(defects))
+        objects.append(variant(defect));
+    objects.append(variant(product));
+    graph.product(firstProduct, objects);
+    graph.stop();
+    QVERIFY2(graph.errors().isEmpty(), qPrintable(graph.errors().join('\n')));
+
+    // The same rows by the literal statements, in a database of their own.
+    const QString literal = _database + QStringLiteral("literal");
+    QVERIFY2(_server.createDatabase(literal), qPrintable(_server.errorString()));
+    const QString script = qEnvironmentVariable("QUALON_SOURCE_DIR") + QStringLiteral("/scripts/create-result-database.sh");
+    QVERIFY2(_server.runClient(QStringLiteral("bash"), {script, _server.uri(literal)}), qPrintable(_server.errorString()));
+    const QString sql = QStringLiteral("SET TIME ZONE 'UTC';\n") + literalStatements(product, defects).join(QLatin1String(";\n"));
+    QVERIFY2(_server.runSql(literal, sql), qPrintable(_server.errorString()));
+
+    // Every table row for row, in the order stored, each row as the server writes it.
+    for (const char* table : {"product", "defect", "defect_measurement", "defect_class_defect", "product_measurement",
+                              "product_class_product"}) {
+        const QString rows = QStringLiteral("SELECT %1::text FROM %1 ORDER BY ctid").arg(QLatin1String(table));
+        QString expected;
+        QVERIFY2(_server.runSql(literal, rows, &expected), qPrintable(_server.errorString()));
+        QStringList stored;
+        for (const QVariantList& row : select(rows))
+            stored.append(row.first().toString());
+        QCOMPARE(stored.join(QLatin1Char('\n')), expected.trimmed());
+        QVERIFY2(!stored.isEmpty(), table);
+    }
 }
 
 void TestTarnDatabaseWriter::positionsAreStoredExactly()
@@ -1040,6 +1173,69 @@ void TestTarnDatabaseWriter::backlogBoundDropsTheOldestProducts()
     QCOMPARE(count(QStringLiteral("defect")), stored * defectsPerProduct);
     QCOMPARE(select(QStringLiteral("SELECT count(*) FROM product WHERE stop_time IS NOT NULL")).value(0).value(0).toInt(), stored);
     QCOMPARE(productIds().constLast(), idText(firstProduct + 60000 * (products - 1)));
+}
+
+void TestTarnDatabaseWriter::finishStoringWaitsWhileTheDatabaseTakesWork()
+{
+    auto* writer = newWriter();
+    writer->setSaveInterval(0);
+    writer->setDrainTimeout(400);
+    DatabaseTestGraph graph(writer);
+    graph.start();
+    QVERIFY(writer->waitUntilStored(10000));
+    // Every insert of defects takes 0.15 s: 16 batches keep the database busy for 2.4 s,
+    // far longer than the drain timeout, but never idle for that long.
+    QVERIFY2(_server.runSql(_database, QStringLiteral(
+                 "CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM pg_sleep(0.15); RETURN NULL; "
+                 "END$$; CREATE TRIGGER slow AFTER INSERT ON defect FOR EACH STATEMENT EXECUTE FUNCTION slow()")),
+             qPrintable(_server.errorString()));
+    QList<JivVariant> objects;
+    for (int i = 0; i < 16 * 11; ++i)
+        objects.append(variant(makeDefect(firstProduct, i)));
+    objects.append(variant(makeProduct(firstProduct)));
+    graph.product(firstProduct, objects);
+    QVERIFY(writer->pendingWork() > 0);
+    QVERIFY(writer->finishStoring());
+    QCOMPARE(writer->pendingWork(), 0);
+    QCOMPARE(count(QStringLiteral("defect")), 16 * 11);
+    QCOMPARE(writer->lostDefects(), 0);
+    QCOMPARE(writer->lostProducts(), 0);
+    graph.stop();
+}
+
+void TestTarnDatabaseWriter::finishStoringGivesUpOnADeadDatabase()
+{
+    auto* writer = newWriter();
+    writer->setSaveInterval(0);
+    writer->setDrainTimeout(300);
+    DatabaseTestGraph graph(writer);
+    graph.start();
+    QVERIFY(writer->waitUntilStored(10000));
+    Jiv::LogCapture log;
+    QVERIFY(_server.stop());
+    const Tarn::ProductId lost = firstProduct;
+    QList<JivVariant> objects;
+    for (int i = 0; i < 12; ++i)
+        objects.append(variant(makeDefect(lost, i)));
+    objects.append(variant(makeProduct(lost)));
+    graph.product(lost, objects);
+    // The counts are final once it returns.
+    QVERIFY(!writer->finishStoring());
+    QCOMPARE(writer->pendingWork(), 0);
+    QCOMPARE(writer->lostDefects(), 12);
+    QCOMPARE(writer->lostProducts(), 1);
+    QCOMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("Not stored in the database: 12 defects and 1 products in all.")),
+             1);
+
+    // The writer goes on storing once the database is back.
+    QVERIFY(_server.start());
+    const Tarn::ProductId next = firstProduct + 1000;
+    graph.product(next, {variant(makeDefect(next, 0)), variant(makeProduct(next))});
+    QVERIFY(writer->finishStoring());
+    graph.stop();
+    QCOMPARE(productIds(), QStringList{idText(next)});
+    QCOMPARE(count(QStringLiteral("defect")), 1);
+    QCOMPARE(writer->lostProducts(), 1);
 }
 
 void TestTarnDatabaseWriter::threadedWriterWithConcurrentCalls()
