@@ -45,6 +45,8 @@ constexpr double clockCheckMinutes = 15.0;
 // Half a round trip and the engine's own reading time, taken off every measured offset.
 constexpr qint64 clockReadingMilliseconds = 10;
 constexpr qint64 clockWarningSeconds = 10;
+// How long the client's exit waits for the report being written before it abandons it.
+constexpr int exportFinishTimeout = 3000;
 // How long a local engine may take to stop before it is deleted anyway.
 constexpr int engineStopTimeout = 2000;
 
@@ -108,9 +110,9 @@ TarnApplication::TarnApplication(int& argc, char** argv)
 
 TarnApplication::~TarnApplication()
 {
-    // A report half written is finished, never cut off.
-    _pExportThread->stopExport();
-    _pExportThread->wait();
+    // A report half written is finished when that takes a moment; one that would hold
+    // the client's exit longer (a huge product, a slow disk) is abandoned and removed.
+    _pExportThread->finish(exportFinishTimeout);
     delete _pExportThread;
     disconnectFromServer();
     for (QTranslator* translator : std::as_const(_moduleTranslators))

@@ -5,8 +5,10 @@
 #include "platform/core/jivexception.h"
 #include "platform/keel/jivengine.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStringDecoder>
 
 namespace {
 
@@ -32,6 +34,38 @@ void TarnConfigFileHandler::setFilePath(const QString& path)
 QString TarnConfigFileHandler::filePath()
 {
     return chosenFilePath().isEmpty() ? Jiv::applicationBasePath() + QStringLiteral("/config.ini") : chosenFilePath();
+}
+
+QString TarnConfigFileHandler::unusableReason(const QString& path, bool mustNameSomething)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("there is no file %1").arg(path);
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a file").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+    // QSettings takes almost any bytes for INI text; text with NUL bytes or that is not
+    // UTF-8 is no configuration anyone wrote.
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (bytes.contains('\0') || utf8.hasError())
+        return QStringLiteral("%1 is not a configuration file (not text)").arg(path);
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return QStringLiteral("%1 is not a configuration file (not in the INI format)").arg(path);
+    if (!mustNameSomething)
+        return QString();
+    for (const char* key : {"plugins", "styleSheets", "serverAddress"}) {
+        if (settings.contains(QLatin1String(key)))
+            return QString();
+    }
+    const QStringList groups = settings.childGroups();
+    if (groups.contains(QStringLiteral("pagesVisibility")) || groups.contains(QStringLiteral("resourceNames")))
+        return QString();
+    return QStringLiteral("%1 names no plug-ins, style sheets, engine address or pages").arg(path);
 }
 
 TarnConfigFileHandler::TarnConfigFileHandler()

@@ -42,6 +42,12 @@ public:
     // configuration sets it before it makes TarnApplication.
     static void setFilePath(const QString& path);
     static QString filePath();
+    // Why the file at path cannot serve as the configuration, or an empty string: it is
+    // not a readable file, it is not in the INI format, or - when it must name something,
+    // as a file the operator chose does - it sets none of the keys and groups above. The
+    // handler reads whatever it finds; a host checks first, so that a mistaken file is an
+    // error and not a client that starts with nothing configured.
+    static QString unusableReason(const QString& path, bool mustNameSomething);
     TarnConfigFileHandler(const TarnConfigFileHandler&) = delete;
     TarnConfigFileHandler& operator=(const TarnConfigFileHandler&) = delete;
 

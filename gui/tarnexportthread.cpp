@@ -69,6 +69,7 @@ void TarnExportThread::startExport(const QList<QPair<TarnProductReport, QVariant
         _queue = jobs;
         _iTotal = int(jobs.size());
     }
+    _bAborted = false;
     _bRunning = true;
     start();
 }
@@ -79,6 +80,21 @@ void TarnExportThread::startExport(const QList<TarnProductIterator>& products, c
     for (const TarnProductIterator& product : products)
         pairs.append(qMakePair(product, settings));
     startExport(pairs);
+}
+
+void TarnExportThread::abortExport()
+{
+    _bAborted = true;
+    _bRunning = false;
+}
+
+void TarnExportThread::finish(int graceMilliseconds)
+{
+    stopExport();
+    if (wait(QDeadlineTimer(graceMilliseconds)))
+        return;
+    abortExport();
+    wait();
 }
 
 void TarnExportThread::productFinished()
@@ -126,6 +142,8 @@ void TarnExportThread::run()
             job.first.resolve();
             exportOne(job);
         }
+        if (_bAborted)
+            break;
         ++done;
         emit exportProgress(std::clamp(int(double(done) / total * 100), 0, 100));
         JivDelay::msleep(10);
@@ -177,6 +195,8 @@ void TarnExportThread::exportOne(const Job& job)
     const QString baseName = directory + QLatin1Char('/') + prefix + safeFileNamePart(job.first.codeText);
     if (s.value(QStringLiteral("saveCSV"), false).toBool())
         writeCsv(createUniqueName(baseName, QStringLiteral(".csv")), job, flipX, flipY);
+    if (_bAborted)
+        return;
     if (savePdf || print)
         writePage(baseName, job, savePdf, print, flipX, flipY);
 }
@@ -198,7 +218,13 @@ void TarnExportThread::writeCsv(const QString& path, const Job& job, bool flipX,
     out << csvField(tr("Defect class")) << ';' << csvField(tr("Time")) << ';' << csvField(tr("X (mm)")) << ';'
         << csvField(tr("Y (mm)")) << ';' << csvField(tr("Size")) << '\n';
     const QString undefined = csvField(tr("Undefined"));
+    int written = 0;
     for (const TarnProductReport::Defect& d : r.defects) {
+        if (++written % TarnProductReportImage::cancelCheckInterval == 0 && _bAborted) {
+            file.close();
+            file.remove();
+            return;
+        }
         double x = d.mmX - r.left;
         if (flipX)
             x = r.span - x;
@@ -229,7 +255,14 @@ void TarnExportThread::writePage(const QString& baseName, const Job& job, bool s
             return false;
         // The page is drawn on the printer itself rather than through an image: the same
         // layout, with its text kept as text.
-        TarnProductReportImage::paint(&painter, job.first.codeText, job.first, page.size(), flipX, flipY);
+        TarnProductReportImage::paint(&painter, job.first.codeText, job.first, page.size(), flipX, flipY,
+                                      &_bAborted);
+        if (_bAborted) {
+            // An unfinished page is never handed to the print system.
+            printer.abort();
+            painter.end();
+            return false;
+        }
         return painter.end();
     };
     if (savePdf) {
@@ -238,12 +271,17 @@ void TarnExportThread::writePage(const QString& baseName, const Job& job, bool s
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         setUpPage(printer);
-        if (!paint(printer))
+        if (!paint(printer)) {
+            if (_bAborted) {
+                QFile::remove(path);
+                return;
+            }
             emit exportError(tr("Could not write pdf file %1.").arg(path));
+        }
     }
-    if (print) {
+    if (print && !_bAborted) {
         const QString reason = printPage(paint);
-        if (!reason.isEmpty()) {
+        if (!reason.isEmpty() && !_bAborted) {
             TarnGui::logWarning(QStringLiteral("Report of %1 not printed: %2").arg(job.first.codeText, reason));
             emit exportError(tr("Could not print %1.").arg(job.first.codeText));
         }

@@ -8,8 +8,12 @@
  * Both run in the GUI thread and take a snapshot of each product there (see
  * TarnProductReport): the thread never reads the observation model.
  *
- * Life cycle: owned by TarnApplication, which calls stopExport() and wait() before it
- * ends. Pairs are worked from the end of the queue; a stop finishes the current pair.
+ * Life cycle: owned by TarnApplication, which calls finish() before it ends: the pair
+ * being written may complete for a short while, then it is aborted. Pairs are worked from the
+ * end of the queue; a stop finishes the current pair (its files complete), an abort
+ * leaves it within a few hundred milliseconds even inside a product of any size: the
+ * file being written is removed and an unfinished page is never printed, so no half
+ * report stays (files of that pair already complete do).
  *
  * Files: directory/[name_]code.csv and .pdf, never overwriting (numbered suffixes); the
  * code part of the name is made safe, so that no product code leaves the folder.
@@ -52,6 +56,11 @@ public:
     // The same request with the products already taken out of the model.
     void startExport(const QList<QPair<TarnProductReport, QVariantMap>>& reports);
     void stopExport() { _bRunning = false; }
+    // Stops inside the current pair as well; does not wait.
+    void abortExport();
+    // Stops, lets the pair being written complete for at most graceMilliseconds, then
+    // aborts it; returns when the thread has ended.
+    void finish(int graceMilliseconds);
 
     static QString createUniqueName(const QString& baseName, const QString& extension);
     // The product code as a file-name part: separators, "..", control and reserved
@@ -83,6 +92,7 @@ private:
     static QString printPage(const std::function<bool(QPrinter&)>& paint);
 
     std::atomic<bool> _bRunning{false};
+    std::atomic<bool> _bAborted{false};
     QMutex _mutex;
     QList<Job> _queue;
     int _iTotal = 0;

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QtMath>
 
+#include <cmath>
+#include <limits>
+
 namespace TarnGui {
 
 namespace {
@@ -119,8 +122,16 @@ QHash<int, int> countDefects(TarnDefectIterator from, double start, double end)
 
 double gridSpacing(double scale, int minimumSpacing)
 {
-    if (!Tarn::usesImperialUnits())
-        return qPow(10.0, qCeil(std::log10(minimumSpacing / scale)));
+    if (!Tarn::usesImperialUnits()) {
+        // A scale that is not a positive number (an empty or collapsed view) has no
+        // distance on screen: like the imperial table's end, it gets the coarsest step.
+        // The exponent stays within what a double holds, so the step is always a finite,
+        // positive number that callers may divide by.
+        constexpr double coarsest = std::numeric_limits<double>::max_exponent10;
+        constexpr double finest = std::numeric_limits<double>::min_exponent10;
+        const double exponent = scale > 0.0 ? std::ceil(std::log10(qMax(minimumSpacing, 1) / scale)) : coarsest;
+        return std::pow(10.0, std::isnan(exponent) ? coarsest : qBound(finest, exponent, coarsest));
+    }
     const QList<double>& steps = imperialGridSteps();
     for (const double inches : steps) {
         if (inches * 25.4 * scale > minimumSpacing)

@@ -53,6 +53,8 @@ TARNGUI_EXPORT QHash<int, int> countDefects(TarnDefectIterator from, double star
 
 // The grid step in millimetres for `scale` screen pixels per millimetre, at least
 // minimumSpacing pixels apart: a power of ten (metric) or a step of the imperial table.
+// Always finite and positive: a scale that is not a positive number gives the coarsest
+// step, and a minimum below one pixel counts as one.
 TARNGUI_EXPORT double gridSpacing(double scale, int minimumSpacing);
 
 // The default ruler levels: same length and order (21 metric, 20 imperial), steps in mm.

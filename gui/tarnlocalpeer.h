@@ -9,8 +9,16 @@
  * and listening run under a lock file, so two instances that start at once cannot both
  * become the listener.
  *
- * Peers: the server accepts connections from the same user only (the socket's access
- * rights); a message is at most 1 MiB of UTF-8 text, framed by its byte count, and is
+ * Trust: the socket and its lock file live in a folder only this user can enter: the
+ * user's runtime folder ($XDG_RUNTIME_DIR) when it is a real folder of this user that
+ * nobody else may enter, else "qualon-<uid>" in the temporary folder, made with mode 0700
+ * and checked the same way. Another user can therefore neither listen first nor connect.
+ * The peer at the other end is checked all the same (its user, from the kernel): a
+ * listener of another user is not obeyed but replaced, a connection of another user is
+ * closed unread. When no such folder can be had, the instance runs alone: it neither
+ * listens nor finds others (one warning).
+ *
+ * Peers: a message is at most 1 MiB of UTF-8 text, framed by its byte count, and is
  * acknowledged by one byte, so that sendMessage() can tell whether it was delivered.
  *
  * Life cycle: nothing touches the socket until isClient() or sendMessage() is called.
@@ -39,8 +47,11 @@ public:
     ~TarnLocalPeer() override;
 
     QString id() const { return _id; }
-    // The local server's name (a file name in the temporary folder).
+    // The local server's full path in the private folder; empty when there is none.
     QString serverName() const { return _serverName; }
+    // The folder for the sockets of this user (see Trust above); empty when none can be
+    // trusted. runtimeFolder is what $XDG_RUNTIME_DIR names.
+    static QString privateFolder(const QString& runtimeFolder);
     // True when another instance with this id listens; otherwise this one listens.
     bool isClient();
     // Sends message to the listening instance, waiting at most timeout milliseconds for
@@ -55,6 +66,8 @@ signals:
 private:
     void receiveConnection();
     void readMessage(QLocalSocket* socket);
+    // Whether the process at the other end of a connected socket runs as this user.
+    static bool isOwnUser(const QLocalSocket& socket);
 
     QString _id;
     QString _serverName;

@@ -49,8 +49,11 @@ void TarnProductReportImage::drawMeasureBar(QPainter* painter, double length, do
                                             double scale, double step, double barSize, bool reversed,
                                             double labelWidth)
 {
-    // A step that does not advance (or goes the wrong way) would never leave the loop.
-    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(length) || labelInterval < 1)
+    // A step that does not advance (or goes the wrong way) would never leave the loop, and
+    // ticks less than a pixel apart cannot be told apart: an absurd product length (a
+    // damaged stored row) would otherwise draw a tick per millimetre of its length. So the
+    // loop runs at most once per pixel of the ruler.
+    if (!(step >= 1.0) || !std::isfinite(step) || !std::isfinite(length) || labelInterval < 1)
         return;
     QPen tickPen(Qt::black);
     tickPen.setCosmetic(true);
@@ -89,7 +92,7 @@ QImage TarnProductReportImage::create(const QString& title, const TarnProductRep
 }
 
 void TarnProductReportImage::paint(QPainter* target, const QString& title, const TarnProductReport& report,
-                                   const QSize& size, bool flipX, bool flipY)
+                                   const QSize& size, bool flipX, bool flipY, const std::atomic<bool>* cancelled)
 {
     QPainter& painter = *target;
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -170,6 +173,8 @@ void TarnProductReportImage::paint(QPainter* target, const QString& title, const
     const double boxH = 0.014 * H;
     int n = 1;
     for (const TarnProductReport::Defect& defect : report.defects) {
+        if (cancelled && n % cancelCheckInterval == 0 && cancelled->load(std::memory_order_relaxed))
+            return;
         const double x = defect.mmX - report.left;
         const double y = defect.mmY;
         // Numbers stand on the map only where the scale is known; the table still lists them.

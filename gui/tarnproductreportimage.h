@@ -6,7 +6,10 @@
  *
  * Kernel only: it reads nothing but the report snapshot it is given, so it runs in the
  * export thread. Extents that are not finite and positive get neither rulers nor
- * defect numbers: a zero tick step would never end the ruler loop.
+ * defect numbers: a zero tick step would never end the ruler loop. A ruler draws at most
+ * one tick per pixel, so an absurd extent costs no more than a sound one; the defects
+ * cost one pass, which a caller may cut short through its cancel flag (the page is then
+ * incomplete and the caller discards it).
  *
  * Thread safety: reentrant.
  */
@@ -18,6 +21,8 @@
 
 #include <QImage>
 #include <QSize>
+
+#include <atomic>
 
 class QPainter;
 
@@ -33,7 +38,9 @@ public:
     // Draws the page of the given size onto a painter (a PDF or a printer page keeps its
     // text as text that way, which a report reader can search).
     static void paint(QPainter* painter, const QString& title, const TarnProductReport& report, const QSize& size,
-                      bool flipX, bool flipY);
+                      bool flipX, bool flipY, const std::atomic<bool>* cancelled = nullptr);
+    // How many defects paint() and the CSV writer handle between looks at a cancel flag.
+    static constexpr int cancelCheckInterval = 1024;
     // One ruler along the x axis from 0 to length, ticks above it, grid lines below.
     static void drawMeasureBar(QPainter* painter, double length, double gridLength, int labelInterval, double scale,
                                double step, double barSize, bool reversed, double labelWidth);

@@ -59,13 +59,10 @@ std::optional<JivMatrix<int>> chooseOutputs(const JivMatrix<int>& channels, cons
     if (outputs.isEmpty())
         return std::nullopt;
     const QList<TarnPushButton*> buttons = TarnOutputButton::createButtons(outputs);
-    QList<int> hidden;
     for (int row = 0; row < channels.rows(); ++row) {
         const int channel = channels.at(row, 0);
         if (channel >= 0 && channel < buttons.size())
             buttons.at(channel)->setChecked(true);
-        else
-            hidden.append(channel);
     }
     TarnMultiSelectionDialog dialog(nullptr, QPoint(), TarnDialog::TopLeft, parent);
     dialog.setTitle(title);
@@ -73,7 +70,7 @@ std::optional<JivMatrix<int>> chooseOutputs(const JivMatrix<int>& channels, cons
     dialog.setAcceptableMode(TarnMultiSelectionDialog::AlwaysAcceptable);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QList<int> chosen = dialog.selectedIds() + hidden;
+    const QList<int> chosen = dialog.selectedIds();
     JivMatrix<int> result(int(chosen.size()), 1);
     for (int row = 0; row < chosen.size(); ++row)
         result(row, 0) = chosen.at(row);

@@ -5,10 +5,12 @@
  *
  * Outputs: the engine's "digitalOutputs" (one TarnOutputInfo per channel; any other entry
  * counts as a default output) as a grid of output buttons, the class's channels checked,
- * always acceptable. Channels the grid cannot show (the -1 that forbids outputs, channels
- * the engine lacks) are kept, after the chosen ones, since the operator could not uncheck
- * them. Without an engine, or when the engine lists no output, there is nothing to choose:
- * outputsAvailable() is false and the callers disable their button.
+ * always acceptable. The accepted choice is exactly what the grid shows checked: channels
+ * it cannot show (the -1 that forbids outputs, channels the engine lacks) are dropped, so
+ * a class that forbade outputs switches the outputs the operator checks, and one the
+ * operator cannot see never stays in force. Without an engine, or when the engine lists
+ * no output, there is nothing to choose: outputsAvailable() is false and the callers
+ * disable their button.
  *
  * A new class starts red, with the given name and a class id of the configuration; none
  * without a configuration or when the configuration cannot get an id (it tells the

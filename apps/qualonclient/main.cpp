@@ -64,14 +64,31 @@ int main(int argc, char** argv)
                 return 2;
             }
             const QString file = QFileInfo(QFile::decodeName(argv[++i])).absoluteFilePath();
-            if (!QFileInfo::exists(file)) {
-                std::fprintf(stderr, "qualonclient: no configuration file %s\n", qPrintable(file));
+            const QString reason = TarnConfigFileHandler::unusableReason(file, true);
+            if (!reason.isEmpty()) {
+                std::fprintf(stderr, "qualonclient: cannot use the configuration: %s\n", qPrintable(reason));
                 return 2;
             }
             TarnConfigFileHandler::setFilePath(file);
             continue;
         }
+        // The application would take a trailing "-l" for the engine address.
+        if (std::strcmp(argv[i], "-l") == 0 && i + 1 >= argc) {
+            std::fputs("qualonclient: -l needs a language\n", stderr);
+            std::fputs(usage, stderr);
+            return 2;
+        }
         arguments.push_back(argv[i]);
+    }
+    // Without --config the installation's own file is read; none at all means the
+    // defaults, but one that is there must be readable.
+    const QString configFile = TarnConfigFileHandler::filePath();
+    if (QFileInfo::exists(configFile)) {
+        const QString reason = TarnConfigFileHandler::unusableReason(configFile, false);
+        if (!reason.isEmpty()) {
+            std::fprintf(stderr, "qualonclient: cannot use the configuration: %s\n", qPrintable(reason));
+            return 2;
+        }
     }
     int count = int(arguments.size());
     arguments.push_back(nullptr);
@@ -81,7 +98,6 @@ int main(int argc, char** argv)
         application.sendMessage(QStringLiteral("activate"));
         return 0;
     }
-    const QString configFile = TarnConfigFileHandler::filePath();
     application.setStyleSheet(readStyleSheets(application.styleSheets(), QFileInfo(configFile).absoluteDir()));
 
     TarnClientWindow window{TarnClientPages(configFile)};

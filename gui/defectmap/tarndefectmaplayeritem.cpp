@@ -18,7 +18,11 @@ constexpr int minimumGridPixels = 50;
 void placeGrid(double start, double length, double scale, double& first, double& spacing, int& count)
 {
     spacing = TarnGui::gridSpacing(scale, minimumGridPixels);
-    count = int(length / spacing + 1.0);
+    // Lines stand minimumGridPixels apart on screen, so a sound view needs a few dozen; a
+    // degenerate one (an absurd product length, a collapsed view) gets none rather than
+    // a count no int holds.
+    const double lines = length / spacing + 1.0;
+    count = lines >= 0.0 && lines < 100000.0 ? int(lines) : 0;
     const double rest = std::fmod(start, spacing);
     first = start + (std::fabs(rest) <= 1e-10 ? 0.0 : spacing - rest);
 }

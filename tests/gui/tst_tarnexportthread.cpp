@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -135,6 +136,38 @@ private slots:
                                    .arg(flipX ? "1899.5" : "0.5", flipY ? "0" : "6000"));
         QCOMPARE(got.value(9).section(';', 0, 0), QStringLiteral("Undefined"));
         QCOMPARE(got.size(), 11); // the last line ends with a line break
+    }
+
+    void finishingCutsAHugeReportShortAndLeavesNoHalfFile()
+    {
+        // Written whole, this report takes seconds (its CSV alone about two): the owner's
+        // exit waits out a short grace, then the thread leaves the product it is inside.
+        QList<TarnProductReport::Defect> defects;
+        constexpr int count = 400000;
+        defects.reserve(count);
+        const QString className = QStringLiteral("Hole");
+        for (int i = 0; i < count; ++i)
+            defects.append(defect(100 + i % 1800, i * 0.01, className, 1.0));
+        QTemporaryDir dir;
+        TarnExportThread thread;
+        QSignalSpy state(&thread, &TarnExportThread::exportStateChanged);
+        const QVariantMap settings{{"directory", dir.path()}, {"saveCSV", true}, {"savePDF", true}};
+        thread.startExport(QList<QPair<TarnProductReport, QVariantMap>>{{report("Huge", defects), settings}});
+        const QString csv = dir.path() + "/Huge.csv";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(csv), 20000);
+
+        constexpr int grace = 200;
+        QElapsedTimer clock;
+        clock.start();
+        thread.finish(grace);
+        QVERIFY2(clock.elapsed() < grace + 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(thread.isFinished());
+        QCoreApplication::processEvents();
+        QCOMPARE(state.count(), 2);
+        // The file being written went with the abort; one finished before it is whole.
+        QVERIFY(!QFileInfo::exists(dir.path() + "/Huge.pdf"));
+        if (QFileInfo::exists(csv))
+            QCOMPARE(reportFileLines(csv).size(), count + 8);
     }
 
     void reverseOrderProgressAndNumberedNames()
@@ -310,10 +343,11 @@ private slots:
         QCOMPARE(step, 2.0 * stepMm);
     }
 
-    void infiniteOrEmptyExtentsStillDraw()
+    void unusableOrAbsurdExtentsStillDraw()
     {
-        // An infinite extent would give a zero step and a ruler that never ends.
-        for (double extent : {double(INFINITY), 0.0, -5.0, std::nan("")}) {
+        // An infinite extent would give a zero step and a ruler that never ends; an absurd
+        // finite one (a damaged stored length) a tick per step of a length no page shows.
+        for (double extent : {double(INFINITY), 0.0, -5.0, std::nan(""), 1e12, 1e300, 1.7e308}) {
             TarnProductReport r = report("X", {defect(10, 10, "A")});
             r.span = extent;
             r.length = extent;

@@ -1,6 +1,6 @@
 // The classes view, its rows and the two class dialogs on the harness engine: priorities
 // follow the rows, moves and confirmed removals publish the whole list, new classes get
-// ids no class has, the outputs choice keeps what it cannot show, the storage choice, the
+// ids no class has, the outputs choice is what the operator checked, the storage choice, the
 // validity of a class definition, and the class selection grid with the rejected class
 // and the class defined on the spot.
 #include "core/classification/tarnoutputinfo.h"
@@ -206,22 +206,33 @@ private slots:
         QCOMPARE(_config->classInfos(), classes);
     }
 
-    void theOutputsChoiceKeepsWhatItCannotShow_data()
+    void theOutputsChoiceIsWhatTheOperatorChecked_data()
     {
         QTest::addColumn<QList<int>>("channels");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QList<int>>("checked");
-        QTest::addColumn<QList<int>>("afterUncheckingAll");
-        QTest::newRow("two channels") << QList<int>{0, 2} << "1, 3" << QList<int>{0, 2} << QList<int>{};
-        QTest::newRow("forbidden outputs") << QList<int>{-1} << "0" << QList<int>{} << QList<int>{-1};
-        QTest::newRow("a channel the engine lacks") << QList<int>{1, 7} << "2, 8" << QList<int>{1} << QList<int>{7};
+        QTest::addColumn<QList<int>>("clicked");
+        QTest::addColumn<QList<int>>("chosen");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("two channels unchecked") << QList<int>{0, 2} << "1, 3" << QList<int>{0, 2} << QList<int>{0, 2}
+                                                << QList<int>{} << "No output";
+        // The -1 forbids every output; left in place beside a checked channel it would
+        // still switch nothing, invisibly.
+        QTest::newRow("forbidden outputs, output 1 checked") << QList<int>{-1} << "0" << QList<int>{} << QList<int>{0}
+                                                             << QList<int>{0} << "1";
+        QTest::newRow("forbidden outputs, nothing checked") << QList<int>{-1} << "0" << QList<int>{} << QList<int>{}
+                                                            << QList<int>{} << "No output";
+        QTest::newRow("a channel the engine lacks") << QList<int>{1, 7} << "2, 8" << QList<int>{1} << QList<int>{}
+                                                    << QList<int>{1} << "2";
     }
-    void theOutputsChoiceKeepsWhatItCannotShow()
+    void theOutputsChoiceIsWhatTheOperatorChecked()
     {
         QFETCH(QList<int>, channels);
         QFETCH(QString, shown);
         QFETCH(QList<int>, checked);
-        QFETCH(QList<int>, afterUncheckingAll);
+        QFETCH(QList<int>, clicked);
+        QFETCH(QList<int>, chosen);
+        QFETCH(QString, shownAfter);
         TarnClassInfoRowWidget row(makeClass("A", 1, 0, channels));
         QSignalSpy changed(&row, &TarnClassInfoRowWidget::changed);
         QCOMPARE(buttonTitle(&row, "_pbtnOutputs"), shown);
@@ -234,7 +245,7 @@ private slots:
             opened = dialog->selectedIds();
             if (channels.size() == 2 && channels.at(1) == 2)
                 GuiScreenshot::save(dialog, QStringLiteral("tarnclassinforowwidget-outputs"));
-            for (int id : opened)
+            for (int id : clicked)
                 QTest::mouseClick(dialog->buttons().at(id), Qt::LeftButton);
             click(dialog, "_pbtnOk");
         });
@@ -242,9 +253,8 @@ private slots:
         QVERIFY(driver.handled());
         QCOMPARE(opened, checked);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(channelsOf(row.classInfo()), afterUncheckingAll);
-        if (afterUncheckingAll.isEmpty())
-            QCOMPARE(buttonTitle(&row, "_pbtnOutputs"), QStringLiteral("No output"));
+        QCOMPARE(channelsOf(row.classInfo()), chosen);
+        QCOMPARE(buttonTitle(&row, "_pbtnOutputs"), shownAfter);
     }
 
     void withoutOutputsThereIsNothingToChoose()

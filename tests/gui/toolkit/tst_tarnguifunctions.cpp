@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 JivMatrix<int> column(const QList<int>& values)
@@ -168,6 +170,13 @@ private slots:
         QTest::newRow("imperial first step") << true << 1000.0 << 25 << 0.0254;
         QTest::newRow("imperial not above") << true << 1000.0 << 127 << 0.254;
         QTest::newRow("imperial beyond 100 mi") << true << 1e-9 << 50 << 160934400.0;
+        // A collapsed view: the coarsest step rather than infinity turned into an int.
+        QTest::newRow("metric scale 0") << false << 0.0 << 25 << 1e308;
+        QTest::newRow("metric scale negative") << false << -2.0 << 25 << 1e308;
+        QTest::newRow("metric scale NaN") << false << qQNaN() << 25 << 1e308;
+        QTest::newRow("metric scale infinite") << false << qInf() << 25 << 1e-307;
+        QTest::newRow("metric minimum 0") << false << 1.0 << 0 << 1.0;
+        QTest::newRow("imperial scale 0") << true << 0.0 << 25 << 160934400.0;
     }
     void gridSpacing()
     {
@@ -176,7 +185,9 @@ private slots:
         QFETCH(int, minimum);
         QFETCH(double, spacing);
         LocaleScope locale(imperialUnits ? imperial : metric);
-        QVERIFY(qFuzzyCompare(TarnGui::gridSpacing(scale, minimum), spacing));
+        const double step = TarnGui::gridSpacing(scale, minimum);
+        QVERIFY2(std::isfinite(step) && step > 0.0, qPrintable(QString::number(step)));
+        QVERIFY(qFuzzyCompare(step, spacing));
     }
 
     void rulerLevels()
