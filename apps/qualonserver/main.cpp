@@ -38,6 +38,8 @@ int main(int argc, char** argv)
         err << remoteError << Qt::endl;
         return TarnEngineServer::Failure;
     }
+    if (const QString warning = TarnRemoteService::exposureWarning(options.listenAddress); !warning.isEmpty())
+        err << warning << Qt::endl;
     TarnSignalWatcher signalWatcher;
     QObject::connect(&signalWatcher, &TarnSignalWatcher::terminationRequested, &server, &TarnEngineServer::stop);
     QObject::connect(&server, &TarnEngineServer::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);

@@ -25,6 +25,17 @@ bool TarnRemoteService::parseListenAddress(const QString& text, QHostAddress* ad
     return true;
 }
 
+QString TarnRemoteService::exposureWarning(const QHostAddress& address)
+{
+    if (address.isLoopback())
+        return QString();
+    return QStringLiteral("Warning: serving the engine beyond this computer (%1), without any authentication: whoever "
+                          "reaches the port can change every setting, switch the outputs and read the report files. "
+                          "Let only trusted hosts reach it (a firewall), or listen on 127.0.0.1 and connect through an "
+                          "SSH tunnel; see \"Security\" in the README.")
+        .arg(address.toString());
+}
+
 TarnRemoteService::TarnRemoteService() = default;
 
 TarnRemoteService::~TarnRemoteService() = default;

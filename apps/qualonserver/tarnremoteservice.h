@@ -6,7 +6,8 @@
  *                     databaseUri is a "file://" address when serving starts)
  *
  * It listens on 127.0.0.1:3142 unless --listen names another address (loopback unless an
- * operator asks for more: the engine has no login of its own). Clients reading
+ * operator asks for more: the engine has no login of its own; exposureWarning() is what
+ * the server says when it listens beyond loopback). Clients reading
  * databaseUri get it without its password: a remote client reaches the database with
  * its own credentials. A client that reads too slowly loses the defect images
  * (image(JivVariant)) first, then its connection.
@@ -33,6 +34,10 @@ public:
     // "ADDRESS:PORT" ("127.0.0.1:3142", "0.0.0.0:4000", "[::1]:3142"; port 0: any free
     // one) into address and port; false with a message in error otherwise.
     static bool parseListenAddress(const QString& text, QHostAddress* address, quint16* port, QString* error);
+
+    // The warning for listening on address, empty for a loopback address: beyond it
+    // anyone who reaches the port controls the engine.
+    static QString exposureWarning(const QHostAddress& address);
 
     TarnRemoteService();
     ~TarnRemoteService();

@@ -11,6 +11,10 @@
  * BM_PropertyRead: the round trip of a property read through a proxy, against the same
  * read queued to the object's thread in-process and waited for.
  *
+ * BM_PropertyReadBesidePipeliner: the same round trip while another client on the same
+ * server pipelines property reads without reading a single answer (a greedy or broken
+ * peer), against the round trip without it, measured in the same iteration just before.
+ *
  * BM_EngineServed/N: the inspection engine on 32 frames of 4096 x 1024 (as
  * bench_tarnqualonengine), once without remote clients (the reference) and once with N
  * proxies subscribed to observation, image and digitalOutputStates, in every iteration.
@@ -31,6 +35,7 @@
 #include "tests/engine/enginetestenvironment.h"
 
 #include <QCoreApplication>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -230,6 +235,73 @@ void BM_PropertyRead(benchmark::State& state)
     state.counters["vs in-process"] = remote / local;
 }
 
+// A peer that writes reads of "count" as fast as the server takes them and never reads.
+class Pipeliner
+{
+public:
+    explicit Pipeliner(quint16 port)
+        : _thread([this, port] {
+              QTcpSocket socket;
+              socket.setReadBufferSize(4096);
+              socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+              if (!socket.waitForConnected(5000))
+                  return;
+              JivRemoteMessage request;
+              request.kind = JivRemoteMessage::Get;
+              request.path = "/tarn/";
+              request.name = "count";
+              quint32 id = 0;
+              while (!_stop.load()) {
+                  if (socket.bytesToWrite() < 1024 * 1024) {
+                      QByteArray batch;
+                      for (int i = 0; i < 1000; ++i) {
+                          request.id = ++id;
+                          batch += request.encodeFrame();
+                      }
+                      socket.write(batch);
+                  }
+                  socket.waitForBytesWritten(20);
+              }
+          })
+    {
+    }
+    ~Pipeliner()
+    {
+        _stop.store(true);
+        _thread.join();
+    }
+
+private:
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+void BM_PropertyReadBesidePipeliner(benchmark::State& state)
+{
+    ServedEmitter served;
+    JivRemoteQObject<QObject> proxy(served.address());
+    constexpr int reads = 200;
+    const auto readAll = [&proxy] {
+        const auto begin = Clock::now();
+        for (int i = 0; i < reads; ++i)
+            benchmark::DoNotOptimize(proxy.property("count"));
+        return secondsSince(begin);
+    };
+    double idle = 0, beside = 0;
+    for (auto _ : state) {
+        idle += readAll();
+        Pipeliner pipeliner(served.server.serverPort());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));   // its requests fill every buffer
+        const double seconds = readAll();
+        beside += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double count = double(state.iterations()) * reads;
+    state.counters["idle us"] = 1e6 * idle / count;
+    state.counters["beside us"] = 1e6 * beside / count;
+    state.counters["vs idle"] = beside / idle;
+}
+
 constexpr int framesPerIteration = 32;
 
 void BM_EngineServed(benchmark::State& state)
@@ -310,6 +382,7 @@ void BM_EngineServed(benchmark::State& state)
 BENCHMARK(BM_ObservationDelivery)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeObservation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PropertyRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PropertyReadBesidePipeliner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EngineServed)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 #include "bench_jivremote.moc"

@@ -5,6 +5,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdlib>
+
+namespace {
+
+// The path with every link resolved, or an empty text when it cannot be resolved. Not
+// QFileInfo::canonicalFilePath, which hands back the path unresolved for every failure
+// but a missing file (a name of more than 255 bytes, for one).
+QString canonicalPath(const QString& path)
+{
+    char* resolved = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!resolved)
+        return QString();
+    const QString canonical = QFile::decodeName(resolved);
+    std::free(resolved);
+    return canonical;
+}
+
+} // namespace
 
 JivRemoteFolder::JivRemoteFolder(const QString& root) : _root(QDir::cleanPath(QFileInfo(root).absoluteFilePath()))
 {
@@ -25,10 +43,10 @@ QString JivRemoteFolder::resolve(const QString& relativePath) const
         if ((part.isEmpty() && i + 1 < parts.size()) || part == QLatin1String(".") || part == QLatin1String(".."))
             throw refuse();
     }
-    const QString canonicalRoot = QFileInfo(_root).canonicalFilePath();
+    const QString canonicalRoot = canonicalPath(_root);
     if (canonicalRoot.isEmpty())
         return QString();
-    const QString canonical = QFileInfo(canonicalRoot + QLatin1Char('/') + relativePath).canonicalFilePath();
+    const QString canonical = canonicalPath(canonicalRoot + QLatin1Char('/') + relativePath);
     if (canonical.isEmpty())
         return QString();
     if (canonical != canonicalRoot && !canonical.startsWith(canonicalRoot + QLatin1Char('/')))
@@ -41,24 +59,17 @@ bool JivRemoteFolder::exists(const QString& relativePath) const
     return !resolve(relativePath).isEmpty();
 }
 
-QByteArray JivRemoteFolder::read(const QString& relativePath, qint64 maxBytes) const
+std::unique_ptr<QFile> JivRemoteFolder::open(const QString& relativePath, qint64 maxBytes) const
 {
     const QString path = resolve(relativePath);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw JivException(QStringLiteral("The file \"%1\" does not exist.").arg(relativePath), QStringLiteral("JivRemoteFolder"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw JivException(QStringLiteral("Cannot read \"%1\": %2").arg(relativePath, file.errorString()), QStringLiteral("JivRemoteFolder"));
-    if (maxBytes > 0 && file.size() > maxBytes)
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        throw JivException(QStringLiteral("Cannot read \"%1\": %2").arg(relativePath, file->errorString()), QStringLiteral("JivRemoteFolder"));
+    if (maxBytes > 0 && file->size() > maxBytes)
         throw JivException(QStringLiteral("The file \"%1\" has %2 bytes, more than the limit of %3.")
-                               .arg(relativePath).arg(file.size()).arg(maxBytes),
+                               .arg(relativePath).arg(file->size()).arg(maxBytes),
                            QStringLiteral("JivRemoteFolder"));
-    // Read one byte beyond the limit: a file that grew since its size was taken still fails.
-    const QByteArray bytes = maxBytes > 0 ? file.read(maxBytes + 1) : file.readAll();
-    if (maxBytes > 0 && bytes.size() > maxBytes)
-        throw JivException(QStringLiteral("The file \"%1\" is larger than the limit of %2 bytes.").arg(relativePath).arg(maxBytes),
-                           QStringLiteral("JivRemoteFolder"));
-    if (file.error() != QFileDevice::NoError)
-        throw JivException(QStringLiteral("Cannot read \"%1\": %2").arg(relativePath, file.errorString()), QStringLiteral("JivRemoteFolder"));
-    return bytes;
+    return file;
 }

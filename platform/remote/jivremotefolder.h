@@ -5,7 +5,9 @@
  * The path is refused unless it is relative, has no empty, "." or ".." part and no
  * backslash or NUL, and unless its canonical form (symbolic links resolved) lies inside
  * the canonical root: a link inside the folder that points out of it is refused as well.
- * Files are read whole, up to a byte limit; a larger file is an error, never a prefix.
+ * A path the system cannot resolve (a name longer than the file system allows, a loop of
+ * links) does not exist. Files are opened up to a byte limit; a larger file is an error
+ * naming both sizes, never a prefix.
  *
  * Thread safety: const after construction; any thread.
  */
@@ -16,6 +18,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class QFile;
 
 class JIVREMOTE_EXPORT JivRemoteFolder
 {
@@ -27,8 +32,8 @@ public:
     // when it does not exist; throws JivException when the path is refused.
     QString resolve(const QString& relativePath) const;
     bool exists(const QString& relativePath) const;
-    // The file's bytes; maxBytes 0: no limit. Throws JivException.
-    QByteArray read(const QString& relativePath, qint64 maxBytes) const;
+    // The file opened for reading, no larger than maxBytes (0: no limit). Throws JivException.
+    std::unique_ptr<QFile> open(const QString& relativePath, qint64 maxBytes) const;
 
 private:
     QString _root;

@@ -6,6 +6,7 @@
 #include "platform/core/serialization/jivqvariantserialization.h"
 
 #include <QtEndian>
+#include <limits>
 
 namespace {
 
@@ -33,6 +34,20 @@ QByteArray JivRemoteMessage::encodeFrame() const
         archive.writeBytes(bytes.constData(), bytes.size());
     }
     qToLittleEndian(quint32(frame.size() - 4), frame.data());
+    return frame;
+}
+
+QByteArray JivRemoteMessage::encodeFrameHead(qint64 bytesToFollow) const
+{
+    JivRemoteMessage head = *this;
+    head.bytes.clear();
+    QByteArray frame = head.encodeFrame();
+    // The raw bytes' count is the message's last field.
+    const qint64 payload = frame.size() - 4 + bytesToFollow;
+    if (bytesToFollow < 0 || payload > qint64(std::numeric_limits<quint32>::max()))
+        throw JivException(QStringLiteral("A message cannot carry %1 bytes.").arg(bytesToFollow), QStringLiteral("JivRemoteMessage"));
+    qToLittleEndian(quint32(payload), frame.data());
+    qToLittleEndian(quint32(bytesToFollow), frame.data() + frame.size() - 4);
     return frame;
 }
 

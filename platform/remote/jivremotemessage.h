@@ -55,6 +55,11 @@ struct JIVREMOTE_EXPORT JivRemoteMessage
 
     // The message as one frame, its byte count first.
     QByteArray encodeFrame() const;
+    // The frame of the message up to its raw bytes, which the sender writes after it
+    // (bytesToFollow of them, in place of bytes): the peer reads one ordinary frame, so a
+    // file goes out in pieces without being held whole. Throws JivException when the
+    // frame could not count them.
+    QByteArray encodeFrameHead(qint64 bytesToFollow) const;
     // The message from a frame's payload (without the byte count). Throws JivException.
     static JivRemoteMessage decode(const QByteArray& payload);
 

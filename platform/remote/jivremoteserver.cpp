@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 JivRemoteServer::JivRemoteServer() : _poster(std::make_shared<Poster>())
 {
@@ -48,6 +49,12 @@ void JivRemoteServer::setDroppableSignals(const QList<QByteArray>& signatures)
         _droppable.insert(QMetaObject::normalizedSignature(signature.constData()));
 }
 
+void JivRemoteServer::setTimeouts(int frameMilliseconds, int idleMilliseconds)
+{
+    _frameTimeout = qMax(1, frameMilliseconds);
+    _idleTimeout = qMax(1, idleMilliseconds);
+}
+
 void JivRemoteServer::listen(const QHostAddress& address, quint16 port)
 {
     if (_thread)
@@ -70,6 +77,11 @@ void JivRemoteServer::listen(const QHostAddress& address, quint16 port)
         _port = _tcpServer->serverPort();
         _address = _tcpServer->serverAddress();
         QObject::connect(_tcpServer, &QTcpServer::newConnection, _context, [this] { accept(); });
+        // Often enough that a limit is enforced within a tenth of itself beyond it.
+        _sweepTimer = new QTimer(_context);
+        _sweepTimer->setInterval(qBound(10, qMin(_frameTimeout, _idleTimeout) / 10, 500));
+        QObject::connect(_sweepTimer, &QTimer::timeout, _context, [this] { sweep(); });
+        _sweepTimer->start();
     }, Qt::BlockingQueuedConnection);
     {
         QMutexLocker lock(&_poster->mutex);
@@ -102,6 +114,8 @@ void JivRemoteServer::close()
         }
         delete _tcpServer;
         _tcpServer = nullptr;
+        delete _sweepTimer;
+        _sweepTimer = nullptr;
     }, Qt::BlockingQueuedConnection);
     _thread->quit();
     _thread->wait();
@@ -129,7 +143,7 @@ qint64 JivRemoteServer::droppedFrames() const
 void JivRemoteServer::accept()
 {
     while (QTcpSocket* socket = _tcpServer->nextPendingConnection()) {
-        if (_connections.size() >= maxConnections) {
+        if (_connections.size() >= maxConnections && !evictStalled()) {
             jivLog(jivRemoteLogModule, QtWarningMsg, "Refusing the client %s: already %d clients.",
                    qPrintable(socket->peerAddress().toString()), maxConnections);
             socket->abort();
@@ -142,6 +156,32 @@ void JivRemoteServer::accept()
         QMutexLocker lock(&_statsMutex);
         _connectionCount = int(_connections.size());
     }
+}
+
+bool JivRemoteServer::evictStalled()
+{
+    JivRemoteServerConnection* victim = nullptr;
+    qint64 longest = _frameTimeout / 10;
+    for (JivRemoteServerConnection* connection : std::as_const(_connections)) {
+        const qint64 stalled = connection->stalledMilliseconds();
+        if (stalled >= longest) {
+            victim = connection;
+            longest = stalled;
+        }
+    }
+    if (!victim)
+        return false;
+    victim->closeConnection(QStringLiteral("every slot is taken and it has kept a frame waiting for %1 ms").arg(longest));
+    removeConnection(victim->id());
+    return true;
+}
+
+void JivRemoteServer::sweep()
+{
+    // A copy: a connection that breaks a limit closes, and is removed later.
+    const QList<JivRemoteServerConnection*> connections = _connections.values();
+    for (JivRemoteServerConnection* connection : connections)
+        connection->checkTimes(_frameTimeout, _idleTimeout);
 }
 
 void JivRemoteServer::removeConnection(quint64 id)
@@ -175,13 +215,10 @@ JivRemoteSignalRelay* JivRemoteServer::relay(ServedObject& served, const QByteAr
     return relay;
 }
 
-void JivRemoteServer::sendTo(quint64 connection, const QByteArray& frame)
+void JivRemoteServer::finishRequest(quint64 connection, const QByteArray& frame, const QString& failure)
 {
-    JivRemoteServerConnection* target = _connections.value(connection);
-    if (!target)
-        return;
-    target->queue()->push(frame, false);
-    target->pump();
+    if (JivRemoteServerConnection* target = _connections.value(connection))
+        target->finishRequest(frame, failure);
 }
 
 void JivRemoteServer::Poster::wake(quint64 connection)
@@ -196,12 +233,13 @@ void JivRemoteServer::Poster::wake(quint64 connection)
     QMetaObject::invokeMethod(context, [target = server] { target->pumpWoken(); }, Qt::QueuedConnection);
 }
 
-void JivRemoteServer::Poster::post(quint64 connection, const QByteArray& frame)
+void JivRemoteServer::Poster::post(quint64 connection, const QByteArray& frame, const QString& failure)
 {
     QMutexLocker lock(&mutex);
     if (context)
-        QMetaObject::invokeMethod(context, [target = server, connection, frame] { target->sendTo(connection, frame); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(context, [target = server, connection, frame, failure] {
+            target->finishRequest(connection, frame, failure);
+        }, Qt::QueuedConnection);
 }
 
 void JivRemoteServer::pumpWoken()

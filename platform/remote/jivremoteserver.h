@@ -7,6 +7,7 @@
  *   setReadFilter(path, f)             what a property read sends (a password removed)
  *   setDroppableSignals({...})         signals a slow client loses first (defect images)
  *   setSendQueueBytes(n)               the bound of each client's send queue
+ *   setTimeouts(frame, idle)           the time limits below
  * listen(address, port) then accepts clients; it throws JivException when it cannot
  * listen (the port is in use). Port 0 picks a free one (serverPort()).
  *
@@ -17,7 +18,20 @@
  * (JivRemoteValue); undeclared names, signals invoked as methods, non-public methods and
  * paths outside a folder are refused with an Error reply. A frame that cannot be read
  * closes that client's connection only. Property writes are logged with the client's
- * address (the value is not: it may hold a password).
+ * address (the value is not: it may hold a password); refused requests that want no
+ * reply are logged once per client with a count, names escaped (JivRemotePeerLog).
+ *
+ * Broken and hostile clients: a client must complete each frame within the frame time-out
+ * (10 s) of its first byte, and send its first request within that time of connecting; a
+ * client with no subscription that sends nothing for the idle time-out (60 s), or any
+ * client that takes nothing of what waits for it for that long, is closed. A client that
+ * only listens to signals stays connected however quiet it is. When all maxConnections
+ * slots are taken, a new client takes the slot of the client stalled longest in a frame
+ * or before its first request, once that one has been stalled for a tenth of the frame
+ * time-out; only when none has is the new client refused. So clients that drip or stall
+ * never keep a working client out. Each client has at most a few requests in flight and
+ * is not read while its answers wait (JivRemoteServerConnection), and files go out in
+ * pieces as one reply frame, so no client grows the server beyond its bounds.
  *
  * Threads: one I/O thread for all clients (the server's own). The served objects must
  * outlive the server, and must have stopped emitting when it is destroyed.
@@ -42,6 +56,7 @@ class JivRemoteServerConnection;
 class JivRemoteSignalRelay;
 class QTcpServer;
 class QThread;
+class QTimer;
 
 class JIVREMOTE_EXPORT JivRemoteServer
 {
@@ -54,6 +69,8 @@ public:
     // Largest file served at once, whatever the client asks.
     static constexpr qint64 maxFileBytes = 128 * 1024 * 1024;
     static constexpr int maxConnections = 64;
+    static constexpr int defaultFrameTimeoutMilliseconds = 10000;
+    static constexpr int defaultIdleTimeoutMilliseconds = 60000;
 
     JivRemoteServer();
     ~JivRemoteServer();
@@ -65,6 +82,7 @@ public:
     void setReadFilter(const QByteArray& path, ReadFilter filter);
     void setDroppableSignals(const QList<QByteArray>& signatures);
     void setSendQueueBytes(qint64 bytes) { _sendQueueBytes = bytes; }
+    void setTimeouts(int frameMilliseconds, int idleMilliseconds);
 
     void listen(const QHostAddress& address, quint16 port);
     void close();
@@ -97,24 +115,30 @@ private:
         bool wakePosted = false;
 
         void wake(quint64 connection);
-        void post(quint64 connection, const QByteArray& frame);
+        // A request done in the object's thread (see JivRemoteServerConnection::finishRequest).
+        void post(quint64 connection, const QByteArray& frame, const QString& failure);
     };
 
     // In the I/O thread.
     void accept();
+    bool evictStalled();
+    void sweep();
     void removeConnection(quint64 id);
     JivRemoteSignalRelay* relay(ServedObject& served, const QByteArray& path, const QByteArray& signature);
-    void sendTo(quint64 connection, const QByteArray& frame);
+    void finishRequest(quint64 connection, const QByteArray& frame, const QString& failure);
     void pumpWoken();
 
     QHash<QByteArray, ServedObject> _objects;
     QHash<QByteArray, JivRemoteFolder> _folders;
     QSet<QByteArray> _droppable;
     qint64 _sendQueueBytes = defaultSendQueueBytes;
+    int _frameTimeout = defaultFrameTimeoutMilliseconds;
+    int _idleTimeout = defaultIdleTimeoutMilliseconds;
 
     QThread* _thread = nullptr;
     QObject* _context = nullptr;     // lives in the I/O thread
     QTcpServer* _tcpServer = nullptr;
+    QTimer* _sweepTimer = nullptr;
     std::shared_ptr<Poster> _poster;
     QHash<quint64, JivRemoteServerConnection*> _connections;   // I/O thread only
     quint64 _nextConnection = 0;

@@ -1,7 +1,6 @@
 #include "platform/remote/jivremoteserverconnection.h"
 
 #include "platform/core/jivexception.h"
-#include "platform/core/jivlog.h"
 #include "platform/remote/jivremoteframereader.h"
 #include "platform/remote/jivremotesendqueue.h"
 #include "platform/remote/jivremotesignalrelay.h"
@@ -9,6 +8,7 @@
 
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QFile>
 #include <QTcpSocket>
 #include <exception>
 
@@ -16,16 +16,24 @@ JivRemoteServerConnection::JivRemoteServerConnection(JivRemoteServer* server, qu
     : _server(server),
       _id(id),
       _socket(socket),
-      _peer(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort())),
+      _log(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort())),
       _reader(std::make_unique<JivRemoteFrameReader>(JivRemoteServer::maxRequestBytes)),
       _queue(std::make_shared<JivRemoteSendQueue>(server->_sendQueueBytes))
 {
     _socket->setParent(this);
     _socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // What waits unread stays in the kernel, where TCP holds the client back.
+    _socket->setReadBufferSize(readChunkBytes);
     connect(_socket, &QTcpSocket::readyRead, this, [this] { readSocket(); });
-    connect(_socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+    connect(_socket, &QTcpSocket::bytesWritten, this, [this] {
+        _idleClock.restart();
+        pump();
+        readLater();
+    });
     connect(_socket, &QTcpSocket::disconnected, this, [this] { closeConnection(QString()); });
     connect(_socket, &QTcpSocket::errorOccurred, this, [this] { closeConnection(QString()); });
+    _frameClock.start();
+    _idleClock.start();
 }
 
 JivRemoteServerConnection::~JivRemoteServerConnection() = default;
@@ -36,7 +44,9 @@ void JivRemoteServerConnection::closeConnection(const QString& why)
         return;
     _closed = true;
     if (!why.isEmpty())
-        jivLog(jivRemoteLogModule, QtWarningMsg, "Closing the connection of %s: %s", qPrintable(_peer), qPrintable(why));
+        _log.warning(QStringLiteral("Closing the connection of %1: %2").arg(_log.peer(), why));
+    _log.finish();
+    _file.reset();
     _socket->disconnect(this);
     _socket->abort();
     // Later: this may run inside one of the socket's own signals.
@@ -51,12 +61,36 @@ void JivRemoteServerConnection::pump()
         closeConnection(QStringLiteral("it reads too slowly"));
         return;
     }
-    while (_socket->bytesToWrite() < writeHighWater) {
+    while (!_closed && _socket->bytesToWrite() < writeHighWater) {
+        if (_file) {
+            writeFile();
+            continue;
+        }
         const QList<QByteArray> frames = _queue->take(writeHighWater - _socket->bytesToWrite());
         if (frames.isEmpty())
             break;
         for (const QByteArray& frame : frames)
             _socket->write(frame);
+    }
+}
+
+void JivRemoteServerConnection::writeFile()
+{
+    const qint64 wanted = qMin(_fileLeft, writeHighWater - _socket->bytesToWrite());
+    const QByteArray piece = _file->read(wanted);
+    if (piece.size() != wanted) {
+        // The frame announced the size the file had when it was asked for: nothing else can
+        // follow in step.
+        closeConnection(QStringLiteral("the file \"%1\" could not be read whole: %2")
+                            .arg(_file->fileName(), _file->error() != QFileDevice::NoError ? _file->errorString()
+                                                                                 : QStringLiteral("it shrank")));
+        return;
+    }
+    _socket->write(piece);
+    _fileLeft -= wanted;
+    if (_fileLeft == 0) {
+        _file.reset();
+        readLater();
     }
 }
 
@@ -69,24 +103,99 @@ void JivRemoteServerConnection::send(const JivRemoteMessage& message)
     pump();
 }
 
+void JivRemoteServerConnection::finishRequest(const QByteArray& frame, const QString& failure)
+{
+    --_inFlight;
+    if (_closed)
+        return;
+    if (!failure.isEmpty())
+        _log.refused(QStringLiteral("a call failed: %1").arg(failure));
+    if (!frame.isEmpty() && _queue->push(frame, false).result == JivRemoteSendQueue::Overflowed) {
+        closeConnection(QStringLiteral("it reads too slowly"));
+        return;
+    }
+    pump();
+    readLater();
+}
+
+bool JivRemoteServerConnection::mayRead() const
+{
+    return !_closed && !_file && _inFlight < maxRequestsInFlight && _queue->queuedBytes() < pauseQueuedBytes;
+}
+
+void JivRemoteServerConnection::readLater()
+{
+    // Queued: this runs inside handle() and pump(), which readSocket() may be running.
+    if (_readPosted || !mayRead() || (_reader->bufferedBytes() == 0 && _socket->bytesAvailable() == 0)) {
+        updateFrameClock();
+        return;
+    }
+    _readPosted = true;
+    QMetaObject::invokeMethod(this, [this] { readSocket(); }, Qt::QueuedConnection);
+}
+
 void JivRemoteServerConnection::readSocket()
+{
+    _readPosted = false;
+    if (_closed)
+        return;
+    try {
+        JivRemoteMessage message;
+        for (;;) {
+            while (mayRead() && _reader->next(message)) {
+                _frameClock.invalidate();   // the next frame has its own time
+                _requested = true;
+                _idleClock.restart();
+                handle(message);
+            }
+            if (!mayRead() || _socket->bytesAvailable() <= 0)
+                break;
+            _reader->append(_socket->read(readChunkBytes));
+        }
+    } catch (const JivException& e) {
+        closeConnection(e.message());
+        return;
+    }
+    updateFrameClock();
+}
+
+void JivRemoteServerConnection::updateFrameClock()
+{
+    // The clock runs only while the server waits for the client, not while the client's
+    // bytes wait for the server.
+    const bool awaited = mayRead() && (!_requested || _reader->bufferedBytes() > 0);
+    if (!awaited)
+        _frameClock.invalidate();
+    else if (!_frameClock.isValid())
+        _frameClock.start();
+}
+
+qint64 JivRemoteServerConnection::stalledMilliseconds() const
+{
+    return !_closed && _frameClock.isValid() ? _frameClock.elapsed() : 0;
+}
+
+void JivRemoteServerConnection::checkTimes(int frameTimeoutMilliseconds, int idleTimeoutMilliseconds)
 {
     if (_closed)
         return;
-    _reader->append(_socket->readAll());
-    try {
-        JivRemoteMessage message;
-        while (!_closed && _reader->next(message))
-            handle(message);
-    } catch (const JivException& e) {
-        closeConnection(e.message());
+    if (stalledMilliseconds() > frameTimeoutMilliseconds) {
+        closeConnection(_requested ? QStringLiteral("it did not complete a frame within %1 ms").arg(frameTimeoutMilliseconds)
+                                   : QStringLiteral("it sent no request within %1 ms").arg(frameTimeoutMilliseconds));
+        return;
     }
+    if (_inFlight > 0 || _idleClock.elapsed() <= idleTimeoutMilliseconds)
+        return;
+    if (_file || _socket->bytesToWrite() > 0 || _queue->queuedBytes() > 0)
+        closeConnection(QStringLiteral("it took nothing of what waits for it for %1 ms").arg(idleTimeoutMilliseconds));
+    else if (_subscriptions.isEmpty())
+        closeConnection(QStringLiteral("it sent nothing for %1 ms").arg(idleTimeoutMilliseconds));
 }
 
 void JivRemoteServerConnection::replyError(const JivRemoteMessage& request, const QString& text)
 {
     if (request.id == 0) {
-        jivLog(jivRemoteLogModule, QtWarningMsg, "A request of %s failed: %s", qPrintable(_peer), qPrintable(text));
+        _log.refused(text);
         return;
     }
     JivRemoteMessage reply;
@@ -117,10 +226,12 @@ void JivRemoteServerConnection::handle(const JivRemoteMessage& message)
 void JivRemoteServerConnection::runInObjectThread(QObject* object, const JivRemoteMessage& request,
                                                   std::function<JivRemoteMessage()> work)
 {
-    // The answer travels back by connection id: the connection may be gone by then.
+    // The answer travels back by connection id: the connection may be gone by then. Every
+    // request reports back, so that the connection counts what it has in flight.
     auto poster = _server->_poster;
     const quint64 id = _id;
     const quint32 requestId = request.id;
+    ++_inFlight;
     QMetaObject::invokeMethod(object, [poster, id, requestId, work = std::move(work)] {
         JivRemoteMessage reply;
         try {
@@ -134,8 +245,7 @@ void JivRemoteServerConnection::runInObjectThread(QObject* object, const JivRemo
             reply.text = QString::fromUtf8(e.what());
         }
         if (requestId == 0) {
-            if (reply.kind == JivRemoteMessage::Error)
-                jivLog(jivRemoteLogModule, QtWarningMsg, "A remote call failed: %s", qPrintable(reply.text));
+            poster->post(id, QByteArray(), reply.kind == JivRemoteMessage::Error ? reply.text : QString());
             return;
         }
         reply.id = requestId;
@@ -149,7 +259,7 @@ void JivRemoteServerConnection::runInObjectThread(QObject* object, const JivRemo
             error.text = e.message();
             frame = error.encodeFrame();
         }
-        poster->post(id, frame);
+        poster->post(id, frame, QString());
     }, Qt::QueuedConnection);
 }
 
@@ -196,7 +306,7 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
             replyError(message, e.message());
             return;
         }
-        jivLog(jivRemoteLogModule, QtInfoMsg, "The client %s writes the property %s.", qPrintable(_peer), property.name());
+        _log.info(QStringLiteral("The client %1 writes the property %2.").arg(_log.peer(), QLatin1String(property.name())));
         runInObjectThread(object, message, [object, property, value] {
             if (!property.write(object, value))
                 throw JivException(QStringLiteral("The property \"%1\" was not written.").arg(QLatin1String(property.name())));
@@ -253,14 +363,16 @@ void JivRemoteServerConnection::subscribe(JivRemoteServer::ServedObject& served,
     const QByteArray signature = QMetaObject::normalizedSignature(message.name.constData());
     JivRemoteSignalRelay* relay = _server->relay(served, message.path, signature);
     if (!relay) {
-        jivLog(jivRemoteLogModule, QtWarningMsg, "The client %s asked for the unknown signal %s.", qPrintable(_peer),
-               signature.constData());
+        _log.refused(QStringLiteral("a subscription to the unknown signal %1").arg(QString::fromUtf8(signature)));
         return;
     }
+    const QByteArray key = message.path + signature;
     if (!on) {
         relay->unsubscribe(_id);
+        _subscriptions.remove(key);
         return;
     }
+    _subscriptions.insert(key);
     auto poster = _server->_poster;
     const quint64 id = _id;
     JivRemoteSignalRelay::Subscriber subscriber;
@@ -281,7 +393,19 @@ void JivRemoteServerConnection::handleFileRequest(const QByteArray& root, const 
         } else if (message.kind == JivRemoteMessage::ReadFile) {
             const qint64 limit = message.number > 0 ? qMin(message.number, JivRemoteServer::maxFileBytes)
                                                     : JivRemoteServer::maxFileBytes;
-            reply.bytes = folder.read(relative, limit);
+            std::unique_ptr<QFile> file = folder.open(relative, limit);
+            const qint64 size = file->size();
+            if (message.id == 0)
+                return;
+            // Written ahead of what the queue holds, between whole frames: the queue's
+            // frames follow the file.
+            _socket->write(reply.encodeFrameHead(size));
+            if (size > 0) {
+                _file = std::move(file);
+                _fileLeft = size;
+            }
+            pump();
+            return;
         } else {
             throw JivException(QStringLiteral("A folder does not answer that request."));
         }

@@ -1,6 +1,7 @@
 // A client in this process against the engine server in another: the plastic film
 // simulator served over loopback, its properties, slots, signals and report files, and
-// the server holding up when one client stalls or sends garbage and when it goes away.
+// the server holding up when clients stall, drip, pipeline or send garbage, a large report
+// file read whole, and the server going away.
 #include "core/classification/tarnclassinfo.h"
 #include "core/classification/tarnruleclassifier.h"
 #include "core/tarn.h"
@@ -11,14 +12,35 @@
 #include "platform/remote/jivremoteqobject.h"
 #include "tests/platform/remote/remotetestclient.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
+
+constexpr int maxClients = 64;
+
+// The resident memory of a process, from /proc.
+qint64 residentBytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
 
 class Listener : public QObject
 {
@@ -154,6 +176,96 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(listener.observations.load() > 20, 60000);
         QVERIFY(_engine->property("time").toDateTime().isValid());
         QCOMPARE(_engine->failureCount(), 0);
+    }
+
+    void stalledPeersNeverKeepAWorkingClientOut()
+    {
+        // Every slot the server has left: peers that stop in the middle of a frame, and
+        // peers that drip one, a byte a second.
+        const QByteArray frame = RemoteTestClient::message(JivRemoteMessage::Get, 1, "/tarn/", "time").encodeFrame();
+        std::vector<std::unique_ptr<QTcpSocket>> peers;
+        for (int i = 0; i < maxClients - 1; ++i) {
+            peers.push_back(std::make_unique<QTcpSocket>());
+            peers.back()->connectToHost(QStringLiteral("127.0.0.1"), _port);
+            QVERIFY(peers.back()->waitForConnected(5000));
+            peers.back()->write(i % 2 ? frame.left(frame.size() / 2) : frame.left(1));
+        }
+        int dripped = 1;
+        QTimer drip;
+        connect(&drip, &QTimer::timeout, this, [&] {
+            for (std::size_t i = 0; i < peers.size(); i += 2)
+                peers[i]->write(frame.mid(dripped, 1));
+            ++dripped;
+        });
+        drip.start(1000);
+        QTest::qWait(1500);   // all of them stalled beyond a tenth of the frame time-out
+
+        JivRemoteQObject<QObject> working(_address + "/tarn/");
+        QVERIFY(working.property("time").toDateTime().isValid());
+        QCOMPARE(working.failureCount(), 0);
+        // Each is closed within the frame time-out of 10 s.
+        const auto connected = [&peers] {
+            return std::count_if(peers.begin(), peers.end(), [](const auto& peer) {
+                return peer->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 15000);
+        QVERIFY(dripped < frame.size());
+        QVERIFY(working.property("time").toDateTime().isValid());
+        QCOMPARE(_engine->failureCount(), 0);
+    }
+
+    void pipeliningPeerIsBoundedAndOthersAreServed()
+    {
+        const auto medianRoundTrip = [this] {
+            QList<qint64> micros;
+            for (int i = 0; i < 31; ++i) {
+                QElapsedTimer time;
+                time.start();
+                if (!_engine->property("time").toDateTime().isValid())
+                    return qint64(-1);
+                micros.append(time.nsecsElapsed() / 1000);
+            }
+            std::sort(micros.begin(), micros.end());
+            return micros.at(micros.size() / 2);
+        };
+        const qint64 idle = medianRoundTrip();
+        const qint64 residentBefore = residentBytes(_server.processId());
+
+        // A million requests, and it reads none of the answers.
+        QTcpSocket greedy;
+        greedy.setReadBufferSize(4096);
+        greedy.connectToHost(QStringLiteral("127.0.0.1"), _port);
+        QVERIFY(greedy.waitForConnected(5000));
+        QByteArray pipeline;
+        for (quint32 id = 1; id <= 1000000; ++id)
+            pipeline += RemoteTestClient::message(JivRemoteMessage::Get, id, "/tarn/", "time").encodeFrame();
+        greedy.write(pipeline);
+        QTest::qWait(3000);
+
+        const qint64 busy = medianRoundTrip();
+        const qint64 grown = residentBytes(_server.processId()) - residentBefore;
+        qInfo("Round trip %lld us idle, %lld us beside the pipelining peer; the server grew by %lld KiB.", idle, busy,
+              grown / 1024);
+        QVERIFY(idle > 0 && busy > 0);
+        QVERIFY2(busy <= 10 * idle + 20000, qPrintable(QStringLiteral("%1 us against %2 us").arg(busy).arg(idle)));
+        QVERIFY2(grown < 64 * 1024 * 1024, qPrintable(QString::number(grown)));
+        QVERIFY(greedy.bytesToWrite() > 0);   // held back, not served without bound
+        QCOMPARE(greedy.state(), QAbstractSocket::ConnectedState);
+    }
+
+    void largeReportFileIsReadWhole()
+    {
+        QByteArray bytes(40 * 1024 * 1024, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char('a' + i % 23);
+        QFile file(_reports.path() + "/large_defects.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        const QString root = _address + "/data/reports/";
+        QVERIFY(JivNetwork::readFile(root + "large_defects.txt", 0) == bytes);
+        QVERIFY(!JivFileInfo(root + QString(300, QLatin1Char('n'))).exists());
     }
 
     void killedServerRaisesTheFailureCount()

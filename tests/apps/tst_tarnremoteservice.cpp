@@ -83,6 +83,30 @@ private slots:
         }
     }
 
+    void listeningBeyondLoopbackIsWarnedOf_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("loopback") << "127.0.0.1" << false;
+        QTest::newRow("other loopback address") << "127.0.0.2" << false;
+        QTest::newRow("IPv6 loopback") << "::1" << false;
+        QTest::newRow("every interface") << "0.0.0.0" << true;
+        QTest::newRow("every IPv6 interface") << "::" << true;
+        QTest::newRow("one interface") << "192.0.2.5" << true;
+    }
+    void listeningBeyondLoopbackIsWarnedOf()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, warned);
+        const QString warning = TarnRemoteService::exposureWarning(QHostAddress(address));
+        QCOMPARE(!warning.isEmpty(), warned);
+        if (warned) {
+            QVERIFY2(warning.contains(address) && warning.contains(QLatin1String("without any authentication"))
+                         && warning.contains(QLatin1String("SSH tunnel")),
+                     qPrintable(warning));
+        }
+    }
+
     void databasePasswordStaysOnTheServer()
     {
         EngineThread engine(QStringLiteral("psql://inspector:hunter2@db.line4/qualon"));

@@ -27,7 +27,12 @@ class RemoteTestTarget : public QObject
 public:
     int count() const { return _count; }
     void setCount(int count) { _count = count; }
-    QString text() const { return _text; }
+    QString text() const
+    {
+        _textReads.fetch_add(1);
+        return _text;
+    }
+    qint64 textReads() const { return _textReads.load(); }
     void setText(const QString& text) { _text = text; }
     QDateTime time() const { return _time; }
     void setTime(const QDateTime& time) { _time = time; }
@@ -92,6 +97,7 @@ private:
     JivVariant _value;
     QVariantList _states;
     mutable std::atomic<qint64> _reads{0};
+    mutable std::atomic<qint64> _textReads{0};
     int _nextId = 100;
     mutable QMutex _mutex;
     QThread* _lastCallThread = nullptr;

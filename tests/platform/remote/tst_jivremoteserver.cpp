@@ -1,5 +1,6 @@
 // The server's defences: checked values and names, connections closed one at a time for
-// garbage or slowness, the served folder's path checks and limits.
+// garbage, slowness or stalling, clients held back while their answers wait, the served
+// folder's path checks and limits, and a log that peers cannot flood or forge.
 #include "platform/core/jivexception.h"
 #include "platform/core/jivvariant.h"
 #include "platform/remote/jivremoteqobject.h"
@@ -7,11 +8,16 @@
 #include "tests/platform/remote/remotetestclient.h"
 #include "tests/platform/remote/remotetesttarget.h"
 
+#include "platform/core/jivlog.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,6 +31,8 @@ public:
 public slots:
     void addObservation(JivVariant) { count.fetch_add(1); }
 };
+
+enum PeerBehaviour { SendsNothing, HalfAFrame, Drips, OneRequest, NeverReads, Listens, AsksNowAndThen };
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -45,15 +53,7 @@ private slots:
     {
         QVERIFY(_dir.isValid());
         _host = std::make_unique<RemoteTestHost>();
-        _server = std::make_unique<JivRemoteServer>();
-        _server->serveObject("/tarn/", &_host->target);
-        _server->serveFolder("/data/reports/", _dir.path() + "/reports");
-        _server->setReadFilter("/tarn/", [](const QByteArray& name, const QVariant& value) {
-            return name == "secret" ? QVariant(QStringLiteral("masked")) : value;
-        });
-        _server->setDroppableSignals({"image(JivVariant)"});
-        _server->setSendQueueBytes(4 * 1024 * 1024);
-        _server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+        startServer(JivRemoteServer::defaultFrameTimeoutMilliseconds, JivRemoteServer::defaultIdleTimeoutMilliseconds);
     }
     void cleanup()
     {
@@ -172,6 +172,7 @@ private slots:
         QTest::newRow("link out") << QByteArray("/data/reports/escape/outside.txt") << true << false;
         QTest::newRow("link to a file out") << QByteArray("/data/reports/secret.txt") << true << false;
         QTest::newRow("backslash") << QByteArray("/data/reports/..\\outside.txt") << true << false;
+        QTest::newRow("name too long") << QByteArray("/data/reports/") + QByteArray(300, 'n') << false << false;
     }
     void servesFilesInsideItsFolderOnly()
     {
@@ -201,6 +202,180 @@ private slots:
         const JivRemoteMessage refused = client.ask(JivRemoteMessage::ReadFile, "/data/reports/big.txt", {}, {}, 999);
         QCOMPARE(refused.kind, JivRemoteMessage::Error);
         QVERIFY(refused.bytes.isEmpty());
+        QVERIFY2(refused.text.contains("1000") && refused.text.contains("999"), qPrintable(refused.text));
+    }
+
+    void peersThatStallAreClosedListenersStay_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("sends nothing") << int(SendsNothing) << true;
+        QTest::newRow("half a frame, then nothing") << int(HalfAFrame) << true;
+        QTest::newRow("drips a frame") << int(Drips) << true;
+        QTest::newRow("one request, then nothing") << int(OneRequest) << true;
+        QTest::newRow("never reads what it asked for") << int(NeverReads) << true;
+        QTest::newRow("listens to a signal") << int(Listens) << false;
+        QTest::newRow("asks now and then") << int(AsksNowAndThen) << false;
+    }
+    void peersThatStallAreClosedListenersStay()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, closed);
+        startServer(300, 600);
+        const QByteArray frame = [] {
+            JivRemoteMessage m = RemoteTestClient::message(JivRemoteMessage::Get, 1, "/tarn/", "count");
+            m.text = QString(40, QLatin1Char('t'));
+            return m.encodeFrame();
+        }();
+        RemoteTestClient peer(_server->serverPort());
+        if (behaviour == HalfAFrame) {
+            QCOMPARE(peer.ask(JivRemoteMessage::Get, "/tarn/", "count").kind, JivRemoteMessage::Reply);
+            peer.write(frame.left(frame.size() / 2));
+        } else if (behaviour == OneRequest) {
+            QCOMPARE(peer.ask(JivRemoteMessage::Get, "/tarn/", "count").kind, JivRemoteMessage::Reply);
+        } else if (behaviour == NeverReads || behaviour == Listens) {
+            peer.socket().setReadBufferSize(4096);
+            peer.send(RemoteTestClient::message(JivRemoteMessage::Subscribe, 0, "/tarn/", "digitalOutputStates(QVariantList)"));
+        }
+        if (behaviour == NeverReads) {
+            // Far more than the socket buffers hold, and it takes none of it.
+            QCOMPARE(peer.ask(JivRemoteMessage::Set, "/tarn/", "text", {QString(64 * 1024, QLatin1Char('x'))}).kind,
+                     JivRemoteMessage::Reply);
+            for (int i = 0; i < 200; ++i)
+                peer.send(RemoteTestClient::message(JivRemoteMessage::Get, quint32(2 + i), "/tarn/", "text"));
+        }
+        QElapsedTimer time;
+        time.start();
+        qint64 next = 0;   // of the steady peers' requests and signals, well within the idle time-out
+        bool wasClosed = false;
+        while (!wasClosed && time.elapsed() < 3000) {
+            if (behaviour == Drips && time.elapsed() / 50 < frame.size())
+                peer.socket().write(frame.mid(int(time.elapsed() / 50), 1));
+            if ((behaviour == AsksNowAndThen || behaviour == Listens) && time.elapsed() >= next) {
+                next += 200;
+                if (behaviour == AsksNowAndThen)
+                    peer.send(RemoteTestClient::message(JivRemoteMessage::Get, 1, "/tarn/", "count"));
+                else
+                    QMetaObject::invokeMethod(&_host->target, [this] { emit _host->target.digitalOutputStates({1}); });
+            }
+            if (behaviour != NeverReads)
+                peer.socket().readAll();
+            peer.socket().waitForReadyRead(20);
+            // Seen from the server: a peer that does not read does not notice.
+            wasClosed = _server->connectionCount() == 0;
+        }
+        QCOMPARE(wasClosed, closed);
+        if (!closed)
+            QCOMPARE(peer.ask(JivRemoteMessage::Get, "/tarn/", "count").values.value(0).toInt(), 7);
+    }
+
+    void stalledPeersNeverKeepAWorkingClientOut()
+    {
+        startServer(4000, 60000);
+        std::vector<std::unique_ptr<RemoteTestClient>> peers;
+        for (int i = 0; i < JivRemoteServer::maxConnections; ++i) {
+            peers.push_back(std::make_unique<RemoteTestClient>(_server->serverPort()));
+            peers.back()->write(QByteArray::fromHex("40000000"));   // a frame's byte count, no more
+        }
+        QTRY_COMPARE(_server->connectionCount(), JivRemoteServer::maxConnections);
+        QTest::qWait(500);   // beyond a tenth of the frame time-out
+
+        JivRemoteQObject<QObject> working(QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(_server->serverPort()));
+        QCOMPARE(working.property("count").toInt(), 7);
+        QCOMPARE(working.failureCount(), 0);
+        QCOMPARE(_server->connectionCount(), JivRemoteServer::maxConnections);
+        const auto closedPeers = [&peers] {
+            return std::count_if(peers.begin(), peers.end(), [](const auto& peer) {
+                peer->socket().waitForReadyRead(0);
+                return peer->socket().state() != QAbstractSocket::ConnectedState;
+            });
+        };
+        QTRY_COMPARE(closedPeers(), 1);
+    }
+
+    void pipeliningPeerIsHeldBackAndAnsweredInFull()
+    {
+        // Each answer is large, so that a few of them fill every buffer on the way.
+        _host->target.setText(QString(32 * 1024, QLatin1Char('r')));
+        const qint64 before = _host->target.textReads();
+        RemoteTestClient greedy(_server->serverPort());
+        greedy.socket().setReadBufferSize(4096);
+        const int requests = 2000;
+        QByteArray pipeline;
+        for (int i = 1; i <= requests; ++i)
+            pipeline += RemoteTestClient::message(JivRemoteMessage::Get, quint32(i), "/tarn/", "text").encodeFrame();
+        greedy.socket().write(pipeline);
+
+        // The server reads its requests only while it can send their answers.
+        JivRemoteQObject<QObject> other(QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(_server->serverPort()));
+        qint64 held = -1;
+        for (int settled = 0; settled < 3;) {
+            QTest::qWait(100);
+            const qint64 reads = _host->target.textReads() - before;
+            settled = reads == held ? settled + 1 : 0;
+            held = reads;
+            QCOMPARE(other.property("count").toInt(), 7);
+        }
+        QVERIFY2(held < requests / 4, qPrintable(QString::number(held)));
+
+        // Once it reads, every answer arrives, in order.
+        greedy.socket().setReadBufferSize(0);
+        for (int i = 1; i <= requests; ++i) {
+            const JivRemoteMessage reply = greedy.receive();
+            QCOMPARE(reply.id, quint32(i));
+            QCOMPARE(reply.values.value(0).toString().size(), 32 * 1024);
+        }
+        QCOMPARE(_host->target.textReads() - before, requests);
+    }
+
+    void fileLargerThanTheSendQueueIsReadWhole()
+    {
+        QByteArray bytes(10 * 1024 * 1024, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 / 3);
+        writeFile(_dir.path() + "/reports/large.txt", bytes);
+        RemoteTestClient client(_server->serverPort());
+        client.send(RemoteTestClient::message(JivRemoteMessage::Subscribe, 0, "/tarn/", "observation(JivVariant)"));
+        QCOMPARE(client.ask(JivRemoteMessage::FileExists, "/data/reports/large.txt").number, 1);
+        client.send(RemoteTestClient::message(JivRemoteMessage::ReadFile, 1, "/data/reports/large.txt"));
+        // Signals sent while the file goes out (the client reads nothing yet) follow it
+        // and never break into it.
+        client.socket().setReadBufferSize(4096);
+        QTest::qWait(100);
+        for (int i = 0; i < 3; ++i)
+            emit _host->target.observation(JivVariant(i));
+        client.socket().setReadBufferSize(0);
+        int signalsReceived = 0;
+        JivRemoteMessage read;
+        while (signalsReceived < 3 || read.kind == JivRemoteMessage::Invalid) {
+            const JivRemoteMessage message = client.receive();
+            QVERIFY(message.kind == JivRemoteMessage::Signal || message.kind == JivRemoteMessage::Reply);
+            if (message.kind == JivRemoteMessage::Signal)
+                ++signalsReceived;
+            else
+                read = message;
+        }
+        QCOMPARE(read.id, 1u);
+        QVERIFY(read.bytes == bytes);
+    }
+
+    void refusedRequestsAreLoggedOnceEscaped()
+    {
+        Jiv::LogCapture log;
+        {
+            RemoteTestClient client(_server->serverPort());
+            client.send(RemoteTestClient::message(JivRemoteMessage::Get, 0, "/tarn/", "none\nJiv: forged line\r\x1b[2K"));
+            for (int i = 0; i < 2000; ++i)
+                client.send(RemoteTestClient::message(JivRemoteMessage::Subscribe, 0, "/tarn/", "unknown" + QByteArray::number(i) + "()"));
+            QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "count").kind, JivRemoteMessage::Reply);
+            QCOMPARE(log.count("Jiv", QtWarningMsg), 1);
+            const QString first = log.records().value(0).text;
+            QVERIFY2(first.contains(QLatin1String("none\\nJiv: forged line\\r\\x1b[2K")), qPrintable(first));
+        }
+        QTRY_COMPARE(_server->connectionCount(), 0);
+        QTRY_COMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("2001 requests that were refused")), 1);
+        for (const Jiv::LogRecord& record : log.records())
+            QVERIFY2(!record.text.contains(QLatin1Char('\n')) && !record.text.contains(QLatin1Char('\r')), qPrintable(record.text));
     }
 
     void portInUseIsAClearError()
@@ -215,6 +390,20 @@ private slots:
     }
 
 private:
+    void startServer(int frameTimeout, int idleTimeout)
+    {
+        _server = std::make_unique<JivRemoteServer>();
+        _server->setTimeouts(frameTimeout, idleTimeout);
+        _server->serveObject("/tarn/", &_host->target);
+        _server->serveFolder("/data/reports/", _dir.path() + "/reports");
+        _server->setReadFilter("/tarn/", [](const QByteArray& name, const QVariant& value) {
+            return name == "secret" ? QVariant(QStringLiteral("masked")) : value;
+        });
+        _server->setDroppableSignals({"image(JivVariant)"});
+        _server->setSendQueueBytes(4 * 1024 * 1024);
+        _server->listen(QHostAddress(QHostAddress::LocalHost), 0);
+    }
+
     QTemporaryDir _dir;
     std::unique_ptr<RemoteTestHost> _host;
     std::unique_ptr<JivRemoteServer> _server;

@@ -49,6 +49,20 @@ private slots:
         }
     }
 
+    void aHeadAndItsBytesAreTheWholeFrame()
+    {
+        JivRemoteMessage reply;
+        reply.kind = JivRemoteMessage::Reply;
+        reply.id = 12;
+        reply.text = QStringLiteral("index.txt");
+        reply.bytes = QByteArray("2026-12-27\t17\n", 14);
+        QCOMPARE(reply.encodeFrameHead(reply.bytes.size()) + reply.bytes, reply.encodeFrame());
+        JivRemoteMessage empty = reply;
+        empty.bytes.clear();
+        QCOMPARE(reply.encodeFrameHead(0), empty.encodeFrame());
+        QVERIFY_THROWS_EXCEPTION(JivException, reply.encodeFrameHead(qint64(1) << 32));
+    }
+
     void badFramesFailTheReader_data()
     {
         QTest::addColumn<QByteArray>("frame");
