@@ -3,6 +3,7 @@
 #include "base/database/tarndatabasebacklog.h"
 #include "platform/core/jivlog.h"
 #include "platform/database/jivdatabaseuri.h"
+#include "platform/database/jivpostgresarray.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,6 +28,70 @@ QString shortened(const QByteArray& statement)
 {
     const QString text = QString::fromUtf8(statement);
     return text.size() <= 100 ? text : text.left(97) + QLatin1String("...");
+}
+
+using Owners = QList<std::pair<qsizetype, qsizetype>>;
+
+// The rows of consecutive defect batches of one product as one insert per table: the
+// same rows, per table in the same order, for a fraction of the statements. Null when
+// they cannot be joined.
+JivPostgresConnection::Unit joinedBatches(const QList<TarnDatabaseWork>& work, const Owners& owners, qsizetype first,
+                                          qsizetype end)
+{
+    using Statement = JivPostgresConnection::Statement;
+    QList<QList<const Statement*>> byName;
+    for (qsizetype i = first; i < end; ++i) {
+        for (const Statement& statement : work.at(owners.at(i).first).parts.at(owners.at(i).second).unit) {
+            if (statement.name.isEmpty() || !statement.binary || statement.values.isEmpty())
+                return {};
+            auto same = std::find_if(byName.begin(), byName.end(),
+                                     [&](const QList<const Statement*>& list) { return list.first()->name == statement.name; });
+            if (same == byName.end())
+                byName.append({&statement});
+            else
+                same->append(&statement);
+        }
+    }
+    JivPostgresConnection::Unit joined;
+    for (const QList<const Statement*>& statements : std::as_const(byName)) {
+        // The first value is the product's start time, the same in all; the others are
+        // the columns.
+        Statement statement{statements.first()->text, {statements.first()->values.first()}, true, statements.first()->name};
+        for (qsizetype v = 1; v < statements.first()->values.size(); ++v) {
+            QList<QByteArray> column;
+            for (const Statement* part : statements)
+                column.append(part->values.value(v));
+            statement.values.append(JivPostgresArray::concatenated(column));
+            if (statement.values.last().isNull())
+                return {};
+        }
+        joined.append(statement);
+    }
+    return joined;
+}
+
+// The parts as one transaction.
+JivPostgresConnection::Unit oneTransaction(const QList<TarnDatabaseWork>& work, const Owners& owners)
+{
+    JivPostgresConnection::Unit whole;
+    for (qsizetype i = 0; i < owners.size();) {
+        const TarnDatabaseWork& piece = work.at(owners.at(i).first);
+        qsizetype end = i + 1;
+        while (piece.kind == TarnDatabaseWork::DefectBatch && end < owners.size()
+               && work.at(owners.at(end).first).kind == TarnDatabaseWork::DefectBatch
+               && work.at(owners.at(end).first).key == piece.key)
+            ++end;
+        const JivPostgresConnection::Unit joined = end - i > 1 ? joinedBatches(work, owners, i, end)
+                                                               : JivPostgresConnection::Unit();
+        if (!joined.isEmpty()) {
+            whole += joined;
+        } else {
+            for (qsizetype k = i; k < end; ++k)
+                whole += work.at(owners.at(k).first).parts.at(owners.at(k).second).unit;
+        }
+        i = end;
+    }
+    return whole;
 }
 
 } // namespace
@@ -211,7 +276,7 @@ QList<TarnDatabaseWork> TarnDatabaseSender::send(QList<TarnDatabaseWork> work)
         return work;
     }
     QList<JivPostgresConnection::Unit> units;
-    QList<std::pair<qsizetype, qsizetype>> owners;
+    Owners owners;
     for (qsizetype w = 0; w < work.size(); ++w) {
         for (qsizetype p = 0; p < work.at(w).parts.size(); ++p) {
             if (!work.at(w).parts.at(p).done) {
@@ -222,12 +287,11 @@ QList<TarnDatabaseWork> TarnDatabaseSender::send(QList<TarnDatabaseWork> work)
     }
     if (units.size() > 1) {
         // All in one transaction first: the server answers a round with one message
-        // instead of one per part. Only when a statement fails does the round go again
-        // part by part (nothing of it was kept), so that one bad part spoils no other.
-        JivPostgresConnection::Unit whole;
-        for (const JivPostgresConnection::Unit& unit : std::as_const(units))
-            whole += unit;
-        const JivPostgresConnection::Result result = _session.run({whole}, statementTimeoutMs.load()).value(0);
+        // instead of one per part, and the batches of a product go as one insert per
+        // table. Only when a statement fails does the round go again part by part
+        // (nothing of it was kept), so that one bad part spoils no other.
+        const JivPostgresConnection::Result result =
+            _session.run({oneTransaction(work, owners)}, statementTimeoutMs.load()).value(0);
         if (result.outcome == JivPostgresConnection::Done) {
             for (const auto& [w, p] : std::as_const(owners))
                 work[w].parts[p].done = true;

@@ -5,7 +5,8 @@
  *
  * Concept: one drain() runs while work waits. Each round takes the oldest work (up to a
  * product start, whose outcome decides what follows) and sends all of it in one round
- * trip as one transaction. When a statement of it fails, nothing of the round was kept
+ * trip as one transaction, the defect batches of a product that follow one another
+ * joined into one insert per table. When a statement of it fails, nothing of the round was kept
  * and it goes again in one round trip with each part its own transaction, so that only
  * the failing part is lost. A session that cannot be opened, breaks or overruns
  * its time-out leaves the work queued; the drain waits (from 0.2 s, doubling to 2 s) and

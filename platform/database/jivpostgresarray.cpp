@@ -16,6 +16,11 @@ void put(char* to, T value)
     qToBigEndian(value, to);
 }
 
+qint32 get(const QByteArray& from, int at)
+{
+    return qFromBigEndian<qint32>(from.constData() + at);
+}
+
 } // namespace
 
 JivPostgresArray::JivPostgresArray(ElementType type)
@@ -87,6 +92,43 @@ QByteArray JivPostgresArray::data() const
     }
     bytes += _elements;
     return bytes;
+}
+
+QByteArray JivPostgresArray::concatenated(const QList<QByteArray>& arrays)
+{
+    qint32 type = -1;
+    qint32 size = 0;
+    qint32 hasNull = 0;
+    qsizetype bytes = 0;
+    for (const QByteArray& array : arrays) {
+        if (array.size() < 12 || (type >= 0 && get(array, 8) != type))
+            return QByteArray();
+        type = get(array, 8);
+        const qint32 dimensions = get(array, 0);
+        if (dimensions == 0)
+            continue;
+        if (dimensions != 1 || array.size() < 20 || get(array, 16) != 1)
+            return QByteArray();
+        size += get(array, 12);
+        hasNull |= get(array, 4);
+        bytes += array.size() - 20;
+    }
+    if (type < 0)
+        return QByteArray();
+    QByteArray joined(size ? 20 : 12, Qt::Uninitialized);
+    joined.reserve(joined.size() + bytes);
+    char* at = joined.data();
+    put<qint32>(at, size ? 1 : 0);
+    put<qint32>(at + 4, hasNull);
+    put<qint32>(at + 8, type);
+    if (size) {
+        put<qint32>(at + 12, size);
+        put<qint32>(at + 16, 1);
+    }
+    for (const QByteArray& array : arrays)
+        if (get(array, 0) == 1)
+            joined.append(array.constData() + 20, array.size() - 20);
+    return joined;
 }
 
 QByteArray JivPostgresArray::value(int value)

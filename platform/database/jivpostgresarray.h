@@ -13,7 +13,8 @@
  * PostgreSQL 10). Any element may be NULL. data() gives the parameter value.
  *
  * The static value() functions give a single value of the same types in binary form,
- * for the scalar parameters of such statements.
+ * for the scalar parameters of such statements; concatenated() joins parameter values of
+ * arrays of one type into one, so that the rows of several such statements can go as one.
  *
  * Thread safety: a plain value.
  */
@@ -23,6 +24,7 @@
 #include "platform/database/jivdatabaseglobal.h"
 
 #include <QByteArray>
+#include <QList>
 
 class JIVDATABASE_EXPORT JivPostgresArray
 {
@@ -49,6 +51,9 @@ public:
     static QByteArray value(int value);
     static QByteArray value(double value);
     static QByteArray timestampValue(qint64 msecsSinceEpoch);
+    // The elements of the arrays one after the other; a null QByteArray when one of them
+    // is not a one-dimensional array of the first one's element type.
+    static QByteArray concatenated(const QList<QByteArray>& arrays);
 
 private:
     void appendElement(const char* bytes, int length);

@@ -739,11 +739,18 @@ void TestTarnDatabaseWriter::storedRowsAreThoseOfTheLiteralStatements()
     writer->setSaveInterval(0);
     DatabaseTestGraph graph(writer);
     graph.start();
+    QVERIFY(writer->waitUntilStored(10000));
+    // The product's insert waits for the test's lock until everything after it is
+    // queued, so that the two batches go together, joined into one insert per table.
+    QSqlQuery lock(QSqlDatabase::database(_reader));
+    QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+    QVERIFY(lock.exec(QStringLiteral("LOCK TABLE product IN SHARE MODE")));
     QList<JivVariant> objects;
     for (const TarnImageObservation& defect : std::as_const(defects))
         objects.append(variant(defect));
     objects.append(variant(product));
     graph.product(firstProduct, objects);
+    QVERIFY(lock.exec(QStringLiteral("COMMIT")));
     graph.stop();
     QVERIFY2(graph.errors().isEmpty(), qPrintable(graph.errors().join('\n')));
 

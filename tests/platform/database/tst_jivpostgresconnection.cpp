@@ -112,6 +112,16 @@ void TestJivPostgresConnection::binaryArrays()
 
     JivPostgresArray empty(JivPostgresArray::Int4);
     QCOMPARE(elementTexts(run({{unnested("int4", empty)}})), QStringList());
+
+    // Joined: the elements in order, NULL kept, empty arrays passed over; arrays of
+    // another element type are not joined.
+    JivPostgresArray more(JivPostgresArray::Int4);
+    more.append(42);
+    const QByteArray joined = JivPostgresArray::concatenated({ints.data(), empty.data(), more.data()});
+    QCOMPARE(elementTexts(run({{Statement{"SELECT v::text FROM unnest(?::int4[]) WITH ORDINALITY AS u(v, n) ORDER BY n",
+                                          {joined}, true}}})),
+             QStringList({"-2147483648", "NULL", "0", "2147483647", "42"}));
+    QVERIFY(JivPostgresArray::concatenated({ints.data(), doubles.data()}).isNull());
 }
 
 void TestJivPostgresConnection::binaryValues()
