@@ -1,18 +1,16 @@
-// Defects stored per second (items_per_second) in the result database, for products of
-// 100 and 2000 defects, each defect with three measurements and one class:
-//   BM_DatabaseWriter  the database writer in a graph: a product row, the defects in its
-//                      batches (per 11 defects one insert per table, the columns bound
-//                      as binary arrays, prepared once), the closing update; queued and
-//                      sent by its database thread, all work that waits in one round
-//                      trip; a product is timed until stored
-//   BM_CopySameRows    the reference: the same rows with COPY through libpq, one product
-//                      insert, one COPY per table, the text of every row formatted in the
-//                      loop
-// After the runs the program prints the writer's rate as a share of COPY's for each
-// product size (goal: at least 80 %). The server is a local PostgreSQL 15 with durability
-// off (a test server), so the figures compare the two ways of sending rather than
-// measure a disk.
-#include "bench/support/runtimes.h"
+// The database writer's rate against a COPY of the same rows, for products of 100 and
+// 2000 defects, each defect with three measurements and one class. Each iteration stores
+// one product both ways, one after the other, so that both see the same machine:
+//   the writer   in a graph: a product row, the defects in its batches (the columns of
+//                each table bound as binary arrays, prepared once, the batches of a round
+//                trip joined), the closing update; queued and sent by its database
+//                thread; a product is timed until stored (the benchmark's time and
+//                items_per_second)
+//   COPY         the reference: one product insert, one COPY per table with the text of
+//                every row formatted in the loop, the closing update (copy_defects_per_s)
+// share_of_copy is the writer's rate as a share of COPY's (goal: at least 0.8). The
+// server is a local PostgreSQL 15 with durability off (a test server), so the figures
+// compare the two ways of sending rather than measure a disk.
 #include "tests/base/database/databasetestgraph.h"
 #include "tests/support/postgrestestserver.h"
 #include "base/database/tarndatabasewriter.h"
@@ -22,10 +20,9 @@
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -110,41 +107,6 @@ PGconn* connectToEmptyTables(benchmark::State& state)
     return connection;
 }
 
-void BM_DatabaseWriter(benchmark::State& state)
-{
-    PGconn* admin = connectToEmptyTables(state);
-    if (!admin)
-        return;
-    const int defects = int(state.range(0));
-    auto* writer = new TarnDatabaseWriter;
-    writer->setDatabaseUri(server()->uri(databaseName));
-    writer->setSaveInterval(0);
-    DatabaseTestGraph graph(writer);
-    graph.start();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const Tarn::ProductId id = nextProduct();
-        QList<JivVariant> objects;
-        objects.reserve(defects + 1);
-        for (int i = 0; i < defects; ++i)
-            objects.append(JivVariant::fromValue(makeDefect(id, i), Tarn::ImageObservation));
-        TarnProductObservation product(id);
-        product.setEndTime(Tarn::toDateTime(id).addSecs(60));
-        product.setProductCode(QStringLiteral("BENCH"));
-        objects.append(JivVariant::fromValue(product, Tarn::ProductObservation));
-        state.ResumeTiming();
-        graph.product(id, objects);
-        // The writer sends from its database thread: a product counts once it is stored.
-        if (!writer->waitUntilStored(60000)) {
-            state.SkipWithError("the writer did not store the product");
-            break;
-        }
-    }
-    graph.stop();
-    state.SetItemsProcessed(state.iterations() * defects);
-    PQfinish(admin);
-}
-
 // The rows of one COPY in text form, sent in one piece.
 bool copyRows(PGconn* connection, const char* statement, const QByteArray& rows)
 {
@@ -168,74 +130,105 @@ QByteArray timeText(const QDateTime& time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
 }
 
-void BM_CopySameRows(benchmark::State& state)
+// One product stored by COPY, its rows formatted here; false with the server's message.
+bool copyProduct(PGconn* connection, Tarn::ProductId id, const QList<TarnImageObservation>& observations)
+{
+    const QByteArray key = timeText(Tarn::toDateTime(id));
+    PQclear(PQexec(connection, ("INSERT INTO product (start_time) VALUES ('" + key + "')").constData()));
+    QByteArray defectRows, measurementRows, classRows;
+    for (const TarnImageObservation& defect : observations) {
+        const QByteArray index = QByteArray::number(defect.index());
+        defectRows += key + '\t' + index + '\t' + timeText(defect.time()) + '\t' + QByteArray::number(defect.source())
+                      + '\t' + QByteArray::number(defect.mmX(), 'g', 17) + '\t' + QByteArray::number(defect.mmY(), 'g', 17)
+                      + '\t' + QByteArray::number(defect.mmWidth(), 'g', 17) + '\t'
+                      + QByteArray::number(defect.mmLength(), 'g', 17) + '\n';
+        for (int role : {int(Tarn::LaneIndexRole), int(Tarn::DefectContrastRole), int(Tarn::DefectAreaRole)}) {
+            const JivVariant value = defect.data(role);
+            const QByteArray text = value.type() == JivVariant::Int ? QByteArray::number(value.value<int>())
+                                                                     : QByteArray::number(value.value<double>(), 'f', 4);
+            measurementRows += key + '\t' + index + '\t' + text + '\t' + QByteArray::number(role) + '\n';
+        }
+        classRows += key + '\t' + index + '\t'
+                     + QByteArray::number(defect.data(Tarn::ClassificationRole).value<JivMatrix<int>>().at(0, 0)) + '\n';
+    }
+    const bool copied =
+        copyRows(connection, "COPY defect (product_id, index, detect_time, source, x, y, width, length) FROM STDIN",
+                 defectRows)
+        && copyRows(connection, "COPY defect_measurement (product_id, defect_index, value, measurement_info_id) FROM STDIN",
+                    measurementRows)
+        && copyRows(connection, "COPY defect_class_defect (product_id, defect_index, defect_class_id) FROM STDIN", classRows);
+    PQclear(PQexec(connection, ("UPDATE product SET stop_time = start_time, code = 'BENCH' WHERE start_time = '" + key
+                                + "'").constData()));
+    return copied;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration stores one product by the writer and one by COPY, one after the other,
+// so that both see the same machine; the time is the writer's.
+void BM_WriterAgainstCopy(benchmark::State& state)
 {
     PGconn* connection = connectToEmptyTables(state);
     if (!connection)
         return;
     const int defects = int(state.range(0));
+    auto* writer = new TarnDatabaseWriter;
+    writer->setDatabaseUri(server()->uri(databaseName));
+    writer->setSaveInterval(0);
+    DatabaseTestGraph graph(writer);
+    graph.start();
+    double writerSeconds = 0;
+    double copySeconds = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const Tarn::ProductId id = nextProduct();
         QList<TarnImageObservation> observations;
+        QList<JivVariant> objects;
         observations.reserve(defects);
-        for (int i = 0; i < defects; ++i)
+        objects.reserve(defects + 1);
+        for (int i = 0; i < defects; ++i) {
             observations.append(makeDefect(id, i));
-        state.ResumeTiming();
-
-        const QByteArray key = timeText(Tarn::toDateTime(id));
-        PQclear(PQexec(connection, ("INSERT INTO product (start_time) VALUES ('" + key + "')").constData()));
-        QByteArray defectRows, measurementRows, classRows;
-        for (const TarnImageObservation& defect : std::as_const(observations)) {
-            const QByteArray index = QByteArray::number(defect.index());
-            defectRows += key + '\t' + index + '\t' + timeText(defect.time()) + '\t' + QByteArray::number(defect.source())
-                          + '\t' + QByteArray::number(defect.mmX(), 'g', 17) + '\t'
-                          + QByteArray::number(defect.mmY(), 'g', 17) + '\t' + QByteArray::number(defect.mmWidth(), 'g', 17)
-                          + '\t' + QByteArray::number(defect.mmLength(), 'g', 17) + '\n';
-            for (int role : {int(Tarn::LaneIndexRole), int(Tarn::DefectContrastRole), int(Tarn::DefectAreaRole)}) {
-                const JivVariant value = defect.data(role);
-                const QByteArray text = value.type() == JivVariant::Int ? QByteArray::number(value.value<int>())
-                                                                         : QByteArray::number(value.value<double>(), 'f', 4);
-                measurementRows += key + '\t' + index + '\t' + text + '\t' + QByteArray::number(role) + '\n';
-            }
-            classRows += key + '\t' + index + '\t'
-                         + QByteArray::number(defect.data(Tarn::ClassificationRole).value<JivMatrix<int>>().at(0, 0)) + '\n';
+            objects.append(JivVariant::fromValue(observations.last(), Tarn::ImageObservation));
         }
-        if (!copyRows(connection, "COPY defect (product_id, index, detect_time, source, x, y, width, length) FROM STDIN",
-                      defectRows)
-            || !copyRows(connection,
-                         "COPY defect_measurement (product_id, defect_index, value, measurement_info_id) FROM STDIN",
-                         measurementRows)
-            || !copyRows(connection, "COPY defect_class_defect (product_id, defect_index, defect_class_id) FROM STDIN",
-                         classRows)) {
+        TarnProductObservation product(id);
+        product.setEndTime(Tarn::toDateTime(id).addSecs(60));
+        product.setProductCode(QStringLiteral("BENCH"));
+        objects.append(JivVariant::fromValue(product, Tarn::ProductObservation));
+
+        auto start = std::chrono::steady_clock::now();
+        graph.product(id, objects);
+        // The writer sends from its database thread: a product counts once it is stored.
+        if (!writer->waitUntilStored(60000)) {
+            state.SkipWithError("the writer did not store the product");
+            break;
+        }
+        const double byWriter = secondsSince(start);
+        writerSeconds += byWriter;
+        state.SetIterationTime(byWriter);
+
+        // The same rows again under the next product id.
+        const Tarn::ProductId copyId = nextProduct();
+        for (TarnImageObservation& observation : observations)
+            observation.setProductId(copyId);
+        start = std::chrono::steady_clock::now();
+        if (!copyProduct(connection, copyId, observations)) {
             state.SkipWithError(PQerrorMessage(connection));
             break;
         }
-        PQclear(PQexec(connection, ("UPDATE product SET stop_time = start_time, code = 'BENCH' WHERE start_time = '"
-                                    + key + "'").constData()));
+        copySeconds += secondsSince(start);
     }
+    graph.stop();
     state.SetItemsProcessed(state.iterations() * defects);
+    if (writerSeconds > 0 && copySeconds > 0) {
+        state.counters["copy_defects_per_s"] = double(state.iterations()) * defects / copySeconds;
+        // The goal: at least 0.8.
+        state.counters["share_of_copy"] = copySeconds / writerSeconds;
+    }
     PQfinish(connection);
 }
 
 } // namespace
 
-BENCHMARK(BM_DatabaseWriter)->Arg(100)->Arg(2000)->UseRealTime();
-BENCHMARK(BM_CopySameRows)->Arg(100)->Arg(2000)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RunTimes times;
-    benchmark::RunSpecifiedBenchmarks(&times);
-    for (int defects : {100, 2000}) {
-        const double writer = times.seconds("BM_DatabaseWriter/" + std::to_string(defects) + "/real_time");
-        const double copy = times.seconds("BM_CopySameRows/" + std::to_string(defects) + "/real_time");
-        if (writer > 0 && copy > 0)
-            std::printf("products of %d defects: the writer at %.0f %% of COPY's rate (goal 80 %%)\n", defects,
-                        100.0 * copy / writer);
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK(BM_WriterAgainstCopy)->Arg(100)->Arg(2000)->UseManualTime();
