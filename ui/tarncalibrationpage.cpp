@@ -417,7 +417,8 @@ void TarnCalibrationPage::updateCameraSettings()
                           _pEngine->property("maximumSpeed"),   _pEngine->property("freeRun"),
                           _pEngine->property("edgeSafetyMargin"), pixelSize};
     }
+    // Only shown: the ceiling is applied to the engine when the operator changes the
+    // calibration, never because a page was opened.
     updateCalibrationPageValues();
-    updateExposureMaximum();
     _initialValues = _calibrationValues;
 }

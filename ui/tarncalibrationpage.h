@@ -6,7 +6,8 @@
  * these the page derives the engine's camera timing (free-run exposure period or encoder
  * trigger rate), the exposure ceiling, the edge safety margin in pixels and the engine's
  * pixel size, and writes them by property name as soon as a dialog is accepted. Reset
- * writes back the engine's own values found when the page was built.
+ * writes back the engine's own values found when the page was built. Building the page
+ * and reading the engine write nothing.
  *
  * Every rescaling starts from what the engine has (its pixel size, period, rate), never
  * from a value the page only shows, so positions along the web stay right. Inputs that

@@ -12,6 +12,8 @@
 
 namespace {
 
+const char* const limitNames[] = {"leftEdgeMin", "leftEdgeMax", "rightEdgeMin", "rightEdgeMax"};
+
 // A vertical line at column x over the whole image at any zoom.
 QLine column(int x, int imageHeight)
 {
@@ -95,35 +97,64 @@ int TarnEdgesPage::mapFromLaneView(double coordinate)
     return _lanes.fromLane(coordinate);
 }
 
-// The right limits are distances from the right image border.
+// The right limits are distances from the right image border. A maximum below 0 asks the
+// engine for a share of its next frame's width: until that frame the range is unknown, and
+// lanes made from it (or from a missing width) would write zeros the moment they are sent.
 void TarnEdgesPage::readEdgeTrackerLimits()
 {
+    _engineLimits.reset();
     if (!_pEngine)
         return;
-    _bLimitsUnread = _iImageWidth <= 0;
+    Limits read{};
+    bool known = _iImageWidth > 0;
+    for (std::size_t i = 0; i < read.size() && known; ++i) {
+        const QVariant value = _pEngine->property(limitNames[i]);
+        known = value.isValid() && value.canConvert<int>();
+        read[i] = value.toInt();
+    }
+    known = known && read[1] >= 0 && read[3] >= 0;
     const double width = _iImageWidth;
-    const QList<double> coordinates{_pEngine->property("leftEdgeMin").toDouble(),
-                                    _pEngine->property("leftEdgeMax").toDouble(),
-                                    width - _pEngine->property("rightEdgeMax").toDouble(),
-                                    width - _pEngine->property("rightEdgeMin").toDouble()};
+    const QList<double> coordinates = known ? QList<double>{double(read[0]), double(read[1]), width - read[3],
+                                                            width - read[2]}
+                                            : QList<double>();
     _ui->_pLanesFrame->setLaneCoordinates(coordinates);
-    updateLaneOverlays(coordinates, true);
+    if (!known) {
+        _leftSearchRect.setRect(QRect());
+        _rightSearchRect.setRect(QRect());
+    }
+    updateLaneOverlays(coordinates, false);
+    if (known)
+        _engineLimits = searchLimits(_iImageWidth);
+}
+
+TarnEdgesPage::Limits TarnEdgesPage::searchLimits(int width) const
+{
+    const auto clamped = [width](int value) { return qMax(0, qMin(value, width)); };
+    const QRect left = _leftSearchRect.rect();
+    const QRect right = _rightSearchRect.rect();
+    return {clamped(left.x()), clamped(left.x() + left.width()), clamped(width - (right.x() + right.width())),
+            clamped(width - right.x())};
 }
 
 void TarnEdgesPage::updateEdgeTrackerValues()
 {
     if (!_pEngine)
         return;
+    // Showing what the engine holds is no operator toggle: the buttons stay silent.
     _bLeftTracked = _pEngine->property("leftEdgeTracked").toBool();
     _bRightTracked = _pEngine->property("rightEdgeTracked").toBool();
-    changeLeftTrackerDisplay();
-    changeRightTrackerDisplay();
+    {
+        const QSignalBlocker left(_ui->_pbtnTrackLeftEdge);
+        const QSignalBlocker right(_ui->_pbtnTrackRightEdge);
+        changeLeftTrackerDisplay();
+        changeRightTrackerDisplay();
+    }
     QPushButton* brightness = _pEngine->property("productBrightness").toInt() == 0 ? _ui->_pbtnProductIsBrighter
                                                                                     : _ui->_pbtnProductIsDarker;
     const bool blocked = brightness->blockSignals(true);
     brightness->setChecked(true);
     brightness->blockSignals(blocked);
-    setSafetyMargin(_pEngine->property("edgeSafetyMargin").toInt());
+    showSafetyMargin(_pEngine->property("edgeSafetyMargin").toInt());
 }
 
 void TarnEdgesPage::productBrightnessChanged()
@@ -164,18 +195,23 @@ void TarnEdgesPage::updateLaneOverlays(QList<double> coordinates)
     updateLaneOverlays(coordinates, true);
 }
 
+// Only the limits a lane move has changed are written: the others stay as the engine has
+// them, a value outside the image included.
 void TarnEdgesPage::emitEdgeTrackerLimits()
 {
-    // Limits against a width of 0 or -1 would all be 0: the first live image brings the width.
-    if (!_pEngine || _iImageWidth <= 0 || _bLimitsUnread)
+    writeChangedLimits(_iImageWidth);
+}
+
+void TarnEdgesPage::writeChangedLimits(int width)
+{
+    if (!_pEngine || !_engineLimits)
         return;
-    const auto clamped = [this](int value) { return qMax(0, qMin(value, _iImageWidth)); };
-    const QRect left = _leftSearchRect.rect();
-    const QRect right = _rightSearchRect.rect();
-    _pEngine->setProperty("leftEdgeMin", clamped(left.x()));
-    _pEngine->setProperty("leftEdgeMax", clamped(left.x() + left.width()));
-    _pEngine->setProperty("rightEdgeMin", clamped(_iImageWidth - (right.x() + right.width())));
-    _pEngine->setProperty("rightEdgeMax", clamped(_iImageWidth - right.x()));
+    const Limits limits = searchLimits(width);
+    for (std::size_t i = 0; i < limits.size(); ++i) {
+        if (limits[i] != (*_engineLimits)[i])
+            _pEngine->setProperty(limitNames[i], limits[i]);
+    }
+    _engineLimits = limits;
 }
 
 void TarnEdgesPage::showLeftEdge(bool show)
@@ -227,13 +263,18 @@ void TarnEdgesPage::setSafetyMargin()
 
 void TarnEdgesPage::setSafetyMargin(int value)
 {
+    showSafetyMargin(value);
+    if (_pEngine)
+        _pEngine->setProperty("edgeSafetyMargin", value);
+}
+
+void TarnEdgesPage::showSafetyMargin(int value)
+{
     _iSafetyMargin = value;
     _ui->_pbtnSafetyMargin->setText(
         tr("Ignored margin on edges: %1 (%2 px)")
             .arg(Tarn::lengthToString(value * _pixelSize.width(), Tarn::usesImperialUnits() ? 2 : 0))
             .arg(value));
-    if (_pEngine)
-        _pEngine->setProperty("edgeSafetyMargin", value);
 }
 
 void TarnEdgesPage::changeLeftTrackerDisplay()
@@ -252,10 +293,17 @@ void TarnEdgesPage::setImage(JivVariant observation)
 {
     if (!TarnLiveImage::take(observation, _currentObservation, _ui->_pImageDisplay))
         return;
+    const int shownWidth = _iImageWidth;
     if (TarnLiveImage::followSize(_currentObservation, &_iImageWidth, &_iImageHeight)) {
+        // A lane move still waiting was made against the old width.
+        if (_trackerTimer.isActive()) {
+            _trackerTimer.stop();
+            writeChangedLimits(shownWidth);
+        }
         updateEdgeTrackerValues();
-        if (_bLimitsUnread)
-            readEdgeTrackerLimits();
+        readEdgeTrackerLimits();
+    } else if (!_engineLimits) {
+        readEdgeTrackerLimits();
     }
     if (!_currentObservation.hasRoi() || _currentObservation.roiType() != TarnImageObservation::RectangleRoi)
         return;

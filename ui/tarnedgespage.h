@@ -4,12 +4,16 @@
  * image), the edges found (solid lines) and where the inspected area begins inside them
  * (dotted lines); the operator switches the tracking of each edge, tells whether the
  * product is brighter or darker than the background and sets the margin beside each
- * edge that is left out. Every change is written at once by property name; the search
- * limits 300 ms after the last lane move.
+ * edge that is left out. Every change the operator makes is written at once by property
+ * name; the search limits 300 ms after the last lane move.
  *
- * The limits are written only against a real image width: while the engine's frame size
- * is unknown (or the full-image request) the page waits for the first live image, reads
- * the limits again and writes then, so opening the page never wipes the search ranges.
+ * The page writes nothing by itself: reading the engine (at construction, when the live
+ * image changes size) only shows what the engine holds, and of the four search limits only
+ * those that a lane move has changed are written. The limits are shown, and can be moved,
+ * only against a known image width and known maxima: while the frame size is unknown (the
+ * full-image request, an unreadable property) or a maximum still stands for a share of the
+ * next frame's width (negative until the engine's first frame), the page leaves the lanes
+ * empty and reads again with every live image until both are known.
  *
  * The overlays are children of the page named "leftSearchRect", "rightSearchRect",
  * "leftLimitLine", "rightLimitLine", "leftEdgeLine" and "rightEdgeLine". Life cycle: made
@@ -28,6 +32,8 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <array>
+#include <optional>
 #include <QSizeF>
 #include <QTimer>
 
@@ -67,7 +73,15 @@ private slots:
     void saveImage();
 
 private:
+    // leftEdgeMin, leftEdgeMax, rightEdgeMin, rightEdgeMax, in the order they are written.
+    using Limits = std::array<int, 4>;
+
     void readEdgeTrackerLimits();
+    // The four limits the search rectangles stand for in an image of width columns, each
+    // clamped to [0, width].
+    Limits searchLimits(int width) const;
+    void writeChangedLimits(int width);
+    void showSafetyMargin(int value);
 
     Ui::EdgesPage* _ui;
     QPointer<QObject> _pEngine;
@@ -87,8 +101,9 @@ private:
     JivLineOverlay _rightEdgeLine;
     JivLineOverlay _leftLimitLine;
     JivLineOverlay _rightLimitLine;
-    // The limits were read against an unusable width: read them again with the first image.
-    bool _bLimitsUnread = false;
+    // The limits as the engine holds them in the page's own arithmetic (searchLimits() of
+    // the lanes read or last written); empty while they are unknown.
+    std::optional<Limits> _engineLimits;
 };
 
 #endif // TARNEDGESPAGE_H

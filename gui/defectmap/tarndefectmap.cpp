@@ -265,8 +265,11 @@ void TarnDefectMap::setLaneCoordinates(QList<double> laneCoordinates)
 {
     // Without a known width the editor holds the engine's lanes unlimited; writing them
     // back could only replace the engine's values with ones made from a missing width.
-    if (_hasWidth && _engine)
+    // The editor also reports when it is merely shown: only lanes the operator changed
+    // are written, so that a lane beyond the width stays as the engine has it.
+    if (_hasWidth && _engine && laneCoordinates != _shownLanes)
         _engine->setProperty("lanes", Jiv::collectionToVariants(laneCoordinates));
+    _shownLanes = laneCoordinates;
     _scene->setLaneCoordinates(laneCoordinates);
 }
 
@@ -283,6 +286,8 @@ void TarnDefectMap::updateLanesFromServer()
         }
     }
     _ui->_pLanesFrame->setLaneCoordinates(lanes);
+    // As the editor holds them (in order), which is what it announces when shown.
+    _shownLanes = _ui->_pLanesFrame->laneCoordinates();
     _scene->setLaneCoordinates(lanes);
 }
 

@@ -11,8 +11,8 @@
  * of the outputs changes, drops markers whose defects the model released, and exchanges
  * the lanes with the engine property "lanes" (millimetres across the web).
  *
- * Lanes are limited to the product width and written to the engine only while a product
- * of known width is shown: without one (before the first product, or a width that is not
+ * Lanes are limited to the product width for the view and written to the engine only when
+ * the operator changes them while a product of known width is shown: without one (before the first product, or a width that is not
  * a finite positive number) the engine's lanes are shown as they are and never replaced.
  *
  * Settings (organisation "Sarvik", application "Qualon"): "defectMapViewMode", read at
@@ -116,6 +116,8 @@ private:
     QPointer<QObject> _engine;
     // The shown product's width is known: lanes are limited to it and written back.
     bool _hasWidth = false;
+    // The lanes as read from the engine (limited to the width) or last written.
+    QList<double> _shownLanes;
 };
 
 #endif // TARNDEFECTMAP_H

@@ -217,6 +217,21 @@ private slots:
         QCOMPARE(_engine->property("pixelSize").toSizeF(), QSizeF(0.5, 0.5));
     }
 
+    // An exposure longer than the line period at the maximum speed is the engine's to
+    // keep until the operator calibrates: opening the page lowers nothing.
+    void openingThePageWritesNothing()
+    {
+        Camera camera;
+        camera.cameraType = 1;
+        camera.exposureTime = 5000; // the ceiling at 180 m/min and 0.5 mm is 167 us
+        presetCamera(camera);
+        TarnCalibrationPage page;
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::qWait(2100);
+        QCOMPARE(_engine->writes(), Writes());
+    }
+
     void maximumSpeedDialogRefusesZero()
     {
         Camera camera;

@@ -1,6 +1,6 @@
-// The edges page against the harness engine: the search limits read into four lanes and
-// written back 300 ms after the last change (clamped to the image, never against an
-// unknown width), the tracker switches, the product brightness, the margin dialog and
+// The edges page against the harness engine: the search limits read into four lanes (only
+// against a known width and known maxima) and those the operator moved written 300 ms after
+// the last change, nothing written by the page itself; the tracker switches, the product brightness, the margin dialog and
 // the lines drawn from the live image's inspected area.
 #include "gui/tarnapplication.h"
 #include "gui/tarnlanesframe.h"
@@ -21,6 +21,8 @@
 namespace {
 
 using Writes = QList<HarnessEngine::PropertyWrite>;
+
+const char* const limitNames[] = {"leftEdgeMin", "leftEdgeMax", "rightEdgeMin", "rightEdgeMax"};
 
 struct Limits
 {
@@ -55,39 +57,70 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::Ireland));
     }
 
-    void limitsBecomeLanesAndAreWrittenBackClamped()
-    {
-        presetLimits({-5, 200, -10, 250});
-        TarnEdgesPage page;
-        QCOMPARE(lanes(page)->laneCoordinates(), (QList<double>{-5, 200, 750, 1010}));
-        QCOMPARE(overlay<JivRectangleOverlay>(page, "leftSearchRect")->rect(), QRect(-5, -50000, 205, 100500));
-        QVERIFY(_engine->writes().isEmpty());
-        // The values in range are written back unchanged (no change to log), the others clamped.
-        QTRY_COMPARE(_engine->writes(), (Writes{{"leftEdgeMin", 0}, {"rightEdgeMin", 0}}));
-        QCOMPARE(limits(), (QList<int>{0, 200, 0, 250}));
-    }
-
-    // The full-image request (width -1) or an unreadable frame is no width to clamp to:
-    // nothing is written until a live image tells the width.
-    void unknownWidthWaitsForTheFirstImage_data()
+    // Reading the engine is no operator change: made, shown, given live images of a new
+    // size, the page writes nothing, whatever it found; lanes only for limits it can place.
+    void pageWritesNothingByItself_data()
     {
         QTest::addColumn<QVariant>("frameRect");
-        QTest::newRow("full-image request") << QVariant(QRect(0, 0, -1, -1));
-        QTest::newRow("unreadable") << QVariant(QStringLiteral("none"));
+        QTest::addColumn<QVariantList>("engineLimits");
+        QTest::addColumn<QList<double>>("lanesBeforeImage");
+        QTest::addColumn<QList<double>>("lanesAfterImage");
+        const QVariant frame(QRect(0, 0, 1000, 500));
+        const QList<double> none;
+        QTest::newRow("limits in range") << frame << QVariantList{10, 200, 30, 250}
+                                         << QList<double>{10, 200, 750, 970} << QList<double>{10, 200, 550, 770};
+        QTest::newRow("limits outside the image")
+            << frame << QVariantList{-5, 200, -10, 250} << QList<double>{-5, 200, 750, 1010}
+            << QList<double>{-5, 200, 550, 810};
+        // The engine's maxima before its first frame: a share of a width not yet seen.
+        QTest::newRow("maxima not yet known") << frame << QVariantList{0, -1, 0, -1} << none << none;
+        QTest::newRow("full-image request") << QVariant(QRect(0, 0, -1, -1)) << QVariantList{10, 200, 30, 250}
+                                            << none << QList<double>{10, 200, 550, 770};
+        QTest::newRow("unreadable engine") << QVariant() << QVariantList{QVariant(), QVariant(), QVariant(), QVariant()}
+                                           << none << none;
     }
 
-    void unknownWidthWaitsForTheFirstImage()
+    void pageWritesNothingByItself()
     {
         QFETCH(QVariant, frameRect);
+        QFETCH(QVariantList, engineLimits);
         _engine->preset("frameRect", frameRect);
-        presetLimits({10, 200, -10, 250});
+        for (int i = 0; i < 4; ++i)
+            _engine->preset(limitNames[i], engineLimits.at(i));
+        if (!frameRect.isValid()) {
+            for (const char* name : {"leftEdgeTracked", "rightEdgeTracked", "productBrightness", "edgeSafetyMargin"})
+                _engine->preset(name, QVariant());
+        }
         TarnEdgesPage page;
+        page.resize(1000, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTEST(lanes(page)->laneCoordinates(), "lanesBeforeImage");
         QTest::qWait(450);
-        QVERIFY(_engine->writes().isEmpty());
+        _engine->emitImage(liveImage(50, 800));
+        QTEST(lanes(page)->laneCoordinates(), "lanesAfterImage");
+        page.hide();
+        page.show();
+        QTest::qWait(450);
+        QCOMPARE(_engine->writes(), Writes());
+    }
+
+    // The engine fixes its maxima with its first frame, before it sends that frame's image:
+    // the page reads them with the first image that finds them known.
+    void maximaAreReadOnceTheEngineHasThem()
+    {
+        presetLimits({0, -1, 0, -1});
+        TarnEdgesPage page;
         _engine->emitImage(liveImage(50, 1000));
-        QCOMPARE(lanes(page)->laneCoordinates(), (QList<double>{10, 200, 750, 1010}));
-        QTRY_COMPARE(_engine->writes(), (Writes{{"rightEdgeMin", 0}}));
-        QCOMPARE(limits(), (QList<int>{10, 200, 0, 250}));
+        QVERIFY(lanes(page)->laneCoordinates().isEmpty());
+        presetLimits({0, 300, 0, 300});
+        _engine->emitImage(liveImage(50, 1000));
+        QCOMPARE(lanes(page)->laneCoordinates(), (QList<double>{0, 300, 700, 1000}));
+        // A move of one lane writes that limit only.
+        emit lanes(page)->laneCoordinatesChanged({0, 310, 700, 1000});
+        QTRY_COMPARE(_engine->writes(), (Writes{{"leftEdgeMax", 310}}));
+        QTest::qWait(400);
+        QCOMPARE(_engine->writes().size(), 1);
     }
 
     void lanesAreWrittenOnceAfterThePause()
@@ -118,10 +151,10 @@ private slots:
         TarnLanesFrame* frame = lanes(page);
         QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->lanePositions().at(1), frame->height() / 2));
         QVERIFY(left->isEnabled() && right->isEnabled());
-        QTRY_COMPARE(limits().at(1), 200);
         right->click();
         right->click();
         QTRY_COMPARE(limits().at(1), 202);
+        QCOMPARE(_engine->writesOf("leftEdgeMax").size(), _engine->writes().size());
     }
 
     void trackersBrightnessAndLines()
@@ -229,7 +262,7 @@ private:
     QList<int> limits() const
     {
         QList<int> values;
-        for (const char* name : {"leftEdgeMin", "leftEdgeMax", "rightEdgeMin", "rightEdgeMax"})
+        for (const char* name : limitNames)
             values.append(_engine->property(name).toInt());
         return values;
     }

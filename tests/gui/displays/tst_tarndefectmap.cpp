@@ -309,8 +309,8 @@ private slots:
         QCOMPARE(settings().value(QStringLiteral("defectMapViewMode")).toInt(), 1);
     }
 
-    // Lanes come limited to the product width; the engine gets them only when the editor
-    // announces its coordinates (an edit, or the editor being shown).
+    // Lanes come limited to the product width; the engine gets them only when the operator
+    // edits them, not when the editor is merely shown.
     void lanesAreExchangedWithTheEngine()
     {
         _engine->preset("lanes", QVariantList{-5, 120.5, QStringLiteral("no number"), 1e9});
@@ -326,14 +326,14 @@ private slots:
         QToolButton* lanes = _map->findChild<QToolButton*>(QStringLiteral("_pbtnLanes"));
         lanes->click();
         QVERIFY(_map->lanesFrame()->isVisible());
-        QCOMPARE(_engine->writesOf("lanes").size(), 1);
-        QCOMPARE(asDoubles(_engine->writesOf("lanes").last()), limited);
+        QVERIFY(_engine->writes().isEmpty());
         // An edit by the buttons under the editor.
         const int position = _map->lanesFrame()->lanePositions().at(2);
         QTest::mouseClick(_map->lanesFrame(), Qt::LeftButton, {}, QPoint(position, 10));
         QToolButton* right = _map->findChild<QToolButton*>(QStringLiteral("_pbtnRight"));
         QVERIFY(right->isEnabled());
         right->click();
+        QCOMPARE(_engine->writesOf("lanes").size(), 1);
         QCOMPARE(asDoubles(_engine->writesOf("lanes").last()), (QList<double>{0, 0, 121.5, 1000}));
         QVERIFY(!GuiScreenshot::save(_map.get(), QStringLiteral("defectmap-lanes")).isEmpty());
     }
