@@ -115,6 +115,10 @@ void JivMatrixBlockPool::recycle(uchar* data, qint64 bytes) noexcept
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (bytes <= s.limit) {
+            // Poisoned before it is in the store: once the lock is open another thread may
+            // take the piece and unpoison it, and a late poisoning would then fall on memory
+            // that thread already uses.
+            JIV_POOL_POISON(data, bytes);
             try {
                 evicted = evictFor(s, bytes);
                 s.pieces.push_back(Piece{data, bytes});
@@ -122,12 +126,11 @@ void JivMatrixBlockPool::recycle(uchar* data, qint64 bytes) noexcept
                 keep = true;
             } catch (...) {
                 // No room to note the piece: it is freed like one over the limit.
+                JIV_POOL_UNPOISON(data, bytes);
             }
         }
     }
-    if (keep)
-        JIV_POOL_POISON(data, bytes);
-    else
+    if (!keep)
         freeMemory(data);
     freePieces(evicted);
 }

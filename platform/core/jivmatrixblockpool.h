@@ -19,7 +19,9 @@
  * static objects may come back during exit). trim() frees what is kept.
  *
  * Thread safety: every function may be called from any thread; one mutex guards the
- * store and is never held while memory is zeroed or copied.
+ * store and is never held while memory is zeroed or copied. Under the address sanitizer
+ * kept memory is poisoned, and a piece is poisoned before it enters the store (under
+ * the mutex), so that no other thread can take it while the poisoning is still to come.
  */
 #ifndef JIVMATRIXBLOCKPOOL_H
 #define JIVMATRIXBLOCKPOOL_H

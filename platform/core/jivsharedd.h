@@ -12,6 +12,12 @@
  *
  * Thread safety: the count is atomic; handles in different threads may share one record.
  * The record's other state is not protected: handles detach before they write.
+ *
+ * Hand-over: a record that isShared() reports unshared may be written at once, in place,
+ * although another thread read it a moment ago: its release() (ordered) and the acquire
+ * load of isShared() and refCount() order every access made through the released handle
+ * before whatever the sole holder does next. A frame buffer that a camera reuses once the
+ * pipeline has let go of it relies on exactly this.
  */
 #ifndef JIVSHAREDD_H
 #define JIVSHAREDD_H
@@ -39,7 +45,7 @@ public:
         return false;
     }
     int refCount() const noexcept { return _count.loadAcquire(); }
-    bool isShared() const noexcept { return _count.loadRelaxed() != 1; }
+    bool isShared() const noexcept { return _count.loadAcquire() != 1; }
 
 private:
     mutable QAtomicInt _count;

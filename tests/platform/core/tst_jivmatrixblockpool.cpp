@@ -1,12 +1,15 @@
 // The pool of matrix memory: a block's memory goes to the next block of the same size
 // once nobody (no copy, no view) holds it, a zeroed matrix made from recycled memory is
-// zero, small blocks and other sizes are not served from it, and the bound is kept by
-// freeing what was given back longest ago.
+// zero, small blocks and other sizes are not served from it, the bound is kept by
+// freeing what was given back longest ago, and memory passes between threads cleanly.
 #include "platform/core/jivmatrix.h"
 #include "platform/core/jivmatrixblockpool.h"
 
 #include <QTest>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -116,6 +119,34 @@ private slots:
         QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
         { JivMatrix<uchar> e(rows, columns); }
         QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
+    }
+
+    // Threads that give back and take the same size at once: a piece one thread gives
+    // back is another's as soon as it is in the store, so under the address sanitizer it
+    // must be poisoned before, never after (a late poisoning lands on memory in use and
+    // is reported as a use after poison).
+    void piecesChangeThreadsWhileInUse()
+    {
+        constexpr int threadCount = 12;
+        constexpr int rounds = 400;
+        std::atomic<long> written{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&written, t] {
+                for (int i = 0; i < rounds; ++i) {
+                    JivMatrix<uchar> m(rows, columns, Jiv::Uninitialized);
+                    uchar* data = m.data();
+                    // Every page, so that a poisoned stretch anywhere is touched.
+                    for (qint64 at = 0; at < bytes; at += 4096)
+                        data[at] = uchar(t);
+                    written.fetch_add(1, std::memory_order_relaxed);
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(written.load(), long(threadCount) * rounds);
+        QVERIFY(JivMatrixBlockPool::reuseCount() > 0);
     }
 };
 

@@ -1,8 +1,8 @@
 // The emulated line-scan camera: a seed gives the same web whatever the frames cut from
 // it, the line rate follows the trigger settings, defects are laid onto the web across
 // frame borders, the edges stay within their limits, every key the demonstrations pass
-// is accepted, buffers held too long lose frames only in real time, and the settings
-// survive an archive.
+// is accepted, buffers held too long lose frames only in real time, a buffer is written
+// again only after its last reader let go, and the settings survive an archive.
 #include "tests/platform/emulator/emulatortestlistener.h"
 #include "platform/core/serialization/jivgenericinputarchive.h"
 #include "platform/core/serialization/jivgenericoutputarchive.h"
@@ -18,7 +18,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // The plug-in's classes by name, as the plug-in makes them known in a host.
 static const JivRegistrationTable pluginClasses("JivEmulatorPlugin", JivEmulator::registerClasses);
@@ -94,6 +99,86 @@ QList<QByteArray> lines(const QList<JivMatrix<uchar>>& frames)
     return result;
 }
 
+// Hands every frame to a reader thread, as the camera operation hands it to the
+// pipeline, with a checksum of the pixels taken as the frame left the camera. The reader
+// is slower than the camera, which then waits for a buffer and takes back the first one
+// the reader lets go of: the reader compares what it read with the camera's checksum.
+class HandOverListener : public JivCameraDriver::Listener
+{
+public:
+    HandOverListener() : _reader([this] { read(); }) {}
+    ~HandOverListener() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _reader.join();
+    }
+
+    void frameDelivered(const JivVariant& frame, int, qint64) override
+    {
+        const JivMatrix<uchar> pixels = frame.value<JivMatrix<uchar>>();
+        const quint64 sum = checksum(pixels);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _queue.push_back({pixels, sum});
+        }
+        _wake.notify_one();
+    }
+    void framesMissed(int, int) override {}
+
+    int readCount() const { return _read.load(); }
+    int tornCount() const { return _torn.load(); }
+
+private:
+    struct Frame
+    {
+        JivMatrix<uchar> pixels;
+        quint64 sum;
+    };
+
+    static quint64 checksum(const JivMatrix<uchar>& pixels)
+    {
+        quint64 sum = 0;
+        for (int r = 0; r < pixels.rows(); ++r) {
+            const uchar* row = pixels.constRow(r);
+            for (int c = 0; c < pixels.columns(); ++c)
+                sum = sum * 31 + row[c];
+        }
+        return sum;
+    }
+
+    void read()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
+            if (_queue.empty())
+                return;
+            Frame frame = std::move(_queue.front());
+            _queue.pop_front();
+            lock.unlock();
+            // Read slowly, twice over, then let go of the frame before taking the next.
+            bool same = checksum(frame.pixels) == frame.sum;
+            same = checksum(frame.pixels) == frame.sum && same;
+            frame.pixels = JivMatrix<uchar>();
+            _torn.fetch_add(same ? 0 : 1);
+            _read.fetch_add(1);
+            lock.lock();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Frame> _queue;
+    bool _stop = false;
+    std::atomic<int> _read{0};
+    std::atomic<int> _torn{0};
+    std::thread _reader;
+};
+
 QList<JivMatrix<uchar>> grabFrames(JivLineScanEmulator& emulator, int count)
 {
     EmulatorTestListener listener;
@@ -130,6 +215,7 @@ private slots:
     void brightnessFollowsExposureAndGain();
     void realTimeLosesFramesWhileBuffersAreHeld();
     void asFastAsPossibleWaitsForBuffers();
+    void aBufferIsRewrittenOnlyAfterItsReaderLetGo();
     void frameLimitEndsDelivery();
     void archiveRoundTrip();
 };
@@ -529,6 +615,28 @@ void TestJivLineScanEmulator::asFastAsPossibleWaitsForBuffers()
     const QList<int> indices = listener.indices();
     for (int i = 0; i < indices.size(); ++i)
         QCOMPARE(indices.at(i), i);
+}
+
+// The camera takes a buffer back as soon as the reader of its last frame lets go, and
+// fills it at once: the reader's last read must come before the first new write (under
+// the thread sanitizer, a hand-over that does not order them is reported as a race).
+void TestJivLineScanEmulator::aBufferIsRewrittenOnlyAfterItsReaderLetGo()
+{
+    JivLineScanEmulator emulator;
+    emulator.setProperty("simulationMode", QStringLiteral("AsFastAsPossible"));
+    emulator.setProperty("maxResolution", QSize(512, 256));
+    emulator.setProperty("frameSize", QSize(512, 128));
+    emulator.setProperty("frameBufferCount", 2);
+    emulator.setProperty("frameLimit", 200);
+    {
+        HandOverListener listener;
+        emulator.setListener(&listener);
+        emulator.startCapture(true);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.readCount(), 200, 60000);
+        emulator.stopCapture();
+        emulator.setListener(nullptr);
+        QCOMPARE(listener.tornCount(), 0);
+    }
 }
 
 void TestJivLineScanEmulator::frameLimitEndsDelivery()
