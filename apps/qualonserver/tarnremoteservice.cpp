@@ -47,6 +47,10 @@ bool TarnRemoteService::start(QObject* engine, const QHostAddress& address, quin
     _server->setReadFilter("/tarn/", [](const QByteArray& property, const QVariant& value) {
         return property == "databaseUri" ? QVariant(JivDatabaseUri::withoutPassword(value.toString())) : value;
     });
+    // The custom defect measure is an operation object: its class lives in a plug-in that a
+    // client does not load, and no archive form of it crosses the wire, so it is not
+    // served (a remote client offers no custom measurements).
+    _server->hideProperties("/tarn/", {"customDefectMeasure"});
     _server->setDroppableSignals({"image(JivVariant)"});
     const QString uri = engine->property("databaseUri").toString();
     if (uri.startsWith(QLatin1String("file://"))) {

@@ -9,8 +9,9 @@
  * operator asks for more: the engine has no login of its own; exposureWarning() is what
  * the server says when it listens beyond loopback). Clients reading
  * databaseUri get it without its password: a remote client reaches the database with
- * its own credentials. A client that reads too slowly loses the defect images
- * (image(JivVariant)) first, then its connection.
+ * its own credentials. The custom defect measure (customDefectMeasure, an operation
+ * object no client can decode) is not served. A client that reads too slowly loses the
+ * defect images (image(JivVariant)) first, then its connection.
  *
  * Life cycle: start() once the engine exists, in the engine's thread; destroy the service
  * after the engine stopped and before it is deleted. Failures (an address in use) come back

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 JivRemoteServer::JivRemoteServer() : _poster(std::make_shared<Poster>())
 {
@@ -28,6 +29,23 @@ void JivRemoteServer::serveObject(const QByteArray& path, QObject* object)
     served.object = object;
     served.description = JivRemoteDescription::fromMetaObject(object->metaObject()).encode();
     _objects.insert(path, served);
+}
+
+void JivRemoteServer::hideProperties(const QByteArray& path, const QList<QByteArray>& names)
+{
+    auto it = _objects.find(path);
+    if (it == _objects.end())
+        return;
+    for (const QByteArray& name : names)
+        it->hidden.insert(name);
+    JivRemoteDescription description = JivRemoteDescription::fromMetaObject(it->object->metaObject());
+    const QSet<QByteArray>& hidden = it->hidden;
+    description.properties.erase(std::remove_if(description.properties.begin(), description.properties.end(),
+                                                [&hidden](const JivRemoteDescription::Property& property) {
+                                                    return hidden.contains(property.name);
+                                                }),
+                                 description.properties.end());
+    it->description = description.encode();
 }
 
 void JivRemoteServer::serveFolder(const QByteArray& path, const QString& root)

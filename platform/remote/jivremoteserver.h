@@ -5,6 +5,8 @@
  *   serveObject("/tarn/", engine)      properties, public slots and signals of the object
  *   serveFolder("/data/reports/", dir) files under dir, read-only (JivRemoteFolder)
  *   setReadFilter(path, f)             what a property read sends (a password removed)
+ *   hideProperties(path, names)        properties not served at all (not described, not
+ *                                      read or written), for values no client can use
  *   setDroppableSignals({...})         signals a slow client loses first (defect images)
  *   setSendQueueBytes(n)               the bound of each client's send queue
  *   setTimeouts(frame, idle)           the time limits below
@@ -80,6 +82,7 @@ public:
     void serveObject(const QByteArray& path, QObject* object);
     void serveFolder(const QByteArray& path, const QString& root);
     void setReadFilter(const QByteArray& path, ReadFilter filter);
+    void hideProperties(const QByteArray& path, const QList<QByteArray>& names);
     void setDroppableSignals(const QList<QByteArray>& signatures);
     void setSendQueueBytes(qint64 bytes) { _sendQueueBytes = bytes; }
     void setTimeouts(int frameMilliseconds, int idleMilliseconds);
@@ -100,6 +103,7 @@ private:
         QObject* object = nullptr;
         QByteArray description;
         ReadFilter filter;
+        QSet<QByteArray> hidden;
         QHash<QByteArray, JivRemoteSignalRelay*> relays;   // I/O thread only
     };
 

@@ -279,7 +279,7 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
     case JivRemoteMessage::Get:
     case JivRemoteMessage::Set: {
         const int index = meta->indexOfProperty(message.name.constData());
-        if (index < QObject::staticMetaObject.propertyCount()) {
+        if (index < QObject::staticMetaObject.propertyCount() || served.hidden.contains(message.name)) {
             replyError(message, QStringLiteral("No property \"%1\".").arg(QString::fromUtf8(message.name)));
             return;
         }

@@ -125,6 +125,25 @@ private slots:
         QCOMPARE(back.classInfos().last().name(), QStringLiteral("Fremdkörper"));
     }
 
+    // Every property a client is shown can be read and comes as a value; the one no
+    // client can decode (the custom measure, an operation) is not shown at all, so the
+    // server never fails to encode a reply.
+    void everyServedPropertyIsSent()
+    {
+        const QMetaObject* meta = _engine->metaObject();
+        QVERIFY(meta->indexOfProperty("customDefectMeasure") < 0);
+        QVERIFY(meta->indexOfProperty("customDefectMeasureName") >= 0);
+        QStringList unread;
+        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            const char* name = meta->property(i).name();
+            if (!_engine->property(name).isValid())
+                unread << QLatin1String(name);
+        }
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QStringLiteral(", "))));
+        const QByteArray log = _server.readAllStandardError();
+        QVERIFY2(!log.contains("Unsupported QVariant user type"), log.constData());
+    }
+
     void slotsWithAndWithoutResults()
     {
         int first = 0;

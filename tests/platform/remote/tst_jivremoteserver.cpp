@@ -1,6 +1,7 @@
-// The server's defences: checked values and names, connections closed one at a time for
-// garbage, slowness or stalling, clients held back while their answers wait, the served
-// folder's path checks and limits, and a log that peers cannot flood or forge.
+// The server's defences: checked values and names, hidden properties, connections closed
+// one at a time for garbage, slowness or stalling, clients held back while their answers
+// wait, the served folder's path checks and limits, and a log that peers cannot flood or
+// forge.
 #include "platform/core/jivexception.h"
 #include "platform/core/jivvariant.h"
 #include "platform/remote/jivremoteqobject.h"
@@ -105,6 +106,22 @@ private slots:
     {
         JivRemoteQObject<QObject> proxy(QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(_server->serverPort()));
         QCOMPARE(proxy.property("secret").toString(), QStringLiteral("masked"));
+    }
+
+    // A hidden property is neither described nor read nor written; the others still are.
+    void hiddenPropertiesAreNotServed()
+    {
+        JivRemoteServer server;
+        server.serveObject("/tarn/", &_host->target);
+        server.hideProperties("/tarn/", {"secret", "text"});
+        server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+        JivRemoteQObject<QObject> proxy(QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(server.serverPort()));
+        QCOMPARE(proxy.metaObject()->indexOfProperty("secret"), -1);
+        QVERIFY(proxy.metaObject()->indexOfProperty("count") >= 0);
+        RemoteTestClient client(server.serverPort());
+        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "secret").kind, JivRemoteMessage::Error);
+        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", "text", {QStringLiteral("x")}).kind, JivRemoteMessage::Error);
+        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "count").values, QVariantList{7});
     }
 
     void garbageClosesThatConnectionOnly_data()
