@@ -35,6 +35,17 @@ bool EngineServerProcess::start(const QString& engine, const QStringList& argume
     return false;
 }
 
+bool EngineServerProcess::waitForFinished(int msecs)
+{
+    const QDeadlineTimer deadline(msecs);
+    while (_process.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        _process.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(1000))));
+        _output += _process.readAll();
+    }
+    _output += _process.readAll();
+    return _process.state() == QProcess::NotRunning && _process.exitStatus() == QProcess::NormalExit;
+}
+
 void EngineServerProcess::kill()
 {
     if (_process.state() != QProcess::NotRunning) {

@@ -4,8 +4,9 @@
  *
  * start(engine, arguments) runs "qualonserver --quiet --listen 127.0.0.1:0 <arguments>
  * <engine>" and waits until it prints where it serves the engine; address() is then the
- * client's engine address ("tcp://127.0.0.1:<port>"). kill() ends it the hard way, as a
- * crash or a pulled cable would; the destructor does the same.
+ * client's engine address ("tcp://127.0.0.1:<port>"). waitForFinished() waits for a run
+ * that ends by itself (--frames, --length) and keeps what it printed (its summary). kill()
+ * ends it the hard way, as a crash or a pulled cable would; the destructor does the same.
  *
  * Thread: the test's thread only.
  */
@@ -28,6 +29,9 @@ public:
     QString address() const { return _address; }
     // What the server wrote, for a failure message.
     QString output() const { return QString::fromLocal8Bit(_output); }
+    // True when the server ended by itself within msecs; then its exit code.
+    bool waitForFinished(int msecs);
+    int exitCode() const { return _process.exitCode(); }
     void kill();
 
 private:
