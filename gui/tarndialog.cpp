@@ -25,6 +25,9 @@ TarnDialog::TarnDialog(const QPoint& targetPoint, TarnDialog::TargetPosition tar
     , _iTargetPosition(int(targetPosition))
 {
     _ui->setupUi(this);
+    // The form's size is where the dialog starts; unless a caller sizes it, it opens at the
+    // size its content asks for (QWidget::setVisible adjusts a window never resized).
+    setAttribute(Qt::WA_Resized, false);
     if (_pParentDialog) {
         _pParentDialog->setChildDialog(this);
     } else {

@@ -75,6 +75,8 @@ void TarnProductInfoWidget::init()
         auto* label = new TarnClassLabel(info.name(), info.color().name(), info.classId(), nullptr);
         auto* total = new QLabel;
         auto* window = new QLabel;
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        window->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         _classLabels.append(label);
         _countLabels.append(total);
         _countLabels.append(window);
@@ -86,6 +88,9 @@ void TarnProductInfoWidget::init()
     _pTotalLabel->setObjectName(QStringLiteral("_plblTotalDefectCount"));
     _pWindowTotalLabel = new QLabel(QStringLiteral("0"));
     _pWindowTotalLabel->setObjectName(QStringLiteral("_plblLastNMetersDefectCount"));
+    // Counts line up on their last digit under the column titles.
+    _pTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _pWindowTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int totals = _ui->_pGridLayout->rowCount();
     _ui->_pGridLayout->addWidget(_pTotalLabel, totals, 1);
     _ui->_pGridLayout->addWidget(_pWindowTotalLabel, totals, 2);

@@ -85,6 +85,9 @@ void TarnClassificationRuleView::addNewRuleWidget(const TarnClassificationRule& 
     connect(row, &TarnClassificationRuleWidget::changed, this, &TarnClassificationRuleView::stateChanged);
     _lstRows.append(row);
     _ui->_pRuleWidgetLayout->addWidget(row, 0);
+    // The class column's title stands over the class cells, which all have one width.
+    if (const auto* cell = row->findChild<QWidget*>(QStringLiteral("_pClassFrame")))
+        _ui->_plblDefectClassTitle->setMinimumWidth(cell->sizeHint().width());
 }
 
 void TarnClassificationRuleView::removeWidget(int index)

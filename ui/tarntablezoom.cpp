@@ -1,9 +1,9 @@
 #include "ui/tarntablezoom.h"
 
 #include "gui/tarnscrollbar.h"
+#include "ui/tarncolumnfitter.h"
 
 #include <QFontInfo>
-#include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
 
@@ -11,7 +11,7 @@ namespace TarnTableZoom {
 
 TarnScrollBar* prepare(QTableView* view)
 {
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    new TarnColumnFitter(view);
     QFont font = view->font();
     font.setPixelSize(standardSize);
     view->setFont(font);

@@ -1,7 +1,8 @@
 /*
  * TarnTableZoom: what the plug-in's two table classes (TarnTableView on a table model,
- * TarnTableWidget with its own items) share: the font zoom in fixed pixel steps, the
- * auto-scroll bar they install, and the text drawn over an empty table.
+ * TarnTableWidget with its own items) share: the columns fitted to the view, the font
+ * zoom in fixed pixel steps, the auto-scroll bar they install, and the text drawn over an
+ * empty table.
  *
  * Zoom works on pixel sizes. A default font on Linux is sized in points (its pixelSize()
  * is -1), so prepare() gives the view a 15 pixel font first, and the current size is
@@ -25,8 +26,8 @@ constexpr int standardSize = 15;
 constexpr int largestSize = 30;
 constexpr int smallestSize = 5;
 
-// Stretches the columns, gives the view its standard pixel font and installs a new
-// auto-scroll bar (owned by the view, auto scroll on), which it returns.
+// Fits the columns to the view (TarnColumnFitter), gives the view its standard pixel font
+// and installs a new auto-scroll bar (owned by the view, auto scroll on), which it returns.
 TarnScrollBar* prepare(QTableView* view);
 
 int size(const QTableView* view);

@@ -46,6 +46,8 @@ TarnClientWindow::TarnClientWindow(const TarnClientPages& pages, QWidget* parent
     _pWaitingLabel->setAlignment(Qt::AlignCenter);
     _pWaitingLabel->setWordWrap(true);
     _ui->_pPageStack->addWidget(_pWaitingLabel);
+    // Pages keep a margin from the navigation column and the window's edges.
+    _ui->_pPageStack->setContentsMargins(8, 8, 8, 8);
 
     // The buttons go above the spacer, in page order.
     auto* layout = static_cast<QVBoxLayout*>(_ui->_pNavigationFrame->layout());

@@ -14,6 +14,10 @@ QList<double> defaultScales()
     return scales;
 }
 
+// A label starts this far beyond its tick and keeps this much clear before the next one.
+constexpr int labelOffset = 3;
+constexpr int labelGap = 8;
+
 bool isUnitName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String("-") && name != QLatin1String("+") && name != QLatin1String(" ");
@@ -156,7 +160,7 @@ JivMeasureBar::Levels JivMeasureBar::levels() const
     for (int tier = 0; tier < 3; ++tier) {
         for (int level = from; level < _tickScales.size(); ++level) {
             const double spacing = unitStep(level) * _scale;
-            if (std::isfinite(spacing) && spacing >= _minDistances[tier]) {
+            if (std::isfinite(spacing) && spacing >= _minDistances[tier] && (tier < 2 || spacing >= labelRoom(level))) {
                 *tiers[tier] = level;
                 from = level;
                 break;
@@ -179,10 +183,29 @@ QString JivMeasureBar::unitName(int level) const
 
 QString JivMeasureBar::labelText(double value) const
 {
-    const Levels chosen = levels();
-    const QString unit = _drawUnitNames ? unitName(chosen.label) : QString();
+    return labelText(value, levels().label);
+}
+
+QString JivMeasureBar::labelText(double value, int level) const
+{
+    const QString unit = _drawUnitNames ? unitName(level) : QString();
     const NumberFormatter& formatter = _formatter ? *_formatter : baseFormatter();
     return formatter.formatNumber(_showAbsolute ? std::fabs(value) : value, _physicalPixelSize, unit);
+}
+
+int JivMeasureBar::labelRoom(int level) const
+{
+    // The widest labels are those of the largest magnitude, at the ends of the stretch
+    // shown; the middle one stands for a stretch across zero.
+    const double step = unitStep(level);
+    const int extent = _orientation == Qt::Horizontal ? width() : height();
+    const double first = std::ceil(_startPos / step);
+    const double last = qMax(first, std::floor((_startPos + extent / _scale) / step));
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (double tick : {first, last, std::round((first + last) / 2.0)})
+        widest = qMax(widest, metrics.horizontalAdvance(labelText(tick * step, level)));
+    return labelOffset + widest + labelGap;
 }
 
 int JivMeasureBar::effectiveTickPosition() const
@@ -262,20 +285,22 @@ void JivMeasureBar::paintTicks(QPainter& painter, int level, int length, bool la
             painter.drawLine(from, p, to, p);
         if (!labelled)
             continue;
-        const QString text = labelText(value);
+        const QString text = labelText(value, level);
         // A label cut at the end of the ruler reads as another number: leave it out.
         const int textWidth = fontMetrics().horizontalAdvance(text);
-        if (horizontal ? p + 3 + textWidth > extent : p - 3 - textWidth < 0)
+        if (horizontal ? p + labelOffset + textWidth > extent : p - labelOffset - textWidth < 0)
             continue;
         // Labels sit beside their tick, in the half of the bar away from the tick edge.
         const int across = farEdge ? 1 : thickness - 1 - textHeight;
         painter.save();
         if (horizontal) {
-            painter.drawText(QRect(p + 3, across, 1000, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+            painter.drawText(QRect(p + labelOffset, across, 1000, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                             text);
         } else {
             painter.translate(0, p);
             painter.rotate(-90);
-            painter.drawText(QRect(3, across, 1000, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+            painter.drawText(QRect(labelOffset, across, 1000, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                             text);
         }
         painter.restore();
     }

@@ -11,7 +11,9 @@
  * three minimum distances (pixels), the finest level whose ticks lie at least the first
  * apart draws small ticks, the finest level at or above it meeting the second draws
  * medium ticks, and the finest one at or above that meeting the third draws long,
- * labelled ticks. A name other than "", "-", "+" and " " is a unit name ("mm", "in"): a
+ * labelled ticks, provided its ticks also leave every label of the ruler's current stretch
+ * its text width and a gap before the next label (a step too fine for its labels gives
+ * its place to a coarser one, so that labels never run into each other). A name other than "", "-", "+" and " " is a unit name ("mm", "in"): a
  * label's unit is the name of the nearest named level at or below the labelled one,
  * passed to the formatter when drawUnitNames() holds. The other names mark levels
  * without a unit of their own.
@@ -115,6 +117,8 @@ protected:
 private:
     int effectiveTickPosition() const;
     double unitStep(int level) const;
+    QString labelText(double value, int level) const;
+    int labelRoom(int level) const;
     void paintTicks(QPainter& painter, int level, int length, bool labelled) const;
 
     Qt::Orientation _orientation = Qt::Horizontal;

@@ -38,6 +38,8 @@ private slots:
     void levelsMeetTheMinimumDistances_data();
     void levelsMeetTheMinimumDistances();
     void labelsAskTheFormatterInMillimetres();
+    void labelsLeaveRoomForEachOther_data();
+    void labelsLeaveRoomForEachOther();
     void ticksLandOnTheirPixels_data();
     void ticksLandOnTheirPixels();
     void unusableSettingsAreRefused();
@@ -90,7 +92,8 @@ void TestJivMeasureBar::labelsAskTheFormatterInMillimetres()
     QCOMPARE(ruler.levels().label, 1);
     ruler.grab();
     // Labels every 20 image pixels (10 mm) from -20 to 60: 400 px / 4 = 100 pixels shown.
-    QCOMPARE(formatter.calls.size(), 5);
+    // The ruler also measures labels before it draws them: the drawn ones come last.
+    QVERIFY(formatter.calls.size() >= 5);
     QList<double> lengths;
     for (const RecordingFormatter::Call& call : std::as_const(formatter.calls)) {
         QCOMPARE(call.scale, 0.5);
@@ -99,7 +102,7 @@ void TestJivMeasureBar::labelsAskTheFormatterInMillimetres()
         QVERIFY(call.value >= 0.0);
         lengths.append(call.value * call.scale);
     }
-    QCOMPARE(lengths, (QList<double>{10, 0, 10, 20, 30}));
+    QCOMPARE(lengths.mid(lengths.size() - 5), (QList<double>{10, 0, 10, 20, 30}));
 
     formatter.calls.clear();
     ruler.setDrawUnitNames(false);
@@ -109,6 +112,64 @@ void TestJivMeasureBar::labelsAskTheFormatterInMillimetres()
     // Without a formatter of its own the ruler still labels its ticks.
     ruler.setNumberFormatter(nullptr);
     QCOMPARE(ruler.labelText(20.0), QStringLiteral("10"));
+}
+
+void TestJivMeasureBar::labelsLeaveRoomForEachOther_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<double>("start");
+    QTest::newRow("across") << int(Qt::Horizontal) << 0.0;
+    QTest::newRow("across, far along") << int(Qt::Horizontal) << 123456.0;
+    QTest::newRow("along, before zero") << int(Qt::Vertical) << -5000.0;
+}
+
+// Steps of 1, 5, 10, 50, ... mm with long labels ("100,0 mm"): at every zoom the labelled
+// ticks stand farther apart than the widest label needs, so no two labels touch.
+void TestJivMeasureBar::labelsLeaveRoomForEachOther()
+{
+    QFETCH(int, orientation);
+    QFETCH(double, start);
+    class LongFormatter : public JivMeasureBar::NumberFormatter
+    {
+    public:
+        QString formatNumber(double value, double scale, const QString& unit) const override
+        {
+            return QLocale(QLocale::German).toString(value * scale, 'f', 1) + QLatin1Char(' ') + unit;
+        }
+    } formatter;
+    JivMeasureBar ruler{Qt::Orientation(orientation)};
+    ruler.resize(orientation == Qt::Horizontal ? QSize(900, 30) : QSize(30, 900));
+    QVariantList scales;
+    QStringList names;
+    for (double decade = 1.0; decade <= 1e6; decade *= 10.0) {
+        scales << decade << 5.0 * decade;
+        names << QStringLiteral("mm") << QStringLiteral("-");
+    }
+    ruler.setTickScales(scales);
+    ruler.setTickNames(names);
+    ruler.setMinTickDistances({5, 20, 50});
+    ruler.setNumberFormatter(&formatter);
+    ruler.setStartPos(start);
+    const QFontMetrics metrics = ruler.fontMetrics();
+    int labelled = 0;
+    for (double scale = 0.0005; scale < 50.0; scale *= 1.3) {
+        ruler.setScale(scale);
+        const int level = ruler.levels().label;
+        if (level < 0)
+            continue;
+        ++labelled;
+        const double spacing = ruler.tickScales()[level] * scale;
+        const double step = ruler.tickScales()[level];
+        int widest = 0;
+        for (double value = std::ceil(start / step) * step; value <= start + 900 / scale; value += step)
+            widest = qMax(widest, metrics.horizontalAdvance(ruler.labelText(value)));
+        QVERIFY2(spacing >= widest + 6, qPrintable(QStringLiteral("scale %1: labels %2 px apart, %3 px wide")
+                                                       .arg(scale)
+                                                       .arg(spacing)
+                                                       .arg(widest)));
+        ruler.grab();
+    }
+    QVERIFY(labelled > 20);
 }
 
 void TestJivMeasureBar::ticksLandOnTheirPixels_data()
