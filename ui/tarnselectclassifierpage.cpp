@@ -49,6 +49,7 @@ void TarnSelectClassifierPage::updatePage()
     layout->setContentsMargins(0, 0, 0, 0);
     if (_files.isEmpty()) {
         auto* label = new QLabel(tr("No configurations found."));
+        label->setAlignment(Qt::AlignCenter);
         label->setObjectName(QStringLiteral("_pTitleLabel"));
         layout->addWidget(label);
     } else {

@@ -4,6 +4,7 @@
 #include "gui/tarnapplication.h"
 #include "gui/tarnconfirmable.h"
 #include "gui/tarnconfirmdialog.h"
+#include "gui/tarndefectimagedisplay.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -78,6 +79,7 @@ TarnClientWindow::TarnClientWindow(const TarnClientPages& pages, QWidget* parent
     connect(application, &TarnApplication::outputAcknowledgementStateChanged, this,
             &TarnClientWindow::updateAcknowledgement);
     connect(_ui->_pbtnAcknowledge, &QPushButton::clicked, application, &TarnApplication::acknowledgeOutputs);
+    connect(application, &TarnApplication::showDefect, this, &TarnClientWindow::showDefect);
 
     _retryTimer.setSingleShot(true);
     _retryTimer.setInterval(retryInterval);
@@ -91,6 +93,7 @@ TarnClientWindow::TarnClientWindow(const TarnClientPages& pages, QWidget* parent
 
 TarnClientWindow::~TarnClientWindow()
 {
+    delete _pDefectDisplay.data();
     dropPages();
     delete _ui;
 }
@@ -253,6 +256,18 @@ void TarnClientWindow::showTextMessage(const QString& message, int severity, int
 void TarnClientWindow::updateAcknowledgement()
 {
     _ui->_pbtnAcknowledge->setVisible(TarnApplication::instance()->outputNeedsAcknowledgement());
+}
+
+void TarnClientWindow::showDefect(const TarnDefectIterator& defect)
+{
+    if (!defect.isValid())
+        return;
+    // The display is modal: while it is open no other defect can be clicked.
+    delete _pDefectDisplay.data();
+    _pDefectDisplay = new TarnDefectImageDisplay(defect);
+    _pDefectDisplay->setTitle(tr("Defect"));
+    _pDefectDisplay->setAttribute(Qt::WA_DeleteOnClose);
+    _pDefectDisplay->show();
 }
 
 void TarnClientWindow::changeEvent(QEvent* event)

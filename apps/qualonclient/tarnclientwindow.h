@@ -16,6 +16,10 @@
  * the question stays on the page. A page that only asks for confirmation, with nothing to
  * apply, is left without a question.
  *
+ * Defects: a defect the operator clicks in a live view (TarnApplication::showDefect) opens
+ * the full-size defect display over the window; it is deleted when closed, and with the
+ * window at the latest.
+ *
  * Keys: Ctrl+PgDown and Ctrl+PgUp show the next and the previous page. The window title
  * is "Qualon - <page>".
  *
@@ -25,6 +29,7 @@
 #define TARNCLIENTWINDOW_H
 
 #include "apps/qualonclient/tarnclientpages.h"
+#include "gui/tarndefectiterator.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -34,6 +39,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class TarnDefectImageDisplay;
 
 namespace Ui {
 class ClientWindow;
@@ -68,6 +74,7 @@ private slots:
     void connectionLost();
     void showTextMessage(const QString& message, int severity, int time);
     void updateAcknowledgement();
+    void showDefect(const TarnDefectIterator& defect);
 
 private:
     void makePages();
@@ -84,6 +91,7 @@ private:
     QList<QPointer<QWidget>> _pages;
     QLabel* _pConnectionLabel;
     QLabel* _pWaitingLabel;
+    QPointer<TarnDefectImageDisplay> _pDefectDisplay;
     QTimer _retryTimer;
     QTimer _messageTimer;
     int _iCurrent = -1;

@@ -75,6 +75,12 @@ const QList<DialogOpener> dialogOpeners{
     {QStringLiteral("defineOutputs"), {}, QStringLiteral("_pbtnName")},
     {QStringLiteral("defineOutputs"), {}, QStringLiteral("_pbtnDuration")},
     {QStringLiteral("exportSettings"), {}, QStringLiteral("_pbtnAddNewWidget")},
+    {QStringLiteral("supervise"), QStringLiteral("_pbtnShowProducts"), QStringLiteral("_pbtnSaveSettings")},
+    {QStringLiteral("supervise"), QStringLiteral("_pbtnShowTrendDisplay"), QStringLiteral("_pbtnXAxis")},
+    {QStringLiteral("supervise"), QStringLiteral("_pbtnShowTrendDisplay"), QStringLiteral("_pbtnYAxis")},
+    {QStringLiteral("supervise"), QStringLiteral("_pbtnShowTrendDisplay"), QStringLiteral("_pbtnTrendType")},
+    // A defect tile opens the full-size defect display.
+    {QStringLiteral("detectDefects"), {}, QStringLiteral("defectWidget")},
 };
 
 QString language()

@@ -101,5 +101,9 @@
         <source>Qualon - %1</source>
         <translation>Qualon - %1</translation>
     </message>
+    <message>
+        <source>Defect</source>
+        <translation>Fehler</translation>
+    </message>
 </context>
 </TS>
