@@ -268,7 +268,10 @@ private slots:
               grown / 1024);
         QVERIFY(idle > 0 && busy > 0);
         QVERIFY2(busy <= 10 * idle + 20000, qPrintable(QStringLiteral("%1 us against %2 us").arg(busy).arg(idle)));
+#if !defined(__SANITIZE_ADDRESS__)
+        // (The address sanitizer keeps freed memory aside, so there the figure tells nothing.)
         QVERIFY2(grown < 64 * 1024 * 1024, qPrintable(QString::number(grown)));
+#endif
         QVERIFY(greedy.bytesToWrite() > 0);   // held back, not served without bound
         QCOMPARE(greedy.state(), QAbstractSocket::ConnectedState);
     }
