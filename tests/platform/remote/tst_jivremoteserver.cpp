@@ -272,8 +272,9 @@ private slots:
                 next += 200;
                 if (behaviour == AsksNowAndThen)
                     peer.send(RemoteTestClient::message(JivRemoteMessage::Get, 1, "/tarn/", "count"));
-                else
-                    QMetaObject::invokeMethod(&_host->target, [this] { emit _host->target.digitalOutputStates({1}); });
+                else   // waited for: the target must not emit while the server goes
+                    QMetaObject::invokeMethod(&_host->target, [this] { emit _host->target.digitalOutputStates({1}); },
+                                              Qt::BlockingQueuedConnection);
             }
             if (behaviour != NeverReads)
                 peer.socket().readAll();
