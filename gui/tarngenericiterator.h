@@ -93,6 +93,9 @@ public:
     TarnGenericIterator operator+(int n) const { return TarnGenericIterator(*this).move(n); }
     TarnGenericIterator operator-(int n) const { return TarnGenericIterator(*this).move(-n); }
 
+    // The number of elements from other to this one.
+    int operator-(const TarnGenericIterator& other) const { return _impl->diff(other._impl.data()); }
+
     bool operator==(const TarnGenericIterator& other) const { return _impl->diff(other._impl.data()) == 0; }
     bool operator!=(const TarnGenericIterator& other) const { return !(*this == other); }
 

@@ -486,22 +486,25 @@ void TarnObservationModel::setProductCode(Tarn::ProductId product, QString code)
 
 void TarnObservationModel::registerIterator(Iterator* iterator)
 {
-    data()->iterators.append(iterator);
+    QList<Iterator*>& iterators = data()->iterators;
+    iterator->registryIndex = iterators.size();
+    iterators.append(iterator);
 }
 
 void TarnObservationModel::unregisterIterator(Iterator* iterator)
 {
-    // A view may hold an iterator per row (100,000 of them): the newest registrations go
-    // first, and are found at the back; the order of the registry means nothing, so the
-    // last entry takes the freed place instead of the tail moving down.
+    // Each iterator knows its place, and the order of the registry means nothing: the
+    // last entry takes the freed place, so a view letting go of 100,000 iterators pays
+    // for 100,000 swaps, not for as many searches.
     QList<Iterator*>& iterators = data()->iterators;
-    for (qsizetype i = iterators.size() - 1; i >= 0; --i) {
-        if (iterators.at(i) == iterator) {
-            iterators[i] = iterators.last();
-            iterators.removeLast();
-            return;
-        }
-    }
+    const qsizetype i = iterator->registryIndex;
+    if (i < 0 || i >= iterators.size() || iterators.at(i) != iterator)
+        return;
+    Iterator* last = iterators.last();
+    iterators[i] = last;
+    last->registryIndex = i;
+    iterators.removeLast();
+    iterator->registryIndex = -1;
 }
 
 void TarnObservationModel::invalidateIterators(Tarn::ProductId id)
@@ -522,6 +525,7 @@ void TarnObservationModel::invalidateAllIterators()
         iterator->state = Iterator::Before;
         iterator->productId = Tarn::invalidProductId;
         iterator->model = nullptr;
+        iterator->registryIndex = -1;
     }
 }
 

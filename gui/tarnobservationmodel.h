@@ -22,7 +22,10 @@
  * products nobody looks at, side edges and images of older products, older products, and
  * last the current product's side edges and images. The in-memory model keeps the 20
  * newest products. Gaps at a product's start are fetched through the store hooks, which a
- * model of a result store overrides; here they report nothing.
+ * model of a result store overrides; here they report nothing. What a pass lets go of
+ * leaves the model's account at once and is destroyed in the model's TarnReleaseThread, so
+ * that the GUI thread does not free tens of thousands of defects in one tick; a worker
+ * that is more than the budget behind has the GUI thread free itself.
  *
  * Iterators (tarnobservationmodeliterators.h): each names a product by id and a position
  * in it and is registered with the model, which moves or invalidates it when observations
@@ -38,6 +41,7 @@
 
 #include "gui/tarnabstractobservationmodel.h"
 #include "gui/tarnproductinfo.h"
+#include "gui/tarnreleasethread.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/observation/tarnsideedgeobservation.h"
 #include "platform/core/jivsortedlist.h"
@@ -67,6 +71,8 @@ public:
     using ObservationList = std::vector<std::unique_ptr<T>>;
 
     // The model's record of one product, owned by the product list.
+    struct Released;
+
     class TARNGUI_EXPORT Product : public TarnProductInfo
     {
     public:
@@ -76,13 +82,14 @@ public:
         // The bytes the product holds: 128 for itself plus its observations'.
         int bytesReserved() const override;
 
+        // The three take what they release out of the product into released.
         // Empties images and ROI masks from the first defect on until at least bytes were
         // freed; returns the bytes freed (already subtracted from the product's).
-        quint32 releaseImageData(quint32 bytes);
+        quint32 releaseImageData(quint32 bytes, Released* released);
         // Deletes every side edge; returns the bytes freed.
-        quint32 releaseEdgeTrackers();
+        quint32 releaseEdgeTrackers(Released* released);
         // Deletes every observation; the product keeps 128 bytes and leaves memory.
-        void releaseObservations();
+        void releaseObservations(Released* released);
 
         // The stand-in for the absence of a product: invalid id and links, no observations.
         static Product& null();
@@ -96,6 +103,18 @@ public:
         Tarn::ProductId nextProductId = Tarn::invalidProductId;
         int leftEdgeCount = 0;
         int rightEdgeCount = 0;
+    };
+
+    // What the model let go of, destroyed together in the release thread; bytes is what it
+    // held by the model's account.
+    struct Released
+    {
+        std::vector<ObservationList<TarnImageObservation>> defects;
+        std::vector<ObservationList<TarnSideEdgeObservation>> sideEdges;
+        std::vector<JivVariant> images;
+        std::vector<JivMatrix<uchar>> masks;
+        std::vector<std::unique_ptr<Product>> products;
+        quint64 bytes = 0;
     };
 
     // One gap of a product's defects still to be read back from the store.
@@ -134,6 +153,7 @@ public:
         QList<TarnObservation*> inputBuffer;
         qint64 droppedSinceTick = 0;
         qint64 droppedTotal = 0;
+        TarnReleaseThread releaser;
     };
 
     static constexpr int maxBufferedObservations = 100;
@@ -192,6 +212,11 @@ public:
     // Inserts fetched defects (taking ownership); returns the insert position.
     int addObservations(Product* product, const QList<TarnImageObservation*>& defects);
 
+    // Waits until everything released so far is destroyed (tests, benchmarks).
+    void waitForReleases();
+    // The bytes released and not yet destroyed.
+    quint64 bytesPendingRelease() const;
+
     void registerIterator(Iterator* iterator);
     void unregisterIterator(Iterator* iterator);
     void invalidateIterators(Tarn::ProductId id);
@@ -227,9 +252,11 @@ private:
     void setMaxDefectsPerProduct(int limit);
 
     void init();
-    // Removes the product at index; with notify relinks, invalidates and announces it.
-    // Returns the index of the following product.
-    int removeProduct(int index, bool notify);
+    // Removes the product at index into released; with notify relinks, invalidates and
+    // announces it. Returns the index of the following product.
+    int removeProduct(int index, bool notify, Released* released);
+    // Hands what was let go of to the release thread.
+    void discard(Released&& released);
     // From index on, the first product no iterator uses; the list's size when the end or
     // the current product comes first.
     int firstUnusedProduct(int from) const;

@@ -11,7 +11,8 @@
  * whose defects left memory reads them back first.
  *
  * Life cycle: made by the model's accessors and by clone(), each registered with the
- * model, unregistered when destroyed. The model tells its iterators when the first
+ * model, unregistered when destroyed; both take constant time (the iterator keeps its
+ * place in the registry). The model tells its iterators when the first
  * observations of a product were deleted or fetched ones inserted, and invalidates them
  * when their product is removed for good or the model is destroyed (then model is null:
  * every move fails, values are default ones).
@@ -47,6 +48,9 @@ public:
     TarnObservationModel* model;
     int state;
     Tarn::ProductId productId;
+    // The iterator's place in the model's registry, so that leaving it costs no search;
+    // -1 while registered nowhere.
+    qsizetype registryIndex = -1;
 };
 
 class TARNGUI_EXPORT TarnObservationModel::ProductIterator final : public TarnGenericIterator<TarnProductInfo>::Impl,

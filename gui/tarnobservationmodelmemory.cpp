@@ -19,35 +19,51 @@ constexpr int maxRetries = 3;
 
 // ---- Product ----
 
-quint32 TarnObservationModel::Product::releaseImageData(quint32 bytes)
+quint32 TarnObservationModel::Product::releaseImageData(quint32 bytes, Released* released)
 {
     quint32 freed = 0;
     for (const auto& defect : defects) {
         if (freed >= bytes)
             break;
         const int before = defect->bytesReserved();
+        // The pixels go with the release; a pending picture holds none (and image()
+        // would read it).
+        if (!defect->hasPendingImage()) {
+            JivVariant image = defect->image();
+            if (image.isValid())
+                released->images.push_back(std::move(image));
+        }
+        JivMatrix<uchar> mask = defect->roiMask();
+        if (!mask.isEmpty())
+            released->masks.push_back(std::move(mask));
         defect->setRoiMask(JivMatrix<uchar>());
         defect->setImage(JivVariant());
         freed += quint32(qMax(0, before - defect->bytesReserved()));
     }
     this->bytes -= freed;
+    released->bytes += freed;
     return freed;
 }
 
-quint32 TarnObservationModel::Product::releaseEdgeTrackers()
+quint32 TarnObservationModel::Product::releaseEdgeTrackers(Released* released)
 {
     quint32 freed = 0;
     for (const auto& edge : sideEdges)
         freed += quint32(edge->bytesReserved());
+    released->sideEdges.push_back(std::move(sideEdges));
     sideEdges.clear();
     bytes -= freed;
+    released->bytes += freed;
     return freed;
 }
 
-void TarnObservationModel::Product::releaseObservations()
+void TarnObservationModel::Product::releaseObservations(Released* released)
 {
+    released->defects.push_back(std::move(defects));
+    released->sideEdges.push_back(std::move(sideEdges));
     defects.clear();
     sideEdges.clear();
+    released->bytes += bytes - qMin<quint32>(bytes, 128);
     bytes = 128;
     inMemory = false;
 }
@@ -98,9 +114,14 @@ void TarnObservationModel::trimCurrentProduct()
     quint32 freed = 0;
     for (int i = 0; i < deleted; ++i)
         freed += quint32(p->defects[size_t(i)]->bytesReserved());
-    p->defects.erase(p->defects.begin(), p->defects.begin() + deleted);
+    const auto end = p->defects.begin() + deleted;
+    Released released;
+    released.defects.emplace_back(std::make_move_iterator(p->defects.begin()), std::make_move_iterator(end));
+    released.bytes = freed;
+    p->defects.erase(p->defects.begin(), end);
     p->bytes -= freed;
     x->bytesReserved -= freed;
+    discard(std::move(released));
     notifyDeleted(p->productId(), defectType, deleted);
     emit observationsRemoved(p->productId());
 }
@@ -144,52 +165,57 @@ void TarnObservationModel::releaseMemory()
         return i < x->products.size() && x->products.at(i)->productId() != x->currentProductId;
     };
 
+    // Everything this pass lets go of is destroyed after it, in the release thread.
+    Released released;
     countIteratorUsers();
     // Products no iterator looks at lose their observations quietly.
     for (int i = firstUnusedProduct(0); over() && i < x->products.size(); i = firstUnusedProduct(i + 1)) {
         Product* p = x->products.at(i);
         unaccount(p);
-        p->releaseObservations();
+        p->releaseObservations(&released);
         account(p);
     }
     for (int i = 0; over() && isOlder(i); ++i) {
         Product* p = x->products.at(i);
-        x->bytesReserved -= p->releaseEdgeTrackers();
+        x->bytesReserved -= p->releaseEdgeTrackers(&released);
         notifyDeleted(p->productId(), sideEdgeType, INT_MAX);
         emit observationsRemoved(p->productId());
     }
     for (int i = 0; over() && isOlder(i); ++i)
-        x->bytesReserved -= x->products.at(i)->releaseImageData(UINT_MAX);
+        x->bytesReserved -= x->products.at(i)->releaseImageData(UINT_MAX, &released);
     // What the store gives back leaves quietly; anything else for good.
     for (int i = 0; over() && isOlder(i);)
-        i = removeProduct(i, !isInDatabase(x->products.at(i)->productId()));
+        i = removeProduct(i, !isInDatabase(x->products.at(i)->productId()), &released);
 
     const int current = indexOf(x->currentProductId);
-    if (current < 0)
-        return;
-    Product* p = x->products.at(current);
-    if (over() && p->sideEdges.size() > size_t(currentProductSideEdges)) {
-        x->bytesReserved -= p->releaseEdgeTrackers();
-        notifyDeleted(p->productId(), sideEdgeType, INT_MAX);
-        emit observationsRemoved(p->productId());
+    if (current >= 0) {
+        Product* p = x->products.at(current);
+        if (over() && p->sideEdges.size() > size_t(currentProductSideEdges)) {
+            x->bytesReserved -= p->releaseEdgeTrackers(&released);
+            notifyDeleted(p->productId(), sideEdgeType, INT_MAX);
+            emit observationsRemoved(p->productId());
+        }
+        // Down to half the budget, so that the releasing does not repeat at every tick.
+        if (over())
+            x->bytesReserved -= p->releaseImageData(x->bytesReserved - x->maxBytesReserved / 2, &released);
     }
-    // Down to half the budget, so that the releasing does not repeat at every tick.
-    if (over())
-        x->bytesReserved -= p->releaseImageData(x->bytesReserved - x->maxBytesReserved / 2);
+    discard(std::move(released));
 }
 
 void TarnObservationModel::removeOldProducts()
 {
     Data* x = data();
+    Released released;
     while (!x->products.isEmpty()) {
         const Tarn::ProductId id = x->products.first()->productId();
         if (id == x->currentProductId || isInDatabase(id))
             break;
-        removeProduct(0, true);
+        removeProduct(0, true, &released);
     }
+    discard(std::move(released));
 }
 
-int TarnObservationModel::removeProduct(int index, bool notify)
+int TarnObservationModel::removeProduct(int index, bool notify, Released* released)
 {
     Data* x = data();
     Product* p = x->products.at(index);
@@ -204,12 +230,33 @@ int TarnObservationModel::removeProduct(int index, bool notify)
     // Out of the list before anyone hears of it, so that no receiver finds it half gone.
     // Iterators that are not invalidated find the product again by id on their next use.
     x->products.removeAt(index);
-    delete p;
+    released->bytes += p->bytes;
+    released->products.emplace_back(p);
     if (notify) {
         invalidateIterators(id);
         emit productDeleted(id);
     }
     return index;
+}
+
+void TarnObservationModel::discard(Released&& released)
+{
+    if (released.defects.empty() && released.sideEdges.empty() && released.images.empty()
+        && released.masks.empty() && released.products.empty())
+        return;
+    // A worker already the whole budget behind is not given more: then this thread frees.
+    Data* x = data();
+    x->releaser.release(std::move(released), released.bytes, x->maxBytesReserved);
+}
+
+void TarnObservationModel::waitForReleases()
+{
+    data()->releaser.waitForIdle();
+}
+
+quint64 TarnObservationModel::bytesPendingRelease() const
+{
+    return data()->releaser.pendingBytes();
 }
 
 // ---- Missed data ----
@@ -248,8 +295,11 @@ bool TarnObservationModel::fetchObservations(Product* product)
     if (fetchDefects(product->productId(), &fetched, 0, INT_MAX) < 0) {
         qDeleteAll(fetched);
         const int index = indexOf(product->productId());
-        if (index >= 0)
-            removeProduct(index, true);
+        if (index >= 0) {
+            Released released;
+            removeProduct(index, true, &released);
+            discard(std::move(released));
+        }
         return false;
     }
     addObservations(product, fetched);

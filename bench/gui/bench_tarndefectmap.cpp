@@ -4,19 +4,25 @@
 //
 // BM_MapFirstPaint: setProduct() of the product (scene, outline, one marker per defect)
 // and the first paint of the map widget. BM_TrendFirstPaint: start() of the trend display
-// (product list, counting into the bin cache) and its first paint. BM_MapAddDefect: a live
-// batch of 100 defects through addDefects(), each with its tooltip and minimum-size check,
-// on the shown product, and the return to the event loop that indexes and repaints the
-// scene, as after every tick; the time per defect is the batch's divided by 100.
+// (product list, counting into the bin cache) and its first paint. BM_MapNextProduct: the
+// map showing the big product changes to the next one (100 defects) and paints it.
+// BM_MapAddDefect: a live batch of 100 defects through addDefects(), each with its tooltip
+// and minimum-size check, on the shown product (which they lengthen, so the whole view is
+// refitted), and the return to the event loop that repaints the view, as after every
+// tick; the time per defect is the batch's divided by 100.
 //
-// Reference, in the same run: a plain QGraphicsScene given one QGraphicsRectItem per defect
-// (read from the model through the same iterators) and painted once in a QGraphicsView
-// of the same size, the least a map of these defects costs with Qt's own items; and for
-// the added defects, one more rectangle item per defect in that scene.
+// References, in the same run. BM_ReferenceOneItem*: one QGraphicsItem painting every
+// marker from arrays (rectangle and outline colour, read from the model through the same
+// iterators, at least 30 pixels as the map keeps them) in a QGraphicsView of the same size,
+// the least a map of these markers costs with Qt's graphics view; for the added defects,
+// 100 more markers appended to that item, which grows, and the repaint. BM_Reference*:
+// a plain QGraphicsScene given one QGraphicsRectItem per defect, and one more rectangle
+// item per added defect, what Qt's own items cost.
 #include "core/classification/tarnclassinfo.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/observation/tarnsideedgeobservation.h"
 #include "gui/defectmap/tarndefectmap.h"
+#include "gui/defectmap/tarndefectmapdefectitem.h"
 #include "gui/tarnapplication.h"
 #include "gui/tarnobservationmodel.h"
 #include "gui/trenddisplay/tarntrenddisplay.h"
@@ -29,8 +35,11 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QVarLengthArray>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -84,6 +93,8 @@ void fillModel()
     for (double y = 0.0; y <= productLength; y += 1000.0)
         m->addObservation(newEdge(1, y));
     m->addObservation(newEdge(2, 0.0));
+    for (int i = 0; i < 100; ++i)
+        m->addObservation(newDefect(2, i, 100.0 * i));
     m->flushSignals();
     m->product(1)->setWidth(2000.0);
 }
@@ -109,7 +120,26 @@ void BM_MapFirstPaint(benchmark::State& state)
         benchmark::DoNotOptimize(paint(map).bits());
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
-    state.counters["markers"] = double(map.defectItems().size());
+    state.counters["markers"] = double(map.defectItem()->count());
+}
+
+void BM_MapNextProduct(benchmark::State& state)
+{
+    TarnDefectMap map;
+    map.resize(widgetSize);
+    map.show();
+    for (auto _ : state) {
+        state.PauseTiming();
+        map.setProduct(model()->product(1), true);
+        benchmark::DoNotOptimize(paint(map).bits());
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        map.setProduct(model()->product(2), true);
+        benchmark::DoNotOptimize(paint(map).bits());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["markers"] = double(map.defectItem()->count());
 }
 
 void BM_TrendFirstPaint(benchmark::State& state)
@@ -153,6 +183,115 @@ void BM_MapAddDefect(benchmark::State& state)
     state.counters["tooltips"] = double(map.tooltips().size());
 }
 
+// An expert's least map: one item painting every marker from arrays, the pen set once per
+// run of markers of one colour.
+class MarkerArrayItem : public QGraphicsItem
+{
+public:
+    MarkerArrayItem() { setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, true); }
+
+    QRectF boundingRect() const override { return _bounds; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*) override
+    {
+        QVarLengthArray<QRectF, 512> run;
+        int colour = -1;
+        const auto flush = [&] {
+            painter->drawRects(run.constData(), int(run.size()));
+            run.clear();
+        };
+        for (qsizetype i = 0; i < _rects.size(); ++i) {
+            if (!option->exposedRect.intersects(_rects.at(i)))
+                continue;
+            if (_colours.at(i) != colour) {
+                flush();
+                colour = _colours.at(i);
+                painter->setPen(QPen(_palette.at(colour), 0));
+            }
+            run.append(_rects.at(i));
+        }
+        flush();
+    }
+
+    void append(const TarnImageObservation& defect, double y, double xScale, double yScale)
+    {
+        const JivVariant names = defect.data(Tarn::DefectClassColorsRole);
+        const QStringList list = names.type() == JivVariant::StringList ? names.value<QStringList>() : QStringList();
+        const QString name = list.isEmpty() ? QStringLiteral("#777") : list.first();
+        auto id = _ids.constFind(name);
+        if (id == _ids.constEnd()) {
+            _palette.append(QColor::fromString(name));
+            id = _ids.insert(name, int(_palette.size() - 1));
+        }
+        const QRectF rect(defect.mmX() - 0.5, y - 0.5, std::max(defect.mmWidth() + 1.0, 30.0 / xScale),
+                          std::max(defect.mmLength() + 1.0, 30.0 / yScale));
+        if (!_bounds.contains(rect)) {
+            prepareGeometryChange();
+            _bounds |= rect;
+        }
+        _rects.append(rect);
+        _colours.append(*id);
+    }
+
+private:
+    QList<QRectF> _rects;
+    QList<int> _colours;
+    QList<QColor> _palette;
+    QHash<QString, int> _ids;
+    QRectF _bounds;
+};
+
+// The one-item map of the product, shown whole in the view.
+MarkerArrayItem* fillOneItem(QGraphicsScene& scene, QGraphicsView& view)
+{
+    scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    scene.setSceneRect(0.0, 0.0, 2000.0, productLength);
+    view.resize(widgetSize);
+    view.show();
+    view.fitInView(scene.sceneRect(), Qt::IgnoreAspectRatio);
+    auto* item = new MarkerArrayItem;
+    const double xScale = view.transform().m11();
+    const double yScale = view.transform().m22();
+    for (TarnDefectIterator it = model()->firstDefect(1); it.isValid(); ++it) {
+        if (it->index() < productDefects)
+            item->append(*it.operator->(), it->mmY(), xScale, yScale);
+    }
+    scene.addItem(item);
+    return item;
+}
+
+void BM_ReferenceOneItemFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QGraphicsScene scene;
+        QGraphicsView view(&scene);
+        fillOneItem(scene, view);
+        benchmark::DoNotOptimize(paint(view).bits());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
+void BM_ReferenceOneItemAddDefect(benchmark::State& state)
+{
+    QGraphicsScene scene;
+    QGraphicsView view(&scene);
+    MarkerArrayItem* item = fillOneItem(scene, view);
+    QCoreApplication::processEvents();
+    const TarnImageObservation last = model()->lastDefect(1).value();
+    const double xScale = view.transform().m11();
+    const double yScale = view.transform().m22();
+    double y = productLength + productDefects;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < batch; ++i)
+            item->append(last, y++, xScale, yScale);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9 / batch);
+    }
+}
+
 // One plain rectangle item per defect of the product, shown whole in the view.
 void fillReference(QGraphicsScene& scene, QGraphicsView& view)
 {
@@ -193,9 +332,12 @@ void BM_ReferenceAddDefect(benchmark::State& state)
     }
 }
 
+BENCHMARK(BM_ReferenceOneItemFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapNextProduct)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrendFirstPaint)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceOneItemAddDefect)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceAddDefect)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapAddDefect)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -221,20 +363,26 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RunTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
+    const double oneItem = times.seconds("BM_ReferenceOneItemFirstPaint/iterations:3/manual_time");
     const double reference = times.seconds("BM_ReferenceFirstPaint/iterations:3/manual_time");
     const double map = times.seconds("BM_MapFirstPaint/iterations:3/manual_time");
+    const double next = times.seconds("BM_MapNextProduct/iterations:3/manual_time");
     const double trend = times.seconds("BM_TrendFirstPaint/iterations:3/manual_time");
+    const double oneItemAdd = times.seconds("BM_ReferenceOneItemAddDefect/iterations:20/manual_time");
     const double referenceAdd = times.seconds("BM_ReferenceAddDefect/iterations:20/manual_time");
     const double add = times.seconds("BM_MapAddDefect/iterations:20/manual_time");
-    if (reference > 0.0) {
-        std::printf("map first paint of 100,000 defects: %.1f ms (goal 200 ms), %.2f times the plain scene\n",
-                    map * 1e3, map / reference);
+    if (oneItem > 0.0 && reference > 0.0) {
+        std::printf("map first paint of 100,000 defects: %.1f ms (goal 200 ms), %.2f times one item (goal 2), "
+                    "%.2f times the plain scene\n",
+                    map * 1e3, map / oneItem, map / reference);
         std::printf("trend first paint of 100,000 defects: %.1f ms (goal 200 ms), %.2f times the plain scene\n",
                     trend * 1e3, trend / reference);
     }
-    if (referenceAdd > 0.0)
-        std::printf("each added defect: %.1f us (goal 20 us), %.2f times a plain rectangle item\n", add * 1e6,
-                    add / referenceAdd);
+    if (next > 0.0)
+        std::printf("map changing to the next product: %.1f ms (goal 100 ms)\n", next * 1e3);
+    if (oneItemAdd > 0.0 && referenceAdd > 0.0)
+        std::printf("each added defect: %.1f us, %.2f times one item (goal 2), %.2f times a plain rectangle item\n",
+                    add * 1e6, add / oneItemAdd, add / referenceAdd);
     benchmark::Shutdown();
     return 0;
 }

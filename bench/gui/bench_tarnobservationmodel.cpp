@@ -6,13 +6,17 @@
 // BM_Tick/rate: one second of input at that many defects per second (with 32 x 32
 // images), fed by a thread of its own, then the GUI thread's tick; the time is the
 // tick's alone. BM_ReleaseTick: the tick that finds the budget exceeded with 20 products
-// of 5,000 defects held. BM_Hour: 3,600 ticks at 10,000 defects per second, a product
-// every 5 minutes, under a 16 MiB budget; it reports the peak bytes accounted and the
-// longest tick. Bytes per 100,000 defects are the model's own account and the growth
+// of 5,000 defects held, in the GUI thread (the release thread destroys what it let go of
+// afterwards: released_ms, until nothing waits). BM_Hour: 3,600 ticks at 10,000 defects
+// per second, a product every 5 minutes, under a 16 MiB budget; it reports the peak bytes
+// accounted, the peak of those and the bytes waiting for the release thread together, and
+// the longest tick. Bytes per 100,000 defects are the model's own account and the growth
 // of the process's resident memory.
 //
-// Reference, in the same run: cloning the 100 observations a tick keeps into a list and
-// deleting them, the least the tick has to do with them.
+// References, in the same run: cloning the 100 observations a tick keeps into a list and
+// deleting them, the least the tick has to do with them; and deleting 50,000 of these
+// defects (what the release tick lets go of) in one go, what a tick that frees in the GUI
+// thread pays.
 #include "gui/tarnobservationmodel.h"
 #include "bench/support/runtimes.h"
 
@@ -23,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +104,7 @@ void fillTwentyProducts(TarnObservationModel& model)
 
 void BM_ReleaseTick(benchmark::State& state)
 {
+    double released = 0.0;
     for (auto _ : state) {
         TarnObservationModel model;
         fillTwentyProducts(model);
@@ -106,8 +113,28 @@ void BM_ReleaseTick(benchmark::State& state)
         timer.start();
         model.addBufferedObservations();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        model.waitForReleases();
+        released = std::max(released, double(timer.nsecsElapsed()) / 1e6);
         if (model.bytesReserved() > model.maxBytesReserved())
             state.SkipWithError("the tick left the model over its budget");
+    }
+    state.counters["released_ms"] = released;
+}
+
+void BM_ReferenceDelete(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<TarnObservation>> defects;
+        for (int i = 0; i < 50000; ++i) {
+            const JivVariant variant = defectVariant(1 + i / 5000, i % 5000);
+            defects.emplace_back(TarnObservation::fromVariant(variant)->clone());
+        }
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        defects.clear();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
 
@@ -142,6 +169,7 @@ void BM_Hour(benchmark::State& state)
         TarnObservationModel model;
         model.setMaxBytesReserved(16u * 1024u * 1024u);
         quint32 peak = 0;
+        quint64 peakWithPending = 0;
         qint64 longest = 0;
         int next = 0;
         for (int second = 0; second < 3600; ++second) {
@@ -160,8 +188,10 @@ void BM_Hour(benchmark::State& state)
             QCoreApplication::processEvents();
             longest = qMax(longest, timer.nsecsElapsed());
             peak = qMax(peak, model.bytesReserved());
+            peakWithPending = qMax(peakWithPending, quint64(model.bytesReserved()) + model.bytesPendingRelease());
         }
         state.counters["peak_MiB"] = double(peak) / 1048576.0;
+        state.counters["peak_with_pending_MiB"] = double(peakWithPending) / 1048576.0;
         state.counters["longest_tick_ms"] = double(longest) / 1e6;
         state.counters["products"] = model.productCount();
         if (peak > model.maxBytesReserved() + 100u * 2048u)
@@ -172,6 +202,7 @@ void BM_Hour(benchmark::State& state)
 BENCHMARK(BM_Tick)->ArgName("rate")->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReleaseTick)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceDelete)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BytesPer100000Defects)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hour)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -191,8 +222,11 @@ int main(int argc, char** argv)
                         tick / reference);
     }
     const double release = times.seconds("BM_ReleaseTick/iterations:3/manual_time");
-    if (release > 0.0)
-        std::printf("release tick over 20 x 5000 defects: %.3f ms\n", release * 1e3);
+    const double plainDelete = times.seconds("BM_ReferenceDelete/iterations:3/manual_time");
+    if (release > 0.0 && plainDelete > 0.0)
+        std::printf("release tick over 20 x 5000 defects: %.3f ms in the GUI thread (goal 5 ms), %.3f times "
+                    "deleting the 50,000 defects it releases\n",
+                    release * 1e3, release / plainDelete);
     benchmark::Shutdown();
     return 0;
 }

@@ -72,6 +72,11 @@ TarnDefectMapView* TarnDefectMap::view() const
     return _ui->_pView;
 }
 
+TarnDefectMapDefectItem* TarnDefectMap::defectItem() const
+{
+    return _scene->defectItem();
+}
+
 TarnLanesFrame* TarnDefectMap::lanesFrame() const
 {
     return _ui->_pLanesFrame;
@@ -175,6 +180,7 @@ void TarnDefectMap::setProduct(TarnProductIterator it, bool lock)
         const int millimetres = _hasWidth ? int(width) : 0;
         _ui->_pView->setProductWidth(millimetres);
         _scene->startProduct(millimetres);
+        connect(_scene->defectItem(), &TarnDefectMapDefectItem::clicked, this, &TarnDefectMap::createTooltip);
         updateLanesFromServer();
         const Tarn::ProductId id = it->productId();
         TarnSideEdgeIterator edge = _model->firstSideEdge(id);
@@ -208,6 +214,17 @@ void TarnDefectMap::addEdge(double y, double left, double right)
 void TarnDefectMap::addDefects(TarnDefectIterator it)
 {
     const JivTimer stopwatch;
+    if (_model && it.isValid()) {
+        // The live iterator crosses products; the markers keep one bound to this product.
+        TarnDefectIterator bound = _model->firstDefect(it->productId());
+        if (bound.isValid()) {
+            bound += it - bound;
+            if (bound == it)
+                it = bound;
+        }
+    }
+    // The view follows the product's new length once, after the batch.
+    _scene->beginBatch();
     for (; it.isValid(); ++it) {
         addDefect(it, true, true);
         if (stopwatch.milliseconds() > addDefectsBudgetMs) {
@@ -215,21 +232,21 @@ void TarnDefectMap::addDefects(TarnDefectIterator it)
             break;
         }
     }
+    _scene->endBatch();
 }
 
 void TarnDefectMap::addDefect(const TarnDefectIterator& it, bool withTooltip, bool withSizeCheck)
 {
     // Defects that arrive while no product is shown have no product to go to.
-    TarnDefectMapDefectItem* item = _scene->addDefect(it);
-    if (!item)
+    const int marker = _scene->addDefect(it);
+    if (marker < 0)
         return;
-    connect(item, &TarnDefectMapDefectItem::clicked, this, &TarnDefectMap::createTooltip);
-    _defectItems.append(item);
-    checkAcknowledgement(item);
+    TarnDefectMapDefectItem* markers = _scene->defectItem();
+    markers->setAcknowledgementState(marker, TarnApplication::instance()->acknowledgementState(it));
     if (withSizeCheck)
-        item->checkMinimumSize(_xScale, _yScale);
+        markers->checkMinimumSize(marker, _xScale, _yScale);
     if (withTooltip)
-        createTooltip(item->sceneBoundingRect().center(), it);
+        createTooltip(markers->markerSceneRect(marker).center(), it);
 }
 
 void TarnDefectMap::addSideEdges(TarnSideEdgeIterator it)
@@ -249,10 +266,8 @@ void TarnDefectMap::checkData()
         if (std::isfinite(left) && std::isfinite(right))
             _scene->initStaticEdges(int(left), int(right));
     }
-    int released = 0;
-    while (released < _defectItems.size() && !_defectItems.at(released)->defect().isValid())
-        delete _defectItems.at(released++);
-    _defectItems.erase(_defectItems.begin(), _defectItems.begin() + released);
+    if (_scene->defectItem())
+        _scene->defectItem()->removeReleased();
     _checkingData = false;
 }
 
@@ -312,8 +327,8 @@ void TarnDefectMap::viewScaleChanged(double xScale, double yScale, bool force)
         return;
     _lastPassXScale = xScale;
     _lastPassYScale = yScale;
-    for (auto it = _defectItems.crbegin(); it != _defectItems.crend(); ++it)
-        (*it)->checkMinimumSize(xScale, yScale);
+    if (_scene->defectItem())
+        _scene->defectItem()->checkMinimumSizes(xScale, yScale);
 }
 
 void TarnDefectMap::removeTooltip(QObject* ptr)
@@ -350,16 +365,18 @@ void TarnDefectMap::setViewButtonStates(int mode)
     (button ? button : _ui->_pbtnCustom)->setChecked(true);
 }
 
-template<class Item>
-void TarnDefectMap::checkAcknowledgement(Item* item)
+void TarnDefectMap::checkAcknowledgement(TarnDefectMapTooltipItem* tooltip)
 {
-    item->setAcknowledgementState(TarnApplication::instance()->acknowledgementState(item->defect()));
+    tooltip->setAcknowledgementState(TarnApplication::instance()->acknowledgementState(tooltip->defect()));
 }
 
 void TarnDefectMap::checkAcknowledgementStates()
 {
-    for (TarnDefectMapDefectItem* item : std::as_const(_defectItems))
-        checkAcknowledgement(item);
+    const TarnApplication* application = TarnApplication::instance();
+    if (_scene->defectItem()) {
+        _scene->defectItem()->setAcknowledgementStates(
+            [application](const TarnDefectIterator& defect) { return application->acknowledgementState(defect); });
+    }
     for (QObject* tooltip : std::as_const(_tooltips))
         checkAcknowledgement(static_cast<TarnDefectMapTooltipItem*>(tooltip));
 }
@@ -376,12 +393,7 @@ void TarnDefectMap::clearProduct()
 {
     _lastPassXScale = 1.0;
     _lastPassYScale = 1.0;
-    // Newest first: the model finds each marker's iterator at the back of its registry,
-    // where the scene's own order would cost a search through all of them per marker.
-    for (auto it = _defectItems.crbegin(); it != _defectItems.crend(); ++it)
-        delete *it;
     _scene->clear();
-    _defectItems.clear();
     _tooltips.clear();
     _nextTooltipZ = 0;
     _currentProduct = TarnProductIterator();

@@ -6,7 +6,7 @@
  *
  * It is the part that knows the model and the engine: it fills the scene with the shown
  * product (width, side edges, one marker per defect), adds the live defects (each with a
- * tooltip, within 800 ms per call) and side edges, keeps at most 20 older tooltips (those
+ * tooltip, within 800 ms per call, the view refitted once per call) and side edges, keeps at most 20 older tooltips (those
  * under the pointer are spared), recolours markers and tooltips when the acknowledgement
  * of the outputs changes, drops markers whose defects the model released, and exchanges
  * the lanes with the engine property "lanes" (millimetres across the web).
@@ -63,7 +63,8 @@ public:
     TarnDefectMapScene* scene() const { return _scene; }
     TarnLanesFrame* lanesFrame() const;
     TarnProductIterator currentProduct() const { return _currentProduct; }
-    QList<TarnDefectMapDefectItem*> defectItems() const { return _defectItems; }
+    // The markers of the shown product; null while none is shown.
+    TarnDefectMapDefectItem* defectItem() const;
     QList<TarnDefectMapTooltipItem*> tooltips() const;
     QButtonGroup* viewModeButtons() { return &_viewModeGroup; }
 
@@ -97,15 +98,13 @@ private:
     void addDefect(const TarnDefectIterator& it, bool withTooltip, bool withSizeCheck);
     // Passes a side edge in whole millimetres; an edge that was not found is skipped.
     void addEdge(double y, double left, double right);
-    template<class Item>
-    void checkAcknowledgement(Item* item);
+    void checkAcknowledgement(TarnDefectMapTooltipItem* tooltip);
 
     Ui::TarnDefectMap* _ui;
     QPointer<TarnAbstractObservationModel> _model;
     TarnProductIterator _currentProduct;
     TarnDefectMapScene* _scene = nullptr;
     QList<QObject*> _tooltips;
-    QList<TarnDefectMapDefectItem*> _defectItems;
     double _xScale = 1.0;
     double _yScale = 1.0;
     double _lastPassXScale = 1.0;

@@ -1,18 +1,35 @@
 /*
- * TarnDefectMapDefectItem: the marker of one defect on the defect map. It covers the
- * defect's rectangle with half a millimetre to spare on every side, is outlined in the
- * colour of the defect's first class, carries one small box per further class along its
- * top and is filled by the acknowledgement state of the defect's outputs.
+ * TarnDefectMapDefectItem: the markers of the shown product's defects, all of them in one
+ * graphics item. A marker covers its defect's rectangle with half a millimetre to spare
+ * on every side, is outlined in the colour of the defect's first class, carries one small
+ * box per further class along its top and is filled by the acknowledgement state of the
+ * defect's outputs. Markers are numbered in the order added (0 the oldest); later ones
+ * stand above earlier ones.
  *
  * Markers are kept at least 30 x 30 screen pixels (checkMinimumSize(), called by the map
  * with the view's scales); an enlarged marker grows to the right of the defect's x and is
  * placed its own height above the defect's y (never above y = 2 mm).
  *
- * A left press selects the marker and makes it the mouse grabber; the release emits
- * clicked() with the marker's centre in scene coordinates.
+ * Defects: the item holds one iterator, that of the newest marker's defect, and per marker
+ * the defect's distance from it within the product (the model keeps that distance when it
+ * deletes defects from the product's front or inserts fetched ones before them) and the
+ * defect's index as a check; defect() makes a marker's iterator when it is asked for.
+ * Iterators given to add() are to be bound to the product (the model's firstDefect() and
+ * lastDefect() and steps from them), so that no step leaves the product. The model
+ * releases a product's defects oldest first: removeReleased() drops the markers of
+ * released defects from the front and numbers the rest anew.
  *
- * Life cycle: a child of the scene's product item, deleted with it. The defect iterator
- * is a shared copy; it reports invalid once the model released the defect.
+ * Painting: only the markers that meet the exposed rectangle, in the order added, pen
+ * and brush set once per run of equal markers. Adding, resizing or recolouring a marker
+ * repaints that marker's place; the item's bounding rectangle is the union of the
+ * markers'.
+ *
+ * Mouse: a left press on a marker selects the item and makes it the mouse grabber; the
+ * release emits clicked() with that marker's centre in scene coordinates and its defect.
+ * Presses between the markers pass to the items below.
+ *
+ * Life cycle: made by the scene as the product item's second child (after the grid and
+ * lane layer, so that the markers stack above it) and deleted with the product.
  * Thread: GUI thread only.
  */
 #ifndef TARNDEFECTMAPDEFECTITEM_H
@@ -22,25 +39,53 @@
 #include "gui/tarnapplication.h"
 #include "gui/tarndefectiterator.h"
 
-#include <QBrush>
+#include <QHash>
 #include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
 
 class TARNGUI_EXPORT TarnDefectMapDefectItem : public TarnDefectMapItem
 {
     Q_OBJECT
 
 public:
-    TarnDefectMapDefectItem(const TarnDefectIterator& defect, QGraphicsItem* parent = nullptr);
+    explicit TarnDefectMapDefectItem(QGraphicsItem* parent = nullptr);
     ~TarnDefectMapDefectItem() override;
 
-    TarnDefectIterator defect() const { return _defect; }
-    QList<QColor> classColors() const { return _classColors; }
+    // Adds the marker of a defect; returns its number, or -1 for an invalid iterator.
+    int add(const TarnDefectIterator& defect);
+    int count() const { return int(_markers.size()); }
+    // The defect of a marker; invalid once the model released it.
+    TarnDefectIterator defect(int marker) const;
+    // Drops the markers from the first on whose defects were released, up to the first
+    // one still held; returns how many went.
+    int removeReleased();
 
-    Tarn::AcknowledgementState acknowledgementState() const { return _acknowledgementState; }
-    void setAcknowledgementState(Tarn::AcknowledgementState state);
+    // The marker's rectangle in its own coordinates and its place in the product's.
+    QRectF markerRect(int marker) const;
+    QPointF markerPos(int marker) const;
+    QRectF markerSceneRect(int marker) const;
+    // The outline colour: the first class colour, "#777" without one.
+    QColor markerColor(int marker) const;
+    QList<QColor> classColors(int marker) const;
+
+    Tarn::AcknowledgementState acknowledgementState(int marker) const;
+    void setAcknowledgementState(int marker, Tarn::AcknowledgementState state);
+    // Sets every marker's state in order, walking the defects with one iterator.
+    void setAcknowledgementStates(const std::function<Tarn::AcknowledgementState(const TarnDefectIterator&)>& stateOf);
     // Scales in view pixels per millimetre.
-    void checkMinimumSize(double xScale, double yScale);
+    void checkMinimumSize(int marker, double xScale, double yScale);
+    // Every marker, from the last added to the first.
+    void checkMinimumSizes(double xScale, double yScale);
+    // The topmost marker that meets the rectangle (item coordinates); -1 when none.
+    int markerAt(const QRectF& area) const;
 
+    QRectF boundingRect() const override;
+    bool contains(const QPointF& point) const override;
+    bool collidesWithPath(const QPainterPath& path, Qt::ItemSelectionMode mode) const override;
+    // With no style option every marker is painted.
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     int type() const override { return DefectItemType; }
 
@@ -51,12 +96,48 @@ protected:
     bool sceneEvent(QEvent* event) override;
 
 private:
-    TarnDefectIterator _defect;
-    QRectF _defectRect;
-    QPointF _defectPosition;
-    QBrush _acknowledgementBrush{Qt::NoBrush};
-    Tarn::AcknowledgementState _acknowledgementState = Tarn::AcknowledgementNotRequired;
-    QList<QColor> _classColors;
+    struct Marker
+    {
+        double x;
+        double y;
+        // The defect's rectangle: (-0.5, -0.5, defectWidth, defectHeight).
+        double defectWidth;
+        double defectHeight;
+        // The marker's rectangle: (-0.5, -0.5, width, height).
+        double width;
+        double height;
+        // The defect's place in the product, counted from the first marker's.
+        int ordinal;
+        int index;
+        int style;
+        quint8 acknowledgement;
+        // Placed above the defect by a minimum-size pass.
+        bool moved;
+    };
+
+    // A defect's class colours, shared by every marker of the same classes.
+    struct Style
+    {
+        QList<QColor> classColors;
+        QColor pen;
+    };
+
+    int styleOf(const TarnImageObservation& defect);
+    void paintMarkers(QPainter* painter, const QRectF& exposed) const;
+    void paintClassBoxes(QPainter* painter, const Marker& marker) const;
+    // The marker's rectangle in the item's coordinates.
+    QRectF boundsOf(const Marker& marker) const;
+    // Grows the bounding rectangle to take the rectangle in.
+    void include(const QRectF& rect);
+    void updateMarker(const Marker& marker);
+
+    std::vector<Marker> _markers;
+    QList<Style> _styles;
+    QHash<QStringList, int> _styleIds;
+    TarnDefectIterator _newest;
+    int _newestOrdinal = 0;
+    QRectF _bounds;
+    int _pressedMarker = -1;
 };
 
 #endif // TARNDEFECTMAPDEFECTITEM_H

@@ -37,6 +37,7 @@ void TarnDefectMapScene::startProduct(int width)
     setSceneRect(0.0, 0.0, width, 0.0);
     _productItem = new TarnDefectMapProductItem(this, QRectF(0.0, 0.0, width, 0.0), QColor(190, 190, 190, 255));
     _layerItem = new TarnDefectMapLayerItem(this, _productItem);
+    _defectItem = new TarnDefectMapDefectItem(_productItem);
     // A new view mode paints another stretch: the outline is rebuilt for it.
     if (_view)
         connect(_view, &TarnDefectMapView::viewModeChanged, _productItem,
@@ -44,27 +45,46 @@ void TarnDefectMapScene::startProduct(int width)
     addItem(_productItem);
 }
 
-TarnDefectMapDefectItem* TarnDefectMapScene::addDefect(const TarnDefectIterator& defect)
+int TarnDefectMapScene::addDefect(const TarnDefectIterator& defect)
 {
     // Defects may still arrive while no product is shown; they have nowhere to go.
     if (!_productItem || !defect.isValid())
-        return nullptr;
-    auto* item = new TarnDefectMapDefectItem(defect, _productItem);
+        return -1;
+    const int marker = _defectItem->add(defect);
     const int end = int(defect->mmY() + defect->mmLength());
     if (end > int(_productItem->itemRect().height()))
         updateLength(end);
-    return item;
+    return marker;
 }
 
 void TarnDefectMapScene::updateLength(int length)
 {
-    if (!_productItem)
+    if (!_productItem || _productItem->itemRect().height() >= length)
         return;
+    // The product first: the view refits to it when the scene announces its new rectangle.
+    _productItem->updateHeight(length);
+    _layerItem->updateGeometry();
+    if (!_batch)
+        followProduct();
+}
+
+void TarnDefectMapScene::beginBatch()
+{
+    _batch = true;
+}
+
+void TarnDefectMapScene::endBatch()
+{
+    _batch = false;
+    if (_productItem)
+        followProduct();
+}
+
+void TarnDefectMapScene::followProduct()
+{
     QRectF rect = sceneRect();
+    const double length = _productItem->itemRect().height();
     if (rect.height() < length) {
-        // The product first: the view refits to it when the scene announces its new rectangle.
-        _productItem->updateHeight(length);
-        _layerItem->updateGeometry();
         rect.setHeight(length);
         setSceneRect(rect);
     }
@@ -88,6 +108,7 @@ void TarnDefectMapScene::clear()
 {
     _productItem = nullptr;
     _layerItem = nullptr;
+    _defectItem = nullptr;
     QGraphicsScene::clear();
     setSceneRect(QRectF());
 }

@@ -3,13 +3,15 @@
  * x across the web from 0 to the product width, y along it from the product's start.
  *
  * It shows at most one product: startProduct() makes the product outline (top-level)
- * with the grid and lane layer as its first child; defect markers follow as later
- * children, so they stack above the layer. The scene rectangle is explicit and only grows
- * (updateLength(), also through defects and side edges that reach further), never shrinks.
+ * with the grid and lane layer as its first child and the item of all defect markers as
+ * its second, so that the markers stack above the layer. The scene rectangle is explicit
+ * and only grows (updateLength(), also through defects and side edges that reach
+ * further), never shrinks. Between beginBatch() and endBatch() the product grows but the
+ * scene rectangle follows only at the end, so that the view refits once per batch of
+ * defects instead of once per defect.
  *
- * The scene keeps no index of its items: every marker is a child of the one product item,
- * so a paint walks them all anyway, and Qt's tree index only costs time as markers are
- * added and resized (a whole product's markers resized at once became quadratic).
+ * The scene keeps no index of its items: there are only a few, and the markers' item
+ * finds its markers itself.
  *
  * Life cycle: empty until startProduct(); clear() (also from the destructor and from the
  * next startProduct()) deletes every item, tooltips included. The view is not owned and
@@ -45,11 +47,15 @@ public:
     QGraphicsItem* currentProduct() const;
     TarnDefectMapProductItem* productItem() const { return _productItem; }
     TarnDefectMapLayerItem* layerItem() const { return _layerItem; }
+    TarnDefectMapDefectItem* defectItem() const { return _defectItem; }
 
     void startProduct(int width);
-    // A marker for the defect; null (and nothing added) while no product is shown.
-    TarnDefectMapDefectItem* addDefect(const TarnDefectIterator& defect);
+    // Adds a marker for the defect and returns its number; -1 (and nothing added) while no
+    // product is shown.
+    int addDefect(const TarnDefectIterator& defect);
     void updateLength(int length);
+    void beginBatch();
+    void endBatch();
     void updateEdges(int y, int left, int right);
     void initStaticEdges(int left, int right);
     void clear();
@@ -60,9 +66,14 @@ public slots:
     void setLaneCoordinates(const QList<double>& coordinates);
 
 private:
+    // The scene rectangle takes the product's length.
+    void followProduct();
+
     TarnDefectMapProductItem* _productItem = nullptr;
     TarnDefectMapLayerItem* _layerItem = nullptr;
+    TarnDefectMapDefectItem* _defectItem = nullptr;
     TarnDefectMapView* _view = nullptr;
+    bool _batch = false;
 };
 
 #endif // TARNDEFECTMAPSCENE_H

@@ -337,6 +337,36 @@ private slots:
         QCOMPARE(at300->index(), 299);
     }
 
+    // Iterators leave the registry in any order (oldest first, from the middle, copies
+    // of each other); every one still held keeps following the model.
+    void iteratorsLeaveTheRegistryInAnyOrder()
+    {
+        TarnObservationModel other;
+        other.setProperty("maxDefectsPerProduct", 300);
+        feedDefects(other, 1, 300);
+        std::vector<std::unique_ptr<TarnDefectIterator>> held;
+        for (int i = 0; i < 300; ++i)
+            held.push_back(std::make_unique<TarnDefectIterator>(other.firstDefect(1) + i));
+        for (int i = 0; i < 300; i += 2)
+            held[size_t(i)].reset();
+        for (int i = 151; i < 300; i += 4)
+            held[size_t(i)].reset();
+        // Copies share their implementation; a moved copy registers one of its own.
+        TarnDefectIterator moved = *held[297];
+        --moved;
+        held[297].reset();
+        feed(other, {defect(1, 300)});
+        QCOMPARE(other.defectCount(1), 44);
+        for (int i = 0; i < 300; ++i) {
+            if (!held[size_t(i)])
+                continue;
+            QCOMPARE(held[size_t(i)]->isValid(), i >= 257);
+            if (i >= 257)
+                QCOMPARE((*held[size_t(i)])->index(), i);
+        }
+        QCOMPARE(moved->index(), 296);
+    }
+
     void releaseOrderUnderTheBudget()
     {
         TarnObservationModel model;
@@ -387,6 +417,25 @@ private slots:
         // The iterator on the product that left finds nothing and says so.
         QVERIFY(!held.isValid());
         QCOMPARE(held.value().productId(), Tarn::invalidProductId);
+    }
+
+    // What a pass lets go of leaves the account at once and is destroyed in the release
+    // thread after the tick; a copy that a view shares keeps its picture.
+    void releasedDefectsAreDestroyedAfterTheTick()
+    {
+        TarnObservationModel model;
+        for (Tarn::ProductId id = 1; id <= 3; ++id)
+            feedDefects(model, id, 200, 1000);
+        const TarnImageObservation shared = model.firstDefect(1).value();
+        model.setMaxBytesReserved(model.bytesReserved() / 2);
+        model.addBufferedObservations();
+        QVERIFY(model.bytesReserved() <= model.maxBytesReserved());
+        QCOMPARE(model.product(1)->bytesReserved(), 128);
+        QCOMPARE(model.product(2)->bytesReserved(), 128);
+        model.waitForReleases();
+        QCOMPARE(model.bytesPendingRelease(), quint64(0));
+        QCOMPARE(shared.image().value<JivMatrix<uchar>>().columns(), 1000);
+        QCOMPARE(model.defectCount(3), 200);
     }
 
     void windowKeepsTwentyProducts()

@@ -101,13 +101,14 @@ private slots:
         QCOMPARE(_map->scene()->sceneRect().width(), 812.0);
         QCOMPARE(_map->scene()->productItem()->edges(), (QVector<Edge>{{0, 11, 800}, {0, 11, 800}, {99, 11, 800},
                                                                        {300, 12, 799}}));
-        QCOMPARE(_map->defectItems().size(), 2);
+        TarnDefectMapDefectItem* markers = _map->defectItem();
+        QCOMPARE(markers->count(), 2);
         // The forced fit at the end of the showing made every marker at least 30 px.
-        for (TarnDefectMapDefectItem* item : _map->defectItems()) {
-            QVERIFY(item->itemRect().width() * _map->view()->xScale() >= 29.99);
-            QVERIFY(item->itemRect().height() * _map->view()->yScale() >= 29.99);
+        for (int marker = 0; marker < markers->count(); ++marker) {
+            QVERIFY(markers->markerRect(marker).width() * _map->view()->xScale() >= 29.99);
+            QVERIFY(markers->markerRect(marker).height() * _map->view()->yScale() >= 29.99);
         }
-        QCOMPARE(_map->defectItems().at(1)->pos().x(), 700.0);
+        QCOMPARE(markers->markerPos(1).x(), 700.0);
         QCOMPARE(_map->scene()->sceneRect().height(), 330.0); // the second defect ends at 250 + 80
         QVERIFY(_map->tooltips().isEmpty());
         QCOMPARE(_map->currentProduct(), DisplayFeed::model()->product(10));
@@ -157,7 +158,7 @@ private slots:
         DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(21, 20000.0)));
         QSignalSpy removed(_map.get(), &TarnDefectMap::tooltipRemoved);
         _map->addDefects(DisplayFeed::model()->firstDefect(10));
-        QCOMPARE(_map->defectItems().size(), 21);
+        QCOMPARE(_map->defectItem()->count(), 21);
         QCOMPARE(_map->tooltips().size(), 21);
         QCOMPARE(_map->tooltips().first()->z(), 0);
         QCOMPARE(_map->maxTooltipZValue(), 21);
@@ -203,7 +204,7 @@ private slots:
         connect(_map.get(), &TarnDefectMap::tooltipRemoved, this, [&clock] { clock.advanceMilliseconds(900); });
         QTest::ignoreMessage(QtWarningMsg, "Adding defects took too long.");
         _map->addDefects(DisplayFeed::model()->firstDefect(10) + 21);
-        QCOMPARE(_map->defectItems().size(), 22);
+        QCOMPARE(_map->defectItem()->count(), 22);
         disconnect(_map.get(), &TarnDefectMap::tooltipRemoved, this, nullptr);
     }
 
@@ -216,21 +217,24 @@ private slots:
         DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(3, 3000.0)));
         makeMap();
         _map->setProduct(model->product(10), true);
-        QCOMPARE(_map->defectItems().size(), 3);
+        TarnDefectMapDefectItem* markers = _map->defectItem();
+        QCOMPARE(markers->count(), 3);
         _map->checkData(); // all held: nothing goes
-        QCOMPARE(_map->defectItems().size(), 3);
+        QCOMPARE(markers->count(), 3);
         DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(2, 3000.0), 3));
         int released = 0;
-        while (released < 3 && !_map->defectItems().at(released)->defect().isValid())
+        while (released < 3 && !markers->defect(released).isValid())
             ++released;
         QVERIFY(released > 0);
-        QList<QPointer<TarnDefectMapDefectItem>> items;
-        for (TarnDefectMapDefectItem* item : _map->defectItems())
-            items.append(item);
+        QList<QPointF> places;
+        for (int marker = 0; marker < markers->count(); ++marker)
+            places.append(markers->markerPos(marker));
         _map->checkData();
-        QCOMPARE(_map->defectItems().size(), 3 - released);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(items.at(i).isNull(), i < released);
+        QCOMPARE(markers->count(), 3 - released);
+        for (int marker = 0; marker < markers->count(); ++marker) {
+            QCOMPARE(markers->markerPos(marker), places.at(released + marker));
+            QVERIFY(markers->defect(marker).isValid());
+        }
     }
 
     // The pass over all markers runs when a scale moved by more than 5 % since the last pass.
@@ -252,13 +256,13 @@ private slots:
         makeMap();
         // The showing ends with a forced fit, which made the last pass at the view's scales.
         _map->setProduct(DisplayFeed::model()->product(10), true);
-        TarnDefectMapDefectItem* item = _map->defectItems().first();
+        TarnDefectMapDefectItem* markers = _map->defectItem();
         const double x = _map->view()->xScale();
         const double y = _map->view()->yScale();
-        QCOMPARE(item->itemRect().width(), 30.0 / x);
+        QCOMPARE(markers->markerRect(0).width(), 30.0 / x);
         QVERIFY(QMetaObject::invokeMethod(_map.get(), "viewScaleChanged", Q_ARG(double, x * factor), Q_ARG(double, y),
                                           Q_ARG(bool, force)));
-        QCOMPARE(item->itemRect().width(), resized ? 30.0 / (x * factor) : 30.0 / x);
+        QCOMPARE(markers->markerRect(0).width(), resized ? 30.0 / (x * factor) : 30.0 / x);
     }
 
     void viewModeButtonsFollowTheLocaleAndTheSetting_data()

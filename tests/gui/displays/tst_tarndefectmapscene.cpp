@@ -65,15 +65,17 @@ private slots:
         QFETCH(int, classColours);
         DisplayFeed::feed(_engine, DisplayFeed::defects(5, {Defect{120.0, 40.0, 8.0, 3.0, classes}}));
         _scene->startProduct(1000);
-        TarnDefectMapDefectItem* item = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
-        QVERIFY(item);
+        const int marker = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        QCOMPARE(marker, 0);
+        TarnDefectMapDefectItem* item = _scene->defectItem();
         QCOMPARE(item->parentItem(), _scene->currentProduct());
         QCOMPARE(item->type(), 65538);
-        QCOMPARE(item->itemColor(), pen);
-        QCOMPARE(item->classColors().size(), classColours);
-        QCOMPARE(item->pos(), QPointF(120.0, 40.0));
-        QCOMPARE(item->itemRect(), QRectF(-0.5, -0.5, 9.0, 4.0));
-        QCOMPARE(item->boundingRect(), item->itemRect());
+        QCOMPARE(item->markerColor(marker), pen);
+        QCOMPARE(item->classColors(marker).size(), classColours);
+        QCOMPARE(item->markerPos(marker), QPointF(120.0, 40.0));
+        QCOMPARE(item->markerRect(marker), QRectF(-0.5, -0.5, 9.0, 4.0));
+        QCOMPARE(item->boundingRect(), item->markerRect(marker).translated(120.0, 40.0));
+        QCOMPARE(item->defect(marker), DisplayFeed::model()->firstDefect(5));
     }
 
     // Markers stay at least 30 x 30 pixels; an enlarged one sits its height above the defect.
@@ -102,14 +104,20 @@ private slots:
         QFETCH(QPointF, pos);
         DisplayFeed::feed(_engine, DisplayFeed::defects(5, {defect}));
         _scene->startProduct(1000);
-        TarnDefectMapDefectItem* item = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
-        item->checkMinimumSize(xScale, yScale);
-        QCOMPARE(item->itemRect(), rect);
-        QCOMPARE(item->pos(), pos);
+        const int marker = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        TarnDefectMapDefectItem* item = _scene->defectItem();
+        item->checkMinimumSize(marker, xScale, yScale);
+        QCOMPARE(item->markerRect(marker), rect);
+        QCOMPARE(item->markerPos(marker), pos);
         // A second pass at the same scales changes nothing, also not the place.
-        item->checkMinimumSize(xScale, yScale);
-        QCOMPARE(item->itemRect(), rect);
-        QCOMPARE(item->pos(), pos);
+        item->checkMinimumSize(marker, xScale, yScale);
+        QCOMPARE(item->markerRect(marker), rect);
+        QCOMPARE(item->markerPos(marker), pos);
+        // The pass over all markers does the same.
+        item->checkMinimumSizes(xScale, yScale);
+        QCOMPARE(item->markerRect(marker), rect);
+        QCOMPARE(item->markerPos(marker), pos);
+        QVERIFY(item->boundingRect().contains(rect.translated(pos)));
     }
 
     // The fill follows the acknowledgement state; the outline stays the class colour.
@@ -127,11 +135,13 @@ private slots:
         QFETCH(QColor, fill);
         DisplayFeed::feed(_engine, DisplayFeed::defects(5, {Defect{0.0, 0.0, 99.0, 99.0, {1}}}));
         _scene->startProduct(100);
-        TarnDefectMapDefectItem* item = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        const int marker = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        TarnDefectMapDefectItem* item = _scene->defectItem();
         // Through another state first, so that every row is a change.
-        item->setAcknowledgementState(state == Tarn::Acknowledged ? Tarn::NotAcknowledged : Tarn::Acknowledged);
-        item->setAcknowledgementState(Tarn::AcknowledgementState(state));
-        QCOMPARE(int(item->acknowledgementState()), state);
+        item->setAcknowledgementState(marker,
+                                      state == Tarn::Acknowledged ? Tarn::NotAcknowledged : Tarn::Acknowledged);
+        item->setAcknowledgementState(marker, Tarn::AcknowledgementState(state));
+        QCOMPARE(int(item->acknowledgementState(marker)), state);
         QImage image(100, 100, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -155,7 +165,8 @@ private slots:
     {
         DisplayFeed::feed(_engine, DisplayFeed::defects(5, {Defect{0.0, 0.0, 199.0, 199.0, {1, 2, 3}}}));
         _scene->startProduct(200);
-        TarnDefectMapDefectItem* item = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        TarnDefectMapDefectItem* item = _scene->defectItem();
         QImage image(200, 200, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -167,11 +178,55 @@ private slots:
         QCOMPARE(image.pixelColor(35, 100), QColor(Qt::white));
     }
 
+    // A marker finds its defect by its distance from the newest marker's, which the model
+    // keeps when it deletes defects from the product's front, gaps in the indices or not.
+    void markersFollowTheModelsDeletions()
+    {
+        TarnObservationModel* model = DisplayFeed::model();
+        model->setProperty("maxDefectsPerProduct", 258); // beyond 258 the newest 2 stay
+        QList<JivVariant> observations;
+        for (int i = 0; i < 258; ++i)
+            observations.append(DisplayFeed::defect(5, i < 3 ? i * 3 : i + 10, Defect{10.0 + i, 100.0 + i}));
+        DisplayFeed::feed(_engine, observations);
+        _scene->startProduct(1000);
+        for (TarnDefectIterator it = model->firstDefect(5); it.isValid(); ++it)
+            _scene->addDefect(it);
+        TarnDefectMapDefectItem* item = _scene->defectItem();
+        QCOMPARE(item->count(), 258);
+        QCOMPARE(item->defect(2)->index(), 6);
+        QCOMPARE(item->defect(257)->index(), 267);
+        // The pass over all markers hands each its own defect, or none once released.
+        const auto byIndex = [](const TarnDefectIterator& defect) {
+            if (!defect.isValid())
+                return Tarn::AcknowledgementNotRequired;
+            return defect->index() % 2 ? Tarn::NotAcknowledged : Tarn::Acknowledged;
+        };
+        item->setAcknowledgementStates(byIndex);
+        QCOMPARE(item->acknowledgementState(1), Tarn::NotAcknowledged); // index 3
+        QCOMPARE(item->acknowledgementState(2), Tarn::Acknowledged);    // index 6
+        QCOMPARE(item->acknowledgementState(3), Tarn::NotAcknowledged); // index 13
+        DisplayFeed::feed(_engine, {DisplayFeed::defect(5, 300, Defect{500.0, 500.0})});
+        QCOMPARE(model->defectCount(5), 2);
+        for (int marker = 0; marker < 257; ++marker)
+            QVERIFY(!item->defect(marker).isValid());
+        QCOMPARE(item->defect(257)->index(), 267);
+        item->setAcknowledgementStates(byIndex);
+        QCOMPARE(item->acknowledgementState(1), Tarn::AcknowledgementNotRequired);
+        QCOMPARE(item->acknowledgementState(257), Tarn::NotAcknowledged);
+        QCOMPARE(item->removeReleased(), 257);
+        QCOMPARE(item->count(), 1);
+        QCOMPARE(item->markerPos(0), QPointF(267.0, 357.0));
+        QCOMPARE(_scene->addDefect(model->lastDefect(5)), 1);
+        QCOMPARE(item->defect(0)->index(), 267);
+        QCOMPARE(item->defect(1)->index(), 300);
+        QCOMPARE(item->removeReleased(), 0);
+    }
+
     void defectsLengthenTheProductButNeverShortenIt()
     {
         DisplayFeed::feed(_engine,
                           DisplayFeed::defects(5, {Defect{0.0, 230.0, 1.0, 4.9}, Defect{0.0, 10.0, 1.0, 1.0}}));
-        QVERIFY(!_scene->addDefect(DisplayFeed::model()->firstDefect(5))); // no product shown yet
+        QCOMPARE(_scene->addDefect(DisplayFeed::model()->firstDefect(5)), -1); // no product shown yet
         _scene->startProduct(500);
         QSignalSpy grown(_scene.get(), &QGraphicsScene::sceneRectChanged);
         _scene->updateLength(100);

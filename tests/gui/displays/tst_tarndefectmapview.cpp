@@ -247,20 +247,31 @@ private slots:
         QVERIFY(!_view->isDragged());
     }
 
-    // A click on a marker reaches it (press selects and grabs, release emits clicked).
+    // A click on a marker reaches it (press selects and grabs, release emits clicked);
+    // where markers overlap the newer one is hit, and a click between markers hits none.
     void clickOnAMarkerEmitsItsCentre()
     {
         HarnessEngine* engine = _fixture.connectHarnessEngine();
         QVERIFY(engine);
-        DisplayFeed::feed(engine, DisplayFeed::defects(3, {Defect{400.0, 1000.0, 99.0, 199.0}}));
+        DisplayFeed::feed(engine, DisplayFeed::defects(3, {Defect{400.0, 1000.0, 99.0, 199.0},
+                                                           Defect{480.0, 1150.0, 99.0, 199.0}}));
         startProduct(1000, 3000);
-        TarnDefectMapDefectItem* item = _scene->addDefect(DisplayFeed::model()->firstDefect(3));
+        _scene->addDefect(DisplayFeed::model()->firstDefect(3));
+        _scene->addDefect(DisplayFeed::model()->firstDefect(3) + 1);
+        TarnDefectMapDefectItem* item = _scene->defectItem();
         QSignalSpy clicked(item, &TarnDefectMapDefectItem::clicked);
         const QPoint centre = _view->mapFromScene(QPointF(450.0, 1100.0));
         QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, centre);
         QCOMPARE(clicked.size(), 1);
         QCOMPARE(clicked.first().first().toPointF(), QPointF(449.5, 1099.5));
         QCOMPARE(clicked.first().at(1).value<TarnDefectIterator>(), DisplayFeed::model()->firstDefect(3));
+        QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, _view->mapFromScene(QPointF(490.0, 1160.0)));
+        QCOMPARE(clicked.size(), 2);
+        QCOMPARE(clicked.last().first().toPointF(), QPointF(529.5, 1249.5));
+        QCOMPARE(clicked.last().at(1).value<TarnDefectIterator>(), DisplayFeed::model()->firstDefect(3) + 1);
+        // Between the markers, inside the item's bounds: nothing.
+        QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, _view->mapFromScene(QPointF(560.0, 1100.0)));
+        QCOMPARE(clicked.size(), 2);
         _fixture.application().disconnectFromServer();
     }
 

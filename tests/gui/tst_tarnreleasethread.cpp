@@ -1,0 +1,105 @@
+// The release thread: values handed over are destroyed in its worker, in order, and
+// counted until then; a worker that is behind by more than the limit is given nothing,
+// the caller destroys instead; the destructor destroys what is still queued.
+#include "gui/tarnreleasethread.h"
+
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Records where and in which order it was destroyed; may hold the worker until released.
+struct Witness
+{
+    struct Log
+    {
+        QMutex mutex;
+        std::vector<std::pair<int, QThread*>> destroyed;
+    };
+
+    Witness(Log* log, int id, QSemaphore* hold = nullptr) : log(log), id(id), hold(hold) {}
+    Witness(Witness&& other) noexcept : log(other.log), id(other.id), hold(other.hold) { other.log = nullptr; }
+    Witness(const Witness&) = delete;
+    ~Witness()
+    {
+        if (!log)
+            return;
+        if (hold)
+            hold->acquire();
+        const QMutexLocker lock(&log->mutex);
+        log->destroyed.emplace_back(id, QThread::currentThread());
+    }
+
+    Log* log;
+    int id;
+    QSemaphore* hold;
+};
+
+} // namespace
+
+class TstTarnReleaseThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void destroysInItsWorkerInOrder()
+    {
+        Witness::Log log;
+        TarnReleaseThread releaser;
+        for (int id = 0; id < 3; ++id)
+            releaser.release(Witness(&log, id), 100, 1000);
+        releaser.waitForIdle();
+        QCOMPARE(releaser.pendingBytes(), quint64(0));
+        QCOMPARE(log.destroyed.size(), size_t(3));
+        for (int id = 0; id < 3; ++id) {
+            QCOMPARE(log.destroyed.at(size_t(id)).first, id);
+            QVERIFY(log.destroyed.at(size_t(id)).second != QThread::currentThread());
+        }
+    }
+
+    void aWorkerBehindTheLimitGetsNothing()
+    {
+        Witness::Log log;
+        QSemaphore hold;
+        TarnReleaseThread releaser;
+        releaser.release(Witness(&log, 0, &hold), 600, 1000); // the worker waits in it
+        QCOMPARE(releaser.pendingBytes(), quint64(600));
+        releaser.release(Witness(&log, 1), 10, 500); // 600 wait, more than 500: freed here
+        {
+            const QMutexLocker lock(&log.mutex);
+            QCOMPARE(log.destroyed.size(), size_t(1));
+            QCOMPARE(log.destroyed.front().first, 1);
+            QVERIFY(log.destroyed.front().second == QThread::currentThread());
+        }
+        releaser.release(Witness(&log, 2), 10, 1000);
+        QCOMPARE(releaser.pendingBytes(), quint64(610));
+        hold.release();
+        releaser.waitForIdle();
+        QCOMPARE(releaser.pendingBytes(), quint64(0));
+        QCOMPARE(log.destroyed.size(), size_t(3));
+        QCOMPARE(log.destroyed.at(2).first, 2);
+        QVERIFY(log.destroyed.at(2).second != QThread::currentThread());
+    }
+
+    void theDestructorDestroysWhatIsQueued()
+    {
+        Witness::Log log;
+        QSemaphore hold;
+        {
+            TarnReleaseThread releaser;
+            releaser.release(Witness(&log, 0, &hold), 1, 1000);
+            for (int id = 1; id < 50; ++id)
+                releaser.release(Witness(&log, id), 1, 1000);
+            hold.release();
+        }
+        QCOMPARE(log.destroyed.size(), size_t(50));
+        QCOMPARE(log.destroyed.back().first, 49);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTarnReleaseThread)
+#include "tst_tarnreleasethread.moc"
