@@ -113,10 +113,10 @@ T* TarnObservationModel::ObservationIterator<T>::pointer() const
 {
     if (state != On)
         return nullptr;
-    fetchObservations();
-    if (state != On || _index < 0)
+    // One look-up of the product per access: views read a defect's fields one by one.
+    Product* p = fetchObservations();
+    if (!p || state != On || _index < 0)
         return nullptr;
-    Product* p = product();
     if constexpr (isDefect) {
         if (_index >= int(p->defects.size()))
             return nullptr;
@@ -129,19 +129,21 @@ T* TarnObservationModel::ObservationIterator<T>::pointer() const
 }
 
 template<class T>
-void TarnObservationModel::ObservationIterator<T>::fetchObservations() const
+TarnObservationModel::Product* TarnObservationModel::ObservationIterator<T>::fetchObservations() const
 {
     if (!model)
-        return;
+        return nullptr;
     Product* p = product();
     if (!p->inMemory && p != &Product::null()) {
         // A failure removes the product, which invalidates this iterator too.
         if (!model->fetchObservations(p)) {
             _index = -1;
-            return;
+            return nullptr;
         }
+        p = product();
     }
-    _index = qMin(_index, countIn(product()) - 1);
+    _index = qMin(_index, countIn(p) - 1);
+    return p;
 }
 
 template<class T>

@@ -102,7 +102,9 @@ public:
     bool step(int n);
     bool previousProduct();
     int observationCount() const { return countIn(product()); }
-    void fetchObservations() const;
+    // The iterator's product with its observations in memory (read back when they left);
+    // null when it has none or is gone.
+    Product* fetchObservations() const;
 
     int index() const { return _index; }
     bool isBound() const { return _bound; }

@@ -112,15 +112,18 @@ void BM_MapFirstPaint(benchmark::State& state)
     TarnDefectMap map;
     map.resize(widgetSize);
     map.show();
+    double shown = 0.0;
     for (auto _ : state) {
         map.setProduct(TarnProductIterator(), true);
         QElapsedTimer timer;
         timer.start();
         map.setProduct(model()->product(1), true);
+        shown += double(timer.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(paint(map).bits());
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
     state.counters["markers"] = double(map.defectItem()->count());
+    state.counters["set_product_ms"] = shown / double(state.iterations());
 }
 
 void BM_MapNextProduct(benchmark::State& state)
@@ -261,15 +264,18 @@ MarkerArrayItem* fillOneItem(QGraphicsScene& scene, QGraphicsView& view)
 
 void BM_ReferenceOneItemFirstPaint(benchmark::State& state)
 {
+    double filled = 0.0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         QGraphicsScene scene;
         QGraphicsView view(&scene);
         fillOneItem(scene, view);
+        filled += double(timer.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(paint(view).bits());
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
+    state.counters["fill_ms"] = filled / double(state.iterations());
 }
 
 void BM_ReferenceOneItemAddDefect(benchmark::State& state)

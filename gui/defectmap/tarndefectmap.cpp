@@ -182,6 +182,8 @@ void TarnDefectMap::setProduct(TarnProductIterator it, bool lock)
         _scene->startProduct(millimetres);
         connect(_scene->defectItem(), &TarnDefectMapDefectItem::clicked, this, &TarnDefectMap::createTooltip);
         updateLanesFromServer();
+        // The whole product grows the scene once; the view fits it at the end.
+        _scene->beginBatch();
         const Tarn::ProductId id = it->productId();
         TarnSideEdgeIterator edge = _model->firstSideEdge(id);
         if (!edge.isValid()) {
@@ -196,6 +198,7 @@ void TarnDefectMap::setProduct(TarnProductIterator it, bool lock)
         }
         for (TarnDefectIterator defect = _model->firstDefect(id); defect.isValid(); ++defect)
             addDefect(defect, false, false);
+        _scene->endBatch();
         _currentProduct = it;
         _ui->_pView->setAutoScrollState(lock);
     }

@@ -1,5 +1,6 @@
 #include "gui/defectmap/tarndefectmapdefectitem.h"
 
+#include "gui/defectmap/tarndefectmapraster.h"
 #include "gui/tarnguifunctions.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -30,6 +31,18 @@ QBrush acknowledgementBrush(quint8 state)
     }
 }
 
+// The outline of a rectangle on the device as QPainter places it: each corner mapped.
+QRectF outlineOnDevice(const QTransform& t, const QRectF& r)
+{
+    return QRectF(QPointF(t.m11() * r.left() + t.dx(), t.m22() * r.top() + t.dy()),
+                  QPointF(t.m11() * (r.left() + r.width()) + t.dx(), t.m22() * (r.top() + r.height()) + t.dy()));
+}
+
+bool sameTransform(const QTransform& a, const QTransform& b)
+{
+    return a.m11() == b.m11() && a.m22() == b.m22() && a.dx() == b.dx() && a.dy() == b.dy();
+}
+
 // The viewport pixel at the pointer, in the item's coordinates: what the view tests
 // items against when it delivers a press.
 QRectF pixelAt(const QGraphicsItem* item, const QGraphicsSceneMouseEvent* event)
@@ -58,8 +71,12 @@ TarnDefectMapDefectItem::~TarnDefectMapDefectItem() = default;
 int TarnDefectMapDefectItem::add(const TarnDefectIterator& defect)
 {
     const TarnImageObservation* observation = defect.operator->();
-    if (!observation)
-        return -1;
+    return observation ? add(defect, *observation) : -1;
+}
+
+int TarnDefectMapDefectItem::add(const TarnDefectIterator& defect, const TarnImageObservation& value)
+{
+    const TarnImageObservation* observation = &value;
     Marker marker{};
     marker.x = observation->mmX();
     marker.y = observation->mmY();
@@ -88,9 +105,8 @@ int TarnDefectMapDefectItem::add(const TarnDefectIterator& defect)
     }
     _markers.push_back(marker);
     _newestOrdinal = marker.ordinal;
-    const QRectF bounds = boundsOf(marker);
-    include(bounds);
-    update(bounds);
+    // The cache takes new markers on top at the next paint, as they stand above all others.
+    repaint(boundsOf(marker));
     return count() - 1;
 }
 
@@ -115,6 +131,7 @@ int TarnDefectMapDefectItem::removeReleased()
     if (released == 0)
         return 0;
     _markers.erase(_markers.begin(), _markers.begin() + released);
+    _cache.valid = false;
     prepareGeometryChange();
     _bounds = QRectF();
     for (const Marker& marker : _markers)
@@ -130,8 +147,7 @@ QRectF TarnDefectMapDefectItem::markerRect(int marker) const
 
 QPointF TarnDefectMapDefectItem::markerPos(int marker) const
 {
-    const Marker& m = _markers.at(size_t(marker));
-    return QPointF(m.x, m.moved ? std::max(2.0, m.y - m.height) : m.y);
+    return originOf(_markers.at(size_t(marker)));
 }
 
 QRectF TarnDefectMapDefectItem::markerSceneRect(int marker) const
@@ -160,7 +176,8 @@ void TarnDefectMapDefectItem::setAcknowledgementState(int marker, Tarn::Acknowle
     if (m.acknowledgement == quint8(state))
         return;
     m.acknowledgement = quint8(state);
-    update(boundsOf(m));
+    markChanged(marker);
+    repaint(boundsOf(m));
 }
 
 void TarnDefectMapDefectItem::setAcknowledgementStates(
@@ -201,10 +218,9 @@ void TarnDefectMapDefectItem::checkMinimumSize(int marker, double xScale, double
     m.width = width;
     m.height = height;
     m.moved = true;
-    const QRectF after = boundsOf(m);
-    include(after);
-    update(before);
-    update(after);
+    markChanged(marker);
+    repaint(before);
+    repaint(boundsOf(m));
 }
 
 void TarnDefectMapDefectItem::checkMinimumSizes(double xScale, double yScale)
@@ -226,6 +242,7 @@ void TarnDefectMapDefectItem::checkMinimumSizes(double xScale, double yScale)
     }
     if (!changed)
         return;
+    _cache.valid = false;
     // One change of geometry for the lot repaints the item once.
     prepareGeometryChange();
     _bounds = QRectF();
@@ -272,7 +289,78 @@ bool TarnDefectMapDefectItem::collidesWithPath(const QPainterPath& path, Qt::Ite
 
 void TarnDefectMapDefectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget*)
 {
-    paintMarkers(painter, option ? option->exposedRect : QRectF());
+    const QRectF exposed = option ? option->exposedRect : _bounds;
+    const QTransform transform = painter->worldTransform();
+    if (transform.type() > QTransform::TxScale || painter->viewTransformEnabled() || !painter->device()
+        || painter->device()->devicePixelRatio() != 1.0) {
+        paintMarkers(painter, option ? option->exposedRect : QRectF());
+        return;
+    }
+    // The device pixels to show, a pixel more on every side for outlines on the border.
+    const QRect area = transform.mapRect(exposed & _bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (area.isEmpty())
+        return;
+    if (!_cache.valid || !sameTransform(_cache.transform, transform) || !_cache.area.contains(area)) {
+        _cache.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        _cache.image.fill(Qt::transparent);
+        _cache.area = area;
+        _cache.transform = transform;
+        _cache.drawn = 0;
+        _cache.valid = true;
+    }
+    if (_cache.drawn < count())
+        rasterize(_cache.drawn);
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(_cache.area.topLeft(), _cache.image);
+    painter->restore();
+}
+
+void TarnDefectMapDefectItem::markChanged(int marker)
+{
+    if (marker < _cache.drawn)
+        _cache.valid = false;
+}
+
+void TarnDefectMapDefectItem::rasterize(int first)
+{
+    const QTransform& t = _cache.transform;
+    const QPoint origin = _cache.area.topLeft();
+    const QRect area(QPoint(0, 0), _cache.area.size());
+    const QRgb brushes[3] = {0, qPremultiply(TarnGui::needsAcknowledgementColor().rgba()),
+                             qPremultiply(TarnGui::acknowledgedColor().rgba())};
+    for (auto m = _markers.cbegin() + first; m != _markers.cend(); ++m) {
+        const QRectF r = boundsOf(*m).adjusted(1.0, 1.0, -1.0, -1.0);
+        const QRect outline = TarnDefectMapRaster::outlinePixels(outlineOnDevice(t, r)).translated(-origin);
+        if (!outline.intersects(area))
+            continue;
+        if (m->acknowledgement == Tarn::NotAcknowledged || m->acknowledgement == Tarn::Acknowledged) {
+            TarnDefectMapRaster::fill(_cache.image, TarnDefectMapRaster::fillPixels(t.mapRect(r)).translated(-origin),
+                                      brushes[m->acknowledgement]);
+        }
+        const Style& style = _styles.at(m->style);
+        TarnDefectMapRaster::outline(_cache.image, outline, qPremultiply(style.pen.rgba()));
+        if (style.classColors.size() > 1)
+            rasterizeClassBoxes(*m);
+    }
+    _cache.drawn = count();
+}
+
+void TarnDefectMapDefectItem::rasterizeClassBoxes(const Marker& marker)
+{
+    const QList<QColor>& colors = _styles.at(marker.style).classColors;
+    const QPointF origin = originOf(marker);
+    const QTransform t = QTransform::fromTranslate(origin.x(), origin.y()) * _cache.transform;
+    const QPoint offset = _cache.area.topLeft();
+    for (int i = 1; i < colors.size(); ++i) {
+        const QRectF box(classBox(marker, i));
+        const QRgb colour = qPremultiply(colors.at(i).rgba());
+        TarnDefectMapRaster::fill(_cache.image, TarnDefectMapRaster::fillPixels(t.mapRect(box)).translated(-offset),
+                                  colour);
+        TarnDefectMapRaster::outline(_cache.image,
+                                     TarnDefectMapRaster::outlinePixels(outlineOnDevice(t, box)).translated(-offset),
+                                     colour);
+    }
 }
 
 void TarnDefectMapDefectItem::paintMarkers(QPainter* painter, const QRectF& exposed) const
@@ -310,21 +398,26 @@ void TarnDefectMapDefectItem::paintMarkers(QPainter* painter, const QRectF& expo
 void TarnDefectMapDefectItem::paintClassBoxes(QPainter* painter, const Marker& marker) const
 {
     const QList<QColor>& colors = _styles.at(marker.style).classColors;
+    const QPointF origin = originOf(marker);
+    painter->translate(origin);
+    for (int i = 1; i < colors.size(); ++i) {
+        painter->setBrush(QBrush(colors.at(i)));
+        painter->setPen(QPen(colors.at(i), 0));
+        painter->drawRect(classBox(marker, i));
+    }
+    painter->translate(-origin);
+}
+
+QRect TarnDefectMapDefectItem::classBox(const Marker& marker, int i) const
+{
+    // The boxes stand on whole millimetres from the marker's own origin.
     const QRectF r = QRectF(-0.5, -0.5, marker.width, marker.height).adjusted(1.0, 1.0, -1.0, -1.0);
-    const int n = int(colors.size());
+    const int n = int(_styles.at(marker.style).classColors.size());
     const double a = r.width() / 10.0;
     const double b = r.height() / 10.0;
     const double c = std::min(0.8 * r.width() / n, 0.16 * r.width());
     const double d = r.height() / 5.0;
-    // The boxes stand on whole millimetres from the marker's own origin.
-    const QPointF origin(marker.x, marker.moved ? std::max(2.0, marker.y - marker.height) : marker.y);
-    painter->translate(origin);
-    for (int i = 1; i < n; ++i) {
-        painter->setBrush(QBrush(colors.at(i)));
-        painter->setPen(QPen(colors.at(i), 0));
-        painter->drawRect(QRect(int((c + a) * (i - 1) + a), int(b), int(c), int(d)));
-    }
-    painter->translate(-origin);
+    return QRect(int((c + a) * (i - 1) + a), int(b), int(c), int(d));
 }
 
 bool TarnDefectMapDefectItem::sceneEvent(QEvent* event)
@@ -347,24 +440,61 @@ bool TarnDefectMapDefectItem::sceneEvent(QEvent* event)
 
 int TarnDefectMapDefectItem::styleOf(const TarnImageObservation& defect)
 {
-    const JivVariant colors = defect.data(Tarn::DefectClassColorsRole);
-    const QStringList names = colors.type() == JivVariant::StringList ? colors.value<QStringList>() : QStringList();
+    // Read in place: a copy of the list per marker costs more than the rest of the marker.
+    static const QStringList none;
+    const TarnDataMap::Node* node = defect.find(Tarn::DefectClassColorsRole);
+    const QStringList& names = node && node->value.type() == JivVariant::StringList
+                                   ? *node->value.constData<QStringList>()
+                                   : none;
+    if (_lastStyle >= 0 && _styles.at(_lastStyle).names == names)
+        return _lastStyle;
     const auto found = _styleIds.constFind(names);
     if (found != _styleIds.constEnd())
-        return *found;
+        return _lastStyle = *found;
     Style style;
+    style.names = names;
     for (const QString& name : names)
         style.classColors.append(QColor::fromString(name));
     style.pen = style.classColors.isEmpty() ? QColor(QStringLiteral("#777")) : style.classColors.first();
     _styles.append(style);
-    _styleIds.insert(names, int(_styles.size() - 1));
-    return int(_styles.size() - 1);
+    _lastStyle = int(_styles.size() - 1);
+    _styleIds.insert(names, _lastStyle);
+    return _lastStyle;
 }
 
-QRectF TarnDefectMapDefectItem::boundsOf(const Marker& marker) const
+QPointF TarnDefectMapDefectItem::originOf(const Marker& marker)
 {
-    const double y = marker.moved ? std::max(2.0, marker.y - marker.height) : marker.y;
-    return QRectF(marker.x - 0.5, y - 0.5, marker.width, marker.height);
+    return QPointF(marker.x, marker.moved ? std::max(2.0, marker.y - marker.height) : marker.y);
+}
+
+QRectF TarnDefectMapDefectItem::boundsOf(const Marker& marker)
+{
+    return QRectF(originOf(marker) - QPointF(0.5, 0.5), QSizeF(marker.width, marker.height));
+}
+
+void TarnDefectMapDefectItem::beginBatch()
+{
+    _batch = true;
+}
+
+void TarnDefectMapDefectItem::endBatch()
+{
+    _batch = false;
+    if (_batchRepaint.isNull())
+        return;
+    include(_batchRepaint);
+    update(_batchRepaint);
+    _batchRepaint = QRectF();
+}
+
+void TarnDefectMapDefectItem::repaint(const QRectF& rect)
+{
+    if (_batch) {
+        _batchRepaint |= rect;
+        return;
+    }
+    include(rect);
+    update(rect);
 }
 
 void TarnDefectMapDefectItem::include(const QRectF& rect)

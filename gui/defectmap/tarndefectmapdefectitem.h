@@ -19,10 +19,14 @@
  * releases a product's defects oldest first: removeReleased() drops the markers of
  * released defects from the front and numbers the rest anew.
  *
- * Painting: only the markers that meet the exposed rectangle, in the order added, pen
- * and brush set once per run of equal markers. Adding, resizing or recolouring a marker
- * repaints that marker's place; the item's bounding rectangle is the union of the
- * markers'.
+ * Painting: the markers are drawn in the order added into an image of device pixels
+ * (TarnDefectMapRaster, on the pixels QPainter would cover) that is kept while the view's
+ * transformation stays: a repaint of the view (a tooltip closed, the product grown) only
+ * copies it, and markers added meanwhile are drawn onto it; a changed marker or a new
+ * scale draws it anew, with only the markers that meet the exposed area. Painters that
+ * rotate, scale the device or set a window draw every marker with QPainter instead.
+ * Adding, resizing or recolouring a marker repaints that marker's place; the item's
+ * bounding rectangle is the union of the markers'.
  *
  * Mouse: a left press on a marker selects the item and makes it the mouse grabber; the
  * release emits clicked() with that marker's centre in scene coordinates and its defect.
@@ -40,8 +44,10 @@
 #include "gui/tarndefectiterator.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QStringList>
+#include <QTransform>
 
 #include <functional>
 #include <vector>
@@ -56,6 +62,8 @@ public:
 
     // Adds the marker of a defect; returns its number, or -1 for an invalid iterator.
     int add(const TarnDefectIterator& defect);
+    // The same with the defect already read through the iterator.
+    int add(const TarnDefectIterator& defect, const TarnImageObservation& observation);
     int count() const { return int(_markers.size()); }
     // The defect of a marker; invalid once the model released it.
     TarnDefectIterator defect(int marker) const;
@@ -79,6 +87,9 @@ public:
     void checkMinimumSize(int marker, double xScale, double yScale);
     // Every marker, from the last added to the first.
     void checkMinimumSizes(double xScale, double yScale);
+    // Between the two, geometry and repaints are announced once, at the end.
+    void beginBatch();
+    void endBatch();
     // The topmost marker that meets the rectangle (item coordinates); -1 when none.
     int markerAt(const QRectF& area) const;
 
@@ -118,6 +129,7 @@ private:
     // A defect's class colours, shared by every marker of the same classes.
     struct Style
     {
+        QStringList names;
         QList<QColor> classColors;
         QColor pen;
     };
@@ -125,19 +137,43 @@ private:
     int styleOf(const TarnImageObservation& defect);
     void paintMarkers(QPainter* painter, const QRectF& exposed) const;
     void paintClassBoxes(QPainter* painter, const Marker& marker) const;
-    // The marker's rectangle in the item's coordinates.
-    QRectF boundsOf(const Marker& marker) const;
+    // Draws the markers from the first given on that meet the cache's area into it.
+    void rasterize(int first);
+    void rasterizeClassBoxes(const Marker& marker);
+    // A marker the cache already shows changed: the cache is drawn anew at the next paint.
+    void markChanged(int marker);
+    // The marker's origin and rectangle in the item's coordinates.
+    static QPointF originOf(const Marker& marker);
+    static QRectF boundsOf(const Marker& marker);
+    // Class box i (from 1) of a marker, in its own coordinates.
+    QRect classBox(const Marker& marker, int i) const;
     // Grows the bounding rectangle to take the rectangle in.
     void include(const QRectF& rect);
-    void updateMarker(const Marker& marker);
+    // A marker's place (item coordinates) is to be repainted, the bounds to take it in.
+    void repaint(const QRectF& rect);
 
     std::vector<Marker> _markers;
     QList<Style> _styles;
     QHash<QStringList, int> _styleIds;
+    int _lastStyle = -1;
     TarnDefectIterator _newest;
     int _newestOrdinal = 0;
     QRectF _bounds;
     int _pressedMarker = -1;
+    bool _batch = false;
+    QRectF _batchRepaint;
+
+    // The markers as device pixels of the painter's area at its transformation; markers
+    // from drawn on are not in it yet.
+    struct Cache
+    {
+        QImage image;
+        QRect area;
+        QTransform transform;
+        int drawn = 0;
+        bool valid = false;
+    };
+    Cache _cache;
 };
 
 #endif // TARNDEFECTMAPDEFECTITEM_H

@@ -5,6 +5,8 @@
 #include "gui/defectmap/tarndefectmapproductitem.h"
 #include "gui/defectmap/tarndefectmapview.h"
 
+#include <algorithm>
+
 TarnDefectMapScene::TarnDefectMapScene(QObject* parent) : QGraphicsScene(parent)
 {
     setItemIndexMethod(QGraphicsScene::NoIndex);
@@ -48,42 +50,55 @@ void TarnDefectMapScene::startProduct(int width)
 int TarnDefectMapScene::addDefect(const TarnDefectIterator& defect)
 {
     // Defects may still arrive while no product is shown; they have nowhere to go.
-    if (!_productItem || !defect.isValid())
+    const TarnImageObservation* observation = _productItem ? defect.operator->() : nullptr;
+    if (!observation)
         return -1;
-    const int marker = _defectItem->add(defect);
-    const int end = int(defect->mmY() + defect->mmLength());
-    if (end > int(_productItem->itemRect().height()))
+    const int marker = _defectItem->add(defect, *observation);
+    const int end = int(observation->mmY() + observation->mmLength());
+    if (end > int(productLength()))
         updateLength(end);
     return marker;
 }
 
 void TarnDefectMapScene::updateLength(int length)
 {
-    if (!_productItem || _productItem->itemRect().height() >= length)
+    if (!_productItem || productLength() >= length)
         return;
-    // The product first: the view refits to it when the scene announces its new rectangle.
-    _productItem->updateHeight(length);
-    _layerItem->updateGeometry();
-    if (!_batch)
-        followProduct();
+    if (_batch)
+        _batchLength = length;
+    else
+        growProduct(length);
 }
 
 void TarnDefectMapScene::beginBatch()
 {
     _batch = true;
+    if (_defectItem)
+        _defectItem->beginBatch();
 }
 
 void TarnDefectMapScene::endBatch()
 {
     _batch = false;
-    if (_productItem)
-        followProduct();
+    if (_productItem) {
+        _defectItem->endBatch();
+        if (_batchLength > _productItem->itemRect().height())
+            growProduct(_batchLength);
+    }
+    _batchLength = 0;
 }
 
-void TarnDefectMapScene::followProduct()
+double TarnDefectMapScene::productLength() const
 {
+    return std::max(double(_batchLength), _productItem->itemRect().height());
+}
+
+void TarnDefectMapScene::growProduct(int length)
+{
+    // The product first: the view refits to it when the scene announces its new rectangle.
+    _productItem->updateHeight(length);
+    _layerItem->updateGeometry();
     QRectF rect = sceneRect();
-    const double length = _productItem->itemRect().height();
     if (rect.height() < length) {
         rect.setHeight(length);
         setSceneRect(rect);
@@ -109,6 +124,7 @@ void TarnDefectMapScene::clear()
     _productItem = nullptr;
     _layerItem = nullptr;
     _defectItem = nullptr;
+    _batchLength = 0;
     QGraphicsScene::clear();
     setSceneRect(QRectF());
 }

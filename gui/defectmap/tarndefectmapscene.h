@@ -6,9 +6,9 @@
  * with the grid and lane layer as its first child and the item of all defect markers as
  * its second, so that the markers stack above the layer. The scene rectangle is explicit
  * and only grows (updateLength(), also through defects and side edges that reach
- * further), never shrinks. Between beginBatch() and endBatch() the product grows but the
- * scene rectangle follows only at the end, so that the view refits once per batch of
- * defects instead of once per defect.
+ * further), never shrinks. Between beginBatch() and endBatch() product, markers and scene
+ * rectangle grow once, at the end, so that the view refits and the items announce their
+ * new geometry once per batch of defects instead of once per defect.
  *
  * The scene keeps no index of its items: there are only a few, and the markers' item
  * finds its markers itself.
@@ -66,14 +66,17 @@ public slots:
     void setLaneCoordinates(const QList<double>& coordinates);
 
 private:
-    // The scene rectangle takes the product's length.
-    void followProduct();
+    // The product's length, with what the running batch adds.
+    double productLength() const;
+    // Product, layer and scene rectangle take the new length.
+    void growProduct(int length);
 
     TarnDefectMapProductItem* _productItem = nullptr;
     TarnDefectMapLayerItem* _layerItem = nullptr;
     TarnDefectMapDefectItem* _defectItem = nullptr;
     TarnDefectMapView* _view = nullptr;
     bool _batch = false;
+    int _batchLength = 0;
 };
 
 #endif // TARNDEFECTMAPSCENE_H
