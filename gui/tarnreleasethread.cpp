@@ -1,54 +1,45 @@
 #include "gui/tarnreleasethread.h"
 
-#include <QMutexLocker>
-#include <QThread>
-
 TarnReleaseThread::TarnReleaseThread() = default;
 
 TarnReleaseThread::~TarnReleaseThread()
 {
-    if (!_thread)
+    if (!_thread.joinable())
         return;
     {
-        const QMutexLocker lock(&_mutex);
+        const std::lock_guard<std::mutex> lock(_mutex);
         _stopping = true;
-        _work.wakeAll();
     }
-    _thread->wait();
-    delete _thread;
+    _work.notify_all();
+    _thread.join();
 }
 
 void TarnReleaseThread::waitForIdle()
 {
-    QMutexLocker lock(&_mutex);
-    while (!_queue.empty() || _busy)
-        _idle.wait(&_mutex);
+    std::unique_lock<std::mutex> lock(_mutex);
+    _idle.wait(lock, [this] { return _queue.empty() && !_busy; });
 }
 
 void TarnReleaseThread::enqueue(std::unique_ptr<Garbage> garbage, quint64 bytes)
 {
     garbage->bytes = bytes;
     _pending.fetch_add(bytes, std::memory_order_relaxed);
-    const QMutexLocker lock(&_mutex);
-    _queue.push_back(std::move(garbage));
-    if (!_thread) {
-        _thread = QThread::create([this] { run(); });
-        _thread->setObjectName(QStringLiteral("TarnReleaseThread"));
-        _thread->start();
+    {
+        const std::lock_guard<std::mutex> lock(_mutex);
+        _queue.push_back(std::move(garbage));
+        if (!_thread.joinable())
+            _thread = std::thread([this] { run(); });
     }
-    _work.wakeOne();
+    _work.notify_one();
 }
 
 void TarnReleaseThread::run()
 {
-    QMutexLocker lock(&_mutex);
+    std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
-        while (_queue.empty() && !_stopping) {
-            _idle.wakeAll();
-            _work.wait(&_mutex);
-        }
+        _work.wait(lock, [this] { return _stopping || !_queue.empty(); });
         if (_queue.empty())
-            return;
+            return; // stopping, and nothing left to destroy
         std::unique_ptr<Garbage> garbage = std::move(_queue.front());
         _queue.pop_front();
         _busy = true;
@@ -56,7 +47,9 @@ void TarnReleaseThread::run()
         const quint64 bytes = garbage->bytes;
         garbage.reset();
         _pending.fetch_sub(bytes, std::memory_order_relaxed);
-        lock.relock();
+        lock.lock();
         _busy = false;
+        if (_queue.empty())
+            _idle.notify_all();
     }
 }

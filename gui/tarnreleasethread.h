@@ -23,16 +23,16 @@
 
 #include "gui/tarngui_global.h"
 
-#include <QMutex>
-#include <QWaitCondition>
+#include <QtGlobal>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
-
-class QThread;
 
 class TARNGUI_EXPORT TarnReleaseThread
 {
@@ -75,14 +75,16 @@ private:
     void enqueue(std::unique_ptr<Garbage> garbage, quint64 bytes);
     void run();
 
-    QMutex _mutex;
-    QWaitCondition _work;
-    QWaitCondition _idle;
+    std::mutex _mutex;
+    std::condition_variable _work;
+    std::condition_variable _idle;
     std::deque<std::unique_ptr<Garbage>> _queue;
     std::atomic<quint64> _pending{0};
     bool _busy = false;
     bool _stopping = false;
-    QThread* _thread = nullptr;
+    // A std::thread: its join orders the worker's end before the owner's next use of the
+    // memory, as the thread sanitizer sees it.
+    std::thread _thread;
 };
 
 #endif // TARNRELEASETHREAD_H

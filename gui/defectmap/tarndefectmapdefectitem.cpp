@@ -63,6 +63,7 @@ TarnDefectMapDefectItem::TarnDefectMapDefectItem(QGraphicsItem* parent) : TarnDe
     setFlag(QGraphicsItem::ItemIsSelectable, true);
     setFlag(QGraphicsItem::ItemUsesExtendedStyleOption, true);
     setAcceptedMouseButtons(Qt::LeftButton);
+    // The markers have rectangles of their own; the item's is their union.
     _itemRect = QRectF();
 }
 
@@ -74,18 +75,17 @@ int TarnDefectMapDefectItem::add(const TarnDefectIterator& defect)
     return observation ? add(defect, *observation) : -1;
 }
 
-int TarnDefectMapDefectItem::add(const TarnDefectIterator& defect, const TarnImageObservation& value)
+int TarnDefectMapDefectItem::add(const TarnDefectIterator& defect, const TarnImageObservation& observation)
 {
-    const TarnImageObservation* observation = &value;
     Marker marker{};
-    marker.x = observation->mmX();
-    marker.y = observation->mmY();
-    marker.defectWidth = observation->mmWidth() + 1.0;
-    marker.defectHeight = observation->mmLength() + 1.0;
+    marker.x = observation.mmX();
+    marker.y = observation.mmY();
+    marker.defectWidth = observation.mmWidth() + 1.0;
+    marker.defectHeight = observation.mmLength() + 1.0;
     marker.width = marker.defectWidth;
     marker.height = marker.defectHeight;
-    marker.index = observation->index();
-    marker.style = styleOf(*observation);
+    marker.index = observation.index();
+    marker.style = styleOf(observation);
     marker.acknowledgement = Tarn::AcknowledgementNotRequired;
     marker.moved = false;
     if (_markers.empty() || !_newest.isValid()) {
@@ -131,11 +131,7 @@ int TarnDefectMapDefectItem::removeReleased()
     if (released == 0)
         return 0;
     _markers.erase(_markers.begin(), _markers.begin() + released);
-    _cache.valid = false;
-    prepareGeometryChange();
-    _bounds = QRectF();
-    for (const Marker& marker : _markers)
-        _bounds |= boundsOf(marker);
+    resetBounds();
     return released;
 }
 
@@ -203,21 +199,29 @@ void TarnDefectMapDefectItem::setAcknowledgementStates(
     }
 }
 
-void TarnDefectMapDefectItem::checkMinimumSize(int marker, double xScale, double yScale)
+bool TarnDefectMapDefectItem::fitMinimumSize(Marker& marker, double xScale, double yScale)
 {
-    Marker& m = _markers.at(size_t(marker));
-    const QRectF before = boundsOf(m);
-    double width = m.defectWidth;
-    double height = m.defectHeight;
+    double width = marker.defectWidth;
+    double height = marker.defectHeight;
     if (width < minimumMarkerPixels / xScale)
         width = minimumMarkerPixels / xScale;
     if (height < minimumMarkerPixels / yScale)
         height = minimumMarkerPixels / yScale;
-    if (QRectF(-0.5, -0.5, width, height) == QRectF(-0.5, -0.5, m.width, m.height))
+    if (QRectF(-0.5, -0.5, width, height) == QRectF(-0.5, -0.5, marker.width, marker.height))
+        return false;
+    // Once resized, a marker stands its own height above the defect.
+    marker.width = width;
+    marker.height = height;
+    marker.moved = true;
+    return true;
+}
+
+void TarnDefectMapDefectItem::checkMinimumSize(int marker, double xScale, double yScale)
+{
+    Marker& m = _markers.at(size_t(marker));
+    const QRectF before = boundsOf(m);
+    if (!fitMinimumSize(m, xScale, yScale))
         return;
-    m.width = width;
-    m.height = height;
-    m.moved = true;
     markChanged(marker);
     repaint(before);
     repaint(boundsOf(m));
@@ -226,24 +230,16 @@ void TarnDefectMapDefectItem::checkMinimumSize(int marker, double xScale, double
 void TarnDefectMapDefectItem::checkMinimumSizes(double xScale, double yScale)
 {
     bool changed = false;
-    for (auto m = _markers.rbegin(); m != _markers.rend(); ++m) {
-        double width = m->defectWidth;
-        double height = m->defectHeight;
-        if (width < minimumMarkerPixels / xScale)
-            width = minimumMarkerPixels / xScale;
-        if (height < minimumMarkerPixels / yScale)
-            height = minimumMarkerPixels / yScale;
-        if (QRectF(-0.5, -0.5, width, height) == QRectF(-0.5, -0.5, m->width, m->height))
-            continue;
-        m->width = width;
-        m->height = height;
-        m->moved = true;
-        changed = true;
-    }
-    if (!changed)
-        return;
-    _cache.valid = false;
+    for (auto m = _markers.rbegin(); m != _markers.rend(); ++m)
+        changed = fitMinimumSize(*m, xScale, yScale) || changed;
     // One change of geometry for the lot repaints the item once.
+    if (changed)
+        resetBounds();
+}
+
+void TarnDefectMapDefectItem::resetBounds()
+{
+    _cache.valid = false;
     prepareGeometryChange();
     _bounds = QRectF();
     for (const Marker& marker : _markers)

@@ -147,8 +147,12 @@ private:
     static QRectF boundsOf(const Marker& marker);
     // Class box i (from 1) of a marker, in its own coordinates.
     QRect classBox(const Marker& marker, int i) const;
+    // Gives the marker its minimum size at the scales; false when its rectangle stays.
+    static bool fitMinimumSize(Marker& marker, double xScale, double yScale);
     // Grows the bounding rectangle to take the rectangle in.
     void include(const QRectF& rect);
+    // The union of all markers anew, and the cache with it.
+    void resetBounds();
     // A marker's place (item coordinates) is to be repainted, the bounds to take it in.
     void repaint(const QRectF& rect);
 

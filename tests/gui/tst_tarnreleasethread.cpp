@@ -3,11 +3,12 @@
 // the caller destroys instead; the destructor destroys what is still queued.
 #include "gui/tarnreleasethread.h"
 
-#include <QSemaphore>
 #include <QTest>
-#include <QThread>
 
 #include <memory>
+#include <mutex>
+#include <semaphore>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,11 +18,11 @@ struct Witness
 {
     struct Log
     {
-        QMutex mutex;
-        std::vector<std::pair<int, QThread*>> destroyed;
+        std::mutex mutex;
+        std::vector<std::pair<int, std::thread::id>> destroyed;
     };
 
-    Witness(Log* log, int id, QSemaphore* hold = nullptr) : log(log), id(id), hold(hold) {}
+    Witness(Log* log, int id, std::binary_semaphore* hold = nullptr) : log(log), id(id), hold(hold) {}
     Witness(Witness&& other) noexcept : log(other.log), id(other.id), hold(other.hold) { other.log = nullptr; }
     Witness(const Witness&) = delete;
     ~Witness()
@@ -30,13 +31,13 @@ struct Witness
             return;
         if (hold)
             hold->acquire();
-        const QMutexLocker lock(&log->mutex);
-        log->destroyed.emplace_back(id, QThread::currentThread());
+        const std::lock_guard<std::mutex> lock(log->mutex);
+        log->destroyed.emplace_back(id, std::this_thread::get_id());
     }
 
     Log* log;
     int id;
-    QSemaphore* hold;
+    std::binary_semaphore* hold;
 };
 
 } // namespace
@@ -57,23 +58,23 @@ private slots:
         QCOMPARE(log.destroyed.size(), size_t(3));
         for (int id = 0; id < 3; ++id) {
             QCOMPARE(log.destroyed.at(size_t(id)).first, id);
-            QVERIFY(log.destroyed.at(size_t(id)).second != QThread::currentThread());
+            QVERIFY(log.destroyed.at(size_t(id)).second != std::this_thread::get_id());
         }
     }
 
     void aWorkerBehindTheLimitGetsNothing()
     {
         Witness::Log log;
-        QSemaphore hold;
+        std::binary_semaphore hold(0);
         TarnReleaseThread releaser;
         releaser.release(Witness(&log, 0, &hold), 600, 1000); // the worker waits in it
         QCOMPARE(releaser.pendingBytes(), quint64(600));
         releaser.release(Witness(&log, 1), 10, 500); // 600 wait, more than 500: freed here
         {
-            const QMutexLocker lock(&log.mutex);
+            const std::lock_guard<std::mutex> lock(log.mutex);
             QCOMPARE(log.destroyed.size(), size_t(1));
             QCOMPARE(log.destroyed.front().first, 1);
-            QVERIFY(log.destroyed.front().second == QThread::currentThread());
+            QVERIFY(log.destroyed.front().second == std::this_thread::get_id());
         }
         releaser.release(Witness(&log, 2), 10, 1000);
         QCOMPARE(releaser.pendingBytes(), quint64(610));
@@ -82,13 +83,13 @@ private slots:
         QCOMPARE(releaser.pendingBytes(), quint64(0));
         QCOMPARE(log.destroyed.size(), size_t(3));
         QCOMPARE(log.destroyed.at(2).first, 2);
-        QVERIFY(log.destroyed.at(2).second != QThread::currentThread());
+        QVERIFY(log.destroyed.at(2).second != std::this_thread::get_id());
     }
 
     void theDestructorDestroysWhatIsQueued()
     {
         Witness::Log log;
-        QSemaphore hold;
+        std::binary_semaphore hold(0);
         {
             TarnReleaseThread releaser;
             releaser.release(Witness(&log, 0, &hold), 1, 1000);
