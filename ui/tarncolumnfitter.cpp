@@ -87,10 +87,21 @@ void TarnColumnFitter::fitNow()
         return;
     const int spare = width - total;
     const int share = spare > 0 ? spare / shown : 0;
+    // Too narrow for the needs: every column keeps the header's minimum, and what is left
+    // goes out in proportion to what each needs beyond it.
+    const int minimum = header->minimumSectionSize();
+    const int rest = qMax(0, width - shown * minimum);
+    qint64 beyond = 0;
+    for (int column = 0; column < count; ++column) {
+        if (!header->isSectionHidden(column))
+            beyond += qMax(0, needs[column] - minimum);
+    }
     for (int column = 0; column < count; ++column) {
         if (header->isSectionHidden(column))
             continue;
-        const int size = spare >= 0 ? needs[column] + share : int(qint64(needs[column]) * width / total);
+        int size = needs[column] + share;
+        if (spare < 0)
+            size = minimum + (beyond > 0 ? int(qMax(0, needs[column] - minimum) * rest / beyond) : 0);
         header->resizeSection(column, size);
     }
 }

@@ -164,8 +164,11 @@ private slots:
         QVERIFY(_stack);
         _keys = TarnClientPages(configFile()).keys();
 
-        // The supervision views show a few hundred live defects; a machine too busy to
-        // produce them in time still has its pages walked with what there is.
+        // The supervision views show a few hundred live defects: the operator's most
+        // sensitive thresholding finds them in the film's own texture. A machine too busy
+        // to produce them in time still has its pages walked with what there is.
+        application->qualon()->setProperty("lowThreshold", 0.965);
+        application->qualon()->setProperty("highThreshold", 1.035);
         TarnAbstractObservationModel* model = application->observationModel();
         QVERIFY(model);
         QTRY_VERIFY_WITH_TIMEOUT(model->lastProduct().isValid() && model->defectCount(model->lastProduct()->productId()) > 0,
@@ -174,6 +177,8 @@ private slots:
         clock.start();
         while (model->defectCount(model->lastProduct()->productId()) < 200 && clock.elapsed() < 60000)
             QTest::qWait(200);
+        qInfo("walking with %d defects of the current product after %lld ms",
+              model->defectCount(model->lastProduct()->productId()), clock.elapsed());
         QTest::qWait(500);
     }
 

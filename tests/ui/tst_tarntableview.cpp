@@ -1,6 +1,6 @@
 // The two table classes of the supervision page and their cell: font zoom in pixel steps
 // on a point-sized default font, the text over an empty table, the auto-scroll signal,
-// the grey placeholder of an empty cell and the acknowledgement colours.
+// the grey placeholder of an empty cell, the acknowledgement colours and the column widths.
 #include "ui/tarntableview.h"
 #include "ui/tarntablewidget.h"
 #include "ui/tarntablewidgetitem.h"
@@ -11,6 +11,7 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -252,6 +253,43 @@ private slots:
         table.setRowAcknowledgementState(0, Tarn::NotAcknowledged);
         cell(1)->setAcknowledgementState(static_cast<Tarn::AcknowledgementState>(7));
         QCOMPARE(cell(1)->background().color(), TarnGui::needsAcknowledgementColor());
+    }
+
+    // Columns get what their title and cells need and share the rest, so that a short
+    // column leaves a long one its room; below their needs they shrink in proportion.
+    void columnsTakeWhatTheirTextsNeedAndShareTheRest()
+    {
+        TarnTableWidget table;
+        table.setRowCount(2);
+        table.setColumnCount(3);
+        table.setHorizontalHeaderLabels({QStringLiteral("X"), QStringLiteral("Time"), QStringLiteral("Acknowledgement")});
+        for (int row = 0; row < 2; ++row) {
+            table.setItem(row, 0, QStringLiteral("1"), QString(), QString());
+            table.setItem(row, 1, QStringLiteral("27/12/2026 09:04:50"), QString(), QString());
+            table.setItem(row, 2, QStringLiteral("Not required"), QString(), QString());
+        }
+        QHeaderView* header = table.horizontalHeader();
+        const QFontMetrics headerFont(header->font());
+        const QFontMetrics cellFont(table.font());
+        auto sections = [&] {
+            return QList<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2)};
+        };
+
+        table.resize(700, 200);
+        table.show();
+        QTRY_VERIFY(header->sectionSize(1) > cellFont.horizontalAdvance(QStringLiteral("27/12/2026 09:04:50")));
+        QVERIFY(header->sectionSize(2) > headerFont.horizontalAdvance(QStringLiteral("Acknowledgement")));
+        QVERIFY2(header->sectionSize(0) < header->sectionSize(1), qPrintable(QDebug::toString(sections())));
+        // The spare width goes out evenly: the differences between columns are their needs'.
+        const int spareOfX = header->sectionSize(0) - header->sectionSizeHint(0);
+        QVERIFY(spareOfX > 50);
+
+        table.resize(200, 200);
+        auto total = [&] { return header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2); };
+        QTRY_VERIFY2(qAbs(total() - table.viewport()->width()) <= 3,
+                     qPrintable(QDebug::toString(sections()) + QStringLiteral(" in ") + QString::number(table.viewport()->width())));
+        const QList<int> narrow = sections();
+        QVERIFY2(narrow[0] < narrow[1] && narrow[0] < narrow[2], qPrintable(QDebug::toString(narrow)));
     }
 
     void colourNameGivesTheCellAnIcon()
