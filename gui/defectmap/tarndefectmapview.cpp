@@ -199,10 +199,25 @@ void TarnDefectMapView::sceneRectChanged(const QRectF&)
             _scene->invalidate();
         }
     }
-    if (_viewMode == 0)
-        updateView(false);
-    else
+    if (_viewMode == 0) {
+        if (refitMovesAPoint())
+            updateView(false);
+    } else {
         updateScale(false);
+    }
+}
+
+bool TarnDefectMapView::refitMovesAPoint() const
+{
+    // Refitting the grown product moves each point toward the top by at most the growth
+    // at the current scale; below half a pixel the picture stays the same, and a new scale
+    // would draw every marker anew at every batch of a long product.
+    if (!_scene || !_scene->currentProduct())
+        return true;
+    const QRectF product = _scene->currentProduct()->boundingRect();
+    if (product.width() != _fittedRect.width() || _fittedRect.height() <= 0.0)
+        return true;
+    return std::fabs(product.height() - _fittedRect.height()) * std::fabs(transform().m22()) >= 0.5;
 }
 
 void TarnDefectMapView::mousePressEvent(QMouseEvent* event)

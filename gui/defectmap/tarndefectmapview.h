@@ -5,10 +5,12 @@
  * along the web over the product's full width) that scrolls along the product. x and y
  * are stretched independently so that the chosen rectangle fills the viewport.
  *
- * The vertical scroll bar is a TarnScrollBar: while its auto scroll is on, the view
- * follows the newest material at the bottom. Scales (viewport pixels per millimetre),
- * start positions and the pointer feed the rulers beside the view; lane coordinates are
- * mapped between millimetres and viewport pixels for the lane editor (TarnLaneView).
+ * In the whole-product mode the view refits as the product grows, once the growth moves a
+ * point of the picture by half a pixel. The vertical scroll bar is a TarnScrollBar: while
+ * its auto scroll is on, the view follows the newest material at the bottom. Scales
+ * (viewport pixels per millimetre), start positions and the pointer feed the rulers beside
+ * the view; lane coordinates are mapped between millimetres and viewport pixels for the
+ * lane editor (TarnLaneView).
  *
  * Zoom drag: a press away from lane lines, then a drag beyond 10 pixels draws a band;
  * a drag close to straight down selects a length over the full width, any other a
@@ -93,6 +95,9 @@ private slots:
 
 private:
     void paintZoomBand(QPainter& painter);
+    // In the whole-product mode: whether fitting the grown product moves a point by half a
+    // pixel or more.
+    bool refitMovesAPoint() const;
 
     TarnDefectMapScene* _scene = nullptr;
     int _viewMode = 0;

@@ -91,6 +91,14 @@ private slots:
         _scene->updateLength(10000);
         QCOMPARE(_view->fittedRect(), QRectF(0.0, 0.0, 2000.0, 10000.0));
         QCOMPARE(_view->yScale(), 396.0 / 10000.0);
+        // Unless the refit would move no point by half a pixel (at 0.0396 px/mm, 12 mm).
+        scales.clear();
+        _scene->updateLength(10012);
+        QCOMPARE(_view->fittedRect(), QRectF(0.0, 0.0, 2000.0, 10000.0));
+        QVERIFY(scales.isEmpty());
+        _scene->updateLength(10013);
+        QCOMPARE(_view->fittedRect(), QRectF(0.0, 0.0, 2000.0, 10013.0));
+        QCOMPARE(scales.size(), 1);
         // The wheel scrolls nothing.
         const QTransform before = _view->transform();
         QWheelEvent wheel(QPointF(100, 100), QPointF(_view->mapToGlobal(QPoint(100, 100))), QPoint(), QPoint(0, -120),
