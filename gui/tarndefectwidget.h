@@ -10,6 +10,11 @@
  * until the reader reports it read, then the tile draws it. Once its defect has left the
  * model the tile keeps the picture, diameter and age it showed.
  *
+ * Texts: the diameter and the age each stand beside their caption. A tile too narrow for
+ * a row shortens the caption first and the value only when it alone does not fit, with an
+ * ellipsis and the whole row as tooltip; a class name too long for the tile is shortened
+ * the same way.
+ *
  * Life cycle: made by the defect list for a valid iterator and deleted by it; class name
  * and colour boxes are fixed at construction. Thread: GUI thread.
  */
@@ -68,6 +73,7 @@ protected:
 
 private:
     void updateLabels();
+    void fitRows();
     void imageRead(const QString& address, bool ok);
 
     Ui::DefectWidget* _ui;
@@ -76,6 +82,12 @@ private:
     QPropertyAnimation* _pAnimation = nullptr;
     int _iAcknowledgementState = 0;
     bool _bWaitingForImage = false;
+    // The whole texts; the labels show them shortened where the tile is too narrow.
+    QString _title;
+    QString _diameterCaption;
+    QString _diameterText;
+    QString _timeCaption;
+    QString _timeText;
 };
 
 #endif // TARNDEFECTWIDGET_H

@@ -12,6 +12,7 @@
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
 #include "tests/support/gui/guiscreenshot.h"
+#include "tests/support/gui/layoutinspector.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "tests/support/tarngui/viewtestmodel.h"
 
@@ -138,6 +139,43 @@ private slots:
         TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
         tile.updateTime(detected.addSecs(seconds));
         QCOMPARE(labelText(&tile, "_pTimeLabel"), text);
+    }
+
+    // A row too narrow for caption and value shortens the caption first: the figure is what
+    // is read. Without the fitting the layout squeezed the wider label, mostly the caption,
+    // and cut it (German "Durchmesser:" beside "123,45 mm" on the smallest screens).
+    void theFiguresKeepTheirRoomBeforeTheirCaptions_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("captionWhole");
+        QTest::addColumn<bool>("valueWhole");
+        QTest::newRow("room for both") << 200 << true << true;
+        QTest::newRow("the caption gives way") << 110 << false << true;
+        QTest::newRow("the value too") << 50 << false << false;
+    }
+
+    void theFiguresKeepTheirRoomBeforeTheirCaptions()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, captionWhole);
+        QFETCH(bool, valueWhole);
+        ViewTestModel model;
+        ViewTestModel::Defect spec;
+        spec.diameter = 123.45;
+        model.feed(QList<ViewTestModel::Defect>{spec});
+        TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
+        tile.setFixedSize(width, width * 3 / 2);
+        tile.show();
+        QCoreApplication::sendPostedEvents();
+        const QStringList findings = LayoutInspector().inspect(&tile);
+        QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1Char('\n'))));
+        const QString value = Tarn::lengthToString(123.45, -1);
+        QCOMPARE(labelText(&tile, "_pDiameterNameLabel") == QLatin1String("Diameter:"), captionWhole);
+        QCOMPARE(labelText(&tile, "_pDiameterLabel") == value, valueWhole);
+        auto* caption = tile.findChild<QLabel*>(QStringLiteral("_pDiameterNameLabel"));
+        QCOMPARE(caption->toolTip(), captionWhole ? QString() : QStringLiteral("Diameter: ") + value);
+        // The age row has a short caption and fits in all but the narrowest tile.
+        QCOMPARE(labelText(&tile, "_pTimeLabel") == QLatin1String("just now"), width > 50);
     }
 
     void aReleasedDefectKeepsWhatItsTileShows()
