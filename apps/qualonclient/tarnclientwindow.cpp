@@ -49,6 +49,11 @@ TarnClientWindow::TarnClientWindow(const TarnClientPages& pages, QWidget* parent
     _ui->_pPageStack->addWidget(_pWaitingLabel);
     // Pages keep a margin from the navigation column and the window's edges.
     _ui->_pPageStack->setContentsMargins(8, 8, 8, 8);
+    // The navigation column keeps its width while the acknowledge button comes and goes,
+    // so that the page beside it does not shift whenever an output waits.
+    QSizePolicy acknowledgePolicy = _ui->_pbtnAcknowledge->sizePolicy();
+    acknowledgePolicy.setRetainSizeWhenHidden(true);
+    _ui->_pbtnAcknowledge->setSizePolicy(acknowledgePolicy);
 
     // The buttons go above the spacer, in page order.
     auto* layout = static_cast<QVBoxLayout*>(_ui->_pNavigationFrame->layout());

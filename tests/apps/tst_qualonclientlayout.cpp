@@ -258,6 +258,22 @@ private slots:
         report(findings);
     }
 
+    // An output that waits for acknowledgement shows the acknowledge button below the
+    // navigation; the page beside it stays where it is.
+    void thePageStaysWhenTheAcknowledgeButtonComes()
+    {
+        auto* button = _window->findChild<QWidget*>(QStringLiteral("_pbtnAcknowledge"));
+        QVERIFY(button);
+        const bool shown = button->isVisible();
+        button->setVisible(false);
+        settle();
+        const QRect without = _stack->geometry();
+        button->setVisible(true);
+        settle();
+        QCOMPARE(_stack->geometry(), without);
+        button->setVisible(shown);
+    }
+
     // The pages side by side, for the documentation.
     void contactSheet()
     {
