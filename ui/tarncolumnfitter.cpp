@@ -5,6 +5,35 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <numeric>
+
+namespace {
+
+// The width no column may exceed for the needs to fit in width.
+int widthCap(QList<int> needs, int width, int minimum)
+{
+    // The widest columns give way first, each down to the next widest, as far as the
+    // lack asks: a table a little too narrow cuts its widest column a little instead of
+    // every column, and the short ones keep their whole texts.
+    needs.removeAll(0);
+    std::sort(needs.begin(), needs.end(), std::greater<int>());
+    qint64 narrower = std::accumulate(needs.cbegin(), needs.cend(), qint64(0));
+    for (qsizetype widest = 0; widest < needs.size(); ++widest) {
+        narrower -= needs[widest];
+        // The share of each of the widest columns when the narrower ones keep their needs.
+        const qint64 level = (width - narrower) / (widest + 1);
+        const int next = widest + 1 < needs.size() ? needs[widest + 1] : 0;
+        if (level >= next)
+            return int(qMax<qint64>(level, minimum));
+    }
+    return minimum;
+}
+
+} // namespace
+
 TarnColumnFitter::TarnColumnFitter(QTableView* view) : QObject(view), _pView(view), _pViewport(view->viewport())
 {
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -87,21 +116,9 @@ void TarnColumnFitter::fitNow()
         return;
     const int spare = width - total;
     const int share = spare > 0 ? spare / shown : 0;
-    // Too narrow for the needs: every column keeps the header's minimum, and what is left
-    // goes out in proportion to what each needs beyond it.
-    const int minimum = header->minimumSectionSize();
-    const int rest = qMax(0, width - shown * minimum);
-    qint64 beyond = 0;
+    const int cap = spare < 0 ? widthCap(needs, width, header->minimumSectionSize()) : INT_MAX;
     for (int column = 0; column < count; ++column) {
         if (!header->isSectionHidden(column))
-            beyond += qMax(0, needs[column] - minimum);
-    }
-    for (int column = 0; column < count; ++column) {
-        if (header->isSectionHidden(column))
-            continue;
-        int size = needs[column] + share;
-        if (spare < 0)
-            size = minimum + (beyond > 0 ? int(qMax(0, needs[column] - minimum) * rest / beyond) : 0);
-        header->resizeSection(column, size);
+            header->resizeSection(column, spare < 0 ? qMin(needs[column], cap) : needs[column] + share);
     }
 }

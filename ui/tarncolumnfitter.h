@@ -7,9 +7,10 @@
  * Fitting: each column needs the larger of its header section's size hint and the view's
  * size hint for the column (which looks at the rows on screen only, so a long or lazy
  * model costs what a screen of rows costs). When the needs fit the viewport, each column
- * gets its need and an equal share of the rest; when they do not, each keeps the header's
- * minimum section size and the rest of the viewport goes out in proportion to what each
- * needs beyond that minimum. A stretched last section takes what rounding leaves.
+ * gets its need and an equal share of the rest; when they do not, the widest columns give
+ * way first: every column is capped at the one width that makes the needs fit (never below
+ * the header's minimum section size), so the columns below the cap keep their needs. A
+ * stretched last section takes what rounding leaves.
  *
  * The view is fitted when it or its viewport is resized or its font changes, when its model is reset or
  * its first rows arrive, and when fit() is called; the fit runs once per turn of the

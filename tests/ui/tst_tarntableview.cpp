@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -256,7 +257,7 @@ private slots:
     }
 
     // Columns get what their title and cells need and share the rest, so that a short
-    // column leaves a long one its room; below their needs they shrink in proportion.
+    // column leaves a long one its room; below their needs the widest gives way first.
     void columnsTakeWhatTheirTextsNeedAndShareTheRest()
     {
         TarnTableWidget table;
@@ -283,6 +284,21 @@ private slots:
         // The spare width goes out evenly: the differences between columns are their needs'.
         const int spareOfX = header->sectionSize(0) - header->sectionSizeHint(0);
         QVERIFY(spareOfX > 50);
+
+        // A little too narrow: only the widest column is cut, the others keep their texts
+        // (shrinking every column alike had cut every cell of a live defect list).
+        const QAbstractItemView* view = &table;
+        QList<int> needs;
+        for (int column = 0; column < 3; ++column)
+            needs << qMax(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+        const int widest = int(std::max_element(needs.cbegin(), needs.cend()) - needs.cbegin());
+        const int frame = table.width() - table.viewport()->width();
+        table.resize(needs[0] + needs[1] + needs[2] - 6 + frame, 200);
+        QTRY_COMPARE(header->sectionSize(widest), needs[widest] - 6);
+        for (int column = 0; column < 3; ++column) {
+            if (column != widest)
+                QCOMPARE(header->sectionSize(column), needs[column]);
+        }
 
         table.resize(200, 200);
         auto total = [&] { return header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2); };
