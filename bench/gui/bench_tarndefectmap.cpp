@@ -8,14 +8,17 @@
 // map showing the big product changes to the next one (100 defects) and paints it.
 // BM_MapAddDefect: a live batch of 100 defects through addDefects(), each with its tooltip
 // and minimum-size check, on the shown product (which they lengthen, so the whole view is
-// refitted), and the return to the event loop that repaints the view, as after every
-// tick; the time per defect is the batch's divided by 100.
+// refitted once the growth shows), and the return to the event loop that repaints the
+// view, as after every tick; the time per defect is the batch's divided by 100 (add_us:
+// the part in addDefects(), the rest is the repaint).
 //
 // References, in the same run. BM_ReferenceOneItem*: one QGraphicsItem painting every
 // marker from arrays (rectangle and outline colour, read from the model through the same
 // iterators, at least 30 pixels as the map keeps them) in a QGraphicsView of the same size,
 // the least a map of these markers costs with Qt's graphics view; for the added defects,
-// 100 more markers appended to that item, which grows, and the repaint. BM_Reference*:
+// 100 more markers appended to that item in a view of the product's length after them
+// (the item's bounds grow ahead, each marker repaints its own place), and the repaint,
+// without tooltips. BM_Reference*:
 // a plain QGraphicsScene given one QGraphicsRectItem per defect, and one more rectangle
 // item per added defect, what Qt's own items cost.
 #include "core/classification/tarnclassinfo.h"
@@ -169,6 +172,7 @@ void BM_MapAddDefect(benchmark::State& state)
     QCoreApplication::processEvents();
     TarnObservationModel* m = model();
     int next = productDefects;
+    double added = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         const int first = next;
@@ -179,11 +183,13 @@ void BM_MapAddDefect(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         map.addDefects(it);
-        // Back in the event loop, as after every tick: the scene indexes and repaints.
+        added += double(timer.nsecsElapsed()) / 1e3 / batch;
+        // Back in the event loop, as after every tick: the view repaints.
         QCoreApplication::processEvents();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9 / batch);
     }
     state.counters["tooltips"] = double(map.tooltips().size());
+    state.counters["add_us"] = added / double(state.iterations());
 }
 
 // An expert's least map: one item painting every marker from arrays, the pen set once per
@@ -225,11 +231,20 @@ public:
             _palette.append(QColor::fromString(name));
             id = _ids.insert(name, int(_palette.size() - 1));
         }
-        const QRectF rect(defect.mmX() - 0.5, y - 0.5, std::max(defect.mmWidth() + 1.0, 30.0 / xScale),
-                          std::max(defect.mmLength() + 1.0, 30.0 / yScale));
+        // An enlarged marker stands its own height above the defect, as the map places it.
+        const double height = std::max(defect.mmLength() + 1.0, 30.0 / yScale);
+        const QRectF rect(defect.mmX() - 0.5, height > defect.mmLength() + 1.0 ? y - height : y - 0.5,
+                          std::max(defect.mmWidth() + 1.0, 30.0 / xScale), height);
+        // The bounds grow ahead of the markers, so that a growing product seldom repaints
+        // the whole item; otherwise a new marker repaints its own place only.
         if (!_bounds.contains(rect)) {
             prepareGeometryChange();
+            const bool longer = rect.bottom() > _bounds.bottom();
             _bounds |= rect;
+            if (longer)
+                _bounds.setBottom(_bounds.bottom() + _bounds.height() / 8.0);
+        } else {
+            update(rect);
         }
         _rects.append(rect);
         _colours.append(*id);
@@ -283,11 +298,18 @@ void BM_ReferenceOneItemAddDefect(benchmark::State& state)
     QGraphicsScene scene;
     QGraphicsView view(&scene);
     MarkerArrayItem* item = fillOneItem(scene, view);
+    // The whole product as the added defects lengthen it, shown from the start.
+    scene.setSceneRect(0.0, 0.0, 2000.0, productLength + productDefects + double(state.max_iterations + 1) * batch);
+    view.fitInView(scene.sceneRect(), Qt::IgnoreAspectRatio);
     QCoreApplication::processEvents();
     const TarnImageObservation last = model()->lastDefect(1).value();
     const double xScale = view.transform().m11();
     const double yScale = view.transform().m22();
     double y = productLength + productDefects;
+    // One batch ahead of the timing: the item grows its bounds ahead of the product.
+    for (int i = 0; i < batch; ++i)
+        item->append(last, y++, xScale, yScale);
+    QCoreApplication::processEvents();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();

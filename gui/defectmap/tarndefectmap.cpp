@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -217,39 +218,65 @@ void TarnDefectMap::addEdge(double y, double left, double right)
 void TarnDefectMap::addDefects(TarnDefectIterator it)
 {
     const JivTimer stopwatch;
+    // Defects of the batch still to come, known when the iterator is bound to the product
+    // (negative while unknown).
+    int remaining = -1;
     if (_model && it.isValid()) {
         // The live iterator crosses products; the markers keep one bound to this product.
-        TarnDefectIterator bound = _model->firstDefect(it->productId());
+        const Tarn::ProductId product = it->productId();
+        TarnDefectIterator bound = _model->firstDefect(product);
         if (bound.isValid()) {
             bound += it - bound;
-            if (bound == it)
+            if (bound == it) {
                 it = bound;
+                remaining = _model->lastDefect(product) - it + 1;
+            }
         }
     }
+    // A card opened for a defect with more than maxTooltips + 1 newer ones in the batch would
+    // be pruned before the batch ends: those defects take only their stacking value. Should
+    // the batch stop early, the newest of them still get theirs.
+    int withoutCard = 0;
+    int withCard = 0;
     // The view follows the product's new length once, after the batch.
     _scene->beginBatch();
-    for (; it.isValid(); ++it) {
-        addDefect(it, true, true);
+    for (; it.isValid(); ++it, --remaining) {
+        const bool card = remaining <= maxTooltips + 1;
+        const bool added = addDefect(it, card, true);
+        if (added && !card) {
+            ++withoutCard;
+            ++_nextTooltipZ;
+        }
+        withCard += added && card;
         if (stopwatch.milliseconds() > addDefectsBudgetMs) {
             logWarning("Adding defects took too long.");
+            const int late = std::min(withoutCard, maxTooltips + 1 - withCard);
+            for (int i = late - 1; i >= 0; --i)
+                openTooltip(it - (withCard + i), _scene->defectItem()->count() - 1 - withCard - i);
             break;
         }
     }
     _scene->endBatch();
 }
 
-void TarnDefectMap::addDefect(const TarnDefectIterator& it, bool withTooltip, bool withSizeCheck)
+bool TarnDefectMap::addDefect(const TarnDefectIterator& it, bool withTooltip, bool withSizeCheck)
 {
     // Defects that arrive while no product is shown have no product to go to.
     const int marker = _scene->addDefect(it);
     if (marker < 0)
-        return;
+        return false;
     TarnDefectMapDefectItem* markers = _scene->defectItem();
     markers->setAcknowledgementState(marker, TarnApplication::instance()->acknowledgementState(it));
     if (withSizeCheck)
         markers->checkMinimumSize(marker, _xScale, _yScale);
     if (withTooltip)
-        createTooltip(markers->markerSceneRect(marker).center(), it);
+        openTooltip(it, marker);
+    return true;
+}
+
+void TarnDefectMap::openTooltip(const TarnDefectIterator& it, int marker)
+{
+    createTooltip(_scene->defectItem()->markerSceneRect(marker).center(), it);
 }
 
 void TarnDefectMap::addSideEdges(TarnSideEdgeIterator it)

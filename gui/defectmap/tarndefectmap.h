@@ -95,7 +95,10 @@ private:
     void initMeasureBars();
     void clearProduct();
     void updateLanesFromServer();
-    void addDefect(const TarnDefectIterator& it, bool withTooltip, bool withSizeCheck);
+    // Adds the defect's marker (false when no product takes it), with its card if asked.
+    bool addDefect(const TarnDefectIterator& it, bool withTooltip, bool withSizeCheck);
+    // Opens the card of the defect shown by the marker.
+    void openTooltip(const TarnDefectIterator& it, int marker);
     // Passes a side edge in whole millimetres; an edge that was not found is skipped.
     void addEdge(double y, double left, double right);
     void checkAcknowledgement(TarnDefectMapTooltipItem* tooltip);

@@ -36,6 +36,9 @@ TarnDefectMapTooltipItem::TarnDefectMapTooltipItem(const TarnDefectIterator& def
     : TarnDefectMapItem(parent), _defect(defect), _view(view), _map(map)
 {
     setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
+    // The card looks the same at every zoom: drawn once into a pixmap, it is copied at each
+    // repaint of the view instead of shaping its texts and paths anew.
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     setAcceptHoverEvents(true);
     _itemRect = QRectF(-60.0, -160.0, 120.0, 160.0);
     setPos(position);

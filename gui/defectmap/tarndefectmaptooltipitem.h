@@ -8,7 +8,8 @@
  *
  * The picture is read through TarnDefectImageReader: a stored picture that is still on
  * its way is shown once it arrives, so the card never waits on the network. It is
- * converted once; names, colours and diameter are read once at construction.
+ * converted once; names, colours and diameter are read once at construction. The card is
+ * drawn into a pixmap cache of device pixels, drawn anew only when it changes.
  *
  * Geometry (updateTooltipGeometry()): the box stands above the anchor and hangs below it
  * when its top would lie before the product's start; it is kept 5 px inside the view

@@ -187,10 +187,43 @@ private slots:
         QCOMPARE(_map->maxTooltipZValue(), 0);
     }
 
-    // The first defect of a batch takes 900 ms: it is shown, the warning is logged and the
-    // rest of the batch waits for the next showing.
+    // A batch longer than the tooltips kept: its newest 21 defects have tooltips, stacked
+    // as if every defect had opened one; the older ones never had one to close.
+    void longLiveBatchKeepsTheNewestTooltips()
+    {
+        DisplayFeed::feed(_engine, {DisplayFeed::productShape(10, 0.0, 1000.0)});
+        makeMap();
+        _map->setProduct(DisplayFeed::model()->product(10), true);
+        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(50, 20000.0)));
+        QSignalSpy removed(_map.get(), &TarnDefectMap::tooltipRemoved);
+        _map->addDefects(DisplayFeed::model()->firstDefect(10));
+        QCOMPARE(_map->defectItem()->count(), 50);
+        const QList<TarnDefectMapTooltipItem*> tooltips = _map->tooltips();
+        QCOMPARE(tooltips.size(), 21);
+        for (int i = 0; i < tooltips.size(); ++i) {
+            QCOMPARE(tooltips.at(i)->defect()->index(), 29 + i);
+            QCOMPARE(tooltips.at(i)->z(), 29 + i);
+        }
+        QCOMPARE(_map->maxTooltipZValue(), 50);
+        QVERIFY(removed.isEmpty());
+    }
+
+    // A live batch after 21 tooltips: the first defect that opens a tooltip prunes the
+    // oldest, which takes 900 ms; the warning is logged and the rest of the batch waits for
+    // the next showing. A batch of 3 stops after its first defect. A batch of 23 stops after
+    // its third, the first to open one: the two before it, which would have kept theirs,
+    // open them then.
+    void liveBatchStopsAfterItsTimeBudget_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<int>("markers");
+        QTest::addColumn<QList<int>>("newestTooltips");
+        QTest::newRow("3") << 3 << 22 << QList<int>{19, 20, 21};
+        QTest::newRow("23") << 23 << 24 << QList<int>{23, 21, 22};
+    }
     void liveBatchStopsAfterItsTimeBudget()
     {
+        QFETCH(int, batch);
         DisplayFeed::feed(_engine, {DisplayFeed::productShape(10, 0.0, 1000.0)});
         DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(21, 20000.0)));
         makeMap();
@@ -198,14 +231,18 @@ private slots:
         for (TarnDefectIterator it = DisplayFeed::model()->firstDefect(10); it.isValid(); ++it)
             QMetaObject::invokeMethod(_map.get(), "createTooltip", Q_ARG(QPointF, QPointF(500, 500)),
                                       Q_ARG(TarnDefectIterator, it));
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(3, 30000.0), 21));
+        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(batch, 30000.0), 21));
         TestClock clock;
-        // Pruning the oldest tooltip happens inside the first defect's work: it takes 900 ms.
         connect(_map.get(), &TarnDefectMap::tooltipRemoved, this, [&clock] { clock.advanceMilliseconds(900); });
         QTest::ignoreMessage(QtWarningMsg, "Adding defects took too long.");
         _map->addDefects(DisplayFeed::model()->firstDefect(10) + 21);
-        QCOMPARE(_map->defectItem()->count(), 22);
         disconnect(_map.get(), &TarnDefectMap::tooltipRemoved, this, nullptr);
+        QTEST(_map->defectItem()->count(), "markers");
+        QList<int> shown;
+        for (const TarnDefectMapTooltipItem* tooltip : _map->tooltips())
+            shown.append(tooltip->defect()->index());
+        QCOMPARE(shown.size(), 21);
+        QTEST(shown.mid(18), "newestTooltips");
     }
 
     // Markers of released defects go from the front of the list up to the first defect
