@@ -5,17 +5,20 @@
  * outputs. The supervision page feeds it from the product information panel, which
  * decides the product and whether the view follows the newest data (lock = auto scroll).
  *
- * Rows: one heap record per row holding the row's defect iterator (TarnDummyDefect), so
- * the iterators stay put while the list grows; the cells live in a JivTableModel shown by
- * a TarnTableView. A product is loaded in one bulk insertion; new defects arrive one row
- * at a time (addDefects from the first new one to the product's last).
+ * Rows: a TarnDefectInfoTableModel shown by a TarnTableView, which formats the cells of
+ * the rows on screen from the observation model's defects when the view asks for them.
+ * A product is loaded at once; addDefects appends the defects that followed the last row
+ * as one range, only of the product shown, so a defect that already has its row never
+ * gets a second one.
  *
- * Released defects: the model invalidates the iterators of what it releases; checkData()
- * removes every row whose defect went, and refreshes and clicks skip such rows, so no
- * invalid iterator reaches the application.
+ * Released defects: the model moves or invalidates the table's iterators when it
+ * releases; checkData() removes the rows whose defects went, as one range, and clicks
+ * skip such rows, so no invalid iterator reaches the application. The acknowledgement
+ * column reads the application's state whenever it is shown; a change of the output
+ * states repaints it.
  *
- * The observation model is read from the application when a product is set, never kept:
- * the application deletes its model with the connection.
+ * The observation model is read from the application when a product is set and held
+ * guarded by the table model: the application deletes its model with the connection.
  *
  * Thread: GUI thread only.
  */
@@ -25,18 +28,14 @@
 #include "gui/tarndefectiterator.h"
 #include "gui/tarnproductiterator.h"
 
-#include <QDateTime>
+#include "ui/tarndefectinfotablemodel.h"
+
 #include <QFrame>
-#include <QHash>
-#include <QIcon>
-#include <QList>
 #include <QModelIndex>
 
 namespace Ui {
 class DefectInfoTableWidget;
 }
-class JivModelItem;
-class JivTableModel;
 class TarnTableView;
 
 class TarnDefectInfoTableWidget : public QFrame
@@ -44,17 +43,26 @@ class TarnDefectInfoTableWidget : public QFrame
     Q_OBJECT
 
 public:
-    enum Column { ClassColumn = 0, TimeColumn, XColumn, YColumn, AreaColumn, DiameterColumn, OutputColumn,
-                  AcknowledgementColumn, ColumnCount };
+    enum Column {
+        ClassColumn = TarnDefectInfoTableModel::ClassColumn,
+        TimeColumn = TarnDefectInfoTableModel::TimeColumn,
+        XColumn = TarnDefectInfoTableModel::XColumn,
+        YColumn = TarnDefectInfoTableModel::YColumn,
+        AreaColumn = TarnDefectInfoTableModel::AreaColumn,
+        DiameterColumn = TarnDefectInfoTableModel::DiameterColumn,
+        OutputColumn = TarnDefectInfoTableModel::OutputColumn,
+        AcknowledgementColumn = TarnDefectInfoTableModel::AcknowledgementColumn,
+        ColumnCount = TarnDefectInfoTableModel::ColumnCount
+    };
 
     explicit TarnDefectInfoTableWidget(QWidget* parent = nullptr);
     ~TarnDefectInfoTableWidget() override;
 
     TarnProductIterator currentProduct() const { return _currentProduct; }
-    int rowCount() const { return int(_defects.size()); }
+    int rowCount() const { return _pTableModel->rowCount(); }
     TarnDefectIterator defect(int row) const;
     TarnTableView* tableView() const;
-    JivTableModel* tableModel() const { return _pTableModel; }
+    TarnDefectInfoTableModel* tableModel() const { return _pTableModel; }
 
 signals:
     void defectClicked(TarnDefectIterator defect);
@@ -73,30 +81,13 @@ private slots:
     void checkAcknowledgementStates();
 
 private:
-    struct TarnDummyDefect
-    {
-        TarnDefectIterator it;
-    };
-
     void init();
-    QList<JivModelItem*> createRow(const TarnDefectIterator& it);
-    QIcon createIcon(const QString& colorName);
-    QString timeText(const QDateTime& time);
-    void addDefect(const TarnDefectIterator& it);
-    void checkAcknowledgement(int row);
-    void clearDefects();
     void clearProduct();
 
     Ui::DefectInfoTableWidget* _ui;
     TarnProductIterator _currentProduct;
-    JivTableModel* _pTableModel = nullptr;
-    QList<TarnDummyDefect*> _defects;
+    TarnDefectInfoTableModel* _pTableModel = nullptr;
     bool _bBusy = false;
-    // One icon per class colour: every row of a class shares it.
-    QHash<QString, QIcon> _icons;
-    // The last time text and its whole second since the epoch.
-    qint64 _iTextSecond = 0;
-    QString _strTimeText;
 };
 
 #endif // TARNDEFECTINFOTABLEWIDGET_H

@@ -9,10 +9,14 @@
 // time over its defects.
 // BM_ProductTableFill: binding the model. BM_ProductTableAppend: the product-start slot.
 //
-// Reference, in the same run: a QTableView on a QStandardItemModel given the same texts,
-// 100,000 rows of 8 cells at once, and one row appended.
+// References, in the same run: a QTableView over a minimal lazy model of the same
+// defects (a QAbstractTableModel that formats the eight texts in data(), nothing else),
+// reset to 100,000 rows, and appending a tick's rows as one range; and a QTableView on a
+// QStandardItemModel given the same texts, 100,000 rows of 8 cells at once, and a tick's
+// rows appended one by one.
 #include "ui/tarndefectinfotablewidget.h"
 #include "ui/tarnproducttablewidget.h"
+#include "ui/tarntableview.h"
 #include "bench/support/runtimes.h"
 #include "gui/tarnapplication.h"
 #include "gui/tarnobservationmodel.h"
@@ -21,6 +25,7 @@
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "tests/support/tarngui/harnessengine.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QStandardItemModel>
@@ -69,6 +74,25 @@ int nextIndex = defectCount;
 // Defects per tick of a busy line: the model takes at most this many a second.
 constexpr int perTick = TarnObservationModel::maxBufferedObservations;
 
+// One tick of the model at a busy line's rate; returns its first new defect.
+TarnDefectIterator feedTick()
+{
+    const TarnDefectIterator last = model()->lastDefect(bigProduct);
+    for (int i = 0; i < perTick; ++i)
+        model()->addObservation(defect(bigProduct, nextIndex++));
+    model()->addBufferedObservations();
+    return last + 1;
+}
+
+// The defect table shown on the big product, following it, laid out and painted.
+void showBigProduct(TarnDefectInfoTableWidget& table)
+{
+    table.resize(900, 600);
+    table.show();
+    table.setProduct(model()->product(bigProduct), true);
+    QCoreApplication::processEvents();
+}
+
 void BM_DefectTableFill(benchmark::State& state)
 {
     TarnDefectInfoTableWidget table;
@@ -86,17 +110,10 @@ void BM_DefectTableFill(benchmark::State& state)
 void BM_DefectTableAppend(benchmark::State& state)
 {
     TarnDefectInfoTableWidget table;
-    table.resize(900, 600);
-    table.show();
-    table.setProduct(model()->product(bigProduct), true);
-    QCoreApplication::processEvents();
+    showBigProduct(table);
     for (auto _ : state) {
         // One tick of the model: its defects reach the table from the first new one on.
-        const TarnDefectIterator last = model()->lastDefect(bigProduct);
-        for (int i = 0; i < perTick; ++i)
-            model()->addObservation(defect(bigProduct, nextIndex++));
-        model()->addBufferedObservations();
-        const TarnDefectIterator added = last + 1;
+        const TarnDefectIterator added = feedTick();
         QElapsedTimer timer;
         timer.start();
         table.addDefects(added);
@@ -107,6 +124,22 @@ void BM_DefectTableAppend(benchmark::State& state)
     state.counters["per_defect_us"] = benchmark::Counter(double(perTick) * double(state.iterations()),
                                                          benchmark::Counter::kIsIterationInvariantRate |
                                                              benchmark::Counter::kInvert);
+}
+
+void BM_DefectTableZoom(benchmark::State& state)
+{
+    TarnDefectInfoTableWidget table;
+    showBigProduct(table);
+    bool in = true;
+    for (auto _ : state) {
+        if (in)
+            table.tableView()->zoomIn();
+        else
+            table.tableView()->zoomOut();
+        in = !in;
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = table.rowCount();
 }
 
 void BM_ProductTableFill(benchmark::State& state)
@@ -134,6 +167,109 @@ void BM_ProductTableAppend(benchmark::State& state)
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = table.rowCount();
+}
+
+// The lazy reference: rows are the defects' records, every text formatted when asked.
+class ReferenceModel : public QAbstractTableModel
+{
+public:
+    explicit ReferenceModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void setDefects(std::vector<const TarnImageObservation*> defects)
+    {
+        beginResetModel();
+        _defects = std::move(defects);
+        endResetModel();
+    }
+    void append(const std::vector<const TarnImageObservation*>& defects)
+    {
+        beginInsertRows(QModelIndex(), int(_defects.size()), int(_defects.size() + defects.size()) - 1);
+        _defects.insert(_defects.end(), defects.begin(), defects.end());
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(_defects.size()); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 8; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        const TarnImageObservation* defect = _defects[size_t(index.row())];
+        switch (index.column()) {
+        case 0:
+            return QStringLiteral("Undefined");
+        case 1:
+            return Tarn::dateTimeToString(defect->time());
+        case 2:
+            return Tarn::lengthToString(defect->mmX(), -1);
+        case 3:
+            return Tarn::lengthToString(defect->mmY(), -1);
+        case 4:
+            return Tarn::areaToString(defect->data(Tarn::DefectAreaRole).value<double>());
+        case 5:
+            return Tarn::lengthToString(defect->data(Tarn::DefectDiameterRole).value<double>(), -1);
+        case 6:
+            return QStringLiteral("No output");
+        default:
+            return QStringLiteral("Not required");
+        }
+    }
+
+private:
+    std::vector<const TarnImageObservation*> _defects;
+};
+
+// The records of the product's defects as the model holds them.
+std::vector<const TarnImageObservation*> records(Tarn::ProductId product)
+{
+    std::vector<const TarnImageObservation*> list;
+    for (TarnDefectIterator it = model()->firstDefect(product); it.isValid(); ++it)
+        list.push_back(it.operator->());
+    return list;
+}
+
+// A plain table view over the lazy reference, shown.
+struct ReferenceTable
+{
+    ReferenceTable()
+    {
+        view.setModel(&reference);
+        view.resize(900, 600);
+        view.show();
+    }
+    ReferenceModel reference;
+    QTableView view;
+};
+
+void BM_LazyReferenceFill(benchmark::State& state)
+{
+    ReferenceTable table;
+    ReferenceModel& reference = table.reference;
+    const std::vector<const TarnImageObservation*> defects = records(bigProduct);
+    for (auto _ : state) {
+        reference.setDefects(defects);
+        table.view.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = reference.rowCount(QModelIndex());
+}
+
+void BM_LazyReferenceAppend(benchmark::State& state)
+{
+    ReferenceTable table;
+    table.reference.setDefects(records(bigProduct));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        std::vector<const TarnImageObservation*> added;
+        for (TarnDefectIterator it = feedTick(); it.isValid(); ++it)
+            added.push_back(it.operator->());
+        QElapsedTimer timer;
+        timer.start();
+        table.reference.append(added);
+        table.view.scrollToBottom();
+        QCoreApplication::processEvents();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
 }
 
 QList<QStandardItem*> referenceRow(int index)
@@ -185,9 +321,12 @@ void BM_ReferenceAppend(benchmark::State& state)
 }
 
 BENCHMARK(BM_DefectTableFill)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LazyReferenceFill)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceFill)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DefectTableAppend)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LazyReferenceAppend)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceAppend)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DefectTableZoom)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductTableFill)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductTableAppend)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
@@ -209,15 +348,21 @@ int main(int argc, char** argv)
     RunTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     const double fill = times.seconds("BM_DefectTableFill/iterations:5");
+    const double lazyFill = times.seconds("BM_LazyReferenceFill/iterations:5");
     const double referenceFill = times.seconds("BM_ReferenceFill/iterations:5");
     const double append = times.seconds("BM_DefectTableAppend/iterations:100/manual_time") / perTick;
+    const double lazyAppend = times.seconds("BM_LazyReferenceAppend/iterations:100/manual_time") / perTick;
     const double referenceAppend = times.seconds("BM_ReferenceAppend/iterations:100/manual_time") / perTick;
-    if (fill > 0.0 && referenceFill > 0.0)
-        std::printf("defect table, %d defects: fill %.1f ms (goal 300 ms), %.2f times the plain Qt table\n",
-                    defectCount, fill * 1e3, fill / referenceFill);
-    if (append > 0.0 && referenceAppend > 0.0)
-        std::printf("defect table: live append %.3f ms (goal 1 ms), %.2f times the plain Qt table\n", append * 1e3,
-                    append / referenceAppend);
+    if (fill > 0.0 && lazyFill > 0.0 && referenceFill > 0.0)
+        std::printf("defect table, %d defects: fill %.1f ms (goal 300 ms and 3 times the lazy table), %.2f times "
+                    "the lazy table (%.1f ms), %.3f times the item table (%.1f ms)\n",
+                    defectCount, fill * 1e3, fill / lazyFill, lazyFill * 1e3, fill / referenceFill,
+                    referenceFill * 1e3);
+    if (append > 0.0 && lazyAppend > 0.0 && referenceAppend > 0.0)
+        std::printf("defect table: live append %.4f ms per defect (goal 0.1 ms), %.2f times the lazy table "
+                    "(%.4f ms), %.2f times the item table (%.4f ms)\n",
+                    append * 1e3, append / lazyAppend, lazyAppend * 1e3, append / referenceAppend,
+                    referenceAppend * 1e3);
     const double productFill = times.seconds("BM_ProductTableFill/iterations:20");
     const double productAppend = times.seconds("BM_ProductTableAppend/iterations:200");
     if (productFill > 0.0 && productAppend > 0.0)

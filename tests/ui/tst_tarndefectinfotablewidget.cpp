@@ -1,8 +1,10 @@
 // The defect information table on the client's live model, fed through the harness
 // engine: the cells of a row from the display roles and measures (missing and mistyped
-// data included), a product loaded whole and followed row by row, rows of released
-// defects removed, clicks and refreshes that never hand on a released defect, and the
-// acknowledgement column following the engine's output states.
+// data included), a product loaded whole and followed tick by tick (each tick's rows and
+// each release announced as one range, no defect given two rows), rows of released
+// defects removed, clicks and refreshes that never hand on a released defect, a view that
+// outlives the model, and the acknowledgement column following the engine's output states.
+// A model tester checks every announcement of the table's model against its rows.
 #include "supervisiontestfeed.h"
 #include "ui/tarndefectinfotablewidget.h"
 #include "ui/tarntableview.h"
@@ -14,6 +16,7 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +30,15 @@ TarnApplicationFixture* theFixture = nullptr;
 QString cell(const TarnDefectInfoTableWidget& table, int row, int column, int role = Qt::DisplayRole)
 {
     return table.tableModel()->data(table.tableModel()->index(row, column), role).toString();
+}
+
+// The first and last row of each announcement of a rows signal.
+QList<QPair<int, int>> ranges(const QSignalSpy& spy)
+{
+    QList<QPair<int, int>> list;
+    for (const QList<QVariant>& call : spy)
+        list.append({call.at(1).toInt(), call.at(2).toInt()});
+    return list;
 }
 
 } // namespace
@@ -108,6 +120,7 @@ private slots:
     void productIsLoadedAndFollowed()
     {
         TarnDefectInfoTableWidget table;
+        QAbstractItemModelTester tester(table.tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         // No product: an empty table.
         table.setProduct(TarnProductIterator(), true);
         QCOMPARE(table.rowCount(), 0);
@@ -154,6 +167,7 @@ private slots:
     {
         _model->setProperty("maxDefectsPerProduct", 300);
         TarnDefectInfoTableWidget table;
+        QAbstractItemModelTester tester(table.tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         feedDefects(_engine, _model, productId, 300);
         table.setProduct(_model->product(productId), true);
         QCOMPARE(table.rowCount(), 300);
@@ -198,6 +212,64 @@ private slots:
         table.checkData();
         QCOMPARE(table.rowCount(), 0);
         QCOMPARE(table.tableModel()->rowCount(), 0);
+    }
+
+    void rowsComeAndGoAsOneRangePerTick()
+    {
+        _model->setProperty("maxDefectsPerProduct", 400);
+        feedDefects(_engine, _model, productId, 250);
+        TarnDefectInfoTableWidget table;
+        QAbstractItemModelTester tester(table.tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        table.setProduct(_model->product(productId), true);
+        QSignalSpy inserted(table.tableModel(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(table.tableModel(), &QAbstractItemModel::rowsRemoved);
+        QObject::connect(_model, &TarnAbstractObservationModel::defectsAdded, &table,
+                         &TarnDefectInfoTableWidget::addDefects);
+        QObject::connect(_model, &TarnAbstractObservationModel::observationsRemoved, &table,
+                         &TarnDefectInfoTableWidget::checkData);
+
+        feedDefects(_engine, _model, productId, 100, 250);
+        QCOMPARE(ranges(inserted), (QList<QPair<int, int>>{{250, 349}}));
+        // Told again of defects that have their rows: none gets a second one.
+        table.addDefects(table.defect(300));
+        table.addDefects(_model->firstDefect(productId));
+        QCOMPARE(table.rowCount(), 350);
+        QCOMPARE(inserted.count(), 1);
+
+        // Over the limit the model releases the oldest: their rows go at once, the rest
+        // keep their defects, and the tick's new defects are appended.
+        feedDefects(_engine, _model, productId, 100, 350);
+        const int held = _model->defectCount(productId);
+        QVERIFY(held < 400);
+        QCOMPARE(table.rowCount(), held);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(table.defect(0)->index(), 450 - held);
+        QCOMPARE(table.defect(held - 1)->index(), 449);
+        QCOMPARE(cell(table, held - 1, TarnDefectInfoTableWidget::YColumn), Tarn::lengthToString(4490.0, -1));
+        QCOMPARE(cell(table, 0, TarnDefectInfoTableWidget::YColumn),
+                 Tarn::lengthToString(10.0 * (450 - held), -1));
+    }
+
+    void viewOutlivesItsModel()
+    {
+        feedDefects(_engine, _model, productId, 40);
+        TarnDefectInfoTableWidget table;
+        QAbstractItemModelTester tester(table.tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        table.setProduct(_model->product(productId), true);
+        table.resize(500, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        // The connection goes and the application deletes its model: the rows read
+        // nothing, the view still paints, and the next check removes them.
+        _fixture.application().disconnectFromServer();
+        QCOMPARE(table.rowCount(), 40);
+        QVERIFY(cell(table, 39, TarnDefectInfoTableWidget::YColumn).isEmpty());
+        QVERIFY(!table.defect(39).isValid());
+        table.grab();
+        table.checkData();
+        QCOMPARE(table.rowCount(), 0);
+        table.addDefects(TarnDefectIterator());
+        QCOMPARE(table.rowCount(), 0);
     }
 
     void acknowledgementColumnFollowsTheOutputs()
