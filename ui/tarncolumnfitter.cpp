@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int rowsMeasured = 100;
+
 // The width no column may exceed for the needs to fit in width.
 int widthCap(QList<int> needs, int width, int minimum)
 {
@@ -37,6 +39,10 @@ int widthCap(QList<int> needs, int width, int minimum)
 TarnColumnFitter::TarnColumnFitter(QTableView* view) : QObject(view), _pView(view), _pViewport(view->viewport())
 {
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A column's need is measured on a screen's worth of rows: by default the view looks
+    // at up to 1000 rows per column (all of them while it is hidden), which a lazy model
+    // formats one by one.
+    view->horizontalHeader()->setResizeContentsPrecision(rowsMeasured);
     view->installEventFilter(this);
     // The viewport's width is what the columns share: it also changes when the vertical
     // scroll bar comes or goes.

@@ -22,22 +22,22 @@ int TarnTableView::zoomSize() const
 
 void TarnTableView::setZoomSize(int size)
 {
-    TarnTableZoom::apply(this, size);
+    TarnTableZoom::apply(this, size, TarnTableZoom::UniformRows);
 }
 
 void TarnTableView::zoomIn()
 {
-    TarnTableZoom::zoomIn(this);
+    TarnTableZoom::zoomIn(this, TarnTableZoom::UniformRows);
 }
 
 void TarnTableView::zoomOut()
 {
-    TarnTableZoom::zoomOut(this);
+    TarnTableZoom::zoomOut(this, TarnTableZoom::UniformRows);
 }
 
 void TarnTableView::fitToView()
 {
-    TarnTableZoom::fitToView(this);
+    TarnTableZoom::fitToView(this, TarnTableZoom::UniformRows);
 }
 
 void TarnTableView::setAutoScrollState(bool state)

@@ -7,6 +7,10 @@
  * an empty model, "No data to display with selected filters." when its owner's last
  * checkRowVisibilities() found every row hidden.
  *
+ * Rows: all alike (one line of text, an icon in the class column), so a zoom gives every
+ * row, and every row that comes later, the one height such a row needs, measured once
+ * (TarnTableZoom::UniformRows) instead of row by row.
+ *
  * Auto scroll: on at construction. setAutoScrollState(false) is always announced by the
  * view itself, whatever the bar did, so an owner hears of it even while the bar is hidden.
  *

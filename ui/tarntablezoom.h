@@ -9,6 +9,12 @@
  * read through QFontInfo, which always reports pixels. Every applied size m sets the
  * icon size to m x m (class icons grow with the text), the font, and the row heights.
  *
+ * Row heights: a table whose rows may hold cell widgets (the product table's code
+ * editor) measures every row by its contents. A table whose rows are all alike, one
+ * line of text and perhaps an icon (the defect table), gets one height for every row,
+ * measured once from the font and the icon size and kept as the height of the rows that
+ * come later: measuring 100,000 rows one by one would hold the GUI thread for seconds.
+ *
  * Thread: GUI thread only; the functions keep no state of their own.
  */
 #ifndef TARNTABLEZOOM_H
@@ -26,17 +32,19 @@ constexpr int standardSize = 15;
 constexpr int largestSize = 30;
 constexpr int smallestSize = 5;
 
+enum RowHeights { RowsToContents, UniformRows };
+
 // Fits the columns to the view (TarnColumnFitter), gives the view its standard pixel font
 // and installs a new auto-scroll bar (owned by the view, auto scroll on), which it returns.
 TarnScrollBar* prepare(QTableView* view);
 
 int size(const QTableView* view);
 // Applies size as it stands, without bounds.
-void apply(QTableView* view, int size);
+void apply(QTableView* view, int size, RowHeights rows = RowsToContents);
 // One step up or down, or back to the standard size; nothing beyond the bounds.
-void zoomIn(QTableView* view);
-void zoomOut(QTableView* view);
-void fitToView(QTableView* view);
+void zoomIn(QTableView* view, RowHeights rows = RowsToContents);
+void zoomOut(QTableView* view, RowHeights rows = RowsToContents);
+void fitToView(QTableView* view, RowHeights rows = RowsToContents);
 
 // Draws text centred over the view's viewport, in the view's font and black.
 void drawEmptyText(QTableView* view, const QString& text);

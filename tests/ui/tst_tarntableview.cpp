@@ -1,9 +1,11 @@
 // The two table classes of the supervision page and their cell: font zoom in pixel steps
-// on a point-sized default font, the text over an empty table, the auto-scroll signal,
+// on a point-sized default font, the view's rows given their contents' height by a zoom
+// (also the rows that come later), the text over an empty table, the auto-scroll signal,
 // the grey placeholder of an empty cell, the acknowledgement colours and the column widths.
 #include "ui/tarntableview.h"
 #include "ui/tarntablewidget.h"
 #include "ui/tarntablewidgetitem.h"
+#include "ui/tarntablezoom.h"
 #include "gui/tarnguifunctions.h"
 #include "gui/tarnscrollbar.h"
 #include "platform/widgets/jivmodelitem.h"
@@ -107,6 +109,39 @@ private slots:
             QCOMPARE(table.view->iconSize(), QSize(size, size));
         else
             QCOMPARE(table.view->iconSize(), iconBefore);
+    }
+
+    void zoomedRowsTakeTheHeightOfTheirContents_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("smallest") << TarnTableZoom::smallestSize;
+        QTest::newRow("standard") << TarnTableZoom::standardSize;
+        QTest::newRow("largest") << TarnTableZoom::largestSize;
+    }
+    void zoomedRowsTakeTheHeightOfTheirContents()
+    {
+        QFETCH(int, size);
+        TarnTableView view;
+        auto* model = new JivTableModel(&view);
+        model->insertColumns(0, 2);
+        QPixmap square(15, 15);
+        square.fill(Qt::red);
+        const auto addRow = [model, &square](int i) {
+            auto* classItem = new JivModelItem(QStringLiteral("Lump %1").arg(i));
+            classItem->setIcon(QIcon(square));
+            model->insertRow({classItem, new JivModelItem(QStringLiteral("12.5 mm"))});
+        };
+        for (int i = 0; i < 3; ++i)
+            addRow(i);
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setZoomSize(size);
+        // A row added after the zoom is as high as the others.
+        addRow(3);
+        const QList<int> zoomed{view.rowHeight(0), view.rowHeight(1), view.rowHeight(3)};
+        view.resizeRowsToContents();
+        QCOMPARE(zoomed, (QList<int>{view.rowHeight(0), view.rowHeight(1), view.rowHeight(3)}));
     }
 
     void emptyViewTextFollowsTheLastRowCheck()
