@@ -165,8 +165,9 @@ TarnDefectIterator TarnDefectInfoTableModel::defect(int row) const
 const TarnDefectIterator& TarnDefectInfoTableModel::seekRow(int row) const
 {
     // A view asks for the cells of neighbouring rows in turn: the cursor steps there in
-    // place instead of a new iterator being made per cell.
-    if (_cursorRow >= 0)
+    // place instead of a new iterator being made per cell. A cursor whose defect was
+    // released stands before the product and would step from its start: it starts again.
+    if (_cursorRow >= 0 && _cursor.isValid())
         _cursor += row - _cursorRow;
     else
         _cursor = defect(row);

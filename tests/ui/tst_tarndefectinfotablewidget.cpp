@@ -185,6 +185,27 @@ private slots:
         QCOMPARE(table.defect(0)->index(), 301 - held);
     }
 
+    void releasedRowsReadEmptyUntilTheTableHears()
+    {
+        _model->setProperty("maxDefectsPerProduct", 300);
+        feedDefects(_engine, _model, productId, 300);
+        TarnDefectInfoTableWidget table;
+        table.setProduct(_model->product(productId), true);
+        // A view has just read row 5; then the model releases its defect and those around it.
+        QCOMPARE(cell(table, 5, TarnDefectInfoTableWidget::YColumn), Tarn::lengthToString(50.0, -1));
+        feedDefects(_engine, _model, productId, 1, 300);
+        const int released = 301 - _model->defectCount(productId);
+        QVERIFY(released > 7);
+        QCOMPARE(table.rowCount(), 300);
+        QVERIFY(cell(table, 6, TarnDefectInfoTableWidget::YColumn).isEmpty());
+        QVERIFY(!table.defect(6).isValid());
+        QCOMPARE(cell(table, 299, TarnDefectInfoTableWidget::YColumn), Tarn::lengthToString(2990.0, -1));
+        QVERIFY(cell(table, 4, TarnDefectInfoTableWidget::YColumn).isEmpty());
+        table.checkData();
+        QCOMPARE(table.rowCount(), 300 - released);
+        QCOMPARE(cell(table, 0, TarnDefectInfoTableWidget::YColumn), Tarn::lengthToString(10.0 * released, -1));
+    }
+
     void deletedProductReachesNoOneThroughClicksOrRefreshes()
     {
         TarnDefectInfoTableWidget table;
