@@ -27,6 +27,7 @@
 #include "core/classification/tarnruleclassifier.h"
 
 #include <QMutex>
+#include <mutex>
 
 class TarnDefectClassifier : public JivDefaultOperation
 {
@@ -44,7 +45,7 @@ public:
     void setRuleClassifier(const TarnRuleClassifier& classifier);
 
 private:
-    mutable QMutex _classifierMutex;
+    mutable std::mutex _classifierMutex;
     TarnRuleClassifier _classifier;
 };
 

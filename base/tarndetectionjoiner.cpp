@@ -10,7 +10,6 @@
 #include "base/tarnneighborgrid.h"
 
 #include <QTimerEvent>
-#include <QWriteLocker>
 
 #include <algorithm>
 
@@ -105,7 +104,7 @@ void TarnDetectionJoiner::syncEvent(JivFlowController::SyncEvent* event)
 void TarnDetectionJoiner::operationStopped()
 {
     {
-        QWriteLocker lock(&processLock());
+        JivWriteLocker lock(&processLock());
         try {
             joinNeighbors(QDateTime());
         } catch (const std::exception& e) {
@@ -121,7 +120,7 @@ void TarnDetectionJoiner::timerEvent(QTimerEvent* event)
         JivDefaultOperation::timerEvent(event);
         return;
     }
-    QWriteLocker lock(&processLock());
+    JivWriteLocker lock(&processLock());
     if (state() != Running)
         return;
     const bool clockDriven = _delay >= 0 && _flushClock.milliseconds() >= _delay;

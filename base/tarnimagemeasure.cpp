@@ -14,6 +14,7 @@
 #include "base/tarnbaselog.h"
 
 #include <QMutexLocker>
+#include <mutex>
 
 namespace {
 
@@ -76,7 +77,7 @@ void TarnImageMeasure::setMeasure(JivOperation* measure)
 
 bool TarnImageMeasure::installMeasure(JivOperation* measure)
 {
-    QMutexLocker<QRecursiveMutex> lock(&stateLock());
+    QMutexLocker lock(&stateLock());
     JivOperation* current = this->measure();
     if (isRunningState(state())) {
         logCritical("%s", tr("Cannot change measure while the operation is running.").toLocal8Bit().constData());
@@ -165,7 +166,7 @@ bool TarnImageMeasure::connectMeasure(JivOperation* measure)
 
 bool TarnImageMeasure::loadConfiguration(const QString& fileName)
 {
-    QMutexLocker<QRecursiveMutex> lock(&stateLock());
+    QMutexLocker lock(&stateLock());
     if (isRunningState(state()))
         return false;
     try {
@@ -185,7 +186,7 @@ bool TarnImageMeasure::loadConfiguration(const QString& fileName)
 
 bool TarnImageMeasure::saveConfiguration(const QString& fileName)
 {
-    QMutexLocker<QRecursiveMutex> lock(&stateLock());
+    QMutexLocker lock(&stateLock());
     const JivEngine* engine = qobject_cast<const JivEngine*>(measure());
     if (!engine)
         return false;

@@ -36,6 +36,7 @@
 #include <QList>
 #include <QMutex>
 #include <QVariantList>
+#include <mutex>
 
 class TarnLaneMarker : public JivDefaultOperation
 {
@@ -64,7 +65,7 @@ private:
     static int laneIndex(const QList<double>& borders, double x);
     QList<double> borders() const;
 
-    mutable QMutex _bordersMutex;
+    mutable std::mutex _bordersMutex;
     QList<double> _borders;
     TarnSideEdgeObservation _sideEdge;
     bool _edgesKnown = false;

@@ -51,6 +51,7 @@
 #include <QMutex>
 #include <atomic>
 #include <limits>
+#include <mutex>
 
 class TarnSideEdgeObservation;
 
@@ -99,7 +100,7 @@ private:
 
     static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-    mutable QMutex _settingsMutex;
+    mutable std::mutex _settingsMutex;
     TarnRuleClassifier _classifier;
     int _interval = -1;
     QString _productCode;

@@ -4,10 +4,8 @@
 #include "platform/keel/jivoutputsocket.h"
 #include "platform/keel/jivinputsocket.h"
 
-#include <QReadLocker>
 #include <QThread>
 #include <QTimerEvent>
-#include <QWriteLocker>
 
 namespace {
 constexpr int evaluationIntervalMs = 1000;
@@ -80,7 +78,7 @@ void TarnRollChanger::aboutToChangeState(JivOperation::State state)
 {
     if (state == JivOperation::Running) {
         {
-            QWriteLocker lock(&processLock());
+            JivWriteLocker lock(&processLock());
             if (_changeAtStartup && _lastSecond == -1)
                 sendCutter(true);
         }
@@ -100,13 +98,13 @@ void TarnRollChanger::changeRoll()
     if (state() != JivOperation::Running)
         return;
     // The write lock keeps the evaluation apart from a trigger pass in the processing thread.
-    QWriteLocker lock(&processLock());
+    JivWriteLocker lock(&processLock());
     sendCutter(true);
 }
 
 void TarnRollChanger::timerEvent(QTimerEvent*)
 {
-    QWriteLocker lock(&processLock());
+    JivWriteLocker lock(&processLock());
     if (_changesPerDay != 0)
         sendCutter(false);
 }

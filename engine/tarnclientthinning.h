@@ -35,6 +35,7 @@
 
 #include <QMutex>
 #include <optional>
+#include <mutex>
 
 class TARNQUALON_EXPORT TarnClientThinning
 {
@@ -55,7 +56,7 @@ public:
 private:
     JivVariant thinDefect(const JivVariant& value, quint32 bandwidth);
 
-    mutable QMutex _mutex;
+    mutable std::mutex _mutex;
     JivTimer _imageTimer;
     JivTimer _windowTimer;
     JivTimer _sideEdgeTimer;

@@ -12,7 +12,6 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QTimerEvent>
-#include <QWriteLocker>
 
 namespace {
 // How long a stop may take before the engine is interrupted, and a pause before it is

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <limits>
 #include <optional>
+#include <mutex>
 
 namespace {
 
@@ -22,9 +23,9 @@ QString tr(const char* text)
     return QCoreApplication::translate("TarnQualonEngine", text);
 }
 
-QMutex& counterMutex()
+std::mutex& counterMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 

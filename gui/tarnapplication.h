@@ -56,6 +56,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
+#include <mutex>
 
 class QTranslator;
 class TarnConfigFileHandler;
@@ -204,7 +205,7 @@ private:
     QLocale::Language _language = QLocale::English;
     qint64 _iClockOffset = 0;
     QDateTime _lastDateTime;
-    QMutex _dateTimeMutex;
+    std::mutex _dateTimeMutex;
 };
 
 Q_DECLARE_METATYPE(Tarn::AcknowledgementState)

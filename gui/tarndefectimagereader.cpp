@@ -12,8 +12,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
-#include <QWaitCondition>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // What a worker and the GUI thread share of one transfer: the address going in, the picture
 // or the failure coming out, and the flag that lets the reader abandon it.
@@ -24,8 +25,8 @@ struct TarnDefectImageReader::Transfer : public JivProgressController
 
     const QString address;
     std::atomic<bool> abandoned{false};
-    QMutex mutex;
-    QWaitCondition done;
+    std::mutex mutex;
+    std::condition_variable_any done;
     bool finished = false;   // under mutex, as are the two below
     QImage picture;
     QString error;
@@ -103,7 +104,9 @@ bool TarnDefectImageReader::prepare(const TarnDefectIterator& defect, int waitMi
         {
             QMutexLocker lock(&transfer->mutex);
             const QDeadlineTimer deadline(waitMilliseconds);
-            while (!transfer->finished && transfer->done.wait(&transfer->mutex, deadline)) {
+            const auto until = deadline.deadline<std::chrono::steady_clock>();
+            while (!transfer->finished
+                   && transfer->done.wait_until(transfer->mutex, until) == std::cv_status::no_timeout) {
             }
             finished = transfer->finished;
         }
@@ -135,7 +138,7 @@ void TarnDefectImageReader::run(const std::shared_ptr<Transfer>& transfer)
     transfer->picture = picture;
     transfer->error = error;
     transfer->finished = true;
-    transfer->done.wakeAll();
+    transfer->done.notify_all();
 }
 
 void TarnDefectImageReader::finish(const std::shared_ptr<Transfer>& transfer)

@@ -40,6 +40,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class QPrinter;
 
@@ -93,7 +94,7 @@ private:
 
     std::atomic<bool> _bRunning{false};
     std::atomic<bool> _bAborted{false};
-    QMutex _mutex;
+    std::mutex _mutex;
     QList<Job> _queue;
     int _iTotal = 0;
 };

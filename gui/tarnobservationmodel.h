@@ -53,6 +53,7 @@
 
 #include <memory>
 #include <vector>
+#include <mutex>
 
 class TARNGUI_EXPORT TarnObservationModel : public TarnAbstractObservationModel
 {
@@ -149,7 +150,7 @@ public:
         int maxDefectsPerProduct = 65535;
         int newSideEdgeCount = 0;
         int newDefectCount = 0;
-        QMutex inputMutex;
+        std::mutex inputMutex;
         QList<TarnObservation*> inputBuffer;
         qint64 droppedSinceTick = 0;
         qint64 droppedTotal = 0;

@@ -51,6 +51,7 @@
 #include <QTextStream>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class JivEngine;
 class JivOperation;
@@ -127,7 +128,7 @@ private:
     double _seconds = 0;
     bool _quiet = false;
     bool _stopping = false;
-    mutable QMutex _mutex;
+    mutable std::mutex _mutex;
     QHash<QString, int> _perClass;
     QSet<qint64> _finished;
     std::atomic<int> _defects{0};

@@ -11,7 +11,6 @@
 #include <QThread>
 #include <QTimerEvent>
 #include <QUrl>
-#include <QWriteLocker>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -287,7 +286,7 @@ void TarnDatabaseWriter::check(bool reset)
     if (uri.isValid())
         setImageBaseUrl(uri.host(), uri.databaseName());
     if (reset) {
-        QWriteLocker lock(&processLock());
+        JivWriteLocker lock(&processLock());
         checkFields();
         resetProduct();
         _buffer.clear();
@@ -300,7 +299,7 @@ void TarnDatabaseWriter::aboutToChangeState(JivOperation::State newState)
     if (newState != JivOperation::Stopped)
         return;
     {
-        QWriteLocker lock(&processLock());
+        JivWriteLocker lock(&processLock());
         finishProduct();
     }
     _storage.stopImageWriter();
@@ -336,7 +335,7 @@ void TarnDatabaseWriter::timerEvent(QTimerEvent* event)
         JivDatabaseOperation::timerEvent(event);
         return;
     }
-    QWriteLocker lock(&processLock());
+    JivWriteLocker lock(&processLock());
     if (state() == JivOperation::Running)
         _saveFlag.store(true);
 }
@@ -375,7 +374,7 @@ bool TarnDatabaseWriter::waitUntilStored(int msecs)
 
 void TarnDatabaseWriter::setProductCode(Tarn::ProductId id, const QString& code)
 {
-    QWriteLocker lock(&processLock());
+    JivWriteLocker lock(&processLock());
     if (_finishedProduct.productId() == id)
         _finishedProduct.setProductCode(code);
     else
@@ -384,13 +383,13 @@ void TarnDatabaseWriter::setProductCode(Tarn::ProductId id, const QString& code)
 
 void TarnDatabaseWriter::setDefectRuleClassifier(const TarnRuleClassifier& classifier)
 {
-    QWriteLocker lock(&processLock());
+    JivWriteLocker lock(&processLock());
     storeClasses(QStringLiteral("defect"), classifier.classInfos());
 }
 
 void TarnDatabaseWriter::setProductRuleClassifier(const TarnRuleClassifier& classifier)
 {
-    QWriteLocker lock(&processLock());
+    JivWriteLocker lock(&processLock());
     storeClasses(QStringLiteral("product"), classifier.classInfos());
 }
 

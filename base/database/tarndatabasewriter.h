@@ -92,6 +92,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class TarnClassInfo;
 class TarnImageObservation;
@@ -214,7 +215,7 @@ private:
     int _acceptedCount = 0;
     std::atomic<bool> _saveFlag{false};
 
-    mutable QMutex _imageBaseMutex;
+    mutable std::mutex _imageBaseMutex;
     QString _imageBaseUrl;
 
     std::atomic<int> _drainTimeout{3000};

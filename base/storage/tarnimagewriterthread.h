@@ -66,6 +66,7 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 
 class TarnDefectImageStore;
 
@@ -129,7 +130,7 @@ private:
 
     const QString _baseUri;
     std::atomic<bool> _running{false};
-    mutable QMutex _queueLock;
+    mutable std::mutex _queueLock;
     QQueue<TarnImageObservation> _images;
     QQueue<QString> _deletions;
     Tarn::ProductId _countedProduct = Tarn::invalidProductId;

@@ -36,6 +36,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <mutex>
 
 class TarnReportFolder
 {
@@ -70,7 +71,7 @@ public:
     bool writeIndex(const QSet<QString>& retained, const QByteArray& finishedLines, QString* error = nullptr);
 
 private:
-    mutable QMutex _lock;
+    mutable std::mutex _lock;
     QString _path;
 };
 

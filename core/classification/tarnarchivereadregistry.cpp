@@ -8,6 +8,7 @@
 
 #include <map>
 #include <utility>
+#include <mutex>
 
 namespace {
 
@@ -15,7 +16,7 @@ using Key = std::pair<const JivGenericInputArchive*, qint32>;
 
 struct Registry
 {
-    QMutex mutex;
+    std::mutex mutex;
     std::map<Key, const void*> objects;
     std::multimap<const void*, Key> keys;
 

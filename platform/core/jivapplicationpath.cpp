@@ -4,12 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <mutex>
 
 namespace {
 
-QMutex& overrideMutex()
+std::mutex& overrideMutex()
 {
-    static QMutex m;
+    static std::mutex m;
     return m;
 }
 

@@ -3,9 +3,9 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QRecursiveMutex>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -32,7 +32,7 @@ private:
         QByteArray name; // must outlive the category, which keeps the pointer
         QLoggingCategory category;
     };
-    QMutex _mutex;
+    std::mutex _mutex;
     QHash<QByteArray, std::shared_ptr<Entry>> _categories;
 };
 
@@ -70,7 +70,7 @@ void defaultSink(const Jiv::LogRecord& record)
 struct SinkState
 {
     // Recursive: a sink (or Qt's message handler behind the default sink) may log.
-    QRecursiveMutex mutex;
+    std::recursive_mutex mutex;
     Jiv::LogSink sink;
 };
 
@@ -138,7 +138,7 @@ LogSink setLogSink(LogSink sink)
 
 struct LogCapture::Private
 {
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     QList<LogRecord> records;
     LogSink previous;
 };

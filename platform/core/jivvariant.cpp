@@ -1,13 +1,12 @@
 #include "platform/core/jivvariant.h"
 
 #include "platform/core/jivexception.h"
+#include "platform/core/jivreadwritelock.h"
 #include "platform/core/serialization/jivgenericinputarchive.h"
 #include "platform/core/serialization/jivgenericoutputarchive.h"
 #include "platform/core/serialization/jivqvariantserialization.h"
 #include "platform/core/serialization/jivserializationlocation.h"
 #include "platform/core/jivvariantserialization.h"
-
-#include <QReadWriteLock>
 
 JivVariantDetail::HandleShape::~HandleShape() = default;
 
@@ -15,7 +14,7 @@ namespace {
 
 struct Registry
 {
-    QReadWriteLock lock;
+    JivReadWriteLock lock;
     QHash<quint32, const JivVariant::VTable*> tables;
 };
 
@@ -260,7 +259,7 @@ const quint32 builtInIds[] = {
 const bool initialised = [] {
     {
         Registry& r = registry();
-        QWriteLocker lock(&r.lock);
+        JivWriteLocker lock(&r.lock);
         for (quint32 id : builtInIds)
             if (!r.tables.contains(id))
                 r.tables.insert(id, builtInTable(id));
@@ -283,7 +282,7 @@ const JivVariant::VTable* JivVariant::vTableByType(quint32 typeId)
 {
     Registry& r = registry();
     {
-        QReadLocker lock(&r.lock);
+        JivReadLocker lock(&r.lock);
         const auto it = r.tables.constFind(typeId);
         if (it != r.tables.constEnd())
             return it.value();
@@ -294,14 +293,14 @@ const JivVariant::VTable* JivVariant::vTableByType(quint32 typeId)
 void JivVariant::registerVTable(quint32 typeId, const VTable* table)
 {
     Registry& r = registry();
-    QWriteLocker lock(&r.lock);
+    JivWriteLocker lock(&r.lock);
     r.tables.insert(typeId, table);
 }
 
 void JivVariant::unregisterVTable(quint32 typeId, const VTable* table)
 {
     Registry& r = registry();
-    QWriteLocker lock(&r.lock);
+    JivWriteLocker lock(&r.lock);
     const auto it = r.tables.find(typeId);
     if (it != r.tables.end() && it.value() == table) {
         r.tables.erase(it);

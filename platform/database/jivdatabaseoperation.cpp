@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -40,7 +41,7 @@ QString setUtcSession(const QSqlDatabase& connection)
 
 struct JivDatabaseOperation::Private
 {
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     QString uri;
     // Bumped by every URI change; the connection carries the generation it was made for.
     quint64 generation = 1;

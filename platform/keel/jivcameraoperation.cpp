@@ -5,8 +5,6 @@
 #include "platform/core/jivlog.h"
 #include "platform/keel/jivoutputsocket.h"
 
-#include "platform/keel/jivsanitizerignore.h"
-
 JivCameraOperation::JivCameraOperation(QObject* parent) : JivDefaultOperation(parent)
 {
     addSocket(new JivOutputSocket(QStringLiteral("image")));
@@ -85,10 +83,7 @@ void JivCameraOperation::frameDelivered(const JivVariant& frame, int frameIndex,
     if (const JivTypelessMatrix* matrix = frame.typelessMatrix())
         _frameWidth.store(matrix->columns());
     QString error;
-    {
-        JivSanitizerIgnore ignore;
-        processLock().lockForRead();
-    }
+    processLock().lockForRead();
     try {
         JivVariant result = processImage(frame, frameIndex, elapsedMicroseconds);
         if (result.isValid())
@@ -98,10 +93,7 @@ void JivCameraOperation::frameDelivered(const JivVariant& frame, int frameIndex,
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    {
-        JivSanitizerIgnore ignore;
-        processLock().unlock();
-    }
+    processLock().unlock();
     if (!error.isNull())
         reportError(error);
 }

@@ -1,6 +1,5 @@
 #include "platform/keel/jivdefaultoperation.h"
 
-#include <QWriteLocker>
 
 #include "platform/core/jivexception.h"
 #include "platform/keel/jivinputsocket.h"
@@ -139,7 +138,7 @@ QVariant JivDefaultOperation::property(const char* name) const
 {
     if (!_settingsGuarded)
         return JivBasicOperation::property(name);
-    QWriteLocker lock(&_processLock);
+    JivWriteLocker lock(&_processLock);
     return JivBasicOperation::property(name);
 }
 
@@ -147,6 +146,6 @@ bool JivDefaultOperation::setProperty(const char* name, const QVariant& value)
 {
     if (!_settingsGuarded)
         return JivBasicOperation::setProperty(name, value);
-    QWriteLocker lock(&_processLock);
+    JivWriteLocker lock(&_processLock);
     return JivBasicOperation::setProperty(name, value);
 }

@@ -6,7 +6,6 @@
 #include "platform/keel/jivflowqueue.h"
 #include "platform/keel/jivinputsocket.h"
 #include "platform/keel/jivoutputsocket.h"
-#include "platform/keel/jivsanitizerignore.h"
 
 #include <QVarLengthArray>
 #include <algorithm>
@@ -461,10 +460,7 @@ public:
         bool failed = false;
         if (unit.event && unit.forward && unit.type == StartInput)
             forward(StartInput, unit.group);
-        {
-            JivSanitizerIgnore ignore;
-            op->processLock().lockForRead();
-        }
+        op->processLock().lockForRead();
         try {
             if (unit.event) {
                 SyncEvent event(unit.type, unit.group, unit.input);
@@ -482,10 +478,7 @@ public:
             failed = true;
             error = QStringLiteral("Unknown error.");
         }
-        {
-            JivSanitizerIgnore ignore;
-            op->processLock().unlock();
-        }
+        op->processLock().unlock();
         if (unit.event && unit.forward && unit.type == EndInput)
             forward(EndInput, unit.group);
         t_context = context.previous;

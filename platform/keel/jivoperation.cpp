@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 namespace {
 std::atomic<int> s_defaultMode{JivOperation::Threaded};
@@ -63,7 +64,7 @@ void runCheck(JivOperation* operation, bool reset)
 
 void JivOperation::execute()
 {
-    QMutexLocker<QRecursiveMutex> lock(&_stateLock);
+    std::lock_guard<std::recursive_mutex> lock(_stateLock);
     switch (state()) {
     case Stopped:
         runCheck(this, true);
@@ -89,7 +90,7 @@ void JivOperation::execute()
 
 void JivOperation::pause()
 {
-    QMutexLocker<QRecursiveMutex> lock(&_stateLock);
+    std::lock_guard<std::recursive_mutex> lock(_stateLock);
     State s = state();
     if (s != Running && s != Starting)
         return;
@@ -99,7 +100,7 @@ void JivOperation::pause()
 
 void JivOperation::stop()
 {
-    QMutexLocker<QRecursiveMutex> lock(&_stateLock);
+    std::lock_guard<std::recursive_mutex> lock(_stateLock);
     State s = state();
     if (s == Stopped || s == Stopping || s == Interrupted)
         return;
@@ -109,7 +110,7 @@ void JivOperation::stop()
 
 void JivOperation::interrupt()
 {
-    QMutexLocker<QRecursiveMutex> lock(&_stateLock);
+    std::lock_guard<std::recursive_mutex> lock(_stateLock);
     State s = state();
     if (s == Stopped || s == Interrupted)
         return;

@@ -73,7 +73,6 @@
 #include "platform/core/jivsharedobject.h"
 #include <QHash>
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QStringList>
 #include <QVariant>
 #include <atomic>
@@ -122,7 +121,7 @@ public:
     void stop();
     void interrupt();
     bool wait(JivOperation::State state, int milliseconds);
-    QRecursiveMutex& stateLock() const { return _stateLock; }
+    std::recursive_mutex& stateLock() const { return _stateLock; }
 
     ExecutionMode executionMode() const { return _mode; }
     virtual void setExecutionMode(ExecutionMode mode);
@@ -222,7 +221,7 @@ private:
     bool protectionAllows(const char* name) const;
 
     std::atomic<int> _state{Stopped};
-    mutable QRecursiveMutex _stateLock;
+    mutable std::recursive_mutex _stateLock;
     mutable std::recursive_mutex _transitionMutex;
     mutable std::mutex _waitMutex;
     std::condition_variable _waitCondition;

@@ -140,7 +140,8 @@ JivRemoteMessage JivRemoteChannel::call(JivRemoteMessage request, int timeoutMil
         _flushScheduled = true;
         QMetaObject::invokeMethod(this, &JivRemoteChannel::flush, Qt::QueuedConnection);
     }
-    while (!pending->done && _replied.wait(&_mutex, deadline)) {
+    const auto until = deadline.deadline<std::chrono::steady_clock>();
+    while (!pending->done && _replied.wait_until(_mutex, until) == std::cv_status::no_timeout) {
     }
     lock.unlock();
     return finish(request.id, pending, !pending->done);
@@ -242,7 +243,7 @@ void JivRemoteChannel::dispatch(const JivRemoteMessage& message)
     pending.failed = message.kind == JivRemoteMessage::Error;
     pending.error = message.text;
     pending.reply = message;
-    _replied.wakeAll();
+    _replied.notify_all();
 }
 
 void JivRemoteChannel::fail(const QString& why)
@@ -267,7 +268,7 @@ void JivRemoteChannel::fail(const QString& why)
         pending->failed = true;
         pending->error = error;
     }
-    _replied.wakeAll();
+    _replied.notify_all();
     if (wasConnected && !_closed) {
         _failures->countFailure();
         lock.unlock();

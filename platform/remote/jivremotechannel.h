@@ -32,9 +32,10 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QWaitCondition>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class JivRemoteFrameReader;
 class JivRemoteObject;
@@ -102,8 +103,8 @@ private:
     QTcpSocket* _socket = nullptr;   // I/O thread only
     std::unique_ptr<JivRemoteFrameReader> _reader;
 
-    mutable QMutex _mutex;
-    QWaitCondition _replied;
+    mutable std::mutex _mutex;
+    std::condition_variable_any _replied;
     QHash<quint32, std::shared_ptr<Pending>> _pending;
     QList<QByteArray> _outgoing;
     quint32 _nextId = 0;

@@ -42,6 +42,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 class JivRemoteChannel;
 class JivRemoteServer;
@@ -88,7 +89,7 @@ private:
     std::unique_ptr<QThread> _inProcessThread;
     QTimer* _unsubscribeTimer = nullptr;
     QHash<QByteArray, int> _signalIndex;   // signature -> index among the members
-    mutable QMutex _subscriptionMutex;
+    mutable std::mutex _subscriptionMutex;
     QSet<int> _subscribed;
 };
 

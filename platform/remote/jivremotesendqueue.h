@@ -23,6 +23,7 @@
 #include <QList>
 #include <QMutex>
 #include <deque>
+#include <mutex>
 
 class JIVREMOTE_EXPORT JivRemoteSendQueue
 {
@@ -53,7 +54,7 @@ private:
     };
 
     const qint64 _maxBytes;
-    mutable QMutex _mutex;
+    mutable std::mutex _mutex;
     std::deque<Entry> _entries;
     qint64 _bytes = 0;
     qint64 _dropped = 0;

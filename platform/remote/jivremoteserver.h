@@ -53,6 +53,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class JivRemoteServerConnection;
 class JivRemoteSignalRelay;
@@ -112,7 +113,7 @@ private:
     // event serves every connection woken meanwhile.
     struct Poster
     {
-        QMutex mutex;
+        std::mutex mutex;
         QObject* context = nullptr;   // in the I/O thread; null once the server closes
         JivRemoteServer* server = nullptr;
         QSet<quint64> woken;
@@ -148,7 +149,7 @@ private:
     quint64 _nextConnection = 0;
     quint16 _port = 0;
     QHostAddress _address;
-    mutable QMutex _statsMutex;
+    mutable std::mutex _statsMutex;
     int _connectionCount = 0;
     qint64 _droppedFrames = 0;
 };

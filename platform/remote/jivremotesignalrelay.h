@@ -25,6 +25,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class JivRemoteSendQueue;
 
@@ -54,7 +55,7 @@ private:
     const QByteArray _path;
     const QMetaMethod _signal;
     const bool _droppable;
-    mutable QMutex _mutex;
+    mutable std::mutex _mutex;
     QHash<quint64, Subscriber> _subscribers;
     bool _connected = false;
     qint64 _forwarded = 0;

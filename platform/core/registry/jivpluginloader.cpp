@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QMutex>
-#include <QRecursiveMutex>
 #include <memory>
 #include <vector>
+#include <mutex>
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Loaded
 struct State
 {
     // Recursive: a plug-in's static registrations may load another plug-in.
-    QRecursiveMutex mutex;
+    std::recursive_mutex mutex;
     std::vector<Loaded> plugins;   // in load order
 };
 

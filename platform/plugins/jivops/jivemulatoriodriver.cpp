@@ -5,13 +5,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <array>
+#include <mutex>
 
 namespace {
 constexpr int unitOutputs = 16;
 
 struct Unit
 {
-    QMutex mutex;
+    std::mutex mutex;
     std::array<bool, unitOutputs> outputs{};
     QList<JivEmulatorIoDriver::Switch> log;
 };
@@ -88,6 +89,6 @@ void JivEmulatorIoDriver::resetUnit()
 {
     Unit& u = unit();
     QMutexLocker lock(&u.mutex);
-    u.outputs.fill(false);
+    u.outputs = {};
     u.log.clear();
 }

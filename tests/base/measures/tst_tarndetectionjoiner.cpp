@@ -440,11 +440,6 @@ private slots:
     // turns under the process lock; the stop releases what the ticks left.
     void threadedTicksAndStop()
     {
-#if defined(__SANITIZE_THREAD__)
-        // The process lock is a QReadWriteLock, and Qt is not instrumented: the sanitizer
-        // cannot see that the tick's write lock excludes the pass's read lock.
-        QSKIP("the process lock is invisible to the thread sanitizer");
-#endif
         JivOperationCompound graph;
         graph.setExecutionMode(JivOperation::Threaded);
         auto* feeder = new BaseTestFeeder;

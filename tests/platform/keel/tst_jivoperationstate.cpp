@@ -7,11 +7,9 @@
 
 #include "platform/keel/jivflowcontroller.h"
 
-#include <QReadLocker>
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
-#include <QWriteLocker>
 #include <thread>
 
 Q_DECLARE_METATYPE(JivOperation::ExecutionMode)
@@ -33,7 +31,7 @@ public:
     void process() override { held.append(readInput(0)); }
     void operationStopped() override
     {
-        QWriteLocker lock(&processLock());
+        JivWriteLocker lock(&processLock());
         for (const JivVariant& v : held)
             emitObject(v, 0);
         held.clear();
@@ -78,7 +76,7 @@ public:
     }
     void timerEvent(QTimerEvent*) override
     {
-        QWriteLocker lock(&processLock());
+        JivWriteLocker lock(&processLock());
         writing.store(true);
         if (inPass.load() > 0)
             overlaps.fetch_add(1);
@@ -88,7 +86,7 @@ public:
     }
     void operationStopped() override
     {
-        QWriteLocker lock(&processLock());
+        JivWriteLocker lock(&processLock());
         emitObject(JivVariant(-1000000), 0);
         JivDefaultOperation::operationStopped();
     }
