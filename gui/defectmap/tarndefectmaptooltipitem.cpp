@@ -54,7 +54,10 @@ TarnDefectMapTooltipItem::TarnDefectMapTooltipItem(const TarnDefectIterator& def
     const JivVariant diameter = observation.data(Tarn::DefectDiameterRole);
     const double value = diameter.type() == JivVariant::Double ? diameter.value<double>() : 1.0;
     _measurementText = TarnApplication::instance()->measurementToString(Tarn::DefectDiameterRole, value);
-    calcFontSize(110.0, 14.0, _measurementText, _measurementFont);
+    // Caption and value share one strip, the one at its left and the other at its right:
+    // the size is chosen for both with a space between, else a long caption ("Durchmesser:")
+    // runs into the value.
+    calcFontSize(110.0, 14.0, tr("Diameter:") + QLatin1Char(' ') + _measurementText, _measurementFont);
     _crossPen = QPen(QBrush(QColor(QStringLiteral("#333"))), 4.0);
     _bodyBrush = QBrush(QColor(210, 210, 210, 255));
     // A stored picture may still be on its way: the card shows it when it arrives instead

@@ -61,6 +61,8 @@ public:
     QRectF imageArea() const { return _imageArea; }
     QRectF imageRect() const { return _imageRect; }
     QRectF nameStrip() const { return _nameStrip; }
+    QRectF measurementStrip() const { return _measurementStrip; }
+    QFont measurementFont() const { return _measurementFont; }
     QList<QRectF> classSwatches() const { return _classSwatches; }
     QList<QColor> classColors() const { return _classColors; }
     QString classNameText() const { return _classNameText; }

@@ -16,10 +16,31 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
 using DisplayFeed::Defect;
+
+namespace {
+
+// Gives the card's "Diameter:" another caption, as a translation does.
+class TestCaption : public QTranslator
+{
+public:
+    explicit TestCaption(const QString& caption) : _caption(caption) {}
+    bool isEmpty() const override { return _caption.isEmpty(); }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return qstrcmp(context, "TarnDefectMapTooltipItem") == 0 && qstrcmp(source, "Diameter:") == 0 ? _caption
+                                                                                                      : QString();
+    }
+
+private:
+    QString _caption;
+};
+
+} // namespace
 
 class TstTarnDefectMapTooltip : public QObject
 {
@@ -196,6 +217,30 @@ private slots:
         QVERIFY(second->zValue() < first->zValue());
         QTest::mouseRelease(_map->view()->viewport(), Qt::LeftButton, {},
                             (second->viewPos() + second->nameStrip().center()).toPoint());
+    }
+
+    // The caption stands at the strip's left and the diameter at its right: together they
+    // fit with a space between, in English and in a language with a long caption.
+    void theDiameterStandsApartFromItsCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("English") << QString();
+        QTest::newRow("long caption") << QStringLiteral("Durchmesser:");
+    }
+    void theDiameterStandsApartFromItsCaption()
+    {
+        QFETCH(QString, caption);
+        TestCaption translator(caption);
+        if (!caption.isEmpty())
+            QCoreApplication::installTranslator(&translator);
+        TarnDefectMapTooltipItem* tooltip = open(Defect{500.0, 5000.0, 1.0, 1.0, {1}});
+        QCoreApplication::removeTranslator(&translator);
+        const QFontMetricsF metrics(tooltip->measurementFont());
+        const QString shown = caption.isEmpty() ? QStringLiteral("Diameter:") : caption;
+        const double needed = metrics.horizontalAdvance(shown) + metrics.horizontalAdvance(QLatin1Char(' '))
+                              + metrics.horizontalAdvance(tooltip->measurementText());
+        QVERIFY2(needed <= tooltip->measurementStrip().width(),
+                 qPrintable(QStringLiteral("%1 px in %2").arg(needed).arg(tooltip->measurementStrip().width())));
     }
 
     void fontSizeFitsTheText()
