@@ -6,32 +6,40 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
-#include <functional>
-#include <numeric>
 
 namespace {
 
 constexpr int rowsMeasured = 100;
 
-// The width no column may exceed for the needs to fit in width.
-int widthCap(QList<int> needs, int width, int minimum)
+// A column's width under the cap: its need up to the cap, never less than its title needs.
+int cappedWidth(int need, int title, int cap)
 {
-    // The widest columns give way first, each down to the next widest, as far as the
-    // lack asks: a table a little too narrow cuts its widest column a little instead of
-    // every column, and the short ones keep their whole texts.
-    needs.removeAll(0);
-    std::sort(needs.begin(), needs.end(), std::greater<int>());
-    qint64 narrower = std::accumulate(needs.cbegin(), needs.cend(), qint64(0));
-    for (qsizetype widest = 0; widest < needs.size(); ++widest) {
-        narrower -= needs[widest];
-        // The share of each of the widest columns when the narrower ones keep their needs.
-        const qint64 level = (width - narrower) / (widest + 1);
-        const int next = widest + 1 < needs.size() ? needs[widest + 1] : 0;
-        if (level >= next)
-            return int(qMax<qint64>(level, minimum));
+    return qMax(title, qMin(need, cap));
+}
+
+// The largest width no column may exceed for the columns to fit in width, each keeping at
+// least its title: the widest columns give way first, down to the next widest, as far as
+// the lack asks. A table a little too narrow so cuts the cells of its widest column a
+// little instead of every column, and no title is ever cut; where even the titles do not
+// fit, the cap is 0 and each column keeps its title's width.
+int widthCap(const QList<int>& needs, const QList<int>& titles, int width)
+{
+    const auto total = [&](int cap) {
+        qint64 sum = 0;
+        for (qsizetype column = 0; column < needs.size(); ++column)
+            sum += cappedWidth(needs[column], titles[column], cap);
+        return sum;
+    };
+    int fits = 0;
+    int exceeds = *std::max_element(needs.cbegin(), needs.cend());
+    while (exceeds - fits > 1) {
+        const int cap = fits + (exceeds - fits) / 2;
+        if (total(cap) <= width)
+            fits = cap;
+        else
+            exceeds = cap;
     }
-    return minimum;
+    return fits;
 }
 
 } // namespace
@@ -106,14 +114,18 @@ void TarnColumnFitter::fitNow()
     const QAbstractItemView* view = _pView;
     const int count = header->count();
     QList<int> needs;
+    QList<int> titles;
     int total = 0;
     int shown = 0;
     for (int column = 0; column < count; ++column) {
+        int title = 0;
         int need = 0;
         if (!header->isSectionHidden(column)) {
-            need = qMax(header->sectionSizeHint(column), view->sizeHintForColumn(column));
+            title = header->sectionSizeHint(column);
+            need = qMax(title, view->sizeHintForColumn(column));
             ++shown;
         }
+        titles.append(title);
         needs.append(need);
         total += need;
     }
@@ -122,9 +134,11 @@ void TarnColumnFitter::fitNow()
         return;
     const int spare = width - total;
     const int share = spare > 0 ? spare / shown : 0;
-    const int cap = spare < 0 ? widthCap(needs, width, header->minimumSectionSize()) : INT_MAX;
+    const int cap = spare < 0 ? widthCap(needs, titles, width) : 0;
     for (int column = 0; column < count; ++column) {
-        if (!header->isSectionHidden(column))
-            header->resizeSection(column, spare < 0 ? qMin(needs[column], cap) : needs[column] + share);
+        if (header->isSectionHidden(column))
+            continue;
+        header->resizeSection(column,
+                              spare < 0 ? cappedWidth(needs[column], titles[column], cap) : needs[column] + share);
     }
 }

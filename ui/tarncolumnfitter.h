@@ -8,9 +8,10 @@
  * size hint for the column (which looks at the rows on screen only, so a long or lazy
  * model costs what a screen of rows costs). When the needs fit the viewport, each column
  * gets its need and an equal share of the rest; when they do not, the widest columns give
- * way first: every column is capped at the one width that makes the needs fit (never below
- * the header's minimum section size), so the columns below the cap keep their needs. A
- * stretched last section takes what rounding leaves.
+ * way first: every column is capped at the one width that makes the needs fit, so the
+ * columns below the cap keep their needs, and no column gets less than its header title
+ * needs, whatever rows are on screen (where even the titles do not fit, the view scrolls).
+ * A stretched last section takes what rounding leaves.
  *
  * The view is fitted when it or its viewport is resized or its font changes, when its model is reset or
  * its first rows arrive, and when fit() is called; the fit runs once per turn of the

@@ -235,8 +235,11 @@ private slots:
                 click(view);
                 settle(100);
             }
-            QWidget* button = shownChild(page, opener.button);
-            QVERIFY2(button, qPrintable(opener.page + QLatin1Char(' ') + opener.button));
+            // Live defect tiles come and go with the defects the model holds (a product
+            // change, the model's memory limit): the walk waits for one to be shown.
+            QWidget* button = nullptr;
+            QTRY_VERIFY2_WITH_TIMEOUT((button = shownChild(page, opener.button)) != nullptr,
+                                      qPrintable(opener.page + QLatin1Char(' ') + opener.button), 30000);
             const QString name = QStringLiteral("layout-%1-%2-dialog-%3%4-%5")
                                      .arg(language(), sizeName(), opener.page, shortName(opener.view),
                                           shortName(opener.button));

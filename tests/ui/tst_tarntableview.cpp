@@ -292,7 +292,8 @@ private slots:
     }
 
     // Columns get what their title and cells need and share the rest, so that a short
-    // column leaves a long one its room; below their needs the widest gives way first.
+    // column leaves a long one its room; below their needs the widest gives way first, but
+    // never below its title.
     void columnsTakeWhatTheirTextsNeedAndShareTheRest()
     {
         TarnTableWidget table;
@@ -335,12 +336,22 @@ private slots:
                 QCOMPARE(header->sectionSize(column), needs[column]);
         }
 
-        table.resize(200, 200);
+        // Far too narrow for the cells: whatever rows are on screen, no title is cut (a live
+        // defect list's "Durchmesser" had been given a pixel less than its title), and the
+        // cells share what the titles leave.
+        QList<int> titles;
+        for (int column = 0; column < 3; ++column)
+            titles << header->sectionSizeHint(column);
+        const int titlesWidth = titles[0] + titles[1] + titles[2];
+        table.resize(titlesWidth + 20 + frame, 200);
         auto total = [&] { return header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2); };
         QTRY_VERIFY2(qAbs(total() - table.viewport()->width()) <= 3,
                      qPrintable(QDebug::toString(sections()) + QStringLiteral(" in ") + QString::number(table.viewport()->width())));
-        const QList<int> narrow = sections();
-        QVERIFY2(narrow[0] < narrow[1] && narrow[0] < narrow[2], qPrintable(QDebug::toString(narrow)));
+        for (int column = 0; column < 3; ++column)
+            QVERIFY2(header->sectionSize(column) >= titles[column], qPrintable(QDebug::toString(sections())));
+        // Narrower than the titles: each keeps its title and the view scrolls.
+        table.resize(titlesWidth / 2 + frame, 200);
+        QTRY_COMPARE(sections(), titles);
     }
 
     void colourNameGivesTheCellAnIcon()
