@@ -6,9 +6,11 @@
  *     benchmark::RunSpecifiedBenchmarks(&times);
  *     times.seconds("BM_Kernels/defects:64/threads:1/real_time")
  *
- * Only iteration runs that did not fail are kept (no aggregates, no skipped runs); a run
- * that is not kept has 0 seconds. Google Benchmark reports from the thread that runs the
- * benchmarks, so no lock is needed; read the times after RunSpecifiedBenchmarks().
+ * Only runs that did not fail are kept (no skipped runs); a run that is not kept has 0
+ * seconds. With --benchmark_repetitions a run's time is the median of its repetitions
+ * (the other aggregates are not kept), also with --benchmark_report_aggregates_only.
+ * Google Benchmark reports from the thread that runs the benchmarks, so no lock is
+ * needed; read the times after RunSpecifiedBenchmarks().
  */
 #ifndef RUNTIMES_H
 #define RUNTIMES_H

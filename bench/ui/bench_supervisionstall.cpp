@@ -221,9 +221,27 @@ Delays streamAndProbe(Tarn::ProductId product, int firstIndex)
     return delays;
 }
 
-// By the view open, -1 for all of them.
-std::map<int, Delays> withViews;
-Delays reference;
+// Every repetition's delays by the view open, -1 for all of them.
+std::map<int, std::vector<Delays>> withViews;
+std::vector<Delays> reference;
+
+// The median of the repetitions' figures, each figure on its own.
+Delays median(std::vector<Delays> runs)
+{
+    Delays middle;
+    if (runs.empty())
+        return middle;
+    const size_t half = runs.size() / 2;
+    const auto at = [&](auto field) {
+        std::nth_element(runs.begin(), runs.begin() + half, runs.end(),
+                         [&](const Delays& a, const Delays& b) { return a.*field < b.*field; });
+        return runs[half].*field;
+    };
+    middle.longestMs = at(&Delays::longestMs);
+    middle.p99Ms = at(&Delays::p99Ms);
+    middle.shots = at(&Delays::shots);
+    return middle;
+}
 const char* const viewNames[] = {"product table", "defect table", "defect map", "trend display", "defect images"};
 
 void report(benchmark::State& state, const Delays& delays)
@@ -256,9 +274,9 @@ void BM_StallWithViews(benchmark::State& state)
         settle.start();
         while (settle.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-        withViews[only] = streamAndProbe(product, preloadedDefects);
+        withViews[only].push_back(streamAndProbe(product, preloadedDefects));
     }
-    report(state, withViews[only]);
+    report(state, withViews[only].back());
 }
 
 void BM_StallReference(benchmark::State& state)
@@ -266,9 +284,9 @@ void BM_StallReference(benchmark::State& state)
     for (auto _ : state) {
         const Tarn::ProductId product = preloadProduct(preloadedDefects);
         QCoreApplication::processEvents();
-        reference = streamAndProbe(product, preloadedDefects);
+        reference.push_back(streamAndProbe(product, preloadedDefects));
     }
-    report(state, reference);
+    report(state, reference.back());
 }
 
 BENCHMARK(BM_StallWithViews)->ArgName("view")->DenseRange(-1, 4)->Iterations(1)->Unit(benchmark::kSecond);
@@ -295,15 +313,19 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RunTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
-    if (reference.shots > 0) {
+    // With --benchmark_repetitions the figures are the medians of the repetitions.
+    const Delays none = median(reference);
+    if (none.shots > 0) {
         std::printf("event loop while %d defects/s stream in, with no view open: longest delay %.1f ms, 99th "
-                    "percentile %.1f ms\n",
-                    defectRate, reference.longestMs, reference.p99Ms);
-        for (const auto& [view, delays] : withViews)
+                    "percentile %.1f ms (median of %d runs)\n",
+                    defectRate, none.longestMs, none.p99Ms, int(reference.size()));
+        for (const auto& [view, runs] : withViews) {
+            const Delays delays = median(runs);
             std::printf("  %s open: longest delay %.1f ms (goal 50 ms), %.2f times the reference; 99th percentile "
                         "%.1f ms\n",
                         view < 0 ? "every view" : viewNames[view], delays.longestMs,
-                        reference.longestMs > 0.0 ? delays.longestMs / reference.longestMs : 0.0, delays.p99Ms);
+                        none.longestMs > 0.0 ? delays.longestMs / none.longestMs : 0.0, delays.p99Ms);
+        }
     }
     benchmark::Shutdown();
     return 0;

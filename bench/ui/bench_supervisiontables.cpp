@@ -111,6 +111,7 @@ void BM_DefectTableAppend(benchmark::State& state)
 {
     TarnDefectInfoTableWidget table;
     showBigProduct(table);
+    qint64 timed = 0;
     for (auto _ : state) {
         // One tick of the model: its defects reach the table from the first new one on.
         const TarnDefectIterator added = feedTick();
@@ -118,12 +119,14 @@ void BM_DefectTableAppend(benchmark::State& state)
         timer.start();
         table.addDefects(added);
         QCoreApplication::processEvents();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const qint64 elapsed = timer.nsecsElapsed();
+        timed += elapsed;
+        state.SetIterationTime(double(elapsed) / 1e9);
     }
     state.counters["rows"] = table.rowCount();
-    state.counters["per_defect_us"] = benchmark::Counter(double(perTick) * double(state.iterations()),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    // The timed part over the defects it appended: a rate counter would divide by the CPU
+    // time of the whole loop, the untimed feeding included.
+    state.counters["per_defect_us"] = double(timed) / 1e3 / (double(perTick) * double(state.iterations()));
 }
 
 void BM_DefectTableZoom(benchmark::State& state)
