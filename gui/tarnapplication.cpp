@@ -1,5 +1,7 @@
 #include "gui/tarnapplication.h"
 
+#include "qualonversion.h"
+
 #include "gui/tarncommandline.h"
 #include "gui/tarnconfigfilehandler.h"
 #include "gui/tarnexportthread.h"
@@ -18,24 +20,17 @@
 #include "platform/core/jivexception.h"
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/keel/jivengine.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QDir>
 #include <QLibraryInfo>
 #include <QMutexLocker>
 #include <QRect>
-#include <QSettings>
 #include <QTranslator>
 
 TarnApplication* TarnApplication::_pSelf = nullptr;
 
 namespace {
-
-// The settings store of the client, opened where needed and closed at once.
-class ClientSettings : public QSettings
-{
-public:
-    ClientSettings() : QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")) {}
-};
 
 // Check period of the connection, silence after which a remote engine counts as gone,
 // and the period of the clock check.
@@ -70,6 +65,9 @@ TarnApplication::TarnApplication(int& argc, char** argv)
       _pQtTranslator(new QTranslator(this)),
       _pExportThread(new TarnExportThread)
 {
+    // Named before the configuration loads plug-ins, which may open the settings store.
+    setOrganizationName(TarnClientSettings::organizationName());
+    setApplicationName(TarnClientSettings::applicationName());
     // Plug-ins that the configuration loads may already ask for the application.
     _pSelf = this;
     _pConfigFileHandler = new TarnConfigFileHandler;
@@ -85,7 +83,7 @@ TarnApplication::TarnApplication(int& argc, char** argv)
     QString savedLanguage;
     QString savedAddress;
     {
-        ClientSettings settings;
+        TarnClientSettings settings;
         savedLanguage = settings.value(QStringLiteral("lang")).toString();
         savedAddress = settings.value(QStringLiteral("serverAddress")).toString();
     }
@@ -172,7 +170,7 @@ bool TarnApplication::connectToServer()
         return false;
     }
 
-    ClientSettings().setValue(QStringLiteral("serverAddress"), _strServerAddress);
+    TarnClientSettings().setValue(QStringLiteral("serverAddress"), _strServerAddress);
     emit connectionEstablished();
     return true;
 }
@@ -544,7 +542,7 @@ void TarnApplication::setLanguage(QLocale::Language language)
             QStringLiteral("%1/qtbase_%2").arg(QLibraryInfo::path(QLibraryInfo::TranslationsPath), code)))
         installTranslator(_pQtTranslator);
     _language = language;
-    ClientSettings().setValue(QStringLiteral("lang"), code);
+    TarnClientSettings().setValue(QStringLiteral("lang"), code);
 }
 
 QList<QLocale::Language> TarnApplication::languages() const
@@ -593,7 +591,7 @@ QString TarnApplication::serverVersion() const
 
 QString TarnApplication::clientVersion() const
 {
-    return QStringLiteral("3.3.0");
+    return QStringLiteral(QUALON_VERSION);
 }
 
 bool TarnApplication::checkVisibility(const QString& key) const

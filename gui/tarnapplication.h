@@ -27,7 +27,8 @@
  * is the local clock plus that offset and never goes backwards. Stopwatches and clocks
  * read the layer clock (Jiv::Clock), so tests drive them.
  *
- * Settings: organisation "Sarvik", application "Qualon"; keys "lang" and "serverAddress".
+ * Settings: TarnClientSettings (the constructor gives the process its organisation and
+ * application names); keys "lang" and "serverAddress".
  * Logging: module "Orvo"; an exception of the platform that escapes an event handler is
  * logged by notify() at critical level and the event loop goes on.
  *

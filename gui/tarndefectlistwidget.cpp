@@ -7,8 +7,7 @@
 #include "platform/widgets/jivflowlayout.h"
 
 #include "ui_tarndefectlistwidget.h"
-
-#include <QSettings>
+#include "gui/tarnclientsettings.h"
 
 namespace {
 
@@ -18,11 +17,6 @@ constexpr double defaultWidthFactor = 0.14;
 constexpr int tilePitch = 5;
 // Hidden tiles are kept up to this many tiles in all.
 constexpr int maxHeldTiles = 100;
-
-QSettings clientSettings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
 
 } // namespace
 
@@ -35,7 +29,7 @@ TarnDefectListWidget::TarnDefectListWidget(QWidget* parent)
     _ui->_pScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _ui->_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _ui->_pDefectListContents->setLayout(_pFlowLayout);
-    _dWidthFactor = clientSettings().value(QLatin1String(widthFactorKey), defaultWidthFactor).toDouble();
+    _dWidthFactor = TarnClientSettings().value(QLatin1String(widthFactorKey), defaultWidthFactor).toDouble();
     connect(TarnApplication::instance(), &TarnApplication::outputAcknowledgementStateChanged, this,
             &TarnDefectListWidget::checkAcknowledgementStates);
     checkAcknowledgementStates();
@@ -49,7 +43,7 @@ TarnDefectListWidget::TarnDefectListWidget(QWidget* parent)
 TarnDefectListWidget::~TarnDefectListWidget()
 {
     _updateTimer.stop();
-    clientSettings().setValue(QLatin1String(widthFactorKey), _dWidthFactor);
+    TarnClientSettings().setValue(QLatin1String(widthFactorKey), _dWidthFactor);
     delete _ui;
 }
 
@@ -300,7 +294,7 @@ void TarnDefectListWidget::fitToView()
 
 void TarnDefectListWidget::updateDefectSizes()
 {
-    clientSettings().setValue(QLatin1String(widthFactorKey), _dWidthFactor);
+    TarnClientSettings().setValue(QLatin1String(widthFactorKey), _dWidthFactor);
     const QSize size = defectFixedSize();
     for (TarnAbstractDefectWidget* tile : std::as_const(_tiles))
         tile->setFixedSize(size);

@@ -8,6 +8,7 @@
 #include "core/tarnunits.h"
 #include "platform/core/jivdelay.h"
 #include "platform/core/jivvariantconversions.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTextStream>
 
 #include <algorithm>
@@ -103,7 +103,7 @@ void TarnExportThread::productFinished()
     if (!app || !app->observationModel())
         return;
     const QVariantList stored =
-        QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value(QStringLiteral("exportSettings")).toList();
+        TarnClientSettings().value(QStringLiteral("exportSettings")).toList();
     QList<QPair<TarnProductIterator, QVariantMap>> pairs;
     for (const QVariant& entry : stored) {
         const QVariantMap settings = entry.toMap();

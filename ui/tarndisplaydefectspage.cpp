@@ -2,8 +2,7 @@
 #include "ui_tarndisplaydefectspage.h"
 
 #include "gui/tarnapplication.h"
-
-#include <QSettings>
+#include "gui/tarnclientsettings.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ TarnDisplayDefectsPage::TarnDisplayDefectsPage(QWidget* parent) : QFrame(parent)
         connect(view, SIGNAL(defectClicked(TarnDefectIterator)), this, SLOT(defectClicked(TarnDefectIterator)),
                 Qt::QueuedConnection);
 
-    const int stored = QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value(settingsKey, 0).toInt();
+    const int stored = TarnClientSettings().value(settingsKey, 0).toInt();
     const int view = stored >= DefectInfoList && stored <= DefectList ? stored : ProductList;
     _buttonGroup.button(view)->setChecked(true);
     setView(view);
@@ -86,7 +85,7 @@ TarnDisplayDefectsPage::TarnDisplayDefectsPage(QWidget* parent) : QFrame(parent)
 
 TarnDisplayDefectsPage::~TarnDisplayDefectsPage()
 {
-    QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).setValue(settingsKey, currentView());
+    TarnClientSettings().setValue(settingsKey, currentView());
     delete _ui;
 }
 

@@ -3,18 +3,13 @@
 
 #include "ui/tarnexportinforowwidget.h"
 #include "ui/tarnexportsettingsdialog.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QIcon>
-#include <QSettings>
 
 namespace {
 
 const QString storeKey = QStringLiteral("exportSettings");
-
-QSettings store()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
 
 } // namespace
 
@@ -47,7 +42,7 @@ void TarnExportSettingsPage::initFromSettings()
 {
     while (!_rows.isEmpty())
         delete _rows.takeFirst();
-    const QVariantList stored = store().value(storeKey, QVariantList()).toList();
+    const QVariantList stored = TarnClientSettings().value(storeKey, QVariantList()).toList();
     for (const QVariant& entry : stored)
         addNewWidget(entry.toMap());
     _bChanged = false;
@@ -124,5 +119,5 @@ void TarnExportSettingsPage::applyToSettings()
     QVariantList list;
     for (const TarnExportInfoRowWidget* row : std::as_const(_rows))
         list.append(QVariant(row->exportInfo()));
-    store().setValue(storeKey, list);
+    TarnClientSettings().setValue(storeKey, list);
 }

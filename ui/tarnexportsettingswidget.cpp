@@ -4,9 +4,9 @@
 #include "gui/tarnapplication.h"
 #include "gui/tarnclassinfobutton.h"
 #include "platform/widgets/jivflowlayout.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QFileDialog>
-#include <QSettings>
 
 TarnExportSettingsWidget::TarnExportSettingsWidget(QWidget* parent)
     : QFrame(parent), _ui(new Ui::ExportSettingsWidget)
@@ -22,7 +22,7 @@ TarnExportSettingsWidget::~TarnExportSettingsWidget()
 
 void TarnExportSettingsWidget::init()
 {
-    const QSettings settings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+    const TarnClientSettings settings;
     setData(settings.value(QStringLiteral("exportCustomData")).toMap());
     auto* layout = new JivFlowLayout(nullptr, -1, -1, -1);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,8 +8,7 @@
 #include "gui/tarnapplication.h"
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
-
-#include <QSettings>
+#include "gui/tarnclientsettings.h"
 
 namespace {
 
@@ -260,7 +259,7 @@ void TarnProductTableWidget::saveProducts()
     dialog.setButtonText(TarnDialog::Ok, chosen.isEmpty() ? tr("Save") : tr("Export"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"))
+    TarnClientSettings()
         .setValue(QStringLiteral("selectedExportSettingsId"), dialog.selectedExportId());
     if (!chosen.isEmpty())
         if (TarnApplication* app = TarnApplication::instance())

@@ -6,18 +6,13 @@
 #include "ui/tarnruleclassifierconfig.h"
 
 #include "ui_tarnruleclassifierpage.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QIcon>
-#include <QSettings>
 
 namespace {
 
 const QString viewKey = QStringLiteral("rulesPageView");
-
-QSettings clientSettings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
 
 bool visible(const QString& key)
 {
@@ -46,13 +41,13 @@ TarnRuleClassifierPage::TarnRuleClassifierPage(TarnRuleClassifierConfig* config,
     _ui->_pClassesView->setRuleClassifierConfig(_pConfig);
     connect(_pConfig, &TarnRuleClassifierConfig::stateChanged, this, &TarnRuleClassifierPage::classificationRulesChanged);
     reset();
-    setView(clientSettings().value(viewKey, 0).toInt());
+    setView(TarnClientSettings().value(viewKey, 0).toInt());
     checkVisibility();
 }
 
 TarnRuleClassifierPage::~TarnRuleClassifierPage()
 {
-    clientSettings().setValue(viewKey, _ui->_pStackedWidget->currentIndex());
+    TarnClientSettings().setValue(viewKey, _ui->_pStackedWidget->currentIndex());
     delete _ui;
     delete _pConfig;
 }

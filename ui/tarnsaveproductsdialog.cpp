@@ -3,14 +3,9 @@
 
 #include "ui/tarnexportsettingswidget.h"
 #include "platform/widgets/jivflowlayout.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QPushButton>
-#include <QSettings>
-
-namespace {
-const QString organisation = QStringLiteral("Sarvik");
-const QString application = QStringLiteral("Qualon");
-} // namespace
 
 TarnSaveProductsDialog::TarnSaveProductsDialog(const QPoint& targetPoint, TarnDialog::TargetPosition targetPosition,
                                                TarnDialog* parentDialog)
@@ -28,7 +23,7 @@ TarnSaveProductsDialog::TarnSaveProductsDialog(const QPoint& targetPoint, TarnDi
     connect(_ui->_pCustomSettingsWidget, &TarnExportSettingsWidget::changed, this,
             &TarnSaveProductsDialog::checkOkButtonState);
 
-    const QSettings settings(organisation, application);
+    const TarnClientSettings settings;
     const QVariantList stored = settings.value(QStringLiteral("exportSettings")).toList();
     auto* layout = new JivFlowLayout(nullptr, -1, -1, -1);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,7 +57,7 @@ TarnSaveProductsDialog::TarnSaveProductsDialog(const QPoint& targetPoint, TarnDi
 
 TarnSaveProductsDialog::~TarnSaveProductsDialog()
 {
-    QSettings settings(organisation, application);
+    TarnClientSettings settings;
     settings.setValue(QStringLiteral("exportSettingsView"), _ui->_pStackedW->currentIndex());
     settings.setValue(QStringLiteral("exportCustomData"), _ui->_pCustomSettingsWidget->data());
     delete _ui;

@@ -13,8 +13,8 @@
 #include "platform/core/jivlog.h"
 #include "platform/core/jivtimer.h"
 #include "platform/core/jivvariantconversions.h"
+#include "gui/tarnclientsettings.h"
 
-#include <QSettings>
 #include <QToolButton>
 
 #include <algorithm>
@@ -22,11 +22,6 @@
 
 namespace {
 const char* const viewModeKey = "defectMapViewMode";
-
-QSettings clientSettings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
 
 void logWarning(const char* text)
 {
@@ -61,7 +56,7 @@ TarnDefectMap::TarnDefectMap(QWidget* parent) : QFrame(parent), _ui(new Ui::Tarn
 
 TarnDefectMap::~TarnDefectMap()
 {
-    clientSettings().setValue(QLatin1String(viewModeKey), _ui->_pView->viewMode());
+    TarnClientSettings().setValue(QLatin1String(viewModeKey), _ui->_pView->viewMode());
     clearProduct();
     delete _ui->_pView;
     delete _scene;
@@ -137,7 +132,7 @@ void TarnDefectMap::init()
 
     setFrameShape(QFrame::NoFrame);
     initMeasureBars();
-    view->setViewMode(clientSettings().value(QLatin1String(viewModeKey), 0).toInt());
+    view->setViewMode(TarnClientSettings().value(QLatin1String(viewModeKey), 0).toInt());
     updateLanesFromServer();
     setLanesVisibility(_ui->_pbtnLanes->isChecked());
     checkLaneControls();

@@ -3,22 +3,17 @@
 #include "gui/defectmap/tarndefectmapitem.h"
 #include "gui/defectmap/tarndefectmapscene.h"
 #include "gui/tarnscrollbar.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QLineF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSettings>
 
 #include <cmath>
 
 namespace {
 const char* const customRectKey = "defectMapCustomRect";
-
-QSettings clientSettings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
 
 bool hasPositiveSize(const QRectF& rect)
 {
@@ -28,7 +23,7 @@ bool hasPositiveSize(const QRectF& rect)
 
 TarnDefectMapView::TarnDefectMapView(QWidget* parent) : QGraphicsView(parent)
 {
-    _customRect = clientSettings().value(QLatin1String(customRectKey), QRectF()).toRectF();
+    _customRect = TarnClientSettings().value(QLatin1String(customRectKey), QRectF()).toRectF();
     setFrameShape(QFrame::NoFrame);
     setAlignment(Qt::AlignTop);
     setMouseTracking(true);
@@ -44,7 +39,7 @@ TarnDefectMapView::TarnDefectMapView(QWidget* parent) : QGraphicsView(parent)
 
 TarnDefectMapView::~TarnDefectMapView()
 {
-    clientSettings().setValue(QLatin1String(customRectKey), _customRect);
+    TarnClientSettings().setValue(QLatin1String(customRectKey), _customRect);
 }
 
 void TarnDefectMapView::setDefectMapScene(TarnDefectMapScene* scene)

@@ -11,8 +11,8 @@
 #include "gui/trenddisplay/tarntrendtypeselectiondialog.h"
 #include "gui/trenddisplay/tarnxaxisselectiondialog.h"
 #include "gui/trenddisplay/tarnyaxisselectiondialog.h"
+#include "gui/tarnclientsettings.h"
 
-#include <QSettings>
 #include <QVariantMap>
 
 namespace {
@@ -23,11 +23,6 @@ const char* const visibleKey = "trendDisplayClassVisibleStates";
 constexpr int defaultXAxisLength = 100000;
 constexpr int defaultYAxisLength = 500;
 constexpr int defaultWindow = 100000;
-
-QSettings clientSettings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
 
 // A stored value below the smallest the view can use is replaced by the default.
 int storedValue(const QSettings& settings, const char* key, int fallback, int minimum)
@@ -45,7 +40,7 @@ TarnTrendDisplay::TarnTrendDisplay(QWidget* parent) : QFrame(parent), _ui(new Ui
 
 TarnTrendDisplay::~TarnTrendDisplay()
 {
-    QSettings settings = clientSettings();
+    TarnClientSettings settings;
     settings.setValue(QLatin1String(xAxisKey), _ui->_pView->xAxisLength());
     settings.setValue(QLatin1String(yAxisKey), _ui->_pView->yAxisLength());
     settings.setValue(QLatin1String(windowKey), _measurementWindow);
@@ -65,7 +60,7 @@ TarnTrendDisplayView* TarnTrendDisplay::view() const
 
 void TarnTrendDisplay::init()
 {
-    const QSettings settings = clientSettings();
+    const TarnClientSettings settings;
     _ui->_pView->setScrollBar(_ui->_pScrollBar);
     const QVariantMap visible = settings.value(QLatin1String(visibleKey), QVariantMap()).toMap();
     QList<TarnClassInfo> infos = TarnApplication::instance()->classInfos(QStringLiteral("defect"));

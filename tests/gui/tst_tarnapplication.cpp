@@ -10,20 +10,20 @@
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnunits.h"
 #include "platform/core/jivlog.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QDir>
 #include <QPointer>
 
 #include <algorithm>
 #include <numeric>
-#include <QSettings>
 #include <QSignalSpy>
 
 namespace {
 
 QString setting(const char* key)
 {
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value(QLatin1String(key)).toString();
+    return TarnClientSettings().value(QLatin1String(key)).toString();
 }
 
 GuiTestEngine* engine()
@@ -117,6 +117,8 @@ private slots:
         QCOMPARE(app()->serverAddress(), QStringLiteral("GuiTestEngine"));
         QCOMPARE(app()->language(), QLocale::Finnish);
         QCOMPARE(setting("lang"), QStringLiteral("fi"));
+        // The process carries the store's names, so a plain QSettings is the same store.
+        QCOMPARE(QSettings().fileName(), TarnClientSettings().fileName());
         QCOMPARE(app()->timeName(30), QStringLiteral("juuri nyt"));
         // The configuration file's answers reach the views unchanged.
         QVERIFY(!app()->checkVisibility(QStringLiteral("rules.rulesView")));

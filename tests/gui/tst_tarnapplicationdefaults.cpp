@@ -5,6 +5,7 @@
 #include "guitestmain.h"
 
 #include "platform/core/jivlog.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -20,7 +21,7 @@ private slots:
             QSKIP("the second instance only sends");
         const QLocale::Language system = QLocale::system().language();
         QCOMPARE(app()->language(), system);
-        QCOMPARE(QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value("lang").toString(),
+        QCOMPARE(TarnClientSettings().value("lang").toString(),
                  QLocale(system, QLocale::AnyTerritory).bcp47Name().left(2));
         QCOMPARE(app()->serverAddress(), QStringLiteral("inspection"));
         Jiv::LogCapture log;

@@ -12,9 +12,9 @@
 #include "core/observation/tarnimageobservation.h"
 #include "platform/core/jivlog.h"
 #include "platform/remote/jivremoteobject.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QPointer>
-#include <QSettings>
 #include <QSignalSpy>
 
 namespace {
@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(app()->productWidth(), 1024.0);
         QVERIFY(qAbs(app()->clockOffset()) < 1000);
         QVERIFY(qobject_cast<TarnObservationModel*>(app()->observationModel()));
-        QCOMPARE(QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value("serverAddress").toString(),
+        QCOMPARE(TarnClientSettings().value("serverAddress").toString(),
                  _server.address());
 
         // Observations and status updates come through the proxy.

@@ -13,6 +13,7 @@
 #include "tests/support/cupstestserver.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/popplertools.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -163,7 +164,7 @@ private slots:
 
     void cleanup()
     {
-        QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).remove(QStringLiteral("exportSettings"));
+        TarnClientSettings().remove(QStringLiteral("exportSettings"));
         QTRY_VERIFY_WITH_TIMEOUT(!app()->isExportRunning(), 60000);
         app()->disconnectFromServer();
     }
@@ -180,7 +181,7 @@ private slots:
         int countAtEnd = -1;
         // Stored while the watched roll runs, so that only its end exports.
         const Tarn::ProductId id = finishWatchedRoll([&](Tarn::ProductId watched) {
-            QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"))
+            TarnClientSettings()
                 .setValue(QStringLiteral("exportSettings"),
                           QVariantList{QVariantMap{{"name", "shift"}, {"exportType", 1}, {"directory", directory},
                                                    {"saveCSV", true}, {"savePDF", true}, {"classes", variants(allClasses())}},

@@ -6,8 +6,8 @@
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "gui/tarnclientsettings.h"
 #include <QDialog>
-#include <QSettings>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,7 +37,7 @@ void TestGuiHarness::settingsAndLocaleAreTheFixturesOwn()
     QCOMPARE(QLocale().measurementSystem(), QLocale::MetricSystem);
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral("."));
     QCOMPARE(QLocale::system().name(), QStringLiteral("en_IE"));
-    QSettings settings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+    TarnClientSettings settings;
     settings.setValue(QStringLiteral("harnessProbe"), 1);
     settings.sync();
     QVERIFY2(settings.fileName().startsWith(_fixture.settingsFolder()), qPrintable(settings.fileName()));

@@ -14,8 +14,8 @@
 #include "gui/tarnproductinfowidget.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "gui/tarnclientsettings.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -31,11 +31,6 @@ TarnApplicationFixture* theFixture = nullptr;
 Tarn::ProductId idOf(int product)
 {
     return productNumber(product);
-}
-
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
 }
 
 const char* const buttonNames[] = {"_pbtnShowProducts", "_pbtnShowDefectInfoList", "_pbtnShowDefectMap",
@@ -55,7 +50,7 @@ class TstTarnDisplayDefectsPage : public QObject
 private slots:
     void init()
     {
-        settings().clear();
+        TarnClientSettings().clear();
         _engine = theFixture->connectHarnessEngine();
         QVERIFY(_engine);
         _model = theFixture->application().observationModel();
@@ -84,7 +79,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(int, view);
         if (stored.isValid())
-            settings().setValue(QStringLiteral("displayDefectsPage"), stored);
+            TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), stored);
         {
             TarnDisplayDefectsPage page;
             QCOMPARE(page.currentView(), view);
@@ -96,12 +91,12 @@ private slots:
             // The panel beside the views that follow it.
             QCOMPARE(page.findChild<TarnProductInfoWidget*>()->isHidden(), view == 0 || view == 4);
         }
-        QCOMPARE(settings().value(QStringLiteral("displayDefectsPage")).toInt(), view);
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("displayDefectsPage")).toInt(), view);
     }
 
     void onlyTheViewOnScreenIsWired()
     {
-        settings().setValue(QStringLiteral("displayDefectsPage"), 1);
+        TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 1);
         TarnDisplayDefectsPage page;
         auto* products = page.findChild<TarnProductTableWidget*>(QStringLiteral("_pProductList"));
         auto* defects = page.findChild<TarnDefectInfoTableWidget*>(QStringLiteral("_pDefectInfoList"));
@@ -161,7 +156,7 @@ private slots:
 
     void lockReloadsTheNewestProduct()
     {
-        settings().setValue(QStringLiteral("displayDefectsPage"), 1);
+        TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 1);
         TarnDisplayDefectsPage page;
         auto* defects = page.findChild<TarnDefectInfoTableWidget*>(QStringLiteral("_pDefectInfoList"));
         auto* panel = page.findChild<TarnProductInfoWidget*>();
@@ -181,7 +176,7 @@ private slots:
 
     void clickedDefectsOpenUnlessReleased()
     {
-        settings().setValue(QStringLiteral("displayDefectsPage"), 1);
+        TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 1);
         TarnDisplayDefectsPage page;
         auto* defects = page.findChild<TarnDefectInfoTableWidget*>(QStringLiteral("_pDefectInfoList"));
         QSignalSpy shown(&theFixture->application(), &TarnApplication::showDefect);
@@ -196,7 +191,7 @@ private slots:
 
     void connectionLostUnderThePage()
     {
-        settings().setValue(QStringLiteral("displayDefectsPage"), 1);
+        TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 1);
         TarnDisplayDefectsPage page;
         QCOMPARE(page.findChild<TarnDefectInfoTableWidget*>()->rowCount(), 7);
         // The application deletes the model: every view the page binds afterwards gets none.

@@ -13,26 +13,21 @@
 #include "ui/tarnexportsettingspage.h"
 #include "ui/tarnexportsettingswidget.h"
 #include "ui/tarnmultiselectiondialog.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
-
 QVariantList storedList()
 {
-    return settings().value(QStringLiteral("exportSettings")).toList();
+    return TarnClientSettings().value(QStringLiteral("exportSettings")).toList();
 }
 
 QVariantMap setting(const QString& name, int id)
@@ -91,7 +86,7 @@ class TstTarnExportSettingsPage : public QObject
 private slots:
     void init()
     {
-        settings().clear();
+        TarnClientSettings().clear();
         TarnClassInfo lump;
         lump.setClassId(4);
         lump.setName(QStringLiteral("Lump"));
@@ -255,8 +250,8 @@ private slots:
             QVERIFY(!empty.hasChanged());
         }
         // An element that is no map becomes a row of defaults.
-        settings().setValue(QStringLiteral("exportSettings"),
-                            QVariantList{setting("A", 4), QStringLiteral("junk"), setting("C", 0)});
+        TarnClientSettings().setValue(QStringLiteral("exportSettings"),
+                                      QVariantList{setting("A", 4), QStringLiteral("junk"), setting("C", 0)});
         TarnExportSettingsPage page;
         QCOMPARE(page.rows().size(), 3);
         QStringList names, numbers;
@@ -334,7 +329,7 @@ private slots:
     {
         QFETCH(QVariantMap, lastCustom);
         QFETCH(bool, okAtStart);
-        settings().setValue(QStringLiteral("exportCustomData"), lastCustom);
+        TarnClientSettings().setValue(QStringLiteral("exportCustomData"), lastCustom);
         TarnExportSettingsDialog dialog;
         QCOMPARE(enabled(&dialog, "_pbtnOk"), okAtStart);
         // Printing alone is always a setting; without it, nothing is left here.
@@ -350,7 +345,7 @@ private slots:
 
     void applyAndResetAgainstTheStore()
     {
-        settings().setValue(QStringLiteral("exportSettings"), QVariantList{setting("A", 0), setting("B", 1)});
+        TarnClientSettings().setValue(QStringLiteral("exportSettings"), QVariantList{setting("A", 0), setting("B", 1)});
         TarnExportSettingsPage page;
         // Removing and then resetting brings the stored rows back.
         click(page.rows().at(0), "_pbtnRemoveRow");
@@ -385,7 +380,7 @@ private slots:
         click(page.rows().at(0), "_pbtnRemoveRow");
         QVERIFY(page.rows().isEmpty());
         click(&page, "_pbtnApply");
-        QVERIFY(settings().contains(QStringLiteral("exportSettings")));
+        QVERIFY(TarnClientSettings().contains(QStringLiteral("exportSettings")));
         QVERIFY(storedList().isEmpty());
         // The removed rows are gone once their clicks are delivered.
         QTRY_VERIFY(page.findChildren<TarnExportInfoRowWidget*>().isEmpty());

@@ -20,6 +20,7 @@
 #include "ui/tarnexportsettingswidget.h"
 #include "ui/tarnoutputinforowwidget.h"
 #include "ui/tarnselectiondialog.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -58,7 +59,7 @@ private slots:
     }
     void cleanup()
     {
-        QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).remove(QStringLiteral("exportSettings"));
+        TarnClientSettings().remove(QStringLiteral("exportSettings"));
         QTRY_VERIFY_WITH_TIMEOUT(!app()->isExportRunning(), 60000);
         app()->disconnectFromServer();
     }

@@ -16,12 +16,12 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -329,7 +329,7 @@ private slots:
         QFETCH(QString, ok);
         for (int product = 0; product < 3; ++product)
             feedDefects(_engine, _model, idOf(product), 1);
-        QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).setValue(QStringLiteral("selectedExportSettingsId"), 7);
+        TarnClientSettings().setValue(QStringLiteral("selectedExportSettingsId"), 7);
         TarnProductTableWidget table;
         table.setObservationModel(_model);
         for (int row : rows)
@@ -348,7 +348,7 @@ private slots:
         QCOMPARE(shownTitle, title);
         QCOMPARE(shownOk, ok);
         // Cancelled: the remembered setting stays.
-        QCOMPARE(QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value(QStringLiteral("selectedExportSettingsId")).toInt(), 7);
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("selectedExportSettingsId")).toInt(), 7);
     }
 
     void exportFromTheDialogWritesTheReports()
@@ -358,7 +358,7 @@ private slots:
         const QVariantMap setting{{"name", "Shift"}, {"exportId", 1}, {"directory", reports.path()}, {"saveCSV", true},
                                   {"savePDF", true}, {"print", false}, {"flipX", false}, {"flipY", false},
                                   {"exportType", 0}, {"classes", QVariantList{-1}}};
-        QSettings settings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+        TarnClientSettings settings;
         settings.setValue(QStringLiteral("exportSettings"), QVariantList{QVariantMap{{"name", "Other"}}, setting});
         settings.setValue(QStringLiteral("selectedExportSettingsId"), 1);
         settings.setValue(QStringLiteral("exportSettingsView"), 0);
@@ -377,7 +377,7 @@ private slots:
         });
         QVERIFY(QMetaObject::invokeMethod(table.findChild<TarnImageControlFrame*>(), "saveSettingsClicked"));
         QVERIFY(driver.handled());
-        QCOMPARE(QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).value(QStringLiteral("selectedExportSettingsId")).toInt(), 1);
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("selectedExportSettingsId")).toInt(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!exportState.isEmpty() && !exportState.last().at(0).toBool(), 30000);
         const QStringList written = QDir(reports.path()).entryList(QDir::Files);
         QCOMPARE(written.filter(QStringLiteral(".csv")).size(), 1);

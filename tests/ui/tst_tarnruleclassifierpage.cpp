@@ -19,9 +19,9 @@
 #include "ui/tarndefectclassifierpage.h"
 #include "ui/tarnproductclassifierpage.h"
 #include "ui/tarnruleclassifierconfig.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QPushButton>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -49,11 +49,6 @@ TarnRuleClassifier engineClassifier()
         classifier.addRule(test, index);
     }
     return classifier;
-}
-
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
 }
 
 QToolButton* button(QWidget* page, const char* name)
@@ -86,7 +81,7 @@ private slots:
         QVERIFY(_engine = _fixture.connectHarnessEngine());
         _engine->preset("defectRuleClassifier", QVariant::fromValue(engineClassifier()));
         _engine->preset("productRuleClassifier", QVariant::fromValue(engineClassifier()));
-        settings().remove(QStringLiteral("rulesPageView"));
+        TarnClientSettings().remove(QStringLiteral("rulesPageView"));
     }
     void cleanup()
     {
@@ -112,7 +107,7 @@ private slots:
         QFETCH(bool, rulesChecked);
         QFETCH(bool, classesChecked);
         if (stored.isValid())
-            settings().setValue(QStringLiteral("rulesPageView"), stored);
+            TarnClientSettings().setValue(QStringLiteral("rulesPageView"), stored);
         TarnDefectClassifierPage page;
         QCOMPARE(currentView(&page), view);
         QCOMPARE(button(&page, "_pbtnRules")->isChecked(), rulesChecked);

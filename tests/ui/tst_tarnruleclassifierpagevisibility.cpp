@@ -1,10 +1,10 @@
 // A classifier page under a "config.ini" that hides the rules view: it opens on the
 // classes view although the rules view was stored, and offers only the Classes button.
 #include "gui/tarnapplication.h"
+#include "gui/tarnclientsettings.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "ui/tarndefectclassifierpage.h"
 
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -20,7 +20,7 @@ private slots:
     void aHiddenRulesViewOpensTheClassesView()
     {
         QVERIFY(_fixture.connectHarnessEngine());
-        QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).setValue(QStringLiteral("rulesPageView"), 0);
+        TarnClientSettings().setValue(QStringLiteral("rulesPageView"), 0);
         TarnDefectClassifierPage page;
         page.show();
         QCOMPARE(page.findChild<QStackedWidget*>(QStringLiteral("_pStackedWidget"))->currentIndex(), 1);

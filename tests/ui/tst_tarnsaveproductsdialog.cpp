@@ -8,20 +8,15 @@
 #include "gui/tarnclassinfobutton.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
-
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
 
 QVariantMap stored(const QString& name)
 {
@@ -41,7 +36,7 @@ class TstTarnSaveProductsDialog : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { settings().clear(); }
+    void init() { TarnClientSettings().clear(); }
 
     void rememberedStoredSettingIsChecked_data()
     {
@@ -62,9 +57,9 @@ private slots:
         QVariantList list;
         for (int i = 0; i < count; ++i)
             list.append(stored(QStringLiteral("S%1").arg(i)));
-        settings().setValue(QStringLiteral("exportSettings"), list);
+        TarnClientSettings().setValue(QStringLiteral("exportSettings"), list);
         if (remembered.isValid())
-            settings().setValue(QStringLiteral("selectedExportSettingsId"), remembered);
+            TarnClientSettings().setValue(QStringLiteral("selectedExportSettingsId"), remembered);
         TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
         QCOMPARE(dialog.storedButtons().size(), count);
         QCOMPARE(dialog.selectedExportId(), checked);
@@ -79,7 +74,8 @@ private slots:
     {
         QVariantMap nameless = stored(QString());
         nameless.remove(QStringLiteral("name"));
-        settings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift"), nameless, stored("")});
+        TarnClientSettings().setValue(QStringLiteral("exportSettings"),
+                                      QVariantList{stored("Shift"), nameless, stored("")});
         TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
         QStringList texts;
         for (QPushButton* button : dialog.storedButtons())
@@ -97,7 +93,7 @@ private slots:
 
     void okFollowsTheCustomEditor()
     {
-        settings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
+        TarnClientSettings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
         TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
         QVERIFY(okEnabled(dialog));
         dialog.findChild<QToolButton*>(QStringLiteral("_pbtnCustomSettings"))->click();
@@ -123,21 +119,21 @@ private slots:
 
     void closingStoresTheViewAndTheCustomData()
     {
-        settings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
-        settings().setValue(QStringLiteral("selectedExportSettingsId"), 0);
+        TarnClientSettings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
+        TarnClientSettings().setValue(QStringLiteral("selectedExportSettingsId"), 0);
         {
             TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
             dialog.findChild<QToolButton*>(QStringLiteral("_pbtnCustomSettings"))->click();
             dialog.findChild<QPushButton*>(QStringLiteral("_pSavePDF"))->click();
             dialog.reject();
         }
-        QCOMPARE(settings().value(QStringLiteral("exportSettingsView")).toInt(), 1);
-        const QVariantMap custom = settings().value(QStringLiteral("exportCustomData")).toMap();
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("exportSettingsView")).toInt(), 1);
+        const QVariantMap custom = TarnClientSettings().value(QStringLiteral("exportCustomData")).toMap();
         QCOMPARE(custom.value(QStringLiteral("savePDF")).toBool(), true);
         // The whole map, name included, as the editor writes it.
         QCOMPARE(custom.value(QStringLiteral("name")).toString(), QStringLiteral("Unknown"));
         QCOMPARE(custom.size(), 10);
-        QCOMPARE(settings().value(QStringLiteral("selectedExportSettingsId")).toInt(), 0);
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("selectedExportSettingsId")).toInt(), 0);
         // The next dialog opens where this one was left.
         TarnSaveProductsDialog again(QPoint(0, 0), TarnDialog::TopLeft);
         QCOMPARE(again.currentView(), 1);
@@ -146,15 +142,15 @@ private slots:
 
     void unknownViewChecksNeitherButton()
     {
-        settings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
-        settings().setValue(QStringLiteral("exportSettingsView"), 7);
+        TarnClientSettings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
+        TarnClientSettings().setValue(QStringLiteral("exportSettingsView"), 7);
         {
             TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
             QVERIFY(!dialog.findChild<QToolButton*>(QStringLiteral("_pbtnPredefinedSettings"))->isChecked());
             QVERIFY(!dialog.findChild<QToolButton*>(QStringLiteral("_pbtnCustomSettings"))->isChecked());
             QCOMPARE(dialog.currentView(), 1);
         }
-        QCOMPARE(settings().value(QStringLiteral("exportSettingsView")).toInt(), 1);
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("exportSettingsView")).toInt(), 1);
     }
 
     void editorStartsFromTheLastCustomExport_data()
@@ -183,7 +179,7 @@ private slots:
         lump.setClassId(4);
         lump.setName(QStringLiteral("Lump"));
         TarnApplication::instance()->setClassInfos(QStringLiteral("defect"), {lump});
-        settings().setValue(QStringLiteral("exportCustomData"), start);
+        TarnClientSettings().setValue(QStringLiteral("exportCustomData"), start);
         TarnExportSettingsWidget editor;
         // The offered classes and then the entry of defects without a class.
         QCOMPARE(editor.classButtons().size(), 2);

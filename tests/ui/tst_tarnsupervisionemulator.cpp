@@ -14,12 +14,12 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,7 +92,7 @@ private slots:
     {
         TarnAbstractObservationModel* model = app()->observationModel();
         // The supervision page on its product table: it hands the codes to the engine.
-        QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon")).setValue(QStringLiteral("displayDefectsPage"), 0);
+        TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 0);
         TarnDisplayDefectsPage page;
         auto* products = page.findChild<TarnProductTableWidget*>(QStringLiteral("_pProductList"));
         QVERIFY(products);
@@ -125,7 +125,7 @@ private slots:
         QSignalSpy finished(model, &TarnAbstractObservationModel::productFinished);
         QVERIFY(QMetaObject::invokeMethod(app()->qualon(), "changeRoll"));
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 60000);
-        QSettings settings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+        TarnClientSettings settings;
         settings.setValue(QStringLiteral("exportSettings"),
                           QVariantList{QVariantMap{{"name", "Roll"}, {"exportId", 1}, {"directory", _exports.path()},
                                                    {"saveCSV", true}, {"savePDF", true}, {"print", false},

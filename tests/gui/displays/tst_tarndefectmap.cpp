@@ -16,10 +16,10 @@
 #include "tests/support/gui/localescope.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "tests/support/testclock.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QAbstractButton>
 #include <QGraphicsSceneHoverEvent>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -30,11 +30,6 @@ using DisplayFeed::Defect;
 using Edge = TarnDefectMapProductItem::Edge;
 
 namespace {
-
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
 
 QList<double> asDoubles(const QVariant& value)
 {
@@ -64,8 +59,8 @@ public:
 private slots:
     void init()
     {
-        settings().remove(QStringLiteral("defectMapViewMode"));
-        settings().remove(QStringLiteral("defectMapCustomRect"));
+        TarnClientSettings().remove(QStringLiteral("defectMapViewMode"));
+        TarnClientSettings().remove(QStringLiteral("defectMapCustomRect"));
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
         _engine->preset("lanes", QVariantList{250.0, 500.0});
@@ -330,7 +325,7 @@ private slots:
         QFETCH(QString, checked);
         LocaleScope scope(locale);
         if (stored >= 0)
-            settings().setValue(QStringLiteral("defectMapViewMode"), stored);
+            TarnClientSettings().setValue(QStringLiteral("defectMapViewMode"), stored);
         makeMap();
         QStringList shown;
         const QList<QToolButton*> buttons =
@@ -347,7 +342,7 @@ private slots:
         _map->viewModeButtons()->button(1)->click();
         QCOMPARE(_map->view()->viewMode(), 1);
         _map.reset();
-        QCOMPARE(settings().value(QStringLiteral("defectMapViewMode")).toInt(), 1);
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("defectMapViewMode")).toInt(), 1);
     }
 
     // Lanes come limited to the product width; the engine gets them only when the operator

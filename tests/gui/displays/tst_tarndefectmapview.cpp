@@ -8,11 +8,11 @@
 #include "tests/gui/displays/displayfeed.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,11 +40,6 @@ void drag(QWidget* viewport, QPoint from, QPoint to)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
 }
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
-
 } // namespace
 
 class TstTarnDefectMapView : public QObject
@@ -57,7 +52,7 @@ public:
 private slots:
     void init()
     {
-        settings().remove(QStringLiteral("defectMapCustomRect"));
+        TarnClientSettings().remove(QStringLiteral("defectMapCustomRect"));
         makeView();
     }
     void cleanup()
@@ -153,7 +148,7 @@ private slots:
         QFETCH(int, lengthMode);
         QFETCH(QRectF, expected);
         _view.reset(); // its destructor writes the rectangle it holds
-        settings().setValue(QStringLiteral("defectMapCustomRect"), stored);
+        TarnClientSettings().setValue(QStringLiteral("defectMapCustomRect"), stored);
         makeView();
         startProduct(1000, 3000);
         if (lengthMode)
@@ -170,7 +165,7 @@ private slots:
         QCOMPARE(_view->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         // The destructor keeps the rectangle for the next run.
         _view.reset();
-        QCOMPARE(settings().value(QStringLiteral("defectMapCustomRect")).toRectF(), expected);
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("defectMapCustomRect")).toRectF(), expected);
     }
 
     void shortDragChangesNothing()

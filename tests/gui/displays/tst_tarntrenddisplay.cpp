@@ -10,9 +10,9 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QScrollBar>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -23,14 +23,9 @@ using DisplayFeed::Defect;
 
 namespace {
 
-QSettings settings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
-
 void clearSettings()
 {
-    QSettings store = settings();
+    TarnClientSettings store;
     for (const char* key : {"trendDisplayXAxisLength", "trendDisplayYAxisLength", "trendDisplayMeasurementWindow",
                             "trendDisplayClassVisibleStates"})
         store.remove(QLatin1String(key));
@@ -130,7 +125,7 @@ private slots:
         QFETCH(QString, xText);
         QFETCH(QString, yText);
         {
-            QSettings store = settings();
+            TarnClientSettings store;
             store.setValue(QStringLiteral("trendDisplayXAxisLength"), xAxis);
             store.setValue(QStringLiteral("trendDisplayYAxisLength"), yAxis);
             store.setValue(QStringLiteral("trendDisplayMeasurementWindow"), window);
@@ -147,8 +142,8 @@ private slots:
     // without a button are dropped.
     void classVisibilityIsKeptBetweenRuns()
     {
-        settings().setValue(QStringLiteral("trendDisplayClassVisibleStates"),
-                            QVariantMap{{QStringLiteral("2"), false}, {QStringLiteral("9"), false}});
+        TarnClientSettings().setValue(QStringLiteral("trendDisplayClassVisibleStates"),
+                                      QVariantMap{{QStringLiteral("2"), false}, {QStringLiteral("9"), false}});
         {
             TarnTrendDisplay display;
             QVERIFY(visibleInView(display, 1));
@@ -158,10 +153,10 @@ private slots:
             QVERIFY(!visibleInView(display, -1));
             display.classButtons().at(1)->setChecked(true);
             QVERIFY(visibleInView(display, 2));
-            QCOMPARE(settings().value(QStringLiteral("trendDisplayClassVisibleStates")).toMap().value("2"),
+            QCOMPARE(TarnClientSettings().value(QStringLiteral("trendDisplayClassVisibleStates")).toMap().value("2"),
                      QVariant(false));
         }
-        const QVariantMap stored = settings().value(QStringLiteral("trendDisplayClassVisibleStates")).toMap();
+        const QVariantMap stored = TarnClientSettings().value(QStringLiteral("trendDisplayClassVisibleStates")).toMap();
         QCOMPARE(stored, (QVariantMap{{QStringLiteral("1"), true}, {QStringLiteral("2"), true},
                                       {QStringLiteral("-1"), false}}));
     }
@@ -246,8 +241,8 @@ private slots:
         for (int i = 0; i < 120; ++i)
             later.append(Defect{100.0, 1000.0 * i, 1.0, 1.0, {i % 4 ? 2 : 1}});
         DisplayFeed::feed(_engine, DisplayFeed::defects(2000, later, 200));
-        settings().setValue(QStringLiteral("trendDisplayYAxisLength"), 100);
-        settings().setValue(QStringLiteral("trendDisplayXAxisLength"), 500000);
+        TarnClientSettings().setValue(QStringLiteral("trendDisplayYAxisLength"), 100);
+        TarnClientSettings().setValue(QStringLiteral("trendDisplayXAxisLength"), 500000);
         TarnTrendDisplay display;
         display.resize(531, 413);
         display.start(true);

@@ -15,24 +15,19 @@
 #include "tests/support/gui/layoutinspector.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "tests/support/tarngui/viewtestmodel.h"
+#include "gui/tarnclientsettings.h"
 
 #include <QLabel>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 namespace {
 
-QSettings clientSettings()
-{
-    return QSettings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
-}
-
 // A list with this zoom and size, not shown (so no resize event rewrites the zoom).
 std::unique_ptr<TarnDefectListWidget> makeList(double factor, const QSize& size)
 {
-    clientSettings().setValue(QStringLiteral("defectWidthFactor"), factor);
+    TarnClientSettings().setValue(QStringLiteral("defectWidthFactor"), factor);
     auto list = std::make_unique<TarnDefectListWidget>();
     list->resize(size);
     return list;
@@ -359,26 +354,26 @@ private slots:
         ViewTestModel model;
         list->setObservationModel(&model);
         model.feed(ViewTestModel::defects(0, 2));
-        clientSettings().remove(QStringLiteral("defectWidthFactor"));
+        TarnClientSettings().remove(QStringLiteral("defectWidthFactor"));
         list->fitToView();
-        QVERIFY(!clientSettings().contains(QStringLiteral("defectWidthFactor")));
+        QVERIFY(!TarnClientSettings().contains(QStringLiteral("defectWidthFactor")));
         for (int i = 0; i < 30; ++i)
             list->zoomIn();
         QVERIFY(list->widthFactor() >= 0.2 && list->widthFactor() < 0.2051);
-        QCOMPARE(clientSettings().value(QStringLiteral("defectWidthFactor")).toDouble(), list->widthFactor());
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("defectWidthFactor")).toDouble(), list->widthFactor());
         QCOMPARE(list->tiles().last()->size(), list->defectFixedSize());
-        clientSettings().remove(QStringLiteral("defectWidthFactor"));
+        TarnClientSettings().remove(QStringLiteral("defectWidthFactor"));
         list->zoomIn();
-        QVERIFY(!clientSettings().contains(QStringLiteral("defectWidthFactor")));
+        QVERIFY(!TarnClientSettings().contains(QStringLiteral("defectWidthFactor")));
         for (int i = 0; i < 60; ++i)
             list->zoomOut();
         QVERIFY(list->widthFactor() <= 0.05 && list->widthFactor() > 0.0449);
         list->fitToView();
         QCOMPARE(list->widthFactor(), 0.14);
         list.reset();
-        QCOMPARE(clientSettings().value(QStringLiteral("defectWidthFactor")).toDouble(), 0.14);
+        QCOMPARE(TarnClientSettings().value(QStringLiteral("defectWidthFactor")).toDouble(), 0.14);
         // Read back by the next list, unchecked.
-        clientSettings().setValue(QStringLiteral("defectWidthFactor"), 0.3);
+        TarnClientSettings().setValue(QStringLiteral("defectWidthFactor"), 0.3);
         QCOMPARE(TarnDefectListWidget().widthFactor(), 0.3);
     }
 

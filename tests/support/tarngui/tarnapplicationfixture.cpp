@@ -2,9 +2,9 @@
 #include "tests/support/tarngui/harnessengine.h"
 #include "gui/tarnapplication.h"
 #include "platform/core/jivapplicationpath.h"
+#include "gui/tarnclientsettings.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QtGlobal>
 
 TarnApplicationFixture::TarnApplicationFixture(const char* program) : TarnApplicationFixture(program, Options()) {}
@@ -32,7 +32,7 @@ TarnApplicationFixture::TarnApplicationFixture(const char* program, const Option
             qFatal("TarnApplicationFixture: cannot write config.ini");
     }
     if (!options.settings.isEmpty()) {
-        QSettings settings(QStringLiteral("Sarvik"), QStringLiteral("Qualon"));
+        TarnClientSettings settings;
         for (auto entry = options.settings.cbegin(); entry != options.settings.cend(); ++entry)
             settings.setValue(entry.key(), entry.value());
     }
