@@ -1,21 +1,17 @@
 // The plug-in "TarnDemoPlugin": its entry points and its registration table, which makes
-// the three demonstration home pages creatable by class name (as QWidget: default factory
-// and class-registry entry), and the three material demonstration engines creatable by
-// class name (as JivEngine) and storable in archives while the library is loaded: per
-// engine its archive factory, loader, saver, default factory and class-registry entry. The emulator engine, their
+// the three material demonstration engines creatable by class name (as JivEngine) and
+// storable in archives while the library is loaded: per engine its archive factory,
+// loader, saver, default factory and class-registry entry. The emulator engine, their
 // common base, is not registered. The pictures register themselves (the resource trees
-// compiled into the library).
+// compiled into the library). The home pages are the plug-in "TarnDemoPagesPlugin".
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/registry/jivplugin.h"
 #include "platform/core/serialization/jivserializationfactory.h"
 #include "demo/tarndemoenginearchive.h"
 #include "demo/tarngypsumdemoengine.h"
-#include "demo/tarngypsumdemohomepage.h"
 #include "demo/tarnnonwovendemoengine.h"
-#include "demo/tarnnonwovendemohomepage.h"
 #include "demo/tarnplasticdemoengine.h"
-#include "demo/tarnplasticdemohomepage.h"
 #include "qualonversion.h"
 
 // An engine whose graph cannot be built (a plug-in with its operations is not loaded)
@@ -40,9 +36,6 @@ TARN_DEMO_ENGINE_CONSTRUCT(TarnNonWovenDemoEngine)
 namespace {
 void registerClasses(JivRegistrationTable& table)
 {
-    table.addCreatable<TarnPlasticDemoHomePage>("TarnPlasticDemoHomePage", "QWidget");
-    table.addCreatable<TarnGypsumDemoHomePage>("TarnGypsumDemoHomePage", "QWidget");
-    table.addCreatable<TarnNonWovenDemoHomePage>("TarnNonWovenDemoHomePage", "QWidget");
     table.addLoadedClass<TarnPlasticDemoEngine>("TarnPlasticDemoEngine", "JivEngine");
     table.addLoadedClass<TarnGypsumDemoEngine>("TarnGypsumDemoEngine", "JivEngine");
     table.addLoadedClass<TarnNonWovenDemoEngine>("TarnNonWovenDemoEngine", "JivEngine");

@@ -127,7 +127,7 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(QString, homePage);
         const QString config = writeConfig(QTest::currentDataTag(),
-                                           "plugins=jivops jivemulator tarnbase qualon qualondemo qualonui\n"
+                                           "plugins=jivops jivemulator tarnbase qualon qualondemo qualondemopages qualonui\n"
                                            "serverAddress=" + engine + "\n", homePage);
         Client client(_display, settingsFolder(QTest::currentDataTag()));
         QVERIFY(client.start(config));
@@ -139,7 +139,8 @@ private slots:
         QProcess server;
         QString address;
         QVERIFY(startServer(server, QStringLiteral("127.0.0.1:0"), &address));
-        const QString config = writeConfig("server", "plugins=qualondemo qualonui\nserverAddress=" + address + "\n");
+        const QString config =
+            writeConfig("server", "plugins=qualondemo qualondemopages qualonui\nserverAddress=" + address + "\n");
         Client client(_display, settingsFolder("server"));
         QVERIFY(client.start(config));
         const QString window = walk(client, QStringLiteral("client-server"));
@@ -170,8 +171,9 @@ private slots:
 
     void aSecondInstanceHandsOver()
     {
-        const QString config = writeConfig("single", "plugins=jivops jivemulator tarnbase qualon qualondemo qualonui\n"
-                                                     "serverAddress=TarnPlasticDemoEngine\n");
+        const QString config = writeConfig("single",
+                                           "plugins=jivops jivemulator tarnbase qualon qualondemo qualondemopages qualonui\n"
+                                           "serverAddress=TarnPlasticDemoEngine\n");
         const QString settings = settingsFolder("single");
         Client first(_display, settings);
         QVERIFY(first.start(config));

@@ -1,6 +1,6 @@
 // The engine server as a process: a bounded run of a demonstration engine that writes
 // its reports into a folder it makes, a run of an engine file, a clean stop on SIGTERM,
-// and the exit codes and messages of the runs that cannot start.
+// the libraries a running simulator maps, and the exit codes and messages of the runs that cannot start.
 #include "tests/demo/demotestenvironment.h"
 
 #include "platform/core/registry/jivclassregistry.h"
@@ -56,6 +56,7 @@ private slots:
     void farTimeLimitLeavesTheFrames();
     void runsAnEngineFile();
     void stopsCleanlyOnTermination();
+    void mapsNoClientLibrary();
     void failures_data();
     void failures();
 };
@@ -140,6 +141,27 @@ void TestQualonServer::stopsCleanlyOnTermination()
     QFile index(dir.filePath(QStringLiteral("index.txt")));
     QVERIFY(index.open(QIODevice::ReadOnly));
     QCOMPARE(index.readAll().count('\n'), 2);
+}
+
+void TestQualonServer::mapsNoClientLibrary()
+{
+    // The simulator running, every plug-in the server loads is in: none of them may have
+    // brought the client's libraries along.
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(serverProgram(), QStringList{"--listen", "127.0.0.1:0", "--quiet", "-s",
+                                               "databaseUri=file://" + dir.path() + "/", "TarnPlasticDemoEngine"});
+    QVERIFY(process.waitForStarted());
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("\nframes "), 60000);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    process.terminate();
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(mapped.contains("libqualondemo.so"), "the simulator's plug-in is not mapped");
+    for (const char* library : {"libQt6Widgets.so", "libQt6PrintSupport.so", "libtarngui.so", "libcups.so"})
+        QVERIFY2(!mapped.contains(library), library);
 }
 
 void TestQualonServer::failures_data()

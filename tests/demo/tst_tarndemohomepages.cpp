@@ -43,7 +43,9 @@ class TestTarnDemoHomePages : public QObject
 private slots:
     void initTestCase()
     {
+        // The engines' plug-in brings the pictures, the pages' plug-in the pages.
         QCOMPARE(JivPluginLoader::load(QStringLiteral("qualondemo")).name, QStringLiteral("TarnDemoPlugin"));
+        QCOMPARE(JivPluginLoader::load(QStringLiteral("qualondemopages")).name, QStringLiteral("TarnDemoPagesPlugin"));
     }
 
     void cleanup()

@@ -5,7 +5,7 @@
 #ifndef TARNNONWOVENDEMOHOMEPAGE_H
 #define TARNNONWOVENDEMOHOMEPAGE_H
 
-#include "demo/tarndemohomepage.h"
+#include "demo/pages/tarndemohomepage.h"
 
 class TarnNonWovenDemoHomePage : public TarnDemoHomePage
 {

@@ -1,4 +1,4 @@
-#include "demo/tarnnonwovendemohomepage.h"
+#include "demo/pages/tarnnonwovendemohomepage.h"
 
 // The picture path names no resource tree of the demonstration (only the plastic film has
 // a picture), so the picture area stays empty.

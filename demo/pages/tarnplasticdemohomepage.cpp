@@ -1,4 +1,4 @@
-#include "demo/tarnplasticdemohomepage.h"
+#include "demo/pages/tarnplasticdemohomepage.h"
 
 #include <QEvent>
 

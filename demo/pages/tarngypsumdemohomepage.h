@@ -5,7 +5,7 @@
 #ifndef TARNGYPSUMDEMOHOMEPAGE_H
 #define TARNGYPSUMDEMOHOMEPAGE_H
 
-#include "demo/tarndemohomepage.h"
+#include "demo/pages/tarndemohomepage.h"
 
 class TarnGypsumDemoHomePage : public TarnDemoHomePage
 {

@@ -1,4 +1,4 @@
-#include "demo/tarndemohomepage.h"
+#include "demo/pages/tarndemohomepage.h"
 #include "ui_tarndemohomepage.h"
 
 #include "gui/tarnapplication.h"

@@ -5,7 +5,7 @@
 #ifndef TARNPLASTICDEMOHOMEPAGE_H
 #define TARNPLASTICDEMOHOMEPAGE_H
 
-#include "demo/tarndemohomepage.h"
+#include "demo/pages/tarndemohomepage.h"
 
 class TarnPlasticDemoHomePage : public TarnDemoHomePage
 {
