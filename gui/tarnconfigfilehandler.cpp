@@ -1,6 +1,7 @@
 #include "gui/tarnconfigfilehandler.h"
 
 #include "gui/tarnguilog.h"
+#include "gui/tarnpagemanager.h"
 #include "platform/core/jivapplicationpath.h"
 #include "platform/core/jivexception.h"
 #include "platform/keel/jivengine.h"
@@ -70,22 +71,6 @@ QString TarnConfigFileHandler::unusableReason(const QString& path, bool mustName
 
 TarnConfigFileHandler::TarnConfigFileHandler()
 {
-    static const char* const defaultPages[][2] = {
-        {"home", "TarnHomePage"},
-        {"brightness", "TarnBrightnessPage"},
-        {"crop", "TarnCropPage"},
-        {"edges", "TarnEdgesPage"},
-        {"calibration", "TarnCalibrationPage"},
-        {"detectDefects", "TarnDetectDefectsPage"},
-        {"selectClassifier", "TarnSelectClassifierPage"},
-        {"defectRules", "TarnDefectClassifierPage"},
-        {"productRules", "TarnProductClassifierPage"},
-        {"defineOutputs", "TarnDefineOutputsPage"},
-        {"supervise", "TarnDisplayDefectsPage"},
-    };
-    for (const auto& row : defaultPages)
-        _pageTable.insert(QLatin1String(row[0]), QLatin1String(row[1]));
-
     const QString path = filePath();
     if (QFileInfo::exists(path))
         read(path);
@@ -121,7 +106,7 @@ void TarnConfigFileHandler::read(const QString& path)
     if (groups.contains(QStringLiteral("resourceNames"), Qt::CaseSensitive)) {
         settings.beginGroup(QStringLiteral("resourceNames"));
         for (const QString& key : settings.childKeys())
-            _pageTable.insert(key, settings.value(key, QString()).toString());
+            _configuredPages.insert(key, settings.value(key, QString()).toString());
         settings.endGroup();
     }
 }
@@ -131,14 +116,25 @@ bool TarnConfigFileHandler::checkVisibility(const QString& key) const
     return _pagesVisibility.value(key, true);
 }
 
+QMap<QString, QString> TarnConfigFileHandler::pageTable() const
+{
+    QMap<QString, QString> table;
+    for (const TarnPageDescriptor& page : TarnPageManager::pages()) {
+        if (page.isOffered())
+            table.insert(page.key(), QString::fromLatin1(page.className()));
+    }
+    table.insert(_configuredPages);
+    return table;
+}
+
 QString TarnConfigFileHandler::resourceName(const QString& key) const
 {
-    return _pageTable.value(key, QStringLiteral(""));
+    return pageTable().value(key, QStringLiteral(""));
 }
 
 QStringList TarnConfigFileHandler::resourceNames() const
 {
-    return _pageTable.values();
+    return pageTable().values();
 }
 
 QStringList TarnConfigFileHandler::styleSheets() const

@@ -6,7 +6,9 @@
  * by single spaces), "styleSheets" (entries separated by single spaces), "serverAddress"
  * (a fallback engine address), the group [pagesVisibility] (a key set to false hides
  * that page or element) and the group [resourceNames] (page key -> page class name,
- * replacing or adding rows of the default page table). Keys and group names compare
+ * replacing or adding rows of the default page table). The default page table is what
+ * the loaded plug-ins offer (TarnPageManager), asked at every lookup, so that the pages
+ * of the plug-ins this file loads are in it. Keys and group names compare
  * exactly, letter case included. Splitting keeps empty pieces: two spaces in a row give
  * an empty name, which the loader is asked for too (and refuses), so that the file means
  * what it says.
@@ -65,8 +67,12 @@ public:
 private:
     void read(const QString& path);
 
+    // The default page table with the file's rows over it.
+    QMap<QString, QString> pageTable() const;
+
     QMap<QString, bool> _pagesVisibility;
-    QMap<QString, QString> _pageTable;
+    // The rows of [resourceNames].
+    QMap<QString, QString> _configuredPages;
     QString _strServerAddress;
     QStringList _lstStyleSheets;
 };

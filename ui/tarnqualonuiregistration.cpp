@@ -1,5 +1,6 @@
 #include "ui/tarnqualonuiregistration.h"
 
+#include "gui/tarnpageregistration.h"
 #include "platform/core/registry/jivregistrationtable.h"
 #include "ui/tarnbrightnesspage.h"
 #include "ui/tarncalibrationpage.h"
@@ -16,21 +17,37 @@
 
 namespace TarnQualonUi {
 
-// One row per page, in the order the client's page table lists them.
+// One row per page: its key, the title on its navigation button, its place among the
+// pages and its class. The export settings page is in no default page table: a
+// configuration file that wants it names its key in [resourceNames].
 void registerClasses(JivRegistrationTable& table)
 {
-    table.addCreatable<TarnHomePage>("TarnHomePage", "QWidget");
-    table.addCreatable<TarnBrightnessPage>("TarnBrightnessPage", "QWidget");
-    table.addCreatable<TarnCropPage>("TarnCropPage", "QWidget");
-    table.addCreatable<TarnEdgesPage>("TarnEdgesPage", "QWidget");
-    table.addCreatable<TarnCalibrationPage>("TarnCalibrationPage", "QWidget");
-    table.addCreatable<TarnDetectDefectsPage>("TarnDetectDefectsPage", "QWidget");
-    table.addCreatable<TarnSelectClassifierPage>("TarnSelectClassifierPage", "QWidget");
-    table.addCreatable<TarnDefectClassifierPage>("TarnDefectClassifierPage", "QWidget");
-    table.addCreatable<TarnProductClassifierPage>("TarnProductClassifierPage", "QWidget");
-    table.addCreatable<TarnDefineOutputsPage>("TarnDefineOutputsPage", "QWidget");
-    table.addCreatable<TarnExportSettingsPage>("TarnExportSettingsPage", "QWidget");
-    table.addCreatable<TarnDisplayDefectsPage>("TarnDisplayDefectsPage", "QWidget");
+    using Page = TarnPageRegistration;
+    Page::add<TarnHomePage>(table, "home", QT_TRANSLATE_NOOP("TarnPageDescriptor", "Home"), 100, "TarnHomePage");
+    Page::add<TarnBrightnessPage>(table, "brightness", QT_TRANSLATE_NOOP("TarnPageDescriptor", "Brightness"), 200,
+                                  "TarnBrightnessPage");
+    Page::add<TarnCropPage>(table, "crop", QT_TRANSLATE_NOOP("TarnPageDescriptor", "Crop"), 300, "TarnCropPage");
+    Page::add<TarnEdgesPage>(table, "edges", QT_TRANSLATE_NOOP("TarnPageDescriptor", "Edges"), 400, "TarnEdgesPage");
+    Page::add<TarnCalibrationPage>(table, "calibration", QT_TRANSLATE_NOOP("TarnPageDescriptor", "Calibration"), 500,
+                                   "TarnCalibrationPage");
+    Page::add<TarnDetectDefectsPage>(table, "detectDefects",
+                                     QT_TRANSLATE_NOOP("TarnPageDescriptor", "Detect defects"), 600,
+                                     "TarnDetectDefectsPage");
+    Page::add<TarnSelectClassifierPage>(table, "selectClassifier",
+                                        QT_TRANSLATE_NOOP("TarnPageDescriptor", "Classifier"), 700,
+                                        "TarnSelectClassifierPage");
+    Page::add<TarnDefectClassifierPage>(table, "defectRules", QT_TRANSLATE_NOOP("TarnPageDescriptor", "Defect rules"),
+                                        800, "TarnDefectClassifierPage");
+    Page::add<TarnProductClassifierPage>(table, "productRules",
+                                         QT_TRANSLATE_NOOP("TarnPageDescriptor", "Product rules"), 900,
+                                         "TarnProductClassifierPage");
+    Page::add<TarnDefineOutputsPage>(table, "defineOutputs", QT_TRANSLATE_NOOP("TarnPageDescriptor", "Outputs"), 1000,
+                                     "TarnDefineOutputsPage");
+    Page::add<TarnDisplayDefectsPage>(table, "supervise", QT_TRANSLATE_NOOP("TarnPageDescriptor", "Supervise"), 1100,
+                                      "TarnDisplayDefectsPage");
+    Page::add<TarnExportSettingsPage>(table, "exportSettings",
+                                      QT_TRANSLATE_NOOP("TarnPageDescriptor", "Export settings"), 1200,
+                                      "TarnExportSettingsPage", TarnPageDescriptor::OnRequest);
 }
 
 } // namespace TarnQualonUi

@@ -1,6 +1,7 @@
 #include "apps/qualonclient/tarnclientpages.h"
 
 #include "gui/tarnapplication.h"
+#include "gui/tarnpagemanager.h"
 #include "platform/core/serialization/jivserializationfactory.h"
 
 #include <QCoreApplication>
@@ -11,10 +12,6 @@
 
 namespace {
 
-const char* const defaultKeys[] = {"home",        "brightness", "crop",         "edges",         "calibration",
-                                   "detectDefects", "selectClassifier", "defectRules", "productRules",
-                                   "defineOutputs", "supervise"};
-
 const char placeholderProperty[] = "qualonPlaceholder";
 
 } // namespace
@@ -22,8 +19,10 @@ const char placeholderProperty[] = "qualonPlaceholder";
 TarnClientPages::TarnClientPages(const QString& configFile)
 {
     QStringList candidates;
-    for (const char* key : defaultKeys)
-        candidates << QLatin1String(key);
+    for (const TarnPageDescriptor& page : TarnPageManager::pages()) {
+        if (page.isOffered())
+            candidates << page.key();
+    }
     if (QFileInfo::exists(configFile)) {
         QSettings settings(configFile, QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("resourceNames"));
@@ -46,25 +45,8 @@ QString TarnClientPages::className(const QString& key) const
 
 QString TarnClientPages::title(const QString& key)
 {
-    static const char* const titles[][2] = {
-        {"home", QT_TRANSLATE_NOOP("TarnClientPages", "Home")},
-        {"brightness", QT_TRANSLATE_NOOP("TarnClientPages", "Brightness")},
-        {"crop", QT_TRANSLATE_NOOP("TarnClientPages", "Crop")},
-        {"edges", QT_TRANSLATE_NOOP("TarnClientPages", "Edges")},
-        {"calibration", QT_TRANSLATE_NOOP("TarnClientPages", "Calibration")},
-        {"detectDefects", QT_TRANSLATE_NOOP("TarnClientPages", "Detect defects")},
-        {"selectClassifier", QT_TRANSLATE_NOOP("TarnClientPages", "Classifier")},
-        {"defectRules", QT_TRANSLATE_NOOP("TarnClientPages", "Defect rules")},
-        {"productRules", QT_TRANSLATE_NOOP("TarnClientPages", "Product rules")},
-        {"defineOutputs", QT_TRANSLATE_NOOP("TarnClientPages", "Outputs")},
-        {"supervise", QT_TRANSLATE_NOOP("TarnClientPages", "Supervise")},
-        {"exportSettings", QT_TRANSLATE_NOOP("TarnClientPages", "Export settings")},
-    };
-    for (const auto& row : titles) {
-        if (key == QLatin1String(row[0]))
-            return QCoreApplication::translate("TarnClientPages", row[1]);
-    }
-    return key;
+    const TarnPageDescriptor page = TarnPageManager::page(key);
+    return page.isValid() ? page.title() : key;
 }
 
 QWidget* TarnClientPages::create(const QString& key) const

@@ -1,10 +1,11 @@
 /*
  * TarnClientPages: which pages the client program offers and how it makes them.
  *
- * The page keys are the eleven of the default page table in their order (home, set-up,
- * classifiers, outputs, supervision), then the further keys the configuration file's
- * [resourceNames] group adds (the export settings page has no default key), each shown
- * unless [pagesVisibility] hides it and only when the page table names a class for it. A
+ * The page keys are those the loaded plug-ins offer (TarnPageManager) in their order
+ * (home, set-up, classifiers, outputs, supervision), then the further keys the
+ * configuration file's [resourceNames] group adds (the export settings page is offered
+ * only on request), each shown unless [pagesVisibility] hides it and only when the page
+ * table names a class for it. A page's title is its descriptor's, else its key. A
  * page is made by its class name through the class registry, as a parentless QWidget;
  * a class that no loaded plug-in registers gives a placeholder that says so, so that a
  * missing plug-in is visible rather than a page silently left out.

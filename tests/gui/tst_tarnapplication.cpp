@@ -608,8 +608,8 @@ private slots:
 int main(int argc, char** argv)
 {
     GuiTestSetup setup;
-    setup.configIni = "serverAddress=tcp://configured:3142\nstyleSheets=a.qss b.qss\n[pagesVisibility]\n"
-                      "rules.rulesView=false\n";
+    setup.configIni = "plugins=qualonui\nserverAddress=tcp://configured:3142\nstyleSheets=a.qss b.qss\n"
+                      "[pagesVisibility]\nrules.rulesView=false\n";
     setup.arguments = {"-l", "fi", "class://GuiTestEngine"};
     testClock();
     return guiTestMain<TstTarnApplication>(argc, argv, setup);

@@ -1,9 +1,11 @@
 // TarnConfigFileHandler against real "config.ini" files in a temporary application base
-// path, and real plug-ins from the build's plug-in folder.
+// path, and real plug-ins from the build's plug-in folder (the pages' plug-in gives the
+// default page table).
 #include "gui/tarnconfigfilehandler.h"
 #include "platform/core/jivapplicationpath.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/registry/jivpluginloader.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,9 @@ private slots:
     {
         QVERIFY(_base.isValid());
         Jiv::setApplicationBasePath(_base.path());
+        // The default page table comes from the pages' plug-in, as in the client.
+        const QString pages = qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/plugins/libqualonui.so");
+        QVERIFY(!JivPluginLoader::load(pages).name.isEmpty());
     }
     void cleanup() { Jiv::setApplicationBasePath(_base.path()); }
     void cleanupTestCase() { Jiv::setApplicationBasePath(QString()); }
@@ -55,6 +60,8 @@ private slots:
         QCOMPARE(handler.resourceName(QStringLiteral("home")), QStringLiteral("TarnHomePage"));
         QVERIFY(handler.resourceName(QStringLiteral("nothing")).isEmpty());
         QVERIFY(!handler.resourceName(QStringLiteral("nothing")).isNull());
+        // A page offered only on request is in no default table.
+        QVERIFY(handler.resourceName(QStringLiteral("exportSettings")).isEmpty());
         QCOMPARE(handler.resourceNames(), defaultClasses());
         QVERIFY(handler.styleSheets().isEmpty());
         QVERIFY(handler.serverAddress().isNull());

@@ -1,6 +1,9 @@
 // The pages' plug-in loaded by name as the client program loads it, linking none of its
-// code: its entry points, every page made by class name as a parentless QWidget, its icon
-// tree, nothing else creatable, and all of it gone once the library is unloaded.
+// code: its entry points, its page descriptors (one per key, titles translated), every
+// page made by class name as a parentless QWidget, its icon tree, nothing else
+// creatable, and all of it gone once the library is unloaded.
+#include "gui/tarnapplication.h"
+#include "gui/tarnpagemanager.h"
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/core/registry/jivpluginloader.h"
 #include "platform/core/serialization/jivserializationfactory.h"
@@ -9,18 +12,24 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-// The pages registered so far, sorted by name as the registry lists them; a page lands
-// here with its row in ui/tarnqualonuiregistration.cpp.
-const QList<QByteArray> pageClasses{"TarnBrightnessPage",       "TarnCalibrationPage",    "TarnCropPage",
-                                    "TarnDefectClassifierPage", "TarnDefineOutputsPage",  "TarnDetectDefectsPage",
-                                    "TarnDisplayDefectsPage",   "TarnEdgesPage",          "TarnExportSettingsPage",
-                                    "TarnHomePage",             "TarnProductClassifierPage", "TarnSelectClassifierPage"};
+// The page classes the plug-in's descriptors name, sorted by name as the class registry
+// lists them.
+QList<QByteArray> pageClasses()
+{
+    QList<QByteArray> classes;
+    for (const TarnPageDescriptor& page : TarnPageManager::pages())
+        classes.append(page.className());
+    std::sort(classes.begin(), classes.end());
+    return classes;
+}
 
 const char* const icons[] = {
     "apply", "reset", "productlist", "defectlist", "imagelist", "defectmap", "trenddisplay", "saveOne", "saveAll",
@@ -47,12 +56,41 @@ private slots:
         QCOMPARE(name(), name());
         QCOMPARE(version(), version());
         QVERIFY(JivClassRegistry::find("TarnQualonUiPlugin"));
-        QCOMPARE(JivClassRegistry::classNames("TarnQualonUiPlugin"), pageClasses);
+        // Every class the plug-in makes by name is a page with its descriptor.
+        QVERIFY(!TarnPageManager::pages().isEmpty());
+        QCOMPARE(JivClassRegistry::classNames("TarnQualonUiPlugin"), pageClasses());
+    }
+
+    void descriptorsNamePagesOnce()
+    {
+        QSet<QString> keys;
+        QSet<int> orders;
+        for (const TarnPageDescriptor& page : TarnPageManager::pages()) {
+            QVERIFY2(!keys.contains(page.key()), qPrintable(page.key()));
+            QVERIFY2(!orders.contains(page.order()), qPrintable(page.key()));
+            keys.insert(page.key());
+            orders.insert(page.order());
+            QVERIFY(!page.sourceTitle().isEmpty());
+        }
+        // Only the export settings page waits to be named by a configuration file.
+        for (const TarnPageDescriptor& page : TarnPageManager::pages())
+            QCOMPARE(page.isOffered(), page.key() != QLatin1String("exportSettings"));
+    }
+
+    void titlesAreTranslated()
+    {
+        for (const QLocale::Language language : {QLocale::German, QLocale::Finnish}) {
+            TarnApplication::instance()->setLanguage(language);
+            for (const TarnPageDescriptor& page : TarnPageManager::pages())
+                QVERIFY2(page.title() != QString::fromLatin1(page.sourceTitle()), page.sourceTitle().constData());
+        }
+        TarnApplication::instance()->setLanguage(QLocale::English);
+        QCOMPARE(TarnPageManager::page(QStringLiteral("home")).title(), QStringLiteral("Home"));
     }
 
     void everyPageIsMadeByNameWithoutParent()
     {
-        for (const QByteArray& className : pageClasses) {
+        for (const QByteArray& className : pageClasses()) {
             JivSerialization::Void none;
             std::unique_ptr<QWidget> page(
                 JivSerializationFactory::create<QWidget, JivSerialization::Void>(className.constData(), none));
@@ -76,10 +114,12 @@ private slots:
 
     void unloadingTakesTheRegistrationsAway()
     {
+        const QList<QByteArray> classes = pageClasses();
         QVERIFY(JivPluginLoader::unload(QStringLiteral("TarnQualonUiPlugin")));
         QVERIFY(!JivClassRegistry::find("TarnQualonUiPlugin"));
-        for (const QByteArray& className : pageClasses)
+        for (const QByteArray& className : classes)
             QVERIFY(!JivSerializationFactory::factory<JivSerialization::Void>(className.constData()));
+        QVERIFY(TarnPageManager::pages().isEmpty());
         QVERIFY(!QFile::exists(QStringLiteral(":/icons/apply")));
     }
 };

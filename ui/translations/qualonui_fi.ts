@@ -1112,6 +1112,57 @@
     </message>
 </context>
 <context>
+    <name>TarnPageDescriptor</name>
+    <message>
+        <source>Home</source>
+        <translation>Aloitus</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>Kirkkaus</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Rajaus</translation>
+    </message>
+    <message>
+        <source>Edges</source>
+        <translation>Reunat</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrointi</translation>
+    </message>
+    <message>
+        <source>Detect defects</source>
+        <translation>Virheiden tunnistus</translation>
+    </message>
+    <message>
+        <source>Classifier</source>
+        <translation>Luokittelija</translation>
+    </message>
+    <message>
+        <source>Defect rules</source>
+        <translation>Virhesäännöt</translation>
+    </message>
+    <message>
+        <source>Product rules</source>
+        <translation>Tuotesäännöt</translation>
+    </message>
+    <message>
+        <source>Outputs</source>
+        <translation>Lähdöt</translation>
+    </message>
+    <message>
+        <source>Supervise</source>
+        <translation>Valvonta</translation>
+    </message>
+    <message>
+        <source>Export settings</source>
+        <translation>Vientiasetukset</translation>
+    </message>
+</context>
+<context>
     <name>TarnPixelLengthDialog</name>
     <message>
         <source>Set equal to width (%1)</source>

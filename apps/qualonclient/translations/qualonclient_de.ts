@@ -19,54 +19,6 @@
 <context>
     <name>TarnClientPages</name>
     <message>
-        <source>Home</source>
-        <translation>Start</translation>
-    </message>
-    <message>
-        <source>Brightness</source>
-        <translation>Helligkeit</translation>
-    </message>
-    <message>
-        <source>Crop</source>
-        <translation>Bildausschnitt</translation>
-    </message>
-    <message>
-        <source>Edges</source>
-        <translation>Kanten</translation>
-    </message>
-    <message>
-        <source>Calibration</source>
-        <translation>Kalibrierung</translation>
-    </message>
-    <message>
-        <source>Detect defects</source>
-        <translation>Fehlererkennung</translation>
-    </message>
-    <message>
-        <source>Classifier</source>
-        <translation>Klassifikator</translation>
-    </message>
-    <message>
-        <source>Defect rules</source>
-        <translation>Fehlerregeln</translation>
-    </message>
-    <message>
-        <source>Product rules</source>
-        <translation>Produktregeln</translation>
-    </message>
-    <message>
-        <source>Outputs</source>
-        <translation>Ausgänge</translation>
-    </message>
-    <message>
-        <source>Supervise</source>
-        <translation>Überwachung</translation>
-    </message>
-    <message>
-        <source>Export settings</source>
-        <translation>Exporteinstellungen</translation>
-    </message>
-    <message>
         <source>The page &quot;%1&quot; is not available: no loaded plug-in makes the class %2.</source>
         <translation>Die Seite „%1“ ist nicht verfügbar: kein geladenes Plug-in erzeugt die Klasse %2.</translation>
     </message>
