@@ -21,6 +21,7 @@
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/keel/jivengine.h"
 #include "gui/tarnclientsettings.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QDir>
 #include <QLibraryInfo>
@@ -206,7 +207,7 @@ bool TarnApplication::openRemoteEngine()
     }
     // Set at once, so that a failure below tears the proxy down as a proxy.
     _bRemote = true;
-    _observationStore = TarnObservationStore::forRemoteEngine(_pQualon->property("databaseUri").toString(),
+    _observationStore = TarnObservationStore::forRemoteEngine(_pQualon->property(TarnEngine::databaseUri).toString(),
                                                               _strServerAddress);
     _pObservationModel = createStoreModel(_observationStore);
     _pObservationModel->setAdapter(this);
@@ -234,9 +235,9 @@ bool TarnApplication::wireConnection()
     _bOutputNeedsAcknowledgement = false;
     _bOutputSignalsPending = true;
 
-    if (!connect(_pQualon, SIGNAL(observation(JivVariant)), _pObservationModel, SLOT(addObservation(JivVariant)),
+    if (!connect(_pQualon, TarnEngine::Signals::observation.code, _pObservationModel, SLOT(addObservation(JivVariant)),
                  Qt::DirectConnection)
-        || !connect(_pQualon, SIGNAL(digitalOutputStates(QVariantList)), this,
+        || !connect(_pQualon, TarnEngine::Signals::digitalOutputStates.code, this,
                     SLOT(checkDigitalOutputStates(QVariantList)))) {
         // Not an inspection engine: Qt has said which signal it lacks.
         return false;
@@ -245,13 +246,13 @@ bool TarnApplication::wireConnection()
     connect(_pObservationModel, &TarnAbstractObservationModel::productFinished, _pExportThread,
             &TarnExportThread::productFinished);
 
-    const QVariantList states = _pQualon->property("digitalOutputStates").toList();
+    const QVariantList states = _pQualon->property(TarnEngine::digitalOutputStates).toList();
     for (qsizetype i = 0; i < states.size(); ++i) {
         _lstOutputStates.append(0);
         _lstAcknowledgementTimes.append(QDateTime());
     }
 
-    const QVariant classifier = _pQualon->property("defectRuleClassifier");
+    const QVariant classifier = _pQualon->property(TarnEngine::defectRuleClassifier);
     setClassInfos(QStringLiteral("defect"), qvariant_cast<TarnRuleClassifier>(classifier).classInfos());
     updateProductWidth();
     return true;
@@ -336,7 +337,7 @@ void TarnApplication::checkClockSkew()
     if (!_pQualon)
         return;
     const QDateTime local = Jiv::currentDateTimeUtc();
-    const QDateTime engine = _pQualon->property("time").toDateTime();
+    const QDateTime engine = _pQualon->property(TarnEngine::time).toDateTime();
     if (!engine.isValid())
         return;
     _iClockOffset = local.msecsTo(engine) - clockReadingMilliseconds;
@@ -398,8 +399,8 @@ void TarnApplication::acknowledgeOutputs()
     for (int channel = 0; channel < _lstOutputStates.size(); ++channel) {
         if (!(_lstOutputStates.at(channel) & 2))
             continue;
-        QMetaObject::invokeMethod(_pQualon, "setDigitalOutputState", Qt::QueuedConnection, Q_ARG(int, channel),
-                                  Q_ARG(bool, false));
+        QMetaObject::invokeMethod(_pQualon, TarnEngine::Slots::setDigitalOutputState.name, Qt::QueuedConnection,
+                                  Q_ARG(int, channel), Q_ARG(bool, false));
         _lstOutputStates[channel] = 2;
         // Status updates may report more channels than the connection began with.
         while (_lstAcknowledgementTimes.size() <= channel)
@@ -560,14 +561,14 @@ QList<QLocale::Language> TarnApplication::languages() const
 
 QSizeF TarnApplication::pixelSize() const
 {
-    return _pQualon ? _pQualon->property("pixelSize").toSizeF() : QSizeF(1.0, 1.0);
+    return _pQualon ? _pQualon->property(TarnEngine::pixelSize).toSizeF() : QSizeF(1.0, 1.0);
 }
 
 void TarnApplication::setPixelSize(const QSizeF& size)
 {
     if (!_pQualon)
         return;
-    _pQualon->setProperty("pixelSize", size);
+    _pQualon->setProperty(TarnEngine::pixelSize, size);
     updateProductWidth();
 }
 
@@ -575,7 +576,7 @@ void TarnApplication::updateProductWidth()
 {
     if (!_pQualon)
         return;
-    const QRect frame = _pQualon->property("frameRect").toRect();
+    const QRect frame = _pQualon->property(TarnEngine::frameRect).toRect();
     _dProductWidth = double(frame.right() + 1 - frame.left()) * pixelSize().width();
 }
 
@@ -586,7 +587,7 @@ QString TarnApplication::imageSaveDirectory() const
 
 QString TarnApplication::serverVersion() const
 {
-    return _pQualon ? _pQualon->property("version").toString() : QStringLiteral("Not available");
+    return _pQualon ? _pQualon->property(TarnEngine::version).toString() : QStringLiteral("Not available");
 }
 
 QString TarnApplication::clientVersion() const

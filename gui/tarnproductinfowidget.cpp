@@ -9,6 +9,7 @@
 #include "core/tarnunits.h"
 
 #include "ui_tarnproductinfowidget.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QIcon>
 #include <QLocale>
@@ -58,7 +59,7 @@ void TarnProductInfoWidget::init()
     _pEngine = app->qualon();
     // Only the engine of this moment: the panel of a client not yet connected gets no speed.
     if (_pEngine && _pEngine->metaObject()->indexOfSignal("currentSpeed(double)") >= 0)
-        connect(_pEngine.data(), SIGNAL(currentSpeed(double)), this, SLOT(setCurrentSpeed(double)));
+        connect(_pEngine.data(), TarnEngine::Signals::currentSpeed.code, this, SLOT(setCurrentSpeed(double)));
     _ui->_pbtnLock->setIcon(QIcon(QStringLiteral(":/icons/now")));
     _ui->_pbtnLock->setChecked(true);
     connect(_ui->_pbtnLock, &QToolButton::clicked, this, &TarnProductInfoWidget::setLockState);

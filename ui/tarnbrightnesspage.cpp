@@ -4,6 +4,7 @@
 #include "ui/tarnexposure.h"
 #include "ui/tarnliveimage.h"
 #include "ui_tarnbrightnesspage.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QIcon>
 
@@ -14,7 +15,7 @@ TarnBrightnessPage::TarnBrightnessPage(QWidget* parent) :
 {
     _ui->setupUi(this);
     if (_pEngine)
-        _iCameraType = _pEngine->property("cameraType").toInt();
+        _iCameraType = _pEngine->property(TarnEngine::cameraType).toInt();
     _pMeasureBar = TarnLiveImage::setUp(_ui->_pImageDisplay, _ui->_pImageControlFrame, this, _pEngine,
                                         TarnApplication::instance()->pixelSize().width());
     connect(_ui->_psldBrightness, &QSlider::valueChanged, this, &TarnBrightnessPage::setBrightness);
@@ -47,8 +48,8 @@ void TarnBrightnessPage::setBrightness(int value)
     updateBrightnessLabels(exposure, gain);
     if (!_pEngine)
         return;
-    _pEngine->setProperty("exposureTime", exposure);
-    _pEngine->setProperty("gain", gain / 100.0);
+    _pEngine->setProperty(TarnEngine::exposureTime, exposure);
+    _pEngine->setProperty(TarnEngine::gain, gain / 100.0);
 }
 
 void TarnBrightnessPage::setImage(JivVariant observation)
@@ -80,7 +81,7 @@ void TarnBrightnessPage::updateBrightnessLabels()
 
 void TarnBrightnessPage::updateExposureMaximum()
 {
-    _iMaximumExposure = TarnExposure::maximum(_iCameraType, _pEngine ? _pEngine->property("maximumSpeed").toDouble() : 0.0,
+    _iMaximumExposure = TarnExposure::maximum(_iCameraType, _pEngine ? _pEngine->property(TarnEngine::maximumSpeed).toDouble() : 0.0,
                                               TarnApplication::instance()->pixelSize().height());
     _ui->_psldBrightness->setMaximum(_iMaximumExposure + 100);
     updateBrightnessLabels();
@@ -91,11 +92,11 @@ void TarnBrightnessPage::updateCameraSettings()
     updateExposureMaximum();
     int value = 0;
     if (_pEngine) {
-        const int exposure = _pEngine->property("exposureTime").toInt();
+        const int exposure = _pEngine->property(TarnEngine::exposureTime).toInt();
         if (exposure < _iMaximumExposure)
             value = exposure;
         else
-            value = int(_pEngine->property("gain").toDouble() * 100.0 + _iMaximumExposure);
+            value = int(_pEngine->property(TarnEngine::gain).toDouble() * 100.0 + _iMaximumExposure);
     }
     _iStoredValue = value;
     const bool blocked = _ui->_psldBrightness->blockSignals(true);

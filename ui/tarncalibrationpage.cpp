@@ -17,6 +17,7 @@
 #include "ui/tarnrefusal.h"
 #include "ui/tarnsynchronizationdialog.h"
 #include "ui_tarncalibrationpage.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QIcon>
 #include <memory>
@@ -55,7 +56,7 @@ TarnCalibrationPage::TarnCalibrationPage(QWidget* parent) :
     _targetOverlay.setBrush(QBrush(QColor(100, 0, 0, 10)));
     _ui->setupUi(this);
     if (_pEngine) {
-        const QRect frame = _pEngine->property("frameRect").toRect();
+        const QRect frame = _pEngine->property(TarnEngine::frameRect).toRect();
         _iFrameWidth = frame.right() - frame.left() + 1;
         _iFrameHeight = frame.bottom() - frame.top() + 1;
     }
@@ -119,10 +120,10 @@ void TarnCalibrationPage::updateTimedVariables()
 {
     if (!_pEngine)
         return;
-    const double speed = _pEngine->property("currentSpeed").toDouble() * 60.0;
+    const double speed = _pEngine->property(TarnEngine::currentSpeed).toDouble() * 60.0;
     bool acceptable = true;
     if (speed == 0.0 && !freeRun())
-        acceptable = _pEngine->property("encoderPulseFrequency").toDouble() > 0.0;
+        acceptable = _pEngine->property(TarnEngine::encoderPulseFrequency).toDouble() > 0.0;
     if (acceptable != _ui->_pbtnWebSpeed->isEnabled()) {
         _ui->_pbtnWebSpeed->setEnabled(acceptable);
         emit calibrateAcceptionStateChanged(acceptable);
@@ -152,7 +153,7 @@ void TarnCalibrationPage::setSynchronization(bool freeRun)
     if (!_pEngine)
         return;
     setValue("freeRun", freeRun);
-    _pEngine->setProperty("freeRun", freeRun);
+    _pEngine->setProperty(TarnEngine::freeRun, freeRun);
 }
 
 bool TarnCalibrationPage::askSpeed(const QString& title, const QString& text, double current, bool followAcception,
@@ -208,7 +209,7 @@ bool TarnCalibrationPage::calibrateCurrentSpeed(double speed)
     if (freeRun()) {
         period = TarnCalibration::exposurePeriod(speed, pixelLength);
     } else {
-        const double encoder = _pEngine->property("encoderPulseFrequency").toDouble();
+        const double encoder = _pEngine->property(TarnEngine::encoderPulseFrequency).toDouble();
         if (!(encoder > 0.0)) {
             TarnRefusal::tell(tr("The current speed was not calibrated: the pulse encoder sends no pulses."));
             return false;
@@ -224,9 +225,9 @@ bool TarnCalibrationPage::calibrateCurrentSpeed(double speed)
     if (value("maximumSpeed") < speed)
         calibrateMaximumSpeed(speed);
     if (period)
-        _pEngine->setProperty("exposurePeriod", *period);
+        _pEngine->setProperty(TarnEngine::exposurePeriod, *period);
     else
-        _pEngine->setProperty("triggerRate", *rate);
+        _pEngine->setProperty(TarnEngine::triggerRate, *rate);
     setValue("currentSpeed", speed);
     return true;
 }
@@ -237,11 +238,11 @@ void TarnCalibrationPage::calibrateMaximumSpeed(double speed)
         return;
     speed = qMax(speed, value("currentSpeed"));
     const double minimum =
-        TarnCalibration::pixelLengthMinimum(speed, _pEngine->property("maximumTriggerFrequency").toInt());
+        TarnCalibration::pixelLengthMinimum(speed, _pEngine->property(TarnEngine::maximumTriggerFrequency).toInt());
     if (value("pixelLength") < minimum)
         setValue("pixelLength", minimum);
     setValue("maximumSpeed", speed);
-    _pEngine->setProperty("maximumSpeed", speed / 60.0);
+    _pEngine->setProperty(TarnEngine::maximumSpeed, speed / 60.0);
     setValue("pixelLengthMinimum", minimum);
     updateExposureMaximum();
 }
@@ -258,10 +259,10 @@ bool TarnCalibrationPage::calibratePixelSize(double width, double length)
     std::optional<double> rate;
     if (length != old.height()) {
         if (freeRun())
-            period = TarnCalibration::rescaledExposurePeriod(_pEngine->property("exposurePeriod").toInt(),
+            period = TarnCalibration::rescaledExposurePeriod(_pEngine->property(TarnEngine::exposurePeriod).toInt(),
                                                              old.height(), length);
         else
-            rate = TarnCalibration::rescaledTriggerRate(_pEngine->property("triggerRate").toDouble(), old.height(),
+            rate = TarnCalibration::rescaledTriggerRate(_pEngine->property(TarnEngine::triggerRate).toDouble(), old.height(),
                                                         length);
         if (!period && !rate) {
             TarnRefusal::tell(tr("The pixel size was not calibrated: the engine reports no pixel length or line "
@@ -272,14 +273,14 @@ bool TarnCalibrationPage::calibratePixelSize(double width, double length)
     setValue("pixelWidth", width);
     setValue("pixelLength", length);
     if (period)
-        _pEngine->setProperty("exposurePeriod", *period);
+        _pEngine->setProperty(TarnEngine::exposurePeriod, *period);
     if (rate)
-        _pEngine->setProperty("triggerRate", *rate);
+        _pEngine->setProperty(TarnEngine::triggerRate, *rate);
     TarnApplication::instance()->setPixelSize(QSizeF(width, length));
     // The margin keeps its physical width; the int property takes the value rounded.
     if (width != old.width() && old.width() > 0.0)
-        _pEngine->setProperty("edgeSafetyMargin",
-                              _pEngine->property("edgeSafetyMargin").toDouble() * (old.width() / width));
+        _pEngine->setProperty(TarnEngine::edgeSafetyMargin,
+                              _pEngine->property(TarnEngine::edgeSafetyMargin).toDouble() * (old.width() / width));
     return true;
 }
 
@@ -326,7 +327,7 @@ void TarnCalibrationPage::readEdgeTrackers()
     if (edge.isValid()) {
         // A side that found no edge (-1) keeps the image border instead of a column
         // outside the image.
-        const int margin = _pEngine->property("edgeSafetyMargin").toInt();
+        const int margin = _pEngine->property(TarnEngine::edgeSafetyMargin).toInt();
         if (edge->left() >= 0)
             left = edge->left() - margin;
         if (edge->right() >= 0)
@@ -353,9 +354,9 @@ void TarnCalibrationPage::reset()
         // The engine's own settings come back as they were: re-deriving them from the
         // speed measured then would be wrong once the speed or the encoder has changed.
         const std::pair<const char*, const QVariant*> settings[] = {
-            {"maximumSpeed", &_initialEngine.maximumSpeed},     {"freeRun", &_initialEngine.freeRun},
-            {"exposurePeriod", &_initialEngine.exposurePeriod}, {"triggerRate", &_initialEngine.triggerRate},
-            {"edgeSafetyMargin", &_initialEngine.edgeSafetyMargin}};
+            {TarnEngine::maximumSpeed, &_initialEngine.maximumSpeed},     {TarnEngine::freeRun, &_initialEngine.freeRun},
+            {TarnEngine::exposurePeriod, &_initialEngine.exposurePeriod}, {TarnEngine::triggerRate, &_initialEngine.triggerRate},
+            {TarnEngine::edgeSafetyMargin, &_initialEngine.edgeSafetyMargin}};
         for (const auto& [name, setting] : settings)
             if (setting->isValid())
                 _pEngine->setProperty(name, *setting);
@@ -377,10 +378,10 @@ void TarnCalibrationPage::updateExposureMaximum()
 {
     if (!_pEngine)
         return;
-    const int limit = TarnExposure::maximum(_pEngine->property("cameraType").toInt(), value("maximumSpeed") / 60.0,
+    const int limit = TarnExposure::maximum(_pEngine->property(TarnEngine::cameraType).toInt(), value("maximumSpeed") / 60.0,
                                             value("pixelLength"));
-    if (_pEngine->property("exposureTime").toInt() > limit)
-        _pEngine->setProperty("exposureTime", limit);
+    if (_pEngine->property(TarnEngine::exposureTime).toInt() > limit)
+        _pEngine->setProperty(TarnEngine::exposureTime, limit);
 }
 
 void TarnCalibrationPage::updateCurrentSpeed()
@@ -405,17 +406,17 @@ void TarnCalibrationPage::updateCameraSettings()
 {
     const QSizeF pixelSize = TarnApplication::instance()->pixelSize();
     if (_pEngine) {
-        const double maximumSpeed = _pEngine->property("maximumSpeed").toDouble();
+        const double maximumSpeed = _pEngine->property(TarnEngine::maximumSpeed).toDouble();
         setValue("pixelWidth", pixelSize.width());
         setValue("pixelLength", pixelSize.height());
         setValue("maximumSpeed", maximumSpeed * 60.0);
-        setValue("currentSpeed", _pEngine->property("currentSpeed").toDouble() * 60.0);
-        setValue("freeRun", _pEngine->property("freeRun").toBool());
+        setValue("currentSpeed", _pEngine->property(TarnEngine::currentSpeed).toDouble() * 60.0);
+        setValue("freeRun", _pEngine->property(TarnEngine::freeRun).toBool());
         setValue("pixelLengthMinimum", TarnCalibration::pixelLengthMinimum(
-                                           maximumSpeed * 60.0, _pEngine->property("maximumTriggerFrequency").toInt()));
-        _initialEngine = {_pEngine->property("exposurePeriod"), _pEngine->property("triggerRate"),
-                          _pEngine->property("maximumSpeed"),   _pEngine->property("freeRun"),
-                          _pEngine->property("edgeSafetyMargin"), pixelSize};
+                                           maximumSpeed * 60.0, _pEngine->property(TarnEngine::maximumTriggerFrequency).toInt()));
+        _initialEngine = {_pEngine->property(TarnEngine::exposurePeriod), _pEngine->property(TarnEngine::triggerRate),
+                          _pEngine->property(TarnEngine::maximumSpeed),   _pEngine->property(TarnEngine::freeRun),
+                          _pEngine->property(TarnEngine::edgeSafetyMargin), pixelSize};
     }
     // Only shown: the ceiling is applied to the engine when the operator changes the
     // calibration, never because a page was opened.

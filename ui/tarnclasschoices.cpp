@@ -9,6 +9,7 @@
 #include "ui/tarnruleclassifierconfig.h"
 #include "ui/tarnoutputbutton.h"
 #include "ui/tarntextbutton.h"
+#include "gui/tarnengineinterface.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ QList<TarnOutputInfo> engineOutputs()
         return {};
     QVariant value;
     try {
-        value = engine->property("digitalOutputs");
+        value = engine->property(TarnEngine::digitalOutputs);
     } catch (const JivException&) {
         return {};
     }

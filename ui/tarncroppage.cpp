@@ -7,6 +7,7 @@
 #include "ui/tarnliveimage.h"
 #include "ui/tarnrefusal.h"
 #include "ui_tarncroppage.h"
+#include "gui/tarnengineinterface.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TarnCropPage::TarnCropPage(QWidget* parent) :
 {
     _ui->setupUi(this);
     if (_pEngine) {
-        const QRect frame = _pEngine->property("frameRect").toRect();
+        const QRect frame = _pEngine->property(TarnEngine::frameRect).toRect();
         _iImageWidth = frame.width();
         _iImageHeight = frame.height();
     }
@@ -41,7 +42,7 @@ TarnCropPage::~TarnCropPage()
 
 void TarnCropPage::updateFrameRect()
 {
-    const QSize resolution = _pEngine ? _pEngine->property("resolution").toSize() : QSize();
+    const QSize resolution = _pEngine ? _pEngine->property(TarnEngine::resolution).toSize() : QSize();
     const bool full = resolution.width() == _iImageWidth && resolution.height() == _iImageHeight;
     _ui->_pbtnRestoreImage->setVisible(!full);
     _ui->_pbtnDrawCropArea->setVisible(full);
@@ -68,12 +69,12 @@ void TarnCropPage::saveCoordinates(const QRect& area, int selectionMode)
     // The dragged rectangle lies in the current image, which starts at the frame's offset.
     QPoint offset;
     if (_pEngine) {
-        const QVariant frame = _pEngine->property("frameRect");
+        const QVariant frame = _pEngine->property(TarnEngine::frameRect);
         if (frame.canConvert<QRect>())
             offset = frame.toRect().topLeft();
     }
     const QRect rect(offset.x() + left, offset.y() + top, width, height);
-    const QSize resolution = _pEngine ? _pEngine->property("resolution").toSize() : QSize();
+    const QSize resolution = _pEngine ? _pEngine->property(TarnEngine::resolution).toSize() : QSize();
     if (!resolution.isEmpty() && !QRect(QPoint(0, 0), resolution).contains(rect))
         TarnRefusal::tell(tr("The rectangle reaches beyond the camera image; the image was not cropped."));
     else
@@ -109,7 +110,7 @@ void TarnCropPage::initiateDrawing(bool draw)
 void TarnCropPage::setFrameRect(const QRect& rect)
 {
     if (_pEngine)
-        _pEngine->setProperty("frameRect", rect);
+        _pEngine->setProperty(TarnEngine::frameRect, rect);
 }
 
 // Width and height -1: the camera's full image, however large it is.

@@ -15,6 +15,7 @@
 #include "ui/tarnlanenumberselectiondialog.h"
 #include "ui/tarnrangedialog.h"
 #include "ui/tarnshadeclassselectiondialog.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -89,7 +90,7 @@ void TarnDefectClassifierConfig::buildCatalogue()
     if (QObject* engine = this->engine()) {
         QVariant value;
         try {
-            value = engine->property("customDefectMeasure");
+            value = engine->property(TarnEngine::customDefectMeasure);
         } catch (const JivException&) {
             // A remote engine that cannot be read offers no custom measurements.
         }

@@ -26,6 +26,7 @@
 #define TARNDEFECTINFOTABLEWIDGET_H
 
 #include "gui/tarndefectiterator.h"
+#include "gui/tarnpanelview.h"
 #include "gui/tarnproductiterator.h"
 
 #include "ui/tarndefectinfotablemodel.h"
@@ -38,7 +39,7 @@ class DefectInfoTableWidget;
 }
 class TarnTableView;
 
-class TarnDefectInfoTableWidget : public QFrame
+class TarnDefectInfoTableWidget : public QFrame, public TarnDefectView
 {
     Q_OBJECT
 
@@ -69,11 +70,11 @@ signals:
     void autoScrollStateChanged(bool state);
 
 public slots:
-    void setProduct(TarnProductIterator product, bool lock);
+    void setProduct(TarnProductIterator product, bool lock) override;
     void setProduct(TarnProductIterator product);
-    void addDefects(TarnDefectIterator first);
-    void checkData();
-    void setLockState(bool state);
+    void addDefects(TarnDefectIterator first) override;
+    void checkData() override;
+    void setLockState(bool state) override;
 
 private slots:
     void rowClicked(const QModelIndex& index);

@@ -5,12 +5,13 @@
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
 #include "ui/tarnoutputinforowwidget.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QIcon>
 
 namespace {
 
-const char propertyName[] = "digitalOutputs";
+constexpr const char* propertyName = TarnEngine::digitalOutputs;
 
 void tellOperator(const QString& message)
 {
@@ -75,11 +76,7 @@ bool TarnDefineOutputsPage::applyToServer()
         outputs.append(QVariant::fromValue(row->outputInfo()));
     bool written = false;
     try {
-        written = _pEngine->setProperty(propertyName, outputs);
-        // A name the engine does not declare is kept as a dynamic property of the object,
-        // for which Qt answers false; only a declared property can refuse a value.
-        if (!written && _pEngine->metaObject()->indexOfProperty(propertyName) < 0)
-            written = true;
+        written = TarnEngine::write(_pEngine, propertyName, outputs);
     } catch (const JivException& error) {
         jivLog("TarnQualonUi", QtWarningMsg, "Writing %s failed: %s", propertyName, error.what());
     }

@@ -7,6 +7,7 @@
 #include "gui/tarnimagecontrolframe.h"
 #include "ui/tarnbackgroundlevel.h"
 #include "ui_tarndetectdefectspage.h"
+#include "gui/tarnengineinterface.h"
 
 TarnDetectDefectsPage::TarnDetectDefectsPage(QWidget* parent) :
     QFrame(parent),
@@ -27,9 +28,9 @@ TarnDetectDefectsPage::TarnDetectDefectsPage(QWidget* parent) :
     connect(_ui->_pThresholdingWidget, &TarnThresholdingWidget::highThresholdChanged, this,
             &TarnDetectDefectsPage::setHighThreshold);
     if (_pEngine) {
-        connect(_pEngine, SIGNAL(image(JivVariant)), this, SLOT(setImage(JivVariant)));
-        _ui->_pThresholdingWidget->setThresholds(_pEngine->property("lowThreshold").toDouble(),
-                                                 _pEngine->property("highThreshold").toDouble());
+        connect(_pEngine, TarnEngine::Signals::image.code, this, SLOT(setImage(JivVariant)));
+        _ui->_pThresholdingWidget->setThresholds(_pEngine->property(TarnEngine::lowThreshold).toDouble(),
+                                                 _pEngine->property(TarnEngine::highThreshold).toDouble());
     }
     TarnApplication* application = TarnApplication::instance();
     _ui->_pDefectList->setObservationModel(application->observationModel());
@@ -59,13 +60,13 @@ void TarnDetectDefectsPage::showDefectMask(bool para)
 void TarnDetectDefectsPage::setLowThreshold(double threshold)
 {
     if (_pEngine)
-        _pEngine->setProperty("lowThreshold", threshold);
+        _pEngine->setProperty(TarnEngine::lowThreshold, threshold);
 }
 
 void TarnDetectDefectsPage::setHighThreshold(double threshold)
 {
     if (_pEngine)
-        _pEngine->setProperty("highThreshold", threshold);
+        _pEngine->setProperty(TarnEngine::highThreshold, threshold);
 }
 
 void TarnDetectDefectsPage::setImage(JivVariant observation)

@@ -3,29 +3,31 @@
 
 #include "gui/tarnapplication.h"
 #include "gui/tarnclientsettings.h"
+#include "gui/tarnengineinterface.h"
 
 namespace {
 
 const char settingsKey[] = "displayDefectsPage";
 
-// Connects or disconnects by signature, as the page reaches its views and the engine by
-// name: an object that lacks the signal or the slot (an engine without product codes) is
-// left unconnected without a warning.
-void link(QObject* sender, const char* signal, QObject* receiver, const char* slot, bool on)
+// The panel drives a view: the product and the lock go to the view, the operator's
+// scrolling comes back to the panel.
+template<class View>
+void linkPanelView(TarnProductInfoWidget* panel, View* view)
 {
-    if (!sender || !receiver)
-        return;
-    const QByteArray signalName = QMetaObject::normalizedSignature(signal);
-    const QByteArray slotName = QMetaObject::normalizedSignature(slot);
-    if (sender->metaObject()->indexOfSignal(signalName.constData()) < 0 ||
-        receiver->metaObject()->indexOfMethod(slotName.constData()) < 0)
-        return;
-    const QByteArray signalText = QByteArray::number(QSIGNAL_CODE) + signalName;
-    const QByteArray slotText = QByteArray::number(QSLOT_CODE) + slotName;
-    if (on)
-        QObject::connect(sender, signalText.constData(), receiver, slotText.constData(), Qt::UniqueConnection);
-    else
-        QObject::disconnect(sender, signalText.constData(), receiver, slotText.constData());
+    void (View::*setProduct)(TarnProductIterator, bool) = &View::setProduct;
+    QObject::connect(panel, &TarnProductInfoWidget::productChanged, view, setProduct, Qt::UniqueConnection);
+    QObject::connect(panel, &TarnProductInfoWidget::lockStateChanged, view, &View::setLockState, Qt::UniqueConnection);
+    QObject::connect(view, &View::autoScrollStateChanged, panel, &TarnProductInfoWidget::setAutoScrollState,
+                     Qt::UniqueConnection);
+}
+
+// A view that lists defects also takes the panel's new defects and data changes.
+template<class View>
+void linkDefectView(TarnProductInfoWidget* panel, View* view)
+{
+    linkPanelView(panel, view);
+    QObject::connect(panel, &TarnProductInfoWidget::defectsAdded, view, &View::addDefects, Qt::UniqueConnection);
+    QObject::connect(panel, &TarnProductInfoWidget::dataChanged, view, &View::checkData, Qt::UniqueConnection);
 }
 
 // Removes every connection between the two, both ways.
@@ -69,12 +71,14 @@ TarnDisplayDefectsPage::TarnDisplayDefectsPage(QWidget* parent) : QFrame(parent)
     connect(tools, &TarnImageControlFrame::zoomInClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomIn);
     connect(tools, &TarnImageControlFrame::zoomOutClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomOut);
 
-    connect(_ui->_pProductList, SIGNAL(productClicked(TarnProductIterator)), this,
-            SLOT(productClicked(TarnProductIterator)), Qt::QueuedConnection);
-    for (QObject* view : {static_cast<QObject*>(_ui->_pDefectList), static_cast<QObject*>(_ui->_pDefectInfoList),
-                          static_cast<QObject*>(_ui->_pDefectMap)})
-        connect(view, SIGNAL(defectClicked(TarnDefectIterator)), this, SLOT(defectClicked(TarnDefectIterator)),
-                Qt::QueuedConnection);
+    connect(_ui->_pProductList, &TarnProductTableWidget::productClicked, this, &TarnDisplayDefectsPage::productClicked,
+            Qt::QueuedConnection);
+    connect(_ui->_pDefectList, &TarnDefectListWidget::defectClicked, this, &TarnDisplayDefectsPage::defectClicked,
+            Qt::QueuedConnection);
+    connect(_ui->_pDefectInfoList, &TarnDefectInfoTableWidget::defectClicked, this,
+            &TarnDisplayDefectsPage::defectClicked, Qt::QueuedConnection);
+    connect(_ui->_pDefectMap, &TarnDefectMap::defectClicked, this, &TarnDisplayDefectsPage::defectClicked,
+            Qt::QueuedConnection);
 
     const int stored = TarnClientSettings().value(settingsKey, 0).toInt();
     const int view = stored >= DefectInfoList && stored <= DefectList ? stored : ProductList;
@@ -152,48 +156,44 @@ void TarnDisplayDefectsPage::connectProductList(bool on)
     // No engine now: codes edited meanwhile reach only the model, through the table.
     TarnApplication* app = TarnApplication::instance();
     _pEngine = app ? app->qualon() : nullptr;
-    link(table, "productCodeChanged(Tarn::ProductId,QString)", _pEngine, "setProductCode(Tarn::ProductId,QString)", true);
-}
-
-void TarnDisplayDefectsPage::connectPanelView(QObject* view, bool on)
-{
-    QObject* panel = _ui->_pProductInfoWidget;
-    if (!on) {
-        unlinkAll(panel, view);
-        return;
-    }
-    link(panel, "productChanged(TarnProductIterator,bool)", view, "setProduct(TarnProductIterator,bool)", true);
-    link(panel, "defectsAdded(TarnDefectIterator)", view, "addDefects(TarnDefectIterator)", true);
-    link(panel, "dataChanged()", view, "checkData()", true);
-    link(panel, "lockStateChanged(bool)", view, "setLockState(bool)", true);
-    link(view, "autoScrollStateChanged(bool)", panel, "setAutoScrollState(bool)", true);
+    // The engine is reached by name; one without product codes stays unconnected.
+    if (_pEngine && _pEngine->metaObject()->indexOfMethod(TarnEngine::Slots::setProductCode.signature) >= 0)
+        connect(table, SIGNAL(productCodeChanged(Tarn::ProductId,QString)), _pEngine,
+                TarnEngine::Slots::setProductCode.code, Qt::UniqueConnection);
 }
 
 void TarnDisplayDefectsPage::connectDefectInfoList(bool on)
 {
-    connectPanelView(_ui->_pDefectInfoList, on);
+    if (on)
+        linkDefectView(_ui->_pProductInfoWidget, _ui->_pDefectInfoList);
+    else
+        unlinkAll(_ui->_pProductInfoWidget, _ui->_pDefectInfoList);
 }
 
 void TarnDisplayDefectsPage::connectDefectMap(bool on)
 {
-    connectPanelView(_ui->_pDefectMap, on);
-    if (on)
-        link(_ui->_pProductInfoWidget, "sideEdgesAdded(TarnSideEdgeIterator)", _ui->_pDefectMap,
-             "addSideEdges(TarnSideEdgeIterator)", true);
+    TarnProductInfoWidget* panel = _ui->_pProductInfoWidget;
+    if (!on) {
+        unlinkAll(panel, _ui->_pDefectMap);
+        return;
+    }
+    linkDefectView(panel, _ui->_pDefectMap);
+    connect(panel, &TarnProductInfoWidget::sideEdgesAdded, _ui->_pDefectMap, &TarnDefectMap::addSideEdges,
+            Qt::UniqueConnection);
 }
 
 void TarnDisplayDefectsPage::connectTrendDisplay(bool on)
 {
-    QObject* panel = _ui->_pProductInfoWidget;
-    QObject* trend = _ui->_pTrendDisplay;
+    TarnProductInfoWidget* panel = _ui->_pProductInfoWidget;
+    TarnTrendDisplay* trend = _ui->_pTrendDisplay;
     if (!on) {
         unlinkAll(panel, trend);
         return;
     }
-    link(panel, "productChanged(TarnProductIterator,bool)", trend, "setProduct(TarnProductIterator,bool)", true);
-    link(panel, "lockStateChanged(bool)", trend, "setLockState(bool)", true);
-    link(trend, "autoScrollStateChanged(bool)", panel, "setAutoScrollState(bool)", true);
-    link(trend, "productChanged(TarnProductIterator)", panel, "setProduct(TarnProductIterator)", true);
+    linkPanelView(panel, trend);
+    // A product picked on the trend's axis becomes the panel's.
+    connect(trend, &TarnTrendDisplay::productChanged, panel,
+            [panel](TarnProductIterator product) { panel->setProduct(product); });
 }
 
 void TarnDisplayDefectsPage::productClicked(TarnProductIterator product)

@@ -6,7 +6,8 @@
  * The panel decides which product the defect table, the map and the trend show and
  * whether they follow the newest data (its lock). Only the view on screen is wired: to the
  * panel (views 1 to 3) or to the model (views 0 and 4); setView() releases every view
- * first, so the others hold no product, no model and no connection. The product table's
+ * first, so the others hold no product, no model and no connection; the views are
+ * connected by type (TarnPanelView). The product table's
  * code changes go to the engine's setProductCode(Tarn::ProductId,QString) while it is
  * shown; the table passes them to the model itself.
  *
@@ -62,8 +63,6 @@ private:
     void connectDefectInfoList(bool on);
     void connectDefectMap(bool on);
     void connectTrendDisplay(bool on);
-    // The five connections of a view that follows the panel (defect table or map).
-    void connectPanelView(QObject* view, bool on);
     void checkVisibility();
 
     Ui::DisplayDefectsPage* _ui;

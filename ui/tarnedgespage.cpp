@@ -9,10 +9,12 @@
 #include "ui/tarnliveimage.h"
 #include "ui/tarnrefusal.h"
 #include "ui_tarnedgespage.h"
+#include "gui/tarnengineinterface.h"
 
 namespace {
 
-const char* const limitNames[] = {"leftEdgeMin", "leftEdgeMax", "rightEdgeMin", "rightEdgeMax"};
+const char* const limitNames[] = {TarnEngine::leftEdgeMin, TarnEngine::leftEdgeMax, TarnEngine::rightEdgeMin,
+                                  TarnEngine::rightEdgeMax};
 
 // A vertical line at column x over the whole image at any zoom.
 QLine column(int x, int imageHeight)
@@ -38,7 +40,7 @@ TarnEdgesPage::TarnEdgesPage(QWidget* parent) :
     }
     _ui->setupUi(this);
     if (_pEngine) {
-        const QRect frame = _pEngine->property("frameRect").toRect();
+        const QRect frame = _pEngine->property(TarnEngine::frameRect).toRect();
         _iImageWidth = frame.right() - frame.left() + 1;
         _iImageHeight = frame.bottom() - frame.top() + 1;
     }
@@ -141,26 +143,26 @@ void TarnEdgesPage::updateEdgeTrackerValues()
     if (!_pEngine)
         return;
     // Showing what the engine holds is no operator toggle: the buttons stay silent.
-    _bLeftTracked = _pEngine->property("leftEdgeTracked").toBool();
-    _bRightTracked = _pEngine->property("rightEdgeTracked").toBool();
+    _bLeftTracked = _pEngine->property(TarnEngine::leftEdgeTracked).toBool();
+    _bRightTracked = _pEngine->property(TarnEngine::rightEdgeTracked).toBool();
     {
         const QSignalBlocker left(_ui->_pbtnTrackLeftEdge);
         const QSignalBlocker right(_ui->_pbtnTrackRightEdge);
         changeLeftTrackerDisplay();
         changeRightTrackerDisplay();
     }
-    QPushButton* brightness = _pEngine->property("productBrightness").toInt() == 0 ? _ui->_pbtnProductIsBrighter
+    QPushButton* brightness = _pEngine->property(TarnEngine::productBrightness).toInt() == 0 ? _ui->_pbtnProductIsBrighter
                                                                                     : _ui->_pbtnProductIsDarker;
     const bool blocked = brightness->blockSignals(true);
     brightness->setChecked(true);
     brightness->blockSignals(blocked);
-    showSafetyMargin(_pEngine->property("edgeSafetyMargin").toInt());
+    showSafetyMargin(_pEngine->property(TarnEngine::edgeSafetyMargin).toInt());
 }
 
 void TarnEdgesPage::productBrightnessChanged()
 {
     if (_pEngine)
-        _pEngine->setProperty("productBrightness", _ui->_pbtnProductIsBrighter->isChecked() ? 0 : 1);
+        _pEngine->setProperty(TarnEngine::productBrightness, _ui->_pbtnProductIsBrighter->isChecked() ? 0 : 1);
 }
 
 void TarnEdgesPage::toggleLeftTracker(bool enabled)
@@ -168,7 +170,7 @@ void TarnEdgesPage::toggleLeftTracker(bool enabled)
     _bLeftTracked = enabled;
     changeLeftTrackerDisplay();
     if (_pEngine)
-        _pEngine->setProperty("leftEdgeTracked", enabled);
+        _pEngine->setProperty(TarnEngine::leftEdgeTracked, enabled);
 }
 
 void TarnEdgesPage::toggleRightTracker(bool enabled)
@@ -176,7 +178,7 @@ void TarnEdgesPage::toggleRightTracker(bool enabled)
     _bRightTracked = enabled;
     changeRightTrackerDisplay();
     if (_pEngine)
-        _pEngine->setProperty("rightEdgeTracked", enabled);
+        _pEngine->setProperty(TarnEngine::rightEdgeTracked, enabled);
 }
 
 void TarnEdgesPage::updateLaneOverlays(QList<double> coordinates, bool send)
@@ -265,7 +267,7 @@ void TarnEdgesPage::setSafetyMargin(int value)
 {
     showSafetyMargin(value);
     if (_pEngine)
-        _pEngine->setProperty("edgeSafetyMargin", value);
+        _pEngine->setProperty(TarnEngine::edgeSafetyMargin, value);
 }
 
 void TarnEdgesPage::showSafetyMargin(int value)

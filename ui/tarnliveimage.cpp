@@ -7,6 +7,7 @@
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"
 #include "platform/widgets/jivmeasurebar.h"
+#include "gui/tarnengineinterface.h"
 
 namespace TarnLiveImage {
 
@@ -36,7 +37,7 @@ JivMeasureBar* setUp(JivImageDisplay* display, TarnImageControlFrame* toolBar, Q
     QObject::connect(toolBar, &TarnImageControlFrame::fitToViewClicked, viewport, &JivImageViewport::fitToView);
 
     if (engine)
-        QObject::connect(engine, SIGNAL(image(JivVariant)), page, SLOT(setImage(JivVariant)));
+        QObject::connect(engine, TarnEngine::Signals::image.code, page, SLOT(setImage(JivVariant)));
     return bar;
 }
 

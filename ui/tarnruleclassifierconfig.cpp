@@ -5,6 +5,7 @@
 #include "gui/tarnapplication.h"
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QMetaObject>
 #include <QMetaProperty>
@@ -36,7 +37,9 @@ TarnRuleClassifierConfig::~TarnRuleClassifierConfig() = default;
 
 QByteArray TarnRuleClassifierConfig::propertyName() const
 {
-    return QStringLiteral("%1RuleClassifier").arg(_strName).toLatin1();
+    // "defect" or "product": the engine's two classifiers.
+    return _strName == QLatin1String("product") ? QByteArray(TarnEngine::productRuleClassifier)
+                                                : QByteArray(TarnEngine::defectRuleClassifier);
 }
 
 void TarnRuleClassifierConfig::setChanged(bool rulesChanged, bool classInfosChanged)
@@ -100,8 +103,8 @@ int TarnRuleClassifierConfig::generateClassId()
         int id = -1;
         bool invoked = false;
         try {
-            invoked = QMetaObject::invokeMethod(_pEngine.data(), "generateUniqueId", Qt::DirectConnection,
-                                                Q_RETURN_ARG(int, id));
+            invoked = QMetaObject::invokeMethod(_pEngine.data(), TarnEngine::Slots::generateUniqueId.name,
+                                                Qt::DirectConnection, Q_RETURN_ARG(int, id));
         } catch (const JivException& error) {
             jivLog("TarnQualonUi", QtWarningMsg, "generateUniqueId failed: %s", error.what());
         }
@@ -142,11 +145,7 @@ bool TarnRuleClassifierConfig::save()
     const QVariant value = QVariant::fromValue(TarnRuleClassifier(_lstRules, _lstClassInfos));
     bool written = false;
     try {
-        written = _pEngine->setProperty(name.constData(), value);
-        // A name the engine does not declare is kept as a dynamic property of the object,
-        // for which Qt answers false; only a declared property can refuse a value.
-        if (!written && _pEngine->metaObject()->indexOfProperty(name.constData()) < 0)
-            written = true;
+        written = TarnEngine::write(_pEngine, name.constData(), value);
     } catch (const JivException& error) {
         jivLog("TarnQualonUi", QtWarningMsg, "Writing %s failed: %s", name.constData(), error.what());
     }

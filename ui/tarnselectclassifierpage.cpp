@@ -4,6 +4,7 @@
 #include "platform/core/jivexception.h"
 #include "platform/keel/jivengine.h"
 #include "ui_tarnselectclassifierpage.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,7 +23,7 @@ TarnSelectClassifierPage::TarnSelectClassifierPage(QWidget* parent) :
 {
     _ui->setupUi(this);
     if (_pEngine)
-        _currentClassifierName = _pEngine->property("marlaClassifierName").toString();
+        _currentClassifierName = _pEngine->property(TarnEngine::marlaClassifierName).toString();
     // Built once: the frame takes one layout only.
     updatePage();
 }
@@ -87,6 +88,6 @@ void TarnSelectClassifierPage::loadConfiguration(int index)
     }
     if (!classifier)
         return;
-    _pEngine->setProperty("marlaClassifier", QVariant::fromValue(classifier));
-    _pEngine->setProperty("marlaClassifierName", file.baseName());
+    _pEngine->setProperty(TarnEngine::marlaClassifier, QVariant::fromValue(classifier));
+    _pEngine->setProperty(TarnEngine::marlaClassifierName, file.baseName());
 }

@@ -14,6 +14,7 @@
 #include "platform/core/jivtimer.h"
 #include "platform/core/jivvariantconversions.h"
 #include "gui/tarnclientsettings.h"
+#include "gui/tarnengineinterface.h"
 
 #include <QToolButton>
 
@@ -308,14 +309,14 @@ void TarnDefectMap::setLaneCoordinates(QList<double> laneCoordinates)
     // The editor also reports when it is merely shown: only lanes the operator changed
     // are written, so that a lane beyond the width stays as the engine has it.
     if (_hasWidth && _engine && laneCoordinates != _shownLanes)
-        _engine->setProperty("lanes", Jiv::collectionToVariants(laneCoordinates));
+        _engine->setProperty(TarnEngine::lanes, Jiv::collectionToVariants(laneCoordinates));
     _shownLanes = laneCoordinates;
     _scene->setLaneCoordinates(laneCoordinates);
 }
 
 void TarnDefectMap::updateLanesFromServer()
 {
-    QList<double> lanes = _engine ? Jiv::variantsToList<double>(_engine->property("lanes").toList()) : QList<double>();
+    QList<double> lanes = _engine ? Jiv::variantsToList<double>(_engine->property(TarnEngine::lanes).toList()) : QList<double>();
     if (_hasWidth) {
         const double width = _scene->sceneRect().width();
         for (double& lane : lanes) {

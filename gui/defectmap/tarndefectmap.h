@@ -25,6 +25,7 @@
 
 #include "gui/tarndefectiterator.h"
 #include "gui/tarngui_global.h"
+#include "gui/tarnpanelview.h"
 #include "gui/tarnproductiterator.h"
 #include "gui/tarnsideedgeiterator.h"
 
@@ -45,7 +46,7 @@ namespace Ui {
 class TarnDefectMap;
 }
 
-class TARNGUI_EXPORT TarnDefectMap : public QFrame
+class TARNGUI_EXPORT TarnDefectMap : public QFrame, public TarnDefectView
 {
     Q_OBJECT
 
@@ -69,11 +70,11 @@ public:
     QButtonGroup* viewModeButtons() { return &_viewModeGroup; }
 
 public slots:
-    void setProduct(TarnProductIterator it, bool lock);
-    void addDefects(TarnDefectIterator it);
+    void setProduct(TarnProductIterator it, bool lock) override;
+    void addDefects(TarnDefectIterator it) override;
     void addSideEdges(TarnSideEdgeIterator it);
-    void checkData();
-    void setLockState(bool state);
+    void checkData() override;
+    void setLockState(bool state) override;
 
 signals:
     void defectClicked(TarnDefectIterator obs);

@@ -19,6 +19,7 @@
 #define TARNTRENDDISPLAY_H
 
 #include "gui/tarngui_global.h"
+#include "gui/tarnpanelview.h"
 #include "gui/tarnproductiterator.h"
 
 #include <QFrame>
@@ -33,7 +34,7 @@ namespace Ui {
 class TrendDisplay;
 }
 
-class TARNGUI_EXPORT TarnTrendDisplay : public QFrame
+class TARNGUI_EXPORT TarnTrendDisplay : public QFrame, public TarnPanelView
 {
     Q_OBJECT
 
@@ -46,8 +47,8 @@ public:
     int measurementWindow() const { return _measurementWindow; }
 
 public slots:
-    void setProduct(TarnProductIterator it, bool lock);
-    void setLockState(bool state);
+    void setProduct(TarnProductIterator it, bool lock) override;
+    void setLockState(bool state) override;
     void clear();
     void start(bool lock);
 

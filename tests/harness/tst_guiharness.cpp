@@ -7,6 +7,7 @@
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "gui/tarnclientsettings.h"
+#include "gui/tarnengineinterface.h"
 #include <QDialog>
 #include <QDir>
 #include <QSignalSpy>
@@ -22,6 +23,7 @@ public:
 private slots:
     void settingsAndLocaleAreTheFixturesOwn();
     void harnessEngineConnectsAndLogsWritesButNotPresets();
+    void harnessEngineRefusesNamesTheEngineLacks();
     void harnessEngineEmitsImageOnDemand();
     void dialogDriverRunsItsActionAndNeverLeavesADialogOpen_data();
     void dialogDriverRunsItsActionAndNeverLeavesADialogOpen();
@@ -63,6 +65,26 @@ void TestGuiHarness::harnessEngineConnectsAndLogsWritesButNotPresets()
     QCOMPARE(id, 1);
     _fixture.application().disconnectFromServer();
     QVERIFY(!HarnessEngine::current());
+}
+
+void TestGuiHarness::harnessEngineRefusesNamesTheEngineLacks()
+{
+    HarnessEngine* engine = _fixture.connectHarnessEngine();
+    QVERIFY(engine);
+    QObject* qualon = _fixture.application().qualon();
+    // A misspelt name, a property the client may only read and an unknown preset: each
+    // fails the test that does it.
+    QEXPECT_FAIL("", "a misspelt name is refused", Continue);
+    qualon->setProperty("exposuretime", 250);
+    QEXPECT_FAIL("", "a read-only property is refused", Continue);
+    qualon->setProperty(TarnEngine::cameraType, 1);
+    QEXPECT_FAIL("", "an unknown preset is refused", Continue);
+    engine->preset("exposureTimes", 1);
+    QCOMPARE(engine->refused(), (QList<QByteArray>{"exposuretime", "cameraType", "exposureTimes"}));
+    // The client's own dynamic properties are names of the interface.
+    qualon->setProperty(TarnEngine::marlaClassifierName, QStringLiteral("wood"));
+    QCOMPARE(engine->refused().size(), 3);
+    _fixture.application().disconnectFromServer();
 }
 
 void TestGuiHarness::harnessEngineEmitsImageOnDemand()

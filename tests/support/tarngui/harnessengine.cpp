@@ -1,14 +1,27 @@
 #include "tests/support/tarngui/harnessengine.h"
+#include "gui/tarnengineinterface.h"
 #include "platform/core/jivclock.h"
 #include "platform/core/registry/jivclassinforegisterer.h"
 #include "platform/core/serialization/jivserializationfactory.h"
 #include <QDynamicPropertyChangeEvent>
 #include <QRect>
 #include <QSizeF>
+#include <QTest>
 
 namespace {
 HarnessEngine* alive = nullptr;
+
+// A name the real engine would not take fails the running test (or the process, between
+// tests): the harness must not hide a misspelt name as a dynamic property.
+void refuse(const QByteArray& name, const char* why)
+{
+    const QByteArray message = "HarnessEngine: \"" + name + "\" " + why + " (gui/tarnengineinterface.h)";
+    if (QTest::currentTestFunction())
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+    else
+        qFatal("%s", message.constData());
 }
+} // namespace
 
 HarnessEngine::HarnessEngine()
 {
@@ -43,6 +56,10 @@ QDateTime HarnessEngine::time() const
 
 void HarnessEngine::preset(const char* name, const QVariant& value)
 {
+    if (!TarnEngine::findProperty(name)) {
+        _refused.append(name);
+        refuse(name, "is no property of the engine's client interface");
+    }
     _presetting = true;
     // The operation's own setProperty() creates no property; views write through QObject.
     QObject::setProperty(name, value);
@@ -63,6 +80,12 @@ bool HarnessEngine::event(QEvent* event)
 {
     if (event->type() == QEvent::DynamicPropertyChange && !_presetting) {
         const QByteArray name = static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName();
+        const TarnEngine::Property* row = TarnEngine::findProperty(name.constData());
+        if (!row || row->access == TarnEngine::Read) {
+            _refused.append(name);
+            refuse(name,
+                   row ? "is a property the client only reads" : "is no property of the engine's client interface");
+        }
         _writes.append({name, property(name.constData())});
     }
     return JivEngine::event(event);

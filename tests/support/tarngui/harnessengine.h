@@ -11,6 +11,11 @@
  * image(JivVariant), sent on demand by the emit functions; the slots generateUniqueId()
  * (1, 2, ...) and setDigitalOutputState(int, bool), whose calls are recorded.
  *
+ * Names: only those of the engine's client interface (gui/tarnengineinterface.h). A
+ * preset or a write of another name, or a write of a property the client only reads, is
+ * refused: the running test fails (outside a test function the process stops) and the
+ * name is kept in refused(); the value is still taken, so the test goes on.
+ *
  * Property writes: every QObject::setProperty() by name of an undeclared property (what
  * views do through the application's QObject pointer) is kept in writes(), in order and
  * with its value; preset() is not logged. The operation's own setProperty() creates no
@@ -54,6 +59,7 @@ public:
     // The values written to name, oldest first.
     QVariantList writesOf(const QByteArray& name) const;
     void clearWrites() { _writes.clear(); }
+    QList<QByteArray> refused() const { return _refused; }
     QList<QPair<int, bool>> outputCalls() const { return _outputCalls; }
 
     void emitImage(const JivVariant& value) { emit image(value); }
@@ -74,6 +80,7 @@ protected:
 
 private:
     QList<PropertyWrite> _writes;
+    QList<QByteArray> _refused;
     QList<QPair<int, bool>> _outputCalls;
     bool _presetting = false;
     int _lastId = 0;
