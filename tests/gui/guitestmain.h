@@ -35,15 +35,4 @@ int guiTestMain(int argc, char** argv, const GuiTestSetup& setup)
     return QTest::qExec(&test, argc, argv);
 }
 
-// The plug-ins of an inspection engine and the demonstration, by their paths in the build.
-inline QByteArray demoPluginsLine()
-{
-    const QByteArray folder = qgetenv("QUALON_BUILD_DIR") + "/plugins/";
-    QByteArray line = "plugins=";
-    for (const char* name : {"libjivops.so", "libjivemulator.so", "libtarnbase.so", "libqualon.so", "libqualondemo.so"})
-        line += folder + name + ' ';
-    line.chop(1);
-    return line + '\n';
-}
-
 #endif // GUITESTMAIN_H

@@ -305,10 +305,9 @@ private slots:
 
     void acknowledgementReachesTheSimulator()
     {
-        const QString plugins = qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/plugins/");
         QStringList arguments;
-        for (const char* name : {"libjivops.so", "libjivemulator.so", "libtarnbase.so", "libqualon.so", "libqualondemo.so"})
-            arguments << QStringLiteral("--plugin") << plugins + QLatin1String(name);
+        for (const QString& plugin : TarnApplicationFixture::simulatorPlugins())
+            arguments << QStringLiteral("--plugin") << plugin;
         QVERIFY(_server.start(arguments << QStringLiteral("TarnPlasticDemoEngine")));
         app()->setServerAddress(_server.address());
         QVERIFY(app()->connectToServer());

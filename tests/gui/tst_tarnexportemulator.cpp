@@ -288,7 +288,7 @@ private slots:
 int main(int argc, char** argv)
 {
     GuiTestSetup setup;
-    setup.configIni = demoPluginsLine();
+    setup.simulator = true;
     setup.arguments = {"class://TarnPlasticDemoEngine"};
     return guiTestMain<TstTarnExportEmulator>(argc, argv, setup);
 }

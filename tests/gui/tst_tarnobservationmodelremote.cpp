@@ -17,10 +17,9 @@ private slots:
 
     void rollWatchedFromItsStartIsFinishedWithTheEnginesCount()
     {
-        const QString plugins = qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/plugins/");
         QStringList arguments;
-        for (const char* name : {"libjivops.so", "libjivemulator.so", "libtarnbase.so", "libqualon.so", "libqualondemo.so"})
-            arguments << QStringLiteral("--plugin") << plugins + QLatin1String(name);
+        for (const QString& plugin : TarnApplicationFixture::simulatorPlugins())
+            arguments << QStringLiteral("--plugin") << plugin;
         GuiTestServerProcess server;
         QVERIFY(server.start(arguments << QStringLiteral("TarnPlasticDemoEngine")));
         app()->setServerAddress(server.address());

@@ -35,16 +35,6 @@ TarnApplication* app()
     return TarnApplication::instance();
 }
 
-QByteArray pluginsLine()
-{
-    const QByteArray folder = qgetenv("QUALON_BUILD_DIR") + "/plugins/";
-    QByteArray line = "plugins=";
-    for (const char* name : {"libjivops.so", "libjivemulator.so", "libtarnbase.so", "libqualon.so", "libqualondemo.so"})
-        line += folder + name + ' ';
-    line.chop(1);
-    return line + '\n';
-}
-
 // The engine server with the plastic film simulator on a free loopback port.
 class EngineServer
 {
@@ -220,7 +210,7 @@ private slots:
 int main(int argc, char** argv)
 {
     TarnApplicationFixture::Options options;
-    options.configIni = pluginsLine();
+    options.simulator = true;
     TarnApplicationFixture fixture(argv[0], options);
     TstTarnClassifierEngines test;
     return QTest::qExec(&test, argc, argv);

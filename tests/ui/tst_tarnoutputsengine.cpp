@@ -173,7 +173,7 @@ private slots:
 int main(int argc, char** argv)
 {
     GuiTestSetup setup;
-    setup.configIni = demoPluginsLine();
+    setup.simulator = true;
     return guiTestMain<TstTarnOutputsEngine>(argc, argv, setup);
 }
 

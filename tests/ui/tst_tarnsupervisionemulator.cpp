@@ -31,16 +31,6 @@ TarnApplication* app()
     return TarnApplication::instance();
 }
 
-QByteArray pluginsLine()
-{
-    const QByteArray folder = qgetenv("QUALON_BUILD_DIR") + "/plugins/";
-    QByteArray line = "plugins=";
-    for (const char* name : {"libjivops.so", "libjivemulator.so", "libtarnbase.so", "libqualon.so", "libqualondemo.so"})
-        line += folder + name + ' ';
-    line.chop(1);
-    return line + '\n';
-}
-
 } // namespace
 
 class TstTarnSupervisionEmulator : public QObject
@@ -163,7 +153,7 @@ private:
 int main(int argc, char** argv)
 {
     TarnApplicationFixture::Options options;
-    options.configIni = pluginsLine();
+    options.simulator = true;
     TarnApplicationFixture fixture(argv[0], options);
     TstTarnSupervisionEmulator test;
     return QTest::qExec(&test, argc, argv);

@@ -147,7 +147,7 @@ private:
 int main(int argc, char** argv)
 {
     TarnApplicationFixture::Options options;
-    options.configIni = TarnApplicationFixture::demoPluginsLine();
+    options.simulator = true;
     TarnApplicationFixture fixture(argv[0], options);
     TstTarnDefectViewsEmulator test(fixture);
     return QTest::qExec(&test, argc, argv);

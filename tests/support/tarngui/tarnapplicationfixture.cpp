@@ -26,9 +26,12 @@ TarnApplicationFixture::TarnApplicationFixture(const char* program, const Option
         QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath() + QStringLiteral("/../plugins");
     if (QFileInfo::exists(plugins))
         QFile::link(QFileInfo(plugins).canonicalFilePath(), _folder.filePath(QStringLiteral("plugins")));
-    if (!options.configIni.isEmpty()) {
+    QByteArray configIni = options.configIni;
+    if (options.simulator)
+        configIni.prepend("plugins=" + simulatorPlugins().join(QLatin1Char(' ')).toLocal8Bit() + '\n');
+    if (!configIni.isEmpty()) {
         QFile config(_folder.filePath(QStringLiteral("config.ini")));
-        if (!config.open(QIODevice::WriteOnly) || config.write(options.configIni) != options.configIni.size())
+        if (!config.open(QIODevice::WriteOnly) || config.write(configIni) != configIni.size())
             qFatal("TarnApplicationFixture: cannot write config.ini");
     }
     if (!options.settings.isEmpty()) {
@@ -65,12 +68,11 @@ HarnessEngine* TarnApplicationFixture::connectHarnessEngine()
     return qobject_cast<HarnessEngine*>(_application->qualon());
 }
 
-QByteArray TarnApplicationFixture::demoPluginsLine()
+QStringList TarnApplicationFixture::simulatorPlugins()
 {
-    const QByteArray folder = qgetenv("QUALON_BUILD_DIR") + "/plugins/";
-    QByteArray line = "plugins=";
+    const QString folder = qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/plugins/");
+    QStringList files;
     for (const char* name : {"libjivops.so", "libjivemulator.so", "libtarnbase.so", "libqualon.so", "libqualondemo.so"})
-        line += folder + name + ' ';
-    line.chop(1);
-    return line + '\n';
+        files << folder + QLatin1String(name);
+    return files;
 }

@@ -4,7 +4,8 @@
  *
  * Construction, in order: a temporary folder; the settings go below it (XDG_CONFIG_HOME),
  * and so does the application base path, where "config.ini" (written from the options
- * when given) is looked for and where "plugins" links to the build's plug-in folder; the system locale and Qt's default
+ * when given; with the option simulator it first loads the plug-ins of the simulators) is
+ * looked for and where "plugins" links to the build's plug-in folder; the system locale and Qt's default
  * locale are fixed (by default English in Ireland: metric units, a decimal point, 24-hour
  * times); the in-process HarnessEngine is registered by name; then TarnApplication is
  * made with the options' command line. Nothing connects: connectHarnessEngine() does.
@@ -27,6 +28,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
@@ -41,6 +43,7 @@ public:
     struct Options
     {
         QByteArray configIni;          // written as "config.ini" unless empty
+        bool simulator = false;        // "config.ini" loads the build's engine and simulator plug-ins
         QList<QByteArray> arguments;   // the command line after the program's name
         QVariantMap settings;          // saved in the client's settings before it starts
         QLocale locale{QLocale::English, QLocale::Ireland};
@@ -52,9 +55,9 @@ public:
     TarnApplicationFixture(const TarnApplicationFixture&) = delete;
     TarnApplicationFixture& operator=(const TarnApplicationFixture&) = delete;
 
-    // A "config.ini" line that loads the plug-ins of the build, the simulators among them,
-    // as the client program loads them.
-    static QByteArray demoPluginsLine();
+    // The files of the build's plug-ins that an engine with the simulators needs, in the
+    // order a host loads them (for a config.ini line or an engine server's --plugin).
+    static QStringList simulatorPlugins();
 
     TarnApplication& application() const { return *_application; }
     QString settingsFolder() const;
