@@ -25,6 +25,12 @@ inline TestClock* testClock()
 
 using GuiTestSetup = TarnApplicationFixture::Options;
 
+// The engine server of the application's remote tests (guitestserver.cpp), beside them.
+inline QString guiTestServer()
+{
+    return qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/guitestserver");
+}
+
 // TarnApplication made by the GUI harness's fixture with the setup's configuration file,
 // command line and saved settings, then the test object run with the real command line.
 template<class Test>

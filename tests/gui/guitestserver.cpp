@@ -1,6 +1,7 @@
 // guitestserver: an engine server for the client's tests. It loads the plug-ins it is
 // given, makes the engine of the named class (GuiTestEngine is built in), starts it and
-// serves it at "/tarn/" on a free loopback port, which it prints as "port N". The tests
+// serves it at "/tarn/" on a free loopback port, which it prints as the engine server
+// does ("Serving the engine at tcp://127.0.0.1:N/tarn/"). The tests
 // start it as a separate process and kill it to cut the connection. It ends by itself
 // when its standard input closes, so a test that dies leaves no server behind.
 //
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
     JivRemoteServer server;
     server.serveObject("/tarn/", engine);
     server.listen(QHostAddress::LocalHost, 0);
-    std::printf("port %u\n", unsigned(server.serverPort()));
+    std::printf("Serving the engine at tcp://127.0.0.1:%u/tarn/\n", unsigned(server.serverPort()));
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {

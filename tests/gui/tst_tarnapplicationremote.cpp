@@ -6,7 +6,7 @@
 // proxy to the simulator's latched output.
 #include "guitestengine.h"
 #include "guitestmain.h"
-#include "guitestserverprocess.h"
+#include "tests/support/tarngui/engineserverprocess.h"
 
 #include "gui/tarnobservationmodel.h"
 #include "core/observation/tarnimageobservation.h"
@@ -64,7 +64,7 @@ class TstTarnApplicationRemote : public QObject
     Q_OBJECT
 
 private:
-    GuiTestServerProcess _server;
+    EngineServerProcess _server{guiTestServer()};
 
     void connectToTestServer(const QStringList& extra = {})
     {

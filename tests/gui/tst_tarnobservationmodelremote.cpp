@@ -2,7 +2,7 @@
 // an engine server of its own: a roll that starts while the client watches is finished
 // with the defect count of the engine's product summary, every defect of it held.
 #include "guitestmain.h"
-#include "guitestserverprocess.h"
+#include "tests/support/tarngui/engineserverprocess.h"
 
 #include "gui/tarnobservationmodel.h"
 
@@ -20,7 +20,7 @@ private slots:
         QStringList arguments;
         for (const QString& plugin : TarnApplicationFixture::simulatorPlugins())
             arguments << QStringLiteral("--plugin") << plugin;
-        GuiTestServerProcess server;
+        EngineServerProcess server(guiTestServer());
         QVERIFY(server.start(arguments << QStringLiteral("TarnPlasticDemoEngine")));
         app()->setServerAddress(server.address());
         QVERIFY(app()->connectToServer());

@@ -1,6 +1,5 @@
 #include "tests/support/cupstestserver.h"
 #include "tests/support/childprocess.h"
-#include "tests/support/loopbackport.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,10 +11,7 @@
 
 namespace {
 
-constexpr int startAttempts = 5;
-constexpr int startTimeoutMilliseconds = 15000;
 constexpr int commandTimeoutMilliseconds = 15000;
-constexpr int stopTimeoutMilliseconds = 5000;
 
 const QStringList sbin{QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
 
@@ -63,67 +59,31 @@ const char printerDescription[] =
 
 } // namespace
 
-CupsTestServer::CupsTestServer() = default;
+CupsTestServer::CupsTestServer() : LoopbackServer(QStringLiteral("cupsd"), 15000) {}
 
 CupsTestServer::~CupsTestServer()
 {
     stop();
 }
 
-bool CupsTestServer::start()
+QString CupsTestServer::missingPrograms() const
 {
-    stop();
-    _error.clear();
     for (const char* program : {"cupsd", "lpadmin", "lpstat", "cupsaccept", "cupsreject", "cupsenable", "cupsdisable"}) {
-        if (findProgram(QLatin1String(program)).isEmpty()) {
-            _error = QStringLiteral("%1 is not installed (cups, cups-client: scripts/setup.sh)").arg(QLatin1String(program));
-            return false;
-        }
+        if (findProgram(QLatin1String(program)).isEmpty())
+            return QStringLiteral("%1 is not installed (cups, cups-client: scripts/setup.sh)").arg(QLatin1String(program));
     }
-    if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/filter/gziptoany"))) {
-        _error = QStringLiteral("the CUPS filter gziptoany is not installed (cups-filters)");
-        return false;
-    }
-    for (int attempt = 0; attempt < startAttempts; ++attempt) {
-        _folder = std::make_unique<QTemporaryDir>();
-        if (!_folder->isValid()) {
-            _error = QStringLiteral("cannot create a temporary folder");
-            return false;
-        }
-        // The filters run as "lp" and read the spool below this folder.
-        QFile::setPermissions(_folder->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                   | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther);
-        const quint16 port = LoopbackPort::freePort();
-        if (port == 0) {
-            _error = QStringLiteral("no free loopback port");
-            return false;
-        }
-        bool portTaken = false;
-        if (startOnce(port, &portTaken))
-            return true;
-        const QString error = _error;
-        stop();
-        _error = error;
-        if (!portTaken)
-            return false;
-    }
-    return false;
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/filter/gziptoany")))
+        return QStringLiteral("the CUPS filter gziptoany is not installed (cups-filters)");
+    return QString();
 }
 
-bool CupsTestServer::writeFile(const QString& name, const QByteArray& content)
+bool CupsTestServer::prepare(quint16 port)
 {
-    QFile file(_folder->path() + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        _error = QStringLiteral("cannot write %1").arg(file.fileName());
-        return false;
-    }
-    return true;
-}
-
-bool CupsTestServer::startOnce(quint16 port, bool* portTaken)
-{
-    const QString base = _folder->path();
+    const QString base = folder();
+    // The filters run as "lp" and read the spool below this folder.
+    QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                    | QFileDevice::ExeOther);
     for (const char* folder : {"spool", "cache", "state", "log", "tmp", "printed"})
         QDir(base).mkpath(QLatin1String(folder));
     const QString files = QStringLiteral("FileDevice Yes\n"
@@ -147,37 +107,30 @@ bool CupsTestServer::startOnce(quint16 port, bool* portTaken)
                                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
                                .arg(port);
-    if (!writeFile(QStringLiteral("cups-files.conf"), files.toUtf8()) || !writeFile(QStringLiteral("cupsd.conf"), server.toUtf8())
-        || !writeFile(QStringLiteral("qualon-pdf.ppd"), QByteArray(printerDescription)))
-        return false;
+    return writeFile(QStringLiteral("cups-files.conf"), files.toUtf8())
+           && writeFile(QStringLiteral("cupsd.conf"), server.toUtf8())
+           && writeFile(QStringLiteral("qualon-pdf.ppd"), QByteArray(printerDescription));
+}
 
-    _process = std::make_unique<QProcess>();
-    _process->setProcessChannelMode(QProcess::MergedChannels);
-    _process->start(findProgram(QStringLiteral("cupsd")),
-                    {QStringLiteral("-f"), QStringLiteral("-c"), base + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
-                     base + QStringLiteral("/cups-files.conf")});
-    if (!_process->waitForStarted(startTimeoutMilliseconds)) {
-        _error = QStringLiteral("cannot run cupsd: %1").arg(_process->errorString());
-        return false;
-    }
-    const QDeadlineTimer deadline(startTimeoutMilliseconds);
-    while (!LoopbackPort::acceptsConnections(port)) {
-        if (_process->state() != QProcess::Running || deadline.hasExpired()) {
-            const QString log = QString::fromLocal8Bit(_process->readAll()) + errorLog();
-            *portTaken = log.contains(QStringLiteral("Address already in use"));
-            _error = _process->state() == QProcess::Running
-                         ? QStringLiteral("cupsd did not accept connections within %1 ms").arg(startTimeoutMilliseconds)
-                         : QStringLiteral("cupsd ended at start: %1").arg(log.trimmed());
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    _port = port;
+QString CupsTestServer::program() const
+{
+    return findProgram(QStringLiteral("cupsd"));
+}
+
+QStringList CupsTestServer::arguments() const
+{
+    const QString base = folder();
+    return {QStringLiteral("-f"), QStringLiteral("-c"), base + QStringLiteral("/cupsd.conf"), QStringLiteral("-s"),
+            base + QStringLiteral("/cups-files.conf")};
+}
+
+bool CupsTestServer::setUp()
+{
     // -E after -p enables the queue and lets it accept jobs.
     return administer(QStringLiteral("lpadmin"),
                       {QStringLiteral("-p"), queueName(), QStringLiteral("-E"), QStringLiteral("-v"),
-                       QStringLiteral("file://%1/printed/page.pdf").arg(base), QStringLiteral("-P"),
-                       base + QStringLiteral("/qualon-pdf.ppd")})
+                       QStringLiteral("file://%1/printed/page.pdf").arg(folder()), QStringLiteral("-P"),
+                       folder() + QStringLiteral("/qualon-pdf.ppd")})
                .has_value()
            && administer(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queueName()}).has_value();
 }
@@ -191,33 +144,22 @@ std::optional<QString> CupsTestServer::administer(const QString& program, const 
     environment.remove(QStringLiteral("PRINTER"));
     process.setProcessEnvironment(environment);
     if (!ChildProcess::run(process, findProgram(program), arguments, commandTimeoutMilliseconds)) {
-        _error = QStringLiteral("%1 %2 failed: %3")
+        setError(QStringLiteral("%1 %2 failed: %3")
                      .arg(program, arguments.join(QLatin1Char(' ')),
-                          QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+                          QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
         return std::nullopt;
     }
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-void CupsTestServer::stop()
+void CupsTestServer::aboutToStop()
 {
     restoreEnvironment();
-    if (_process) {
-        ChildProcess::stop(*_process, stopTimeoutMilliseconds);
-        _process.reset();
-    }
-    _port = 0;
-    _folder.reset();
-}
-
-bool CupsTestServer::isRunning() const
-{
-    return _process && _process->state() == QProcess::Running;
 }
 
 QString CupsTestServer::serverName() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(_port);
+    return QStringLiteral("127.0.0.1:%1").arg(port());
 }
 
 void CupsTestServer::useInThisProcess()
@@ -268,7 +210,7 @@ bool CupsTestServer::waitUntilIdle(int timeoutMilliseconds)
             return true;
         QThread::msleep(50);
     } while (!deadline.hasExpired());
-    _error = QStringLiteral("jobs of %1 still waiting after %2 ms").arg(queueName()).arg(timeoutMilliseconds);
+    setError(QStringLiteral("jobs of %1 still waiting after %2 ms").arg(queueName()).arg(timeoutMilliseconds));
     return false;
 }
 
@@ -281,15 +223,15 @@ int CupsTestServer::completedJobCount()
 
 QString CupsTestServer::printedFile() const
 {
-    return _folder ? _folder->path() + QStringLiteral("/printed/page.pdf") : QString();
+    return folder().isEmpty() ? QString() : folder() + QStringLiteral("/printed/page.pdf");
 }
 
 QString CupsTestServer::errorLog() const
 {
-    if (!_folder)
-        return QString();
-    QFile log(_folder->path() + QStringLiteral("/log/error_log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLocal8Bit(log.readAll());
+    return readFile(QStringLiteral("log/error_log"));
+}
+
+QString CupsTestServer::log() const
+{
+    return errorLog();
 }

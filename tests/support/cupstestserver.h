@@ -19,38 +19,25 @@
  * cupsd needs root (it hands filters to the "lp" user); start() fails with errorString()
  * saying why when it cannot run one, and tests skip with that text.
  *
- * Life cycle: start() returns true once the port accepts connections and the queue is
- * set up; a port taken by someone else between the choice and the bind is retried with
- * another port. stop(), or the destructor, ends the process and removes the folder.
+ * Life cycle: that of LoopbackServer: start() returns true once the port accepts
+ * connections and the queue is set up; stop(), or the destructor, ends the process and
+ * removes the folder.
  *
  * Thread safety: one thread (the test's) uses an object.
  */
 #ifndef CUPSTESTSERVER_H
 #define CUPSTESTSERVER_H
 
-#include <QByteArray>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-#include <QTemporaryDir>
-#include <memory>
+#include "tests/support/loopbackserver.h"
+
 #include <optional>
 
-class CupsTestServer
+class CupsTestServer : public LoopbackServer
 {
 public:
     CupsTestServer();
-    ~CupsTestServer();
-    CupsTestServer(const CupsTestServer&) = delete;
-    CupsTestServer& operator=(const CupsTestServer&) = delete;
+    ~CupsTestServer() override;
 
-    // Starts the server with its queue; false with errorString() when it cannot.
-    bool start();
-    void stop();
-    bool isRunning() const;
-    QString errorString() const { return _error; }
-
-    quint16 port() const { return _port; }
     // "127.0.0.1:<port>", the value of CUPS_SERVER for the server.
     QString serverName() const;
     QString queueName() const { return QStringLiteral("qualon-pdf"); }
@@ -70,18 +57,22 @@ public:
     // What cupsd wrote to its error log so far.
     QString errorLog() const;
 
+protected:
+    QString missingPrograms() const override;
+    bool prepare(quint16 port) override;
+    QString program() const override;
+    QStringList arguments() const override;
+    QString log() const override;
+    // Adds the queue and makes it the default printer.
+    bool setUp() override;
+    void aboutToStop() override;
+
 private:
-    bool startOnce(quint16 port, bool* portTaken);
-    bool writeFile(const QString& name, const QByteArray& content);
     // Runs a CUPS client program against the server; its standard output, or nothing
     // (with errorString()) when it failed.
     std::optional<QString> administer(const QString& program, const QStringList& arguments);
     void restoreEnvironment();
 
-    std::unique_ptr<QTemporaryDir> _folder;
-    std::unique_ptr<QProcess> _process;
-    quint16 _port = 0;
-    QString _error;
     bool _environmentSet = false;
     std::optional<QByteArray> _savedServer;
     std::optional<QByteArray> _savedDestination;

@@ -1,22 +1,9 @@
 #include "tests/support/nginxwebdavserver.h"
-#include "tests/support/childprocess.h"
-#include "tests/support/loopbackport.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
-#include <QThread>
 
-namespace {
-
-constexpr int startAttempts = 5;
-constexpr int startTimeoutMilliseconds = 10000;
-constexpr int stopTimeoutMilliseconds = 5000;
-
-} // namespace
-
-NginxWebDavServer::NginxWebDavServer() = default;
+NginxWebDavServer::NginxWebDavServer() : LoopbackServer(QStringLiteral("nginx"), 10000) {}
 
 NginxWebDavServer::~NginxWebDavServer()
 {
@@ -42,79 +29,37 @@ QString NginxWebDavServer::executable()
     return program;
 }
 
-bool NginxWebDavServer::start()
+QString NginxWebDavServer::missingPrograms() const
 {
-    stop();
-    _error.clear();
-    if (executable().isEmpty()) {
-        _error = QStringLiteral("nginx with the DAV module is not installed");
-        return false;
-    }
-    for (int attempt = 0; attempt < startAttempts; ++attempt) {
-        _folder = std::make_unique<QTemporaryDir>();
-        if (!_folder->isValid() || !QDir(_folder->path()).mkpath(QStringLiteral("root"))) {
-            _error = QStringLiteral("cannot create a temporary folder");
-            return false;
-        }
-        const quint16 port = LoopbackPort::freePort();
-        if (port == 0) {
-            _error = QStringLiteral("no free loopback port");
-            return false;
-        }
-        bool portTaken = false;
-        if (startOnce(port, &portTaken))
-            return true;
-        _folder.reset();
-        if (!portTaken)
-            return false;
-    }
-    return false;
+    return executable().isEmpty() ? QStringLiteral("nginx with the DAV module is not installed") : QString();
 }
 
-bool NginxWebDavServer::startOnce(quint16 port, bool* portTaken)
+bool NginxWebDavServer::prepare(quint16 port)
 {
-    const QString base = _folder->path();
-    QFile config(base + QStringLiteral("/nginx.conf"));
-    if (!config.open(QIODevice::WriteOnly) || config.write(configuration(port).toUtf8()) < 0) {
-        _error = QStringLiteral("cannot write %1").arg(config.fileName());
+    if (!QDir(folder()).mkpath(QStringLiteral("root"))) {
+        setError(QStringLiteral("cannot create a temporary folder"));
         return false;
     }
-    config.close();
+    return writeFile(QStringLiteral("nginx.conf"), configuration(port).toUtf8());
+}
 
-    _process = std::make_unique<QProcess>();
-    _process->setProcessChannelMode(QProcess::MergedChannels);
+QString NginxWebDavServer::program() const
+{
+    return executable();
+}
+
+QStringList NginxWebDavServer::arguments() const
+{
     // -e puts the log of the start-up phase, before the configuration is read, into the
     // temporary folder too: the distribution's log folder is not writable for a normal user.
-    _process->start(executable(), {QStringLiteral("-p"), base + QLatin1Char('/'), QStringLiteral("-c"), config.fileName(),
-                                   QStringLiteral("-e"), base + QStringLiteral("/error.log")});
-    if (!_process->waitForStarted(startTimeoutMilliseconds)) {
-        _error = QStringLiteral("cannot run %1: %2").arg(executable(), _process->errorString());
-        _process.reset();
-        return false;
-    }
-    const QDeadlineTimer deadline(startTimeoutMilliseconds);
-    while (!deadline.hasExpired()) {
-        if (_process->state() != QProcess::Running) {
-            const QString log = QString::fromUtf8(_process->readAll()) + errorLog();
-            *portTaken = log.contains(QStringLiteral("Address already in use"));
-            _error = QStringLiteral("nginx ended at start: %1").arg(log.trimmed());
-            _process.reset();
-            return false;
-        }
-        if (LoopbackPort::acceptsConnections(port)) {
-            _port = port;
-            return true;
-        }
-        QThread::msleep(20);
-    }
-    _error = QStringLiteral("nginx did not accept connections within %1 ms").arg(startTimeoutMilliseconds);
-    stop();
-    return false;
+    const QString base = folder();
+    return {QStringLiteral("-p"), base + QLatin1Char('/'), QStringLiteral("-c"), base + QStringLiteral("/nginx.conf"),
+            QStringLiteral("-e"), base + QStringLiteral("/error.log")};
 }
 
 QString NginxWebDavServer::configuration(quint16 port) const
 {
-    const QString base = _folder->path();
+    const QString base = folder();
     // Every path nginx would otherwise take from its build (temporary body files, the pid
     // file, the logs) points into the temporary folder.
     return QStringLiteral(
@@ -146,42 +91,22 @@ QString NginxWebDavServer::configuration(quint16 port) const
         .arg(port);
 }
 
-void NginxWebDavServer::stop()
-{
-    if (_process) {
-        ChildProcess::stop(*_process, stopTimeoutMilliseconds);
-        _process.reset();
-    }
-    _port = 0;
-    _folder.reset();
-}
-
-bool NginxWebDavServer::isRunning() const
-{
-    return _process && _process->state() == QProcess::Running;
-}
-
-qint64 NginxWebDavServer::processId() const
-{
-    return _process ? _process->processId() : 0;
-}
-
 QString NginxWebDavServer::rootPath() const
 {
-    return _folder ? _folder->path() + QStringLiteral("/root") : QString();
+    return folder().isEmpty() ? QString() : folder() + QStringLiteral("/root");
 }
 
 QString NginxWebDavServer::url(const QString& path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(_port).arg(path);
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(port()).arg(path);
 }
 
 QString NginxWebDavServer::errorLog() const
 {
-    if (!_folder)
-        return QString();
-    QFile log(_folder->path() + QStringLiteral("/error.log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(log.readAll());
+    return readFile(QStringLiteral("error.log"));
+}
+
+QString NginxWebDavServer::log() const
+{
+    return errorLog();
 }

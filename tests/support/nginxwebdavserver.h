@@ -12,40 +12,24 @@
  * test: it works the same as root and as a normal user, and the files it writes belong to
  * the test's user.
  *
- * Life cycle: start() returns true once the port accepts connections; a port taken by
- * someone else between the choice and the bind is retried with another port. stop(), or
- * the destructor, ends the process and removes the temporary folder.
+ * Life cycle: that of LoopbackServer (start(), stop(), the port retried when taken).
  *
  * Thread safety: one thread (the test's) uses an object.
  */
 #ifndef NGINXWEBDAVSERVER_H
 #define NGINXWEBDAVSERVER_H
 
-#include <QProcess>
-#include <QString>
-#include <QTemporaryDir>
-#include <memory>
+#include "tests/support/loopbackserver.h"
 
-class NginxWebDavServer
+class NginxWebDavServer : public LoopbackServer
 {
 public:
     NginxWebDavServer();
-    ~NginxWebDavServer();
-    NginxWebDavServer(const NginxWebDavServer&) = delete;
-    NginxWebDavServer& operator=(const NginxWebDavServer&) = delete;
+    ~NginxWebDavServer() override;
 
     // The nginx program when it is installed with the DAV module; empty otherwise.
     static QString executable();
 
-    // Starts the server; false with errorString() when it cannot.
-    bool start();
-    void stop();
-    bool isRunning() const;
-    // The nginx process, for tests that stop it for a while (SIGSTOP) as an outage.
-    qint64 processId() const;
-    QString errorString() const { return _error; }
-
-    quint16 port() const { return _port; }
     // The folder served as "/"; files the server wrote are read and prepared here.
     QString rootPath() const;
     // "http://127.0.0.1:<port>/" followed by path (without a leading "/").
@@ -53,14 +37,15 @@ public:
     // What nginx wrote to its error log so far.
     QString errorLog() const;
 
-private:
-    bool startOnce(quint16 port, bool* portTaken);
-    QString configuration(quint16 port) const;
+protected:
+    QString missingPrograms() const override;
+    bool prepare(quint16 port) override;
+    QString program() const override;
+    QStringList arguments() const override;
+    QString log() const override;
 
-    std::unique_ptr<QTemporaryDir> _folder;
-    std::unique_ptr<QProcess> _process;
-    quint16 _port = 0;
-    QString _error;
+private:
+    QString configuration(quint16 port) const;
 };
 
 #endif // NGINXWEBDAVSERVER_H

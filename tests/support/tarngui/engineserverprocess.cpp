@@ -4,6 +4,12 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+EngineServerProcess::EngineServerProcess(const QString& program)
+    : _program(program.isEmpty() ? qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/qualonserver")
+                                 : program)
+{
+}
+
 EngineServerProcess::~EngineServerProcess()
 {
     kill();
@@ -11,13 +17,20 @@ EngineServerProcess::~EngineServerProcess()
 
 bool EngineServerProcess::start(const QString& engine, const QStringList& arguments)
 {
+    const QStringList listen{QStringLiteral("--quiet"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")};
+    return start(listen + arguments + QStringList{engine});
+}
+
+bool EngineServerProcess::start(const QStringList& arguments)
+{
+    kill();
+    _output.clear();
+    _address.clear();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     _process.setProcessEnvironment(environment);
     _process.setProcessChannelMode(QProcess::MergedChannels);
-    const QString program = qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/qualonserver");
-    _process.start(program, QStringList{QStringLiteral("--quiet"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")}
-                                + arguments + QStringList{engine});
+    _process.start(_program, arguments);
     if (!_process.waitForStarted(10000))
         return false;
     // "Serving the engine at tcp://127.0.0.1:<port>/tarn/" once the engine runs.

@@ -1,12 +1,16 @@
 /*
- * EngineServerProcess: the project's engine server (<build>/bin/qualonserver) as a child
- * process on a free loopback port, for client tests over loopback against a real engine.
+ * EngineServerProcess: an engine server as a child process on a free loopback port, for
+ * client tests over loopback: by default the project's engine server
+ * (<build>/bin/qualonserver) with a real engine, or another program that serves an
+ * engine and says so as the engine server does ("Serving the engine at
+ * tcp://127.0.0.1:<port>/tarn/"; the test server of the application's tests).
  *
  * start(engine, arguments) runs "qualonserver --quiet --listen 127.0.0.1:0 <arguments>
- * <engine>" and waits until it prints where it serves the engine; address() is then the
- * client's engine address ("tcp://127.0.0.1:<port>"). waitForFinished() waits for a run
- * that ends by itself (--frames, --length) and keeps what it printed (its summary). kill()
- * ends it the hard way, as a crash or a pulled cable would; the destructor does the same.
+ * <engine>"; start(arguments) runs the program with just these. Both wait until it prints
+ * where it serves the engine; address() is then the client's engine address
+ * ("tcp://127.0.0.1:<port>"). waitForFinished() waits for a run that ends by itself
+ * (--frames, --length) and keeps what it printed (its summary). kill() ends it the hard
+ * way, as a crash or a pulled cable would; the destructor does the same.
  *
  * Thread: the test's thread only.
  */
@@ -20,12 +24,15 @@
 class EngineServerProcess
 {
 public:
-    EngineServerProcess() = default;
+    // program: the server's path; empty for qualonserver.
+    explicit EngineServerProcess(const QString& program = QString());
     ~EngineServerProcess();
     EngineServerProcess(const EngineServerProcess&) = delete;
     EngineServerProcess& operator=(const EngineServerProcess&) = delete;
 
-    bool start(const QString& engine, const QStringList& arguments = QStringList());
+    // Both arguments always: a braced list of one name is the other overload's.
+    bool start(const QString& engine, const QStringList& arguments);
+    bool start(const QStringList& arguments);
     QString address() const { return _address; }
     // What the server wrote, for a failure message.
     QString output() const { return QString::fromLocal8Bit(_output); }
@@ -35,6 +42,7 @@ public:
     void kill();
 
 private:
+    const QString _program;
     QProcess _process;
     QByteArray _output;
     QString _address;
