@@ -2,6 +2,7 @@
 #include "ui_tarndefectinfotablewidget.h"
 
 #include "ui/tarntableview.h"
+#include "ui/tarntablezoom.h"
 #include "gui/tarnapplication.h"
 
 namespace {
@@ -48,10 +49,10 @@ void TarnDefectInfoTableWidget::init()
          {TarnImageControlFrame::ActualSize, TarnImageControlFrame::SaveImage, TarnImageControlFrame::SaveSettings,
           TarnImageControlFrame::Mask, TarnImageControlFrame::Grid, TarnImageControlFrame::FitToView})
         tools->setButtonVisible(button, false);
-    connect(tools, &TarnImageControlFrame::zoomInClicked, _ui->_pTableView, &TarnTableView::zoomIn);
-    connect(tools, &TarnImageControlFrame::zoomOutClicked, _ui->_pTableView, &TarnTableView::zoomOut);
+    connect(tools, &TarnImageControlFrame::zoomInClicked, _ui->_pTableView->zoom(), &TarnTableZoom::zoomIn);
+    connect(tools, &TarnImageControlFrame::zoomOutClicked, _ui->_pTableView->zoom(), &TarnTableZoom::zoomOut);
     connect(_ui->_pTableView, &TarnTableView::clicked, this, &TarnDefectInfoTableWidget::rowClicked);
-    connect(_ui->_pTableView, &TarnTableView::autoScrollStateChanged, this,
+    connect(_ui->_pTableView->zoom(), &TarnTableZoom::autoScrollStateChanged, this,
             &TarnDefectInfoTableWidget::autoScrollStateChanged);
     // The view connects its own row and data slots to the model in setModel():
     // connecting them again would handle every row twice.
@@ -72,7 +73,7 @@ void TarnDefectInfoTableWidget::setProduct(TarnProductIterator product, bool loc
     _pTableModel->setProduct(model, product->productId());
     _currentProduct = product;
     checkStates();
-    _ui->_pTableView->setAutoScrollState(lock);
+    _ui->_pTableView->zoom()->setAutoScrollState(lock);
 }
 
 void TarnDefectInfoTableWidget::setProduct(TarnProductIterator product)
@@ -92,9 +93,9 @@ void TarnDefectInfoTableWidget::addDefects(TarnDefectIterator)
 
 void TarnDefectInfoTableWidget::checkAcknowledgementStates()
 {
-    const bool autoScroll = _ui->_pTableView->autoScrollState();
+    const bool autoScroll = _ui->_pTableView->zoom()->autoScrollState();
     _pTableModel->acknowledgementStatesChanged();
-    _ui->_pTableView->setAutoScrollState(autoScroll);
+    _ui->_pTableView->zoom()->setAutoScrollState(autoScroll);
 }
 
 void TarnDefectInfoTableWidget::checkStates()
@@ -108,10 +109,10 @@ void TarnDefectInfoTableWidget::checkData()
     if (_bBusy)
         return;
     _bBusy = true;
-    const bool autoScroll = _ui->_pTableView->autoScrollState();
+    const bool autoScroll = _ui->_pTableView->zoom()->autoScrollState();
     _pTableModel->sync();
     _bBusy = false;
-    _ui->_pTableView->setAutoScrollState(autoScroll);
+    _ui->_pTableView->zoom()->setAutoScrollState(autoScroll);
 }
 
 void TarnDefectInfoTableWidget::rowClicked(const QModelIndex& index)
@@ -123,7 +124,7 @@ void TarnDefectInfoTableWidget::rowClicked(const QModelIndex& index)
 
 void TarnDefectInfoTableWidget::setLockState(bool state)
 {
-    _ui->_pTableView->setAutoScrollState(state);
+    _ui->_pTableView->zoom()->setAutoScrollState(state);
 }
 
 void TarnDefectInfoTableWidget::clearProduct()

@@ -4,6 +4,7 @@
 #include "ui/tarnsaveproductsdialog.h"
 #include "ui/tarntableeditwidget.h"
 #include "ui/tarntablewidget.h"
+#include "ui/tarntablezoom.h"
 #include "ui/tarntablewidgetitem.h"
 #include "gui/tarnapplication.h"
 #include "core/tarnproductid.h"
@@ -37,8 +38,8 @@ TarnProductTableWidget::TarnProductTableWidget(QWidget* parent) : QFrame(parent)
                                                  TarnImageControlFrame::Grid})
         tools->setButtonVisible(button, false);
     connect(tools, &TarnImageControlFrame::saveSettingsClicked, this, &TarnProductTableWidget::saveProducts);
-    connect(tools, &TarnImageControlFrame::zoomInClicked, _ui->_pTableWidget, &TarnTableWidget::zoomIn);
-    connect(tools, &TarnImageControlFrame::zoomOutClicked, _ui->_pTableWidget, &TarnTableWidget::zoomOut);
+    connect(tools, &TarnImageControlFrame::zoomInClicked, _ui->_pTableWidget->zoom(), &TarnTableZoom::zoomIn);
+    connect(tools, &TarnImageControlFrame::zoomOutClicked, _ui->_pTableWidget->zoom(), &TarnTableZoom::zoomOut);
     connect(_ui->_pTableWidget, &QTableWidget::cellClicked, this, &TarnProductTableWidget::cellClicked);
     connect(_ui->_pTableWidget, &QTableWidget::cellDoubleClicked, this, &TarnProductTableWidget::cellDoubleClicked);
     connect(_ui->_pTableWidget, &QTableWidget::itemSelectionChanged, this, &TarnProductTableWidget::checkOldEditWidget);

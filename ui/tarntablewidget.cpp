@@ -2,53 +2,12 @@
 
 #include "ui/tarntablewidgetitem.h"
 #include "ui/tarntablezoom.h"
-#include "gui/tarnscrollbar.h"
 
 #include <QPixmap>
 
-TarnTableWidget::TarnTableWidget(QWidget* parent) : QTableWidget(parent), _pScrollBar(TarnTableZoom::prepare(this))
-{
-    connect(_pScrollBar, &TarnScrollBar::autoScrollStateChanged, this, &TarnTableWidget::autoScrollStateChanged);
-}
+TarnTableWidget::TarnTableWidget(QWidget* parent) : QTableWidget(parent), _zoom(new TarnTableZoom(this)) {}
 
 TarnTableWidget::~TarnTableWidget() = default;
-
-bool TarnTableWidget::autoScrollState() const
-{
-    return _pScrollBar->autoScrollState();
-}
-
-int TarnTableWidget::zoomSize() const
-{
-    return TarnTableZoom::size(this);
-}
-
-void TarnTableWidget::setZoomSize(int size)
-{
-    TarnTableZoom::apply(this, size);
-}
-
-void TarnTableWidget::zoomIn()
-{
-    TarnTableZoom::zoomIn(this);
-}
-
-void TarnTableWidget::zoomOut()
-{
-    TarnTableZoom::zoomOut(this);
-}
-
-void TarnTableWidget::fitToView()
-{
-    TarnTableZoom::fitToView(this);
-}
-
-void TarnTableWidget::setAutoScrollState(bool state)
-{
-    _pScrollBar->setAutoScrollState(state);
-    if (!state)
-        emit autoScrollStateChanged(false);
-}
 
 void TarnTableWidget::setItem(int row, int column, const QString& text, const QString& emptyText,
                               const QString& colorName)
@@ -76,5 +35,5 @@ void TarnTableWidget::paintEvent(QPaintEvent* event)
     QTableWidget::paintEvent(event);
     if (rowCount() > 0)
         return;
-    TarnTableZoom::drawEmptyText(this, tr("No data to display."));
+    _zoom->drawEmptyText(tr("No data to display."));
 }

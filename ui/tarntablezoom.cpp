@@ -10,8 +10,6 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
-namespace TarnTableZoom {
-
 namespace {
 
 // The height a row of one line of text beside an icon of the view's icon size takes,
@@ -33,61 +31,71 @@ int uniformRowHeight(const QTableView* view)
 
 } // namespace
 
-TarnScrollBar* prepare(QTableView* view)
+TarnTableZoom::TarnTableZoom(QTableView* table, RowHeights rows)
+    : QObject(table), _table(table), _scrollBar(new TarnScrollBar), _rows(rows)
 {
-    new TarnColumnFitter(view);
-    QFont font = view->font();
+    new TarnColumnFitter(table);
+    QFont font = table->font();
     font.setPixelSize(standardSize);
-    view->setFont(font);
-    auto* bar = new TarnScrollBar;
-    view->setVerticalScrollBar(bar);
-    bar->setAutoScrollState(true);
-    return bar;
+    table->setFont(font);
+    table->setVerticalScrollBar(_scrollBar);
+    _scrollBar->setAutoScrollState(true);
+    connect(_scrollBar, &TarnScrollBar::autoScrollStateChanged, this, &TarnTableZoom::autoScrollStateChanged);
 }
 
-int size(const QTableView* view)
+bool TarnTableZoom::autoScrollState() const
 {
-    return QFontInfo(view->font()).pixelSize();
+    return _scrollBar->autoScrollState();
 }
 
-void apply(QTableView* view, int size, RowHeights rows)
+int TarnTableZoom::zoomSize() const
 {
-    view->setIconSize(QSize(size, size));
-    QFont font = view->font();
+    return QFontInfo(_table->font()).pixelSize();
+}
+
+void TarnTableZoom::setZoomSize(int size)
+{
+    _table->setIconSize(QSize(size, size));
+    QFont font = _table->font();
     font.setPixelSize(size);
-    view->setFont(font);
-    if (rows == UniformRows)
-        view->verticalHeader()->setDefaultSectionSize(uniformRowHeight(view));
+    _table->setFont(font);
+    if (_rows == UniformRows)
+        _table->verticalHeader()->setDefaultSectionSize(uniformRowHeight(_table));
     else
-        view->resizeRowsToContents();
+        _table->resizeRowsToContents();
 }
 
-void zoomIn(QTableView* view, RowHeights rows)
+void TarnTableZoom::zoomIn()
 {
-    const int next = size(view) + 1;
+    const int next = zoomSize() + 1;
     if (next <= largestSize)
-        apply(view, next, rows);
+        setZoomSize(next);
 }
 
-void zoomOut(QTableView* view, RowHeights rows)
+void TarnTableZoom::zoomOut()
 {
-    const int next = size(view) - 1;
+    const int next = zoomSize() - 1;
     if (next >= smallestSize)
-        apply(view, next, rows);
+        setZoomSize(next);
 }
 
-void fitToView(QTableView* view, RowHeights rows)
+void TarnTableZoom::fitToView()
 {
-    if (size(view) != standardSize)
-        apply(view, standardSize, rows);
+    if (zoomSize() != standardSize)
+        setZoomSize(standardSize);
 }
 
-void drawEmptyText(QTableView* view, const QString& text)
+void TarnTableZoom::setAutoScrollState(bool state)
 {
-    QPainter painter(view->viewport());
-    painter.setFont(view->font());
+    _scrollBar->setAutoScrollState(state);
+    if (!state)
+        emit autoScrollStateChanged(false);
+}
+
+void TarnTableZoom::drawEmptyText(const QString& text) const
+{
+    QPainter painter(_table->viewport());
+    painter.setFont(_table->font());
     painter.setPen(Qt::black);
-    painter.drawText(QRect(0, 0, view->width(), view->height()), Qt::AlignCenter, text);
+    painter.drawText(QRect(0, 0, _table->width(), _table->height()), Qt::AlignCenter, text);
 }
-
-} // namespace TarnTableZoom

@@ -17,6 +17,7 @@
 #include "ui/tarndefectinfotablewidget.h"
 #include "ui/tarnproducttablewidget.h"
 #include "ui/tarntableview.h"
+#include "ui/tarntablezoom.h"
 #include "bench/support/runtimes.h"
 #include "gui/tarnapplication.h"
 #include "gui/tarnobservationmodel.h"
@@ -136,9 +137,9 @@ void BM_DefectTableZoom(benchmark::State& state)
     bool in = true;
     for (auto _ : state) {
         if (in)
-            table.tableView()->zoomIn();
+            table.tableView()->zoom()->zoomIn();
         else
-            table.tableView()->zoomOut();
+            table.tableView()->zoom()->zoomOut();
         in = !in;
         QCoreApplication::processEvents();
     }

@@ -15,6 +15,7 @@
 #include "platform/widgets/jivtablemodel.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "ui/tarntablezoom.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -130,10 +131,10 @@ private slots:
         QSignalSpy autoScroll(&table, &TarnDefectInfoTableWidget::autoScrollStateChanged);
         table.setProduct(_model->product(productId));
         // One argument: not followed, and so announced.
-        QVERIFY(!table.tableView()->autoScrollState());
+        QVERIFY(!table.tableView()->zoom()->autoScrollState());
         QVERIFY(autoScroll.count() >= 1);
         table.setProduct(_model->product(productId), true);
-        QVERIFY(table.tableView()->autoScrollState());
+        QVERIFY(table.tableView()->zoom()->autoScrollState());
         QCOMPARE(table.rowCount(), 150);
         QCOMPARE(table.tableModel()->rowCount(), 150);
         for (int row : {0, 77, 149})

@@ -15,6 +15,7 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "gui/tarnclientsettings.h"
+#include "ui/tarntablezoom.h"
 
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -164,7 +165,7 @@ private slots:
         panel->setProduct(_model->product(idOf(0)), false, true);
         QCOMPARE(defects->currentProduct()->productId(), idOf(0));
         QCOMPARE(defects->rowCount(), 5);
-        QVERIFY(!defects->tableView()->autoScrollState());
+        QVERIFY(!defects->tableView()->zoom()->autoScrollState());
         // Locking again goes to the newest product and follows it.
         page.findChild<QToolButton*>(QStringLiteral("_pbtnLock"))->click();
         QVERIFY(panel->isLocked());

@@ -3,9 +3,9 @@
 // (also the rows that come later), the text over an empty table, the auto-scroll signal,
 // the grey placeholder of an empty cell, the acknowledgement colours and the column widths.
 #include "ui/tarntableview.h"
+#include "ui/tarntablezoom.h"
 #include "ui/tarntablewidget.h"
 #include "ui/tarntablewidgetitem.h"
-#include "ui/tarntablezoom.h"
 #include "gui/tarnguifunctions.h"
 #include "gui/tarnscrollbar.h"
 #include "platform/widgets/jivmodelitem.h"
@@ -39,24 +39,17 @@ int darkPixelsInTheMiddle(QWidget* widget)
 struct Table
 {
     std::unique_ptr<QTableView> view;
-    std::function<void()> zoomIn, zoomOut, fitToView;
-    std::function<void(int)> setZoomSize;
-    std::function<int()> zoomSize;
+    TarnTableZoom* zoom;
 };
 
 Table makeTable(bool widget)
 {
-    Table table;
     if (widget) {
         auto* w = new TarnTableWidget;
-        table = {std::unique_ptr<QTableView>(w), [w] { w->zoomIn(); }, [w] { w->zoomOut(); },
-                 [w] { w->fitToView(); }, [w](int size) { w->setZoomSize(size); }, [w] { return w->zoomSize(); }};
-    } else {
-        auto* v = new TarnTableView;
-        table = {std::unique_ptr<QTableView>(v), [v] { v->zoomIn(); }, [v] { v->zoomOut(); },
-                 [v] { v->fitToView(); }, [v](int size) { v->setZoomSize(size); }, [v] { return v->zoomSize(); }};
+        return {std::unique_ptr<QTableView>(w), w->zoom()};
     }
-    return table;
+    auto* v = new TarnTableView;
+    return {std::unique_ptr<QTableView>(v), v->zoom()};
 }
 
 } // namespace
@@ -92,17 +85,17 @@ private slots:
         QFETCH(int, size);
         Table table = makeTable(widget);
         // A fresh table has its 15 pixel font although the default font is sized in points.
-        QCOMPARE(table.zoomSize(), 15);
+        QCOMPARE(table.zoom->zoomSize(), 15);
         if (start > 0)
-            table.setZoomSize(start);
+            table.zoom->setZoomSize(start);
         const QSize iconBefore = table.view->iconSize();
         if (action == QLatin1String("in"))
-            table.zoomIn();
+            table.zoom->zoomIn();
         else if (action == QLatin1String("out"))
-            table.zoomOut();
+            table.zoom->zoomOut();
         else if (action == QLatin1String("fit"))
-            table.fitToView();
-        QCOMPARE(table.zoomSize(), size);
+            table.zoom->fitToView();
+        QCOMPARE(table.zoom->zoomSize(), size);
         QCOMPARE(table.view->font().pixelSize(), size);
         // The class icons follow every applied size; a refused step leaves them.
         if (size != start || start == 0)
@@ -136,7 +129,7 @@ private slots:
         view.resize(400, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        view.setZoomSize(size);
+        view.zoom()->setZoomSize(size);
         // A row added after the zoom is as high as the others.
         addRow(3);
         const QList<int> zoomed{view.rowHeight(0), view.rowHeight(1), view.rowHeight(3)};
@@ -218,8 +211,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(view));
             QVERIFY(view->verticalScrollBar()->isVisible());
         }
-        QSignalSpy spy(view, SIGNAL(autoScrollStateChanged(bool)));
-        QVERIFY(QMetaObject::invokeMethod(view, "setAutoScrollState", Q_ARG(bool, false)));
+        QSignalSpy spy(table.zoom, &TarnTableZoom::autoScrollStateChanged);
+        table.zoom->setAutoScrollState(false);
         QCOMPARE(spy.count(), announcements);
         for (const QList<QVariant>& call : std::as_const(spy))
             QCOMPARE(call.at(0).toBool(), false);
