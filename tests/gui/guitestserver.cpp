@@ -1,12 +1,13 @@
 // guitestserver: an engine server for the client's tests. It loads the plug-ins it is
-// given, makes the engine of the named class (GuiTestEngine is built in), starts it and
+// given, makes the engine of the named class (the harness engine with the application
+// tests' presets is built in), starts it and
 // serves it at "/tarn/" on a free loopback port, which it prints as the engine server
 // does ("Serving the engine at tcp://127.0.0.1:N/tarn/"). The tests
 // start it as a separate process and kill it to cut the connection. It ends by itself
 // when its standard input closes, so a test that dies leaves no server behind.
 //
 //   guitestserver [--plugin PATH]... [--database-uri URI] CLASS
-#include "guitestengine.h"
+#include "guitestpresets.h"
 
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/remote/jivremoteserver.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: guitestserver [--plugin PATH]... [--database-uri URI] CLASS\n");
         return 2;
     }
+    HarnessEngine::registerByName();
+    HarnessEngine::presets() = applicationTestPresets();
     JivEngine* engine = JivKeel::createResource<JivEngine>(arguments.first());
     if (!engine) {
         std::fprintf(stderr, "no engine class %s\n", qPrintable(arguments.first()));

@@ -1,9 +1,9 @@
-// TarnApplication with an engine made in this process by class name (GuiTestEngine):
+// TarnApplication with an engine made in this process by class name (HarnessEngine):
 // construction from the command line and "config.ini", language, connection and its
 // failures, clock offset, digital outputs and acknowledgement, and the view services.
 // The layer clock is a test clock for the whole run (currentDateTime() never goes back,
 // so one time line serves every test); each test starts two minutes after the last.
-#include "guitestengine.h"
+#include "guitestpresets.h"
 #include "guitestmain.h"
 
 #include "gui/tarnobservationmodel.h"
@@ -26,9 +26,9 @@ QString setting(const char* key)
     return TarnClientSettings().value(QLatin1String(key)).toString();
 }
 
-GuiTestEngine* engine()
+HarnessEngine* engine()
 {
-    return qobject_cast<GuiTestEngine*>(app()->qualon());
+    return qobject_cast<HarnessEngine*>(app()->qualon());
 }
 
 JivMatrix<int> column(const QList<int>& values)
@@ -87,15 +87,14 @@ class TstTarnApplication : public QObject
 private slots:
     void init()
     {
-        GuiTestEngine::settings() = GuiTestEngine::Settings();
-        GuiTestEngine::outputCalls().clear();
+        HarnessEngine::presets() = applicationTestPresets();
         testClock()->advanceMilliseconds(120000);
-        app()->setServerAddress(QStringLiteral("GuiTestEngine"));
+        app()->setServerAddress(QStringLiteral("HarnessEngine"));
     }
     void cleanup()
     {
         app()->disconnectFromServer();
-        QCOMPARE(GuiTestEngine::alive(), 0);
+        QCOMPARE(HarnessEngine::aliveCount(), 0);
     }
 
     void beforeAnyConnection()
@@ -113,8 +112,8 @@ private slots:
     void constructedFromCommandLineAndConfiguration()
     {
         QVERIFY(app() == qApp);
-        // "-l fi class://GuiTestEngine" wins over the configured address.
-        QCOMPARE(app()->serverAddress(), QStringLiteral("GuiTestEngine"));
+        // "-l fi class://HarnessEngine" wins over the configured address.
+        QCOMPARE(app()->serverAddress(), QStringLiteral("HarnessEngine"));
         QCOMPARE(app()->language(), QLocale::Finnish);
         QCOMPARE(setting("lang"), QStringLiteral("fi"));
         // The process carries the store's names, so a plain QSettings is the same store.
@@ -173,7 +172,7 @@ private slots:
     void connectsToEngineInThisProcess()
     {
         TarnClassInfo known = classInfo(7, QStringLiteral("Hole"), Qt::red, {0});
-        GuiTestEngine::settings().classifier.setClassInfos({known});
+        HarnessEngine::presets().classifier.setClassInfos({known});
         QSignalSpy established(app(), &TarnApplication::connectionEstablished);
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
         QVERIFY(app()->connectToServer());
@@ -191,7 +190,7 @@ private slots:
         QCOMPARE(app()->productWidth(), 1024.0);
         QCOMPARE(app()->pixelSize(), QSizeF(0.5, 0.25));
         QCOMPARE(app()->serverVersion(), QStringLiteral("9.8.7"));
-        QCOMPARE(setting("serverAddress"), QStringLiteral("GuiTestEngine"));
+        QCOMPARE(setting("serverAddress"), QStringLiteral("HarnessEngine"));
 
         app()->setPixelSize(QSizeF(0.25, 0.25));
         QCOMPARE(app()->productWidth(), 512.0);
@@ -199,7 +198,7 @@ private slots:
 
     void observationsReachTheModelDecorated()
     {
-        GuiTestEngine::settings().classifier.setClassInfos({classInfo(7, QStringLiteral("Hole"), Qt::red, {0, 2})});
+        HarnessEngine::presets().classifier.setClassInfos({classInfo(7, QStringLiteral("Hole"), Qt::red, {0, 2})});
         QVERIFY(app()->connectToServer());
         TarnAbstractObservationModel* model = app()->observationModel();
         QSignalSpy started(model, &TarnAbstractObservationModel::productStarted);
@@ -207,7 +206,7 @@ private slots:
         TarnImageObservation defect = defectWith({7}, {0}, QDateTime::currentDateTimeUtc());
         defect.setProductId(1234);
         defect.setIndex(0); // the model refuses defects without an index
-        engine()->sendObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
+        engine()->emitObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
         QTRY_COMPARE(added.count(), 1);
         QCOMPARE(started.count(), 1);
         QCOMPARE(model->productCount(), 1);
@@ -228,7 +227,7 @@ private slots:
         QTest::addColumn<int>("warnings");
         QTest::newRow("unknown class") << "NoSuchEngine" << false << 1;
         QTest::newRow("class that is no engine") << "TarnObservationModel" << false << 1;
-        QTest::newRow("engine that does not start") << "GuiTestEngine" << true << 0;
+        QTest::newRow("engine that does not start") << "HarnessEngine" << true << 0;
     }
     void failedConnections()
     {
@@ -236,12 +235,12 @@ private slots:
         QFETCH(bool, failExecute);
         QFETCH(int, warnings);
         for (const bool connectedBefore : {false, true}) {
-            GuiTestEngine::settings().failExecute = false;
-            app()->setServerAddress(QStringLiteral("GuiTestEngine"));
+            HarnessEngine::presets().failExecute = false;
+            app()->setServerAddress(QStringLiteral("HarnessEngine"));
             if (connectedBefore)
                 QVERIFY(app()->connectToServer());
             QSignalSpy lost(app(), &TarnApplication::connectionLost);
-            GuiTestEngine::settings().failExecute = failExecute;
+            HarnessEngine::presets().failExecute = failExecute;
             app()->setServerAddress(address);
             Jiv::LogCapture log;
             QVERIFY(!app()->connectToServer());
@@ -249,11 +248,11 @@ private slots:
                      warnings);
             QVERIFY(app()->qualon() == nullptr);
             QVERIFY(app()->observationModel() == nullptr);
-            QCOMPARE(GuiTestEngine::alive(), 0);
+            QCOMPARE(HarnessEngine::aliveCount(), 0);
             QCOMPARE(lost.count(), connectedBefore ? 1 : 0);
         }
         // The last good address stays saved.
-        QCOMPARE(setting("serverAddress"), QStringLiteral("GuiTestEngine"));
+        QCOMPARE(setting("serverAddress"), QStringLiteral("HarnessEngine"));
     }
 
     void reconnectionReplacesEngineAndModel()
@@ -270,7 +269,7 @@ private slots:
         QObject::disconnect(app(), &TarnApplication::connectionEstablished, this, nullptr);
         QVERIFY(oldEngine.isNull());
         QVERIFY(app()->qualon());
-        QCOMPARE(GuiTestEngine::alive(), 1);
+        QCOMPARE(HarnessEngine::aliveCount(), 1);
     }
 
     void localEngineIsNeverDropped()
@@ -300,7 +299,7 @@ private slots:
         QFETCH(qint64, engineAhead);
         QFETCH(qint64, offset);
         QFETCH(QString, message);
-        GuiTestEngine::settings().ahead = engineAhead;
+        HarnessEngine::presets().clockAhead = engineAhead;
         QSignalSpy messages(app(), &TarnApplication::textMessage);
         QVERIFY(app()->connectToServer());
         QCOMPARE(app()->clockOffset(), offset);
@@ -311,7 +310,7 @@ private slots:
             QCOMPARE(messages.at(0), (QList<QVariant>{message, 1, 0}));
         }
         // An engine without a valid time leaves the offset alone, silently.
-        GuiTestEngine::settings().invalidTime = true;
+        engine()->values().invalidTime = true;
         app()->checkClockSkew();
         QCOMPARE(app()->clockOffset(), offset);
         QCOMPARE(messages.count(), message.isEmpty() ? 0 : 1);
@@ -319,7 +318,7 @@ private slots:
 
     void currentDateTimeNeverGoesBack()
     {
-        GuiTestEngine::settings().ahead = 10;
+        HarnessEngine::presets().clockAhead = 10;
         QVERIFY(app()->connectToServer());
         QCOMPARE(app()->clockOffset(), Q_INT64_C(0));
         const QDateTime before = app()->currentDateTime();
@@ -328,7 +327,7 @@ private slots:
         QCOMPARE(app()->currentDateTimeUtc().timeSpec(), Qt::UTC);
 
         // A new measurement 2 s lower: the time stands still for about 2 s.
-        GuiTestEngine::settings().ahead = -1990;
+        engine()->setClockAhead(-1990);
         app()->checkClockSkew();
         QCOMPARE(app()->clockOffset(), Q_INT64_C(-2000));
         testClock()->advanceMilliseconds(1000);
@@ -360,13 +359,12 @@ private slots:
         QFETCH(int, statesChanged);
         QFETCH(int, acknowledgementChanged);
         QFETCH(bool, needsAcknowledgement);
-        GuiTestEngine::settings().states = {0, 0};
+        HarnessEngine::presets().outputStates = {0, 0};
         QVERIFY(app()->connectToServer());
         for (qsizetype i = 0; i < updates.size(); ++i) {
             QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
             QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
-            GuiTestEngine::settings().states = updates.at(i);
-            engine()->sendStates();
+            engine()->emitOutputStates(updates.at(i));
             if (i == updates.size() - 1) {
                 QCOMPARE(states.count(), statesChanged);
                 QCOMPARE(acknowledgement.count(), acknowledgementChanged);
@@ -378,9 +376,9 @@ private slots:
 
     void acknowledgementDrivesTheEngine()
     {
-        GuiTestEngine::settings().states = {3, 1, 2};
+        HarnessEngine::presets().outputStates = {3, 1, 2};
         QVERIFY(app()->connectToServer());
-        engine()->sendStates();
+        engine()->emitCurrentOutputStates();
         QVERIFY(app()->outputNeedsAcknowledgement());
         QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
         QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
@@ -395,26 +393,24 @@ private slots:
         QVERIFY(app()->outputAcknowledgementTime(-1).isNull());
         QVERIFY(app()->outputAcknowledgementTime(3).isNull());
         // The call is queued: it reaches the engine when the loop runs.
-        QVERIFY(GuiTestEngine::outputCalls().isEmpty());
-        QTRY_COMPARE(GuiTestEngine::outputCalls(), (QList<QPair<int, bool>>{{0, false}, {2, false}}));
+        QVERIFY(engine()->outputCalls().isEmpty());
+        QTRY_COMPARE(engine()->outputCalls(), (QList<QPair<int, bool>>{{0, false}, {2, false}}));
 
         // The next update re-emits both signals, even with exactly these states.
         acknowledgement.clear();
-        GuiTestEngine::settings().states = {2, 1, 2};
-        engine()->sendStates();
+        engine()->emitOutputStates({2, 1, 2});
         QCOMPARE(states.count(), 1);
         QCOMPARE(acknowledgement.count(), 1);
         QVERIFY(!app()->outputNeedsAcknowledgement());
-        engine()->sendStates();
+        engine()->emitCurrentOutputStates();
         QCOMPARE(states.count(), 1);
     }
 
     void acknowledgementBeyondTheChannelsOfTheConnection()
     {
-        GuiTestEngine::settings().states = {0};
+        HarnessEngine::presets().outputStates = {0};
         QVERIFY(app()->connectToServer());
-        GuiTestEngine::settings().states = {0, 0, 3};
-        engine()->sendStates();
+        engine()->emitOutputStates({0, 0, 3});
         app()->acknowledgeOutputs();
         QCOMPARE(app()->outputAcknowledgementTimes().size(), 3);
         QVERIFY(app()->outputAcknowledgementTime(1).isNull());
@@ -454,7 +450,7 @@ private slots:
         QFETCH(QList<int>, acknowledgedAfter);
         QFETCH(QList<int>, channels);
         QFETCH(int, expected);
-        GuiTestEngine::settings().states = states;
+        HarnessEngine::presets().outputStates = states;
         QVERIFY(app()->connectToServer());
         // The defect lies ahead, so that every acknowledgement moves the clock forward.
         const QDateTime defectTime = app()->currentDateTimeUtc().addSecs(20);
@@ -465,15 +461,13 @@ private slots:
         for (const int channel : order) {
             QVariantList only(states.size(), 0);
             only[channel] = 3;
-            GuiTestEngine::settings().states = only;
-            engine()->sendStates();
+            engine()->emitOutputStates(only);
             const qint64 target = defectTime.toMSecsSinceEpoch() + acknowledgedAfter[channel] * 1000;
             testClock()->advanceMilliseconds(target - app()->currentDateTimeUtc().toMSecsSinceEpoch());
             app()->acknowledgeOutputs();
             QCOMPARE(app()->outputAcknowledgementTime(channel).toMSecsSinceEpoch(), target);
         }
-        GuiTestEngine::settings().states = states;
-        engine()->sendStates();
+        engine()->emitOutputStates(states);
         const TarnImageObservation defect = defectWith({}, channels, defectTime);
         QCOMPARE(int(app()->acknowledgementState(TarnDefectIterator(new OneDefect(defect)))), expected);
     }
@@ -594,13 +588,13 @@ private slots:
     {
         QVERIFY(app()->connectToServer());
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
-        GuiTestEngine::settings().failClassifierRead = true;
+        HarnessEngine::presets().failClassifierRead = true;
         Jiv::LogCapture log;
         QVERIFY(!app()->connectToServer());
         QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("The classifier cannot be read.")), 1);
         QVERIFY(app()->qualon() == nullptr);
         QVERIFY(app()->observationModel() == nullptr);
-        QCOMPARE(GuiTestEngine::alive(), 0);
+        QCOMPARE(HarnessEngine::aliveCount(), 0);
         QCOMPARE(lost.count(), 1);
     }
 };
@@ -610,7 +604,7 @@ int main(int argc, char** argv)
     GuiTestSetup setup;
     setup.configIni = "plugins=qualonui\nserverAddress=tcp://configured:3142\nstyleSheets=a.qss b.qss\n"
                       "[pagesVisibility]\nrules.rulesView=false\n";
-    setup.arguments = {"-l", "fi", "class://GuiTestEngine"};
+    setup.arguments = {"-l", "fi", "class://HarnessEngine"};
     testClock();
     return guiTestMain<TstTarnApplication>(argc, argv, setup);
 }

@@ -4,7 +4,7 @@
 // the layer's test clock; a killed server drops the connection at the next tick with
 // proxy and model deleted while views keep their iterators; acknowledgement through the
 // proxy to the simulator's latched output.
-#include "guitestengine.h"
+#include "guitestpresets.h"
 #include "guitestmain.h"
 #include "tests/support/tarngui/engineserverprocess.h"
 
@@ -68,7 +68,7 @@ private:
 
     void connectToTestServer(const QStringList& extra = {})
     {
-        QVERIFY(_server.start(extra + QStringList{QStringLiteral("GuiTestEngine")}));
+        QVERIFY(_server.start(extra + QStringList{QStringLiteral("HarnessEngine")}));
         app()->setServerAddress(_server.address());
         QVERIFY(app()->connectToServer());
         QVERIFY(app()->isRemote());
@@ -81,7 +81,7 @@ private slots:
         // stopwatches move only when the test says.
         testClock()->advanceMilliseconds(120000);
         testClock()->setDateTimeUtc(QDateTime::currentDateTimeUtc());
-        GuiTestEngine::settings() = GuiTestEngine::Settings();
+        HarnessEngine::presets() = applicationTestPresets();
     }
     void cleanup()
     {
@@ -111,12 +111,12 @@ private slots:
         defect.setProductId(77);
         defect.setIndex(0); // the model refuses defects without an index
         defect.setTime(QDateTime::currentDateTimeUtc());
-        QMetaObject::invokeMethod(app()->qualon(), "sendObservation",
+        QMetaObject::invokeMethod(app()->qualon(), "emitObservation",
                                   Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
         QTRY_COMPARE(added.count(), 1);
         QCOMPARE(app()->observationModel()->defectCount(77), 1);
         QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
-        QMetaObject::invokeMethod(app()->qualon(), "sendStatesOf", Q_ARG(QVariantList, (QVariantList{0, 3, 0})));
+        QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates", Q_ARG(QVariantList, (QVariantList{0, 3, 0})));
         QTRY_COMPARE(states.count(), 1);
         QVERIFY(app()->outputNeedsAcknowledgement());
 
@@ -148,8 +148,8 @@ private slots:
 
     void classAddressGivesAProxyInThisProcess()
     {
-        GuiTestEngine::settings().databaseUri = QStringLiteral("file:///tmp/reports");
-        app()->setServerAddress(QStringLiteral("class://GuiTestEngine"));
+        HarnessEngine::presets().databaseUri = QStringLiteral("file:///tmp/reports");
+        app()->setServerAddress(QStringLiteral("class://HarnessEngine"));
         QVERIFY(app()->connectToServer());
         QVERIFY(app()->isRemote());
         QCOMPARE(failureCount(), 0);
@@ -159,7 +159,7 @@ private slots:
 
     void unreachableServer()
     {
-        QVERIFY(_server.start({QStringLiteral("GuiTestEngine")}));
+        QVERIFY(_server.start({QStringLiteral("HarnessEngine")}));
         const QString address = _server.address();
         _server.kill();
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
@@ -185,7 +185,7 @@ private slots:
 
         // A status update restarts the silence.
         QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
-        QMetaObject::invokeMethod(app()->qualon(), "sendStatesOf", Q_ARG(QVariantList, (QVariantList{1, 0, 0})));
+        QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates", Q_ARG(QVariantList, (QVariantList{1, 0, 0})));
         QTRY_COMPARE(states.count(), 1);
         testClock()->advanceMilliseconds(10000);
         tick();
@@ -214,7 +214,7 @@ private slots:
         TarnImageObservation defect;
         defect.setProductId(5);
         defect.setIndex(0); // the model refuses defects without an index
-        QMetaObject::invokeMethod(app()->qualon(), "sendObservation",
+        QMetaObject::invokeMethod(app()->qualon(), "emitObservation",
                                   Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
         QTRY_COMPARE(view.defects.size(), 1);
         QPointer<QObject> proxy = app()->qualon();
@@ -275,7 +275,7 @@ private slots:
             testClock()->advanceMilliseconds(60000);
             testClock()->setDateTimeUtc(QDateTime::currentDateTimeUtc());
             QSignalSpy update(app(), &TarnApplication::outputStatesChanged);
-            QMetaObject::invokeMethod(app()->qualon(), "sendStatesOf",
+            QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates",
                                       Q_ARG(QVariantList, (QVariantList{++minute % 2, 0, 0})));
             QTRY_COMPARE(update.count(), 1);
             tick();

@@ -1,15 +1,17 @@
 #include "tests/support/tarngui/harnessengine.h"
 #include "gui/tarnengineinterface.h"
 #include "platform/core/jivclock.h"
+#include "platform/core/jivexception.h"
 #include "platform/core/registry/jivclassinforegisterer.h"
 #include "platform/core/serialization/jivserializationfactory.h"
 #include <QDynamicPropertyChangeEvent>
+#include <QMetaProperty>
 #include <QRect>
 #include <QSizeF>
 #include <QTest>
 
 namespace {
-HarnessEngine* alive = nullptr;
+QList<HarnessEngine*> aliveEngines;
 
 // A name the real engine would not take fails the running test (or the process, between
 // tests): the harness must not hide a misspelt name as a dynamic property.
@@ -23,19 +25,20 @@ void refuse(const QByteArray& name, const char* why)
 }
 } // namespace
 
-HarnessEngine::HarnessEngine()
+HarnessEngine::Presets& HarnessEngine::presets()
 {
-    preset("version", QStringLiteral("harness"));
-    preset("pixelSize", QSizeF(1.0, 1.0));
-    preset("frameRect", QRect(0, 0, 2048, 1));
-    preset("digitalOutputStates", QVariantList{0, 0, 0, 0});
-    alive = this;
+    static Presets values;
+    return values;
+}
+
+HarnessEngine::HarnessEngine() : _values(presets())
+{
+    aliveEngines.append(this);
 }
 
 HarnessEngine::~HarnessEngine()
 {
-    if (alive == this)
-        alive = nullptr;
+    aliveEngines.removeOne(this);
 }
 
 void HarnessEngine::registerByName()
@@ -46,12 +49,71 @@ void HarnessEngine::registerByName()
 
 HarnessEngine* HarnessEngine::current()
 {
-    return alive;
+    return aliveEngines.isEmpty() ? nullptr : aliveEngines.last();
+}
+
+int HarnessEngine::aliveCount()
+{
+    return int(aliveEngines.size());
+}
+
+template<typename T>
+void HarnessEngine::write(const char* name, T& field, const T& value)
+{
+    if (field == value)
+        return;
+    field = value;
+    if (!_presetting)
+        _writes.append({QByteArray(name), QVariant::fromValue(value)});
+}
+
+void HarnessEngine::setDatabaseUri(const QString& uri)
+{
+    write("databaseUri", _values.databaseUri, uri);
+}
+
+void HarnessEngine::setPixelSize(const QSizeF& size)
+{
+    write("pixelSize", _values.pixelSize, size);
+}
+
+void HarnessEngine::setFrameRect(const QRect& rect)
+{
+    write("frameRect", _values.frameRect, rect);
+}
+
+TarnRuleClassifier HarnessEngine::defectRuleClassifier() const
+{
+    // As a remote engine's property read fails when the channel does.
+    if (_values.failClassifierRead)
+        throw JivException(QStringLiteral("The classifier cannot be read."));
+    return _values.classifier;
+}
+
+void HarnessEngine::setDefectRuleClassifier(const TarnRuleClassifier& classifier)
+{
+    // Classifiers compare by identity of their rules: every write counts.
+    _values.classifier = classifier;
+    if (!_presetting)
+        _writes.append({QByteArrayLiteral("defectRuleClassifier"), QVariant::fromValue(classifier)});
 }
 
 QDateTime HarnessEngine::time() const
 {
-    return Jiv::currentDateTimeUtc();
+    return _values.invalidTime ? QDateTime() : Jiv::currentDateTimeUtc().addMSecs(_values.clockAhead);
+}
+
+void HarnessEngine::emitOutputStates(const QVariantList& states)
+{
+    _values.outputStates = states;
+    emit digitalOutputStates(states);
+}
+
+void HarnessEngine::check(bool reset)
+{
+    if (_values.failExecute)
+        throw JivExecutionException(QStringLiteral("The test engine refuses to start."));
+    JivEngine::check(reset);
 }
 
 void HarnessEngine::preset(const char* name, const QVariant& value)
@@ -62,7 +124,16 @@ void HarnessEngine::preset(const char* name, const QVariant& value)
     }
     _presetting = true;
     // The operation's own setProperty() creates no property; views write through QObject.
-    QObject::setProperty(name, value);
+    const int index = metaObject()->indexOfProperty(name);
+    if (QByteArrayView(name) == "digitalOutputStates")
+        _values.outputStates = value.toList();
+    else if (QByteArrayView(name) == "version")
+        _values.version = value.toString();
+    else if (index < 0)
+        QObject::setProperty(name, value);
+    else if (!metaObject()->property(index).write(this, value))
+        // A value the declared type cannot hold reads as what a reader makes of it: none.
+        metaObject()->property(index).write(this, QVariant(metaObject()->property(index).metaType()));
     _presetting = false;
 }
 
