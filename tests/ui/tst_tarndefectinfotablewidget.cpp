@@ -5,7 +5,7 @@
 // defects removed, clicks and refreshes that never hand on a released defect, a view that
 // outlives the model, and the acknowledgement column following the engine's output states.
 // A model tester checks every announcement of the table's model against its rows.
-#include "supervisiontestfeed.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "ui/tarndefectinfotablewidget.h"
 #include "ui/tarntableview.h"
 #include "gui/tarnapplication.h"
@@ -21,7 +21,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
-using namespace SupervisionTestFeed;
+using ObservationFeed::feed;
+using ObservationFeed::feedDefects;
+using ObservationFeed::plainDefect;
+using ObservationFeed::variant;
+using ObservationFeed::endEdgeAtRow;
 
 namespace {
 
@@ -91,7 +95,7 @@ private slots:
         QFETCH(QString, output);
         // Without the application's decoration the display roles are what the test says.
         _model->setAdapter(nullptr);
-        TarnImageObservation observation = defect(productId, 0, 250.0);
+        TarnImageObservation observation = plainDefect(productId, 0, 250.0);
         observation.setXResolution(1.0);
         observation.setMmX(120.0);
         observation.setData(Tarn::DefectDiameterRole, JivVariant(4.0));
@@ -101,7 +105,7 @@ private slots:
                                    std::pair{int(Tarn::DefectOutputsTextRole), outputs}})
             if (value.isValid())
                 observation.setData(role, value);
-        feed(_engine, _model, {variant(observation)});
+        feed(_engine, {variant(observation)}, _model);
         TarnDefectInfoTableWidget table;
         table.setProduct(_model->product(productId), true);
         QCOMPARE(table.rowCount(), 1);
@@ -154,7 +158,7 @@ private slots:
     void emptyProductSaysSoWithTheFilteredText()
     {
         // A product the model knows only by its end: it holds no defect.
-        feed(_engine, _model, {productEnd(productId)});
+        feed(_engine, {endEdgeAtRow(productId)}, _model);
         const TarnProductIterator product = _model->product(productId);
         QVERIFY(product.isValid());
         QVERIFY(!_model->firstDefect(productId).isValid());
@@ -223,7 +227,7 @@ private slots:
 
         // The model keeps 20 products: 21 newer ones delete this one and its defects.
         for (int i = 1; i <= TarnObservationModel::productWindow; ++i)
-            feed(_engine, _model, {variant(defect(productId + i, 0))});
+            feed(_engine, {variant(plainDefect(productId + i, 0))}, _model);
         QTRY_VERIFY(!_model->product(productId).isValid());
         QCOMPARE(table.rowCount(), 3);
         QTest::mouseClick(table.tableView()->viewport(), Qt::LeftButton, {}, second.center());
@@ -296,10 +300,10 @@ private slots:
 
     void acknowledgementColumnFollowsTheOutputs()
     {
-        TarnImageObservation withOutput = defect(productId, 0);
+        TarnImageObservation withOutput = plainDefect(productId, 0);
         withOutput.setTime(QDateTime::currentDateTimeUtc().addSecs(-60));
         withOutput.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
-        feed(_engine, _model, {variant(withOutput), variant(defect(productId, 1))});
+        feed(_engine, {variant(withOutput), variant(plainDefect(productId, 1))}, _model);
         TarnDefectInfoTableWidget table;
         table.setProduct(_model->product(productId), true);
         const int column = TarnDefectInfoTableWidget::AcknowledgementColumn;

@@ -3,7 +3,7 @@
 // configuration, only the view on screen wired to the panel or the model, a product
 // picked in the table opened on the map, the panel's lock reloading the defect table with
 // the newest product, and clicked defects opened unless they were released.
-#include "supervisiontestfeed.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "ui/tarndefectinfotablewidget.h"
 #include "ui/tarndisplaydefectspage.h"
 #include "ui/tarnproducttablewidget.h"
@@ -23,7 +23,10 @@
 #include <QToolButton>
 #include <memory>
 
-using namespace SupervisionTestFeed;
+using ObservationFeed::feed;
+using ObservationFeed::feedDefects;
+using ObservationFeed::endEdgeAtRow;
+using ObservationFeed::recentProductId;
 
 namespace {
 
@@ -31,7 +34,7 @@ TarnApplicationFixture* theFixture = nullptr;
 
 Tarn::ProductId idOf(int product)
 {
-    return productNumber(product);
+    return recentProductId(product);
 }
 
 const char* const buttonNames[] = {"_pbtnShowProducts", "_pbtnShowDefectInfoList", "_pbtnShowDefectMap",
@@ -58,7 +61,7 @@ private slots:
         for (int product = 0; product < 3; ++product) {
             feedDefects(_engine, _model, idOf(product), 5 + product);
             if (product < 2)
-                feed(_engine, _model, {productEnd(idOf(product))});
+                feed(_engine, {endEdgeAtRow(idOf(product))}, _model);
         }
     }
     void cleanup() { theFixture->application().disconnectFromServer(); }

@@ -3,7 +3,7 @@
 // it and all below it, an editor that stays with its product while rows go, clicks that
 // close it without a report, double clicks that open a product, and exports started
 // from the save-products dialog that write their files.
-#include "supervisiontestfeed.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "ui/tarnproducttablewidget.h"
 #include "ui/tarntableeditwidget.h"
 #include "ui/tarntablelineedit.h"
@@ -27,7 +27,11 @@
 #include <QTest>
 #include <QToolButton>
 
-using namespace SupervisionTestFeed;
+using ObservationFeed::feed;
+using ObservationFeed::feedDefects;
+using ObservationFeed::endEdgeAtRow;
+using ObservationFeed::productSummary;
+using ObservationFeed::recentProductId;
 
 namespace {
 
@@ -35,7 +39,7 @@ TarnApplicationFixture* theFixture = nullptr;
 
 Tarn::ProductId idOf(int product)
 {
-    return productNumber(product);
+    return recentProductId(product);
 }
 
 QString cellText(TarnProductTableWidget& table, int row, int column)
@@ -75,7 +79,7 @@ private slots:
     void rowsFollowTheModel()
     {
         feedDefects(_engine, _model, idOf(0), 3);
-        feed(_engine, _model, {productSummary(idOf(0), 3), productEnd(idOf(0), 5000)});
+        feed(_engine, {productSummary(idOf(0), 3), endEdgeAtRow(idOf(0), 5000)}, _model);
         feedDefects(_engine, _model, idOf(1), 2);
         TarnProductTableWidget table;
         table.setObservationModel(_model);
@@ -95,12 +99,12 @@ private slots:
         QCOMPARE(cellText(table, 1, TarnProductTableWidget::DefectCountColumn), QStringLiteral("2"));
 
         // A new product is a new row; the running product's row is finished in place.
-        feed(_engine, _model, {productSummary(idOf(1), 2), productEnd(idOf(1), 3000)});
+        feed(_engine, {productSummary(idOf(1), 2), endEdgeAtRow(idOf(1), 3000)}, _model);
         QVERIFY(!cellText(table, 1, TarnProductTableWidget::EndTimeColumn).isEmpty());
         QCOMPARE(cellText(table, 1, TarnProductTableWidget::DefectCountColumn), QStringLiteral("2"));
         feedDefects(_engine, _model, idOf(2), 1);
         QCOMPARE(table.rowCount(), 3);
-        feed(_engine, _model, {productSummary(idOf(2), 1200)});
+        feed(_engine, {productSummary(idOf(2), 1200)}, _model);
         // The one-second refresh: the count of the running product and its code from the model.
         _model->setProductCode(idOf(2), QStringLiteral("R-17"));
         QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 2, TarnProductTableWidget::DefectCountColumn),
@@ -364,7 +368,7 @@ private slots:
         settings.setValue(QStringLiteral("exportSettingsView"), 0);
         settings.sync();
         feedDefects(_engine, _model, idOf(0), 4);
-        feed(_engine, _model, {productEnd(idOf(0))});
+        feed(_engine, {endEdgeAtRow(idOf(0))}, _model);
         feedDefects(_engine, _model, idOf(1), 2);
         TarnProductTableWidget table;
         table.setObservationModel(_model);

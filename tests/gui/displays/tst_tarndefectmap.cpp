@@ -11,7 +11,10 @@
 #include "gui/defectmap/tarndefectmapview.h"
 #include "gui/tarnlanesframe.h"
 #include "platform/core/jivlog.h"
-#include "tests/gui/displays/displayfeed.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/harnessengine.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/localescope.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
@@ -26,7 +29,7 @@
 
 #include <memory>
 
-using DisplayFeed::Defect;
+using Defect = ObservationFeed::Placed;
 using Edge = TarnDefectMapProductItem::Edge;
 
 namespace {
@@ -65,7 +68,7 @@ private slots:
         QVERIFY(_engine);
         _engine->preset("lanes", QVariantList{250.0, 500.0});
         _engine->clearWrites();
-        DisplayFeed::setDefectClasses(
+        ObservationFeed::setDefectClasses(
             {{1, QColor(30, 90, 220), QStringLiteral("Hole")}, {2, QColor(230, 140, 0), QStringLiteral("Streak")}});
     }
     void cleanup()
@@ -86,13 +89,13 @@ private slots:
     // Widths and positions are cut toward zero; the first side edge also stands at y 0.
     void productIsShownWithItsEdgesAndDefects()
     {
-        DisplayFeed::feed(_engine, {DisplayFeed::productShape(10, 10.0, 800.0),
-                                    DisplayFeed::sideEdge(10, 99.99, 10.7, 800.2), // the edges are whole pixels: 11 and 800
-                                    DisplayFeed::sideEdge(10, 300.0, 12.0, 799.0)});
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, {Defect{100.0, 50.0}, Defect{700.0, 250.0, 2.0, 80.0}}));
-        DisplayFeed::setProductWidth(10, 812.9);
+        ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 10.0, 800.0),
+                                    ObservationFeed::sideEdge(10, 99.99, 10.7, 800.2), // the edges are whole pixels: 11 and 800
+                                    ObservationFeed::sideEdge(10, 300.0, 12.0, 799.0)});
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, {Defect{100.0, 50.0}, Defect{700.0, 250.0, 2.0, 80.0}}));
+        ObservationFeed::setProductWidth(10, 812.9);
         makeMap();
-        _map->setProduct(DisplayFeed::model()->product(10), true);
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
         QCOMPARE(_map->scene()->sceneRect().width(), 812.0);
         QCOMPARE(_map->scene()->productItem()->edges(), (QVector<Edge>{{0, 11, 800}, {0, 11, 800}, {99, 11, 800},
                                                                        {300, 12, 799}}));
@@ -106,7 +109,7 @@ private slots:
         QCOMPARE(markers->markerPos(1).x(), 700.0);
         QCOMPARE(_map->scene()->sceneRect().height(), 330.0); // the second defect ends at 250 + 80
         QVERIFY(_map->tooltips().isEmpty());
-        QCOMPARE(_map->currentProduct(), DisplayFeed::model()->product(10));
+        QCOMPARE(_map->currentProduct(), ObservationFeed::liveModel()->product(10));
         QVERIFY(_map->view()->autoScrollState());
     }
 
@@ -121,14 +124,14 @@ private slots:
     {
         QFETCH(bool, finished);
         QFETCH(QVector<Edge>, edges);
-        QList<JivVariant> observations = {DisplayFeed::productShape(10, 20.5, 980.5)};
-        observations += DisplayFeed::defects(10, {Defect{10.0, 100.0}});
+        QList<JivVariant> observations = {ObservationFeed::productShape(10, 20.5, 980.5)};
+        observations += ObservationFeed::placedDefects(10, {Defect{10.0, 100.0}});
         if (finished)
-            observations.append(DisplayFeed::productEnd(10, 5000.0));
-        DisplayFeed::feed(_engine, observations);
-        DisplayFeed::setProductWidth(10, 1000.0);
+            observations.append(ObservationFeed::endEdgeAt(10, 5000.0));
+        ObservationFeed::feed(_engine, observations);
+        ObservationFeed::setProductWidth(10, 1000.0);
         makeMap();
-        _map->setProduct(DisplayFeed::model()->product(10), false);
+        _map->setProduct(ObservationFeed::liveModel()->product(10), false);
         QCOMPARE(_map->scene()->productItem()->edges(), edges);
         QVERIFY(!_map->view()->autoScrollState());
     }
@@ -136,9 +139,9 @@ private slots:
     // Edges that were not found (NaN) are skipped; an unknown width gives no width.
     void missingEdgesAndWidthAreSkipped()
     {
-        DisplayFeed::feed(_engine, {DisplayFeed::sideEdge(10, 100.0, 10.0, NAN), DisplayFeed::sideEdge(10, 200.0, 11.0, 900.0)});
+        ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(10, 100.0, 10.0, NAN), ObservationFeed::sideEdge(10, 200.0, 11.0, 900.0)});
         makeMap();
-        _map->setProduct(DisplayFeed::model()->product(10), true);
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
         const QVector<Edge> edges = _map->scene()->productItem()->edges();
         for (const Edge& edge : edges)
             QVERIFY(edge.right >= 0 && edge.right <= 1000);
@@ -147,12 +150,12 @@ private slots:
 
     void liveDefectsOpenTooltipsAndTheOldestGo()
     {
-        DisplayFeed::feed(_engine, {DisplayFeed::productShape(10, 0.0, 1000.0)});
+        ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 0.0, 1000.0)});
         makeMap();
-        _map->setProduct(DisplayFeed::model()->product(10), true);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(21, 20000.0)));
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, spread(21, 20000.0)));
         QSignalSpy removed(_map.get(), &TarnDefectMap::tooltipRemoved);
-        _map->addDefects(DisplayFeed::model()->firstDefect(10));
+        _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));
         QCOMPARE(_map->defectItem()->count(), 21);
         QCOMPARE(_map->tooltips().size(), 21);
         QCOMPARE(_map->tooltips().first()->z(), 0);
@@ -161,8 +164,8 @@ private slots:
         // The 22nd: the oldest goes.
         const QPointer<TarnDefectMapTooltipItem> oldest = _map->tooltips().first();
         const QPointer<TarnDefectMapTooltipItem> second = _map->tooltips().at(1);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, {Defect{500.0, 21000.0}}, 21));
-        _map->addDefects(DisplayFeed::model()->lastDefect(10));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, {Defect{500.0, 21000.0}}, 21));
+        _map->addDefects(ObservationFeed::liveModel()->lastDefect(10));
         QCOMPARE(_map->tooltips().size(), 21);
         QVERIFY(!oldest);
         QCOMPARE(removed.size(), 1);
@@ -171,13 +174,13 @@ private slots:
         _map->scene()->sendEvent(second.data(), &enter);
         QVERIFY(second->isHovered());
         const QPointer<TarnDefectMapTooltipItem> third = _map->tooltips().at(1);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, {Defect{500.0, 22000.0}}, 22));
-        _map->addDefects(DisplayFeed::model()->lastDefect(10));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, {Defect{500.0, 22000.0}}, 22));
+        _map->addDefects(ObservationFeed::liveModel()->lastDefect(10));
         QVERIFY(second);
         QVERIFY(!third);
         QCOMPARE(_map->tooltips().size(), 21);
         // A new product discards them all and restarts the stacking values.
-        _map->setProduct(DisplayFeed::model()->product(10), true);
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
         QVERIFY(_map->tooltips().isEmpty());
         QCOMPARE(_map->maxTooltipZValue(), 0);
     }
@@ -186,12 +189,12 @@ private slots:
     // as if every defect had opened one; the older ones never had one to close.
     void longLiveBatchKeepsTheNewestTooltips()
     {
-        DisplayFeed::feed(_engine, {DisplayFeed::productShape(10, 0.0, 1000.0)});
+        ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 0.0, 1000.0)});
         makeMap();
-        _map->setProduct(DisplayFeed::model()->product(10), true);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(50, 20000.0)));
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, spread(50, 20000.0)));
         QSignalSpy removed(_map.get(), &TarnDefectMap::tooltipRemoved);
-        _map->addDefects(DisplayFeed::model()->firstDefect(10));
+        _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));
         QCOMPARE(_map->defectItem()->count(), 50);
         const QList<TarnDefectMapTooltipItem*> tooltips = _map->tooltips();
         QCOMPARE(tooltips.size(), 21);
@@ -219,18 +222,18 @@ private slots:
     void liveBatchStopsAfterItsTimeBudget()
     {
         QFETCH(int, batch);
-        DisplayFeed::feed(_engine, {DisplayFeed::productShape(10, 0.0, 1000.0)});
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(21, 20000.0)));
+        ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 0.0, 1000.0)});
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, spread(21, 20000.0)));
         makeMap();
-        _map->setProduct(DisplayFeed::model()->product(10), true);
-        for (TarnDefectIterator it = DisplayFeed::model()->firstDefect(10); it.isValid(); ++it)
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
+        for (TarnDefectIterator it = ObservationFeed::liveModel()->firstDefect(10); it.isValid(); ++it)
             QMetaObject::invokeMethod(_map.get(), "createTooltip", Q_ARG(QPointF, QPointF(500, 500)),
                                       Q_ARG(TarnDefectIterator, it));
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(batch, 30000.0), 21));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, spread(batch, 30000.0), 21));
         TestClock clock;
         connect(_map.get(), &TarnDefectMap::tooltipRemoved, this, [&clock] { clock.advanceMilliseconds(900); });
         QTest::ignoreMessage(QtWarningMsg, "Adding defects took too long.");
-        _map->addDefects(DisplayFeed::model()->firstDefect(10) + 21);
+        _map->addDefects(ObservationFeed::liveModel()->firstDefect(10) + 21);
         disconnect(_map.get(), &TarnDefectMap::tooltipRemoved, this, nullptr);
         QTEST(_map->defectItem()->count(), "markers");
         QList<int> shown;
@@ -244,16 +247,16 @@ private slots:
     // the model still holds.
     void releasedDefectsLoseTheirMarkers()
     {
-        auto* model = DisplayFeed::model();
+        auto* model = ObservationFeed::liveModel();
         model->setProperty("maxDefectsPerProduct", 3);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(3, 3000.0)));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, spread(3, 3000.0)));
         makeMap();
         _map->setProduct(model->product(10), true);
         TarnDefectMapDefectItem* markers = _map->defectItem();
         QCOMPARE(markers->count(), 3);
         _map->checkData(); // all held: nothing goes
         QCOMPARE(markers->count(), 3);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(2, 3000.0), 3));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, spread(2, 3000.0), 3));
         int released = 0;
         while (released < 3 && !markers->defect(released).isValid())
             ++released;
@@ -284,10 +287,10 @@ private slots:
         QFETCH(double, factor);
         QFETCH(bool, force);
         QFETCH(bool, resized);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, {Defect{10.0, 100.0, 1.0, 1.0}}));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, {Defect{10.0, 100.0, 1.0, 1.0}}));
         makeMap();
         // The showing ends with a forced fit, which made the last pass at the view's scales.
-        _map->setProduct(DisplayFeed::model()->product(10), true);
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
         TarnDefectMapDefectItem* markers = _map->defectItem();
         const double x = _map->view()->xScale();
         const double y = _map->view()->yScale();
@@ -350,12 +353,12 @@ private slots:
     void lanesAreExchangedWithTheEngine()
     {
         _engine->preset("lanes", QVariantList{-5, 120.5, QStringLiteral("no number"), 1e9});
-        DisplayFeed::feed(_engine, {DisplayFeed::productShape(10, 0.0, 1000.0)});
-        DisplayFeed::setProductWidth(10, 1000.0);
+        ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 0.0, 1000.0)});
+        ObservationFeed::setProductWidth(10, 1000.0);
         makeMap();
         // The editor keeps its lanes in order. No width yet: nothing is limited.
         QCOMPARE(_map->lanesFrame()->laneCoordinates(), (QList<double>{-5, 0, 120.5, 1e9}));
-        _map->setProduct(DisplayFeed::model()->product(10), true);
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
         const QList<double> limited{0, 0, 120.5, 1000};
         QCOMPARE(_map->lanesFrame()->laneCoordinates(), limited);
         QVERIFY(_engine->writes().isEmpty());
@@ -393,17 +396,17 @@ private slots:
     void screenshotsOfEachMode()
     {
         QFETCH(int, mode);
-        QList<JivVariant> observations = {DisplayFeed::productShape(10, 30.0, 970.0)};
+        QList<JivVariant> observations = {ObservationFeed::productShape(10, 30.0, 970.0)};
         for (int y = 0; y <= 300000; y += 2000)
-            observations.append(DisplayFeed::sideEdge(10, y, 30.0 + (y / 2000) % 7, 970.0 - (y / 3000) % 5));
-        DisplayFeed::feed(_engine, observations);
-        DisplayFeed::setProductWidth(10, 1000.0);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, spread(200, 300000.0)));
+            observations.append(ObservationFeed::sideEdge(10, y, 30.0 + (y / 2000) % 7, 970.0 - (y / 3000) % 5));
+        ObservationFeed::feed(_engine, observations);
+        ObservationFeed::setProductWidth(10, 1000.0);
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, spread(200, 300000.0)));
         makeMap();
-        _map->setProduct(DisplayFeed::model()->product(10), true);
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
         _map->view()->setViewMode(mode);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, {Defect{400.0, 299000.0, 30.0, 50.0, {1, 2}}}, 200));
-        _map->addDefects(DisplayFeed::model()->lastDefect(10));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, {Defect{400.0, 299000.0, 30.0, 50.0, {1, 2}}}, 200));
+        _map->addDefects(ObservationFeed::liveModel()->lastDefect(10));
         QCOMPARE(_map->tooltips().size(), 1);
         const QString name = QStringLiteral("defectmap-mode-%1").arg(QTest::currentDataTag());
         QVERIFY(!GuiScreenshot::save(_map.get(), name).isEmpty());

@@ -8,7 +8,10 @@
 #include "gui/defectmap/tarndefectmapscene.h"
 #include "gui/defectmap/tarndefectmapview.h"
 #include "gui/tarnguifunctions.h"
-#include "tests/gui/displays/displayfeed.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/harnessengine.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
 #include "core/classification/tarnclassinfo.h"
@@ -21,7 +24,7 @@
 
 #include <memory>
 
-using DisplayFeed::Defect;
+using Defect = ObservationFeed::Placed;
 
 class TstTarnDefectMapScene : public QObject
 {
@@ -35,7 +38,7 @@ private slots:
     {
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
-        DisplayFeed::setDefectClasses({{1, Qt::blue, {}}, {2, Qt::green, {}}, {3, Qt::magenta, {}}});
+        ObservationFeed::setDefectClasses({{1, Qt::blue, {}}, {2, Qt::green, {}}, {3, Qt::magenta, {}}});
         _view = std::make_unique<TarnDefectMapView>();
         _scene = std::make_unique<TarnDefectMapScene>();
         _view->setDefectMapScene(_scene.get());
@@ -63,9 +66,9 @@ private slots:
         QFETCH(QList<int>, classes);
         QFETCH(QColor, pen);
         QFETCH(int, classColours);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(5, {Defect{120.0, 40.0, 8.0, 3.0, classes}}));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(5, {Defect{120.0, 40.0, 8.0, 3.0, classes}}));
         _scene->startProduct(1000);
-        const int marker = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        const int marker = _scene->addDefect(ObservationFeed::liveModel()->firstDefect(5));
         QCOMPARE(marker, 0);
         TarnDefectMapDefectItem* item = _scene->defectItem();
         QCOMPARE(item->parentItem(), _scene->currentProduct());
@@ -75,7 +78,7 @@ private slots:
         QCOMPARE(item->markerPos(marker), QPointF(120.0, 40.0));
         QCOMPARE(item->markerRect(marker), QRectF(-0.5, -0.5, 9.0, 4.0));
         QCOMPARE(item->boundingRect(), item->markerRect(marker).translated(120.0, 40.0));
-        QCOMPARE(item->defect(marker), DisplayFeed::model()->firstDefect(5));
+        QCOMPARE(item->defect(marker), ObservationFeed::liveModel()->firstDefect(5));
     }
 
     // Markers stay at least 30 x 30 pixels; an enlarged one sits its height above the defect.
@@ -102,9 +105,9 @@ private slots:
         QFETCH(double, yScale);
         QFETCH(QRectF, rect);
         QFETCH(QPointF, pos);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(5, {defect}));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(5, {defect}));
         _scene->startProduct(1000);
-        const int marker = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        const int marker = _scene->addDefect(ObservationFeed::liveModel()->firstDefect(5));
         TarnDefectMapDefectItem* item = _scene->defectItem();
         item->checkMinimumSize(marker, xScale, yScale);
         QCOMPARE(item->markerRect(marker), rect);
@@ -133,9 +136,9 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(QColor, fill);
-        DisplayFeed::feed(_engine, DisplayFeed::defects(5, {Defect{0.0, 0.0, 99.0, 99.0, {1}}}));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(5, {Defect{0.0, 0.0, 99.0, 99.0, {1}}}));
         _scene->startProduct(100);
-        const int marker = _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        const int marker = _scene->addDefect(ObservationFeed::liveModel()->firstDefect(5));
         TarnDefectMapDefectItem* item = _scene->defectItem();
         // Through another state first, so that every row is a change.
         item->setAcknowledgementState(marker,
@@ -163,9 +166,9 @@ private slots:
     // Markers of further classes: one box per class after the first, in their colours.
     void classBoxesAlongTheTop()
     {
-        DisplayFeed::feed(_engine, DisplayFeed::defects(5, {Defect{0.0, 0.0, 199.0, 199.0, {1, 2, 3}}}));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(5, {Defect{0.0, 0.0, 199.0, 199.0, {1, 2, 3}}}));
         _scene->startProduct(200);
-        _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        _scene->addDefect(ObservationFeed::liveModel()->firstDefect(5));
         TarnDefectMapDefectItem* item = _scene->defectItem();
         QImage image(200, 200, QImage::Format_ARGB32);
         image.fill(Qt::white);
@@ -182,12 +185,12 @@ private slots:
     // keeps when it deletes defects from the product's front, gaps in the indices or not.
     void markersFollowTheModelsDeletions()
     {
-        TarnObservationModel* model = DisplayFeed::model();
+        TarnObservationModel* model = ObservationFeed::liveModel();
         model->setProperty("maxDefectsPerProduct", 258); // beyond 258 the newest 2 stay
         QList<JivVariant> observations;
         for (int i = 0; i < 258; ++i)
-            observations.append(DisplayFeed::defect(5, i < 3 ? i * 3 : i + 10, Defect{10.0 + i, 100.0 + i}));
-        DisplayFeed::feed(_engine, observations);
+            observations.append(ObservationFeed::placedDefect(5, i < 3 ? i * 3 : i + 10, Defect{10.0 + i, 100.0 + i}));
+        ObservationFeed::feed(_engine, observations);
         _scene->startProduct(1000);
         for (TarnDefectIterator it = model->firstDefect(5); it.isValid(); ++it)
             _scene->addDefect(it);
@@ -205,7 +208,7 @@ private slots:
         QCOMPARE(item->acknowledgementState(1), Tarn::NotAcknowledged); // index 3
         QCOMPARE(item->acknowledgementState(2), Tarn::Acknowledged);    // index 6
         QCOMPARE(item->acknowledgementState(3), Tarn::NotAcknowledged); // index 13
-        DisplayFeed::feed(_engine, {DisplayFeed::defect(5, 300, Defect{500.0, 500.0})});
+        ObservationFeed::feed(_engine, {ObservationFeed::placedDefect(5, 300, Defect{500.0, 500.0})});
         QCOMPARE(model->defectCount(5), 2);
         for (int marker = 0; marker < 257; ++marker)
             QVERIFY(!item->defect(marker).isValid());
@@ -224,16 +227,16 @@ private slots:
 
     void defectsLengthenTheProductButNeverShortenIt()
     {
-        DisplayFeed::feed(_engine,
-                          DisplayFeed::defects(5, {Defect{0.0, 230.0, 1.0, 4.9}, Defect{0.0, 10.0, 1.0, 1.0}}));
-        QCOMPARE(_scene->addDefect(DisplayFeed::model()->firstDefect(5)), -1); // no product shown yet
+        ObservationFeed::feed(_engine,
+                          ObservationFeed::placedDefects(5, {Defect{0.0, 230.0, 1.0, 4.9}, Defect{0.0, 10.0, 1.0, 1.0}}));
+        QCOMPARE(_scene->addDefect(ObservationFeed::liveModel()->firstDefect(5)), -1); // no product shown yet
         _scene->startProduct(500);
         QSignalSpy grown(_scene.get(), &QGraphicsScene::sceneRectChanged);
         _scene->updateLength(100);
-        _scene->addDefect(DisplayFeed::model()->firstDefect(5));
+        _scene->addDefect(ObservationFeed::liveModel()->firstDefect(5));
         QCOMPARE(_scene->sceneRect(), QRectF(0.0, 0.0, 500.0, 234.0));
         QCOMPARE(_scene->currentProduct()->boundingRect().height(), 234.0);
-        _scene->addDefect(DisplayFeed::model()->firstDefect(5) + 1);
+        _scene->addDefect(ObservationFeed::liveModel()->firstDefect(5) + 1);
         _scene->updateLength(50);
         _scene->updateEdges(120, 0, -1);
         QCOMPARE(_scene->sceneRect().height(), 234.0);

@@ -8,7 +8,10 @@
 #include "gui/defectmap/tarndefectmaptooltipitem.h"
 #include "gui/defectmap/tarndefectmapview.h"
 #include "gui/tarnguifunctions.h"
-#include "tests/gui/displays/displayfeed.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/harnessengine.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
@@ -20,7 +23,7 @@
 
 #include <memory>
 
-using DisplayFeed::Defect;
+using Defect = ObservationFeed::Placed;
 
 namespace {
 
@@ -54,7 +57,7 @@ private slots:
     {
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
-        DisplayFeed::setDefectClasses({{1, Qt::red, QStringLiteral("Hole")}, {2, Qt::blue, QStringLiteral("Streak")}});
+        ObservationFeed::setDefectClasses({{1, Qt::red, QStringLiteral("Hole")}, {2, Qt::blue, QStringLiteral("Streak")}});
         _map = std::make_unique<TarnDefectMap>();
         _map->resize(600, 500);
         _map->show();
@@ -119,8 +122,8 @@ private slots:
         defect.setMmX(500.0);
         defect.setMmY(5000.0);
         startProduct();
-        DisplayFeed::feed(_engine, {JivVariant::fromValue(defect, Tarn::ImageObservation)});
-        _map->addDefects(DisplayFeed::model()->firstDefect(10));
+        ObservationFeed::feed(_engine, {JivVariant::fromValue(defect, Tarn::ImageObservation)});
+        _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));
         TarnDefectMapTooltipItem* tooltip = _map->tooltips().last();
         QVERIFY(tooltip->hasImage());
         QCOMPARE(tooltip->imageRect().size(), drawn);
@@ -183,7 +186,7 @@ private slots:
         QTest::mouseClick(_map->view()->viewport(), Qt::LeftButton, {}, onView);
         QCOMPARE(clicked.size(), clicks);
         if (clicks)
-            QCOMPARE(clicked.first().first().value<TarnDefectIterator>(), DisplayFeed::model()->firstDefect(10));
+            QCOMPARE(clicked.first().first().value<TarnDefectIterator>(), ObservationFeed::liveModel()->firstDefect(10));
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(watched.isNull(), closes);
@@ -258,17 +261,17 @@ private slots:
 private:
     void startProduct()
     {
-        DisplayFeed::feed(_engine, {DisplayFeed::sideEdge(10, 10000.0, 0.0, 990.0)});
-        DisplayFeed::setProductWidth(10, 1000.0);
-        _map->setProduct(DisplayFeed::model()->product(10), false);
+        ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(10, 10000.0, 0.0, 990.0)});
+        ObservationFeed::setProductWidth(10, 1000.0);
+        _map->setProduct(ObservationFeed::liveModel()->product(10), false);
     }
     // A live defect with its card.
     TarnDefectMapTooltipItem* open(const Defect& defect)
     {
         if (!_map->currentProduct().isValid())
             startProduct();
-        DisplayFeed::feed(_engine, DisplayFeed::defects(10, {defect}, _index++));
-        _map->addDefects(DisplayFeed::model()->lastDefect(10));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, {defect}, _index++));
+        _map->addDefects(ObservationFeed::liveModel()->lastDefect(10));
         return _map->tooltips().last();
     }
 

@@ -5,7 +5,10 @@
 #include "gui/defectmap/tarndefectmapdefectitem.h"
 #include "gui/defectmap/tarndefectmapscene.h"
 #include "gui/defectmap/tarndefectmapview.h"
-#include "tests/gui/displays/displayfeed.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/harnessengine.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "gui/tarnclientsettings.h"
@@ -18,7 +21,7 @@
 
 #include <memory>
 
-using DisplayFeed::Defect;
+using Defect = ObservationFeed::Placed;
 
 namespace {
 
@@ -256,22 +259,22 @@ private slots:
     {
         HarnessEngine* engine = _fixture.connectHarnessEngine();
         QVERIFY(engine);
-        DisplayFeed::feed(engine, DisplayFeed::defects(3, {Defect{400.0, 1000.0, 99.0, 199.0},
+        ObservationFeed::feed(engine, ObservationFeed::placedDefects(3, {Defect{400.0, 1000.0, 99.0, 199.0},
                                                            Defect{480.0, 1150.0, 99.0, 199.0}}));
         startProduct(1000, 3000);
-        _scene->addDefect(DisplayFeed::model()->firstDefect(3));
-        _scene->addDefect(DisplayFeed::model()->firstDefect(3) + 1);
+        _scene->addDefect(ObservationFeed::liveModel()->firstDefect(3));
+        _scene->addDefect(ObservationFeed::liveModel()->firstDefect(3) + 1);
         TarnDefectMapDefectItem* item = _scene->defectItem();
         QSignalSpy clicked(item, &TarnDefectMapDefectItem::clicked);
         const QPoint centre = _view->mapFromScene(QPointF(450.0, 1100.0));
         QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, centre);
         QCOMPARE(clicked.size(), 1);
         QCOMPARE(clicked.first().first().toPointF(), QPointF(449.5, 1099.5));
-        QCOMPARE(clicked.first().at(1).value<TarnDefectIterator>(), DisplayFeed::model()->firstDefect(3));
+        QCOMPARE(clicked.first().at(1).value<TarnDefectIterator>(), ObservationFeed::liveModel()->firstDefect(3));
         QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, _view->mapFromScene(QPointF(490.0, 1160.0)));
         QCOMPARE(clicked.size(), 2);
         QCOMPARE(clicked.last().first().toPointF(), QPointF(529.5, 1249.5));
-        QCOMPARE(clicked.last().at(1).value<TarnDefectIterator>(), DisplayFeed::model()->firstDefect(3) + 1);
+        QCOMPARE(clicked.last().at(1).value<TarnDefectIterator>(), ObservationFeed::liveModel()->firstDefect(3) + 1);
         // Between the markers, inside the item's bounds: nothing.
         QTest::mouseClick(_view->viewport(), Qt::LeftButton, {}, _view->mapFromScene(QPointF(560.0, 1100.0)));
         QCOMPARE(clicked.size(), 2);

@@ -6,7 +6,10 @@
 #include "gui/trenddisplay/tarnmeasureselectiondialog.h"
 #include "gui/trenddisplay/tarntrenddisplay.h"
 #include "gui/trenddisplay/tarntrenddisplayview.h"
-#include "tests/gui/displays/displayfeed.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/harnessengine.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
@@ -19,7 +22,7 @@
 
 #include <memory>
 
-using DisplayFeed::Defect;
+using Defect = ObservationFeed::Placed;
 
 namespace {
 
@@ -65,7 +68,7 @@ private slots:
         clearSettings();
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
-        DisplayFeed::setDefectClasses({{1, Qt::red, {}}, {2, Qt::blue, {}}});
+        ObservationFeed::setDefectClasses({{1, Qt::red, {}}, {2, Qt::blue, {}}});
     }
     void cleanup() { _fixture.application().disconnectFromServer(); }
 
@@ -91,7 +94,7 @@ private slots:
 
     void noClassesLeaveTheButtonOfDefectsWithoutAClass()
     {
-        DisplayFeed::setDefectClasses({});
+        ObservationFeed::setDefectClasses({});
         TarnTrendDisplay display;
         QCOMPARE(display.classButtons().size(), 1);
         QCOMPARE(classId(display.classButtons().first()), -1);
@@ -205,17 +208,17 @@ private slots:
     {
         const QList<Tarn::ProductId> ids = {1000, 2000, 3000};
         for (Tarn::ProductId id : ids)
-            DisplayFeed::feed(_engine, {DisplayFeed::sideEdge(id, 400000, 10, 990)});
+            ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(id, 400000, 10, 990)});
         TarnTrendDisplay display;
         QSignalSpy autoScroll(&display, &TarnTrendDisplay::autoScrollStateChanged);
         QSignalSpy product(&display, &TarnTrendDisplay::productChanged);
         display.start(true);
         QVERIFY(display.view()->isStarted());
         QCOMPARE(display.view()->currentProduct(), Tarn::ProductId(3000));
-        display.setProduct(DisplayFeed::model()->product(1000), true);
+        display.setProduct(ObservationFeed::liveModel()->product(1000), true);
         QCOMPARE(display.view()->currentProduct(), Tarn::ProductId(3000));
         QVERIFY(display.view()->autoScrollState());
-        display.setProduct(DisplayFeed::model()->product(1000), false);
+        display.setProduct(ObservationFeed::liveModel()->product(1000), false);
         QCOMPARE(display.view()->currentProduct(), Tarn::ProductId(1000));
         QVERIFY(!display.view()->autoScrollState());
         display.setLockState(true);
@@ -234,13 +237,13 @@ private slots:
         QList<Defect> defects;
         for (int i = 0; i < 300; ++i)
             defects.append(Defect{100.0, 1000.0 * i + 37.0 * (i % 7) * (i % 11), 1.0, 1.0, {1 + (i % 3 == 0)}});
-        DisplayFeed::feed(_engine, {DisplayFeed::sideEdge(1000, 180000, 10, 990)});
-        DisplayFeed::feed(_engine, DisplayFeed::defects(1000, defects.mid(0, 180)));
-        DisplayFeed::feed(_engine, {DisplayFeed::sideEdge(2000, 120000, 10, 990)});
+        ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(1000, 180000, 10, 990)});
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(1000, defects.mid(0, 180)));
+        ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(2000, 120000, 10, 990)});
         QList<Defect> later;
         for (int i = 0; i < 120; ++i)
             later.append(Defect{100.0, 1000.0 * i, 1.0, 1.0, {i % 4 ? 2 : 1}});
-        DisplayFeed::feed(_engine, DisplayFeed::defects(2000, later, 200));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(2000, later, 200));
         TarnClientSettings().setValue(QStringLiteral("trendDisplayYAxisLength"), 100);
         TarnClientSettings().setValue(QStringLiteral("trendDisplayXAxisLength"), 500000);
         TarnTrendDisplay display;

@@ -4,7 +4,10 @@
 // by bar and to a product, removal of the oldest product, and the idle view.
 #include "core/classification/tarnclassinfo.h"
 #include "gui/trenddisplay/tarntrenddisplayview.h"
-#include "tests/gui/displays/displayfeed.h"
+#include "gui/tarnapplication.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/harnessengine.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
@@ -16,7 +19,7 @@
 #include <limits>
 #include <memory>
 
-using DisplayFeed::Defect;
+using Defect = ObservationFeed::Placed;
 
 namespace {
 
@@ -60,7 +63,7 @@ private slots:
     {
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
-        DisplayFeed::setDefectClasses({{1, Qt::red, {}}, {2, Qt::blue, {}}});
+        ObservationFeed::setDefectClasses({{1, Qt::red, {}}, {2, Qt::blue, {}}});
         _bar = std::make_unique<QScrollBar>(Qt::Horizontal);
         _view = std::make_unique<TarnTrendDisplayView>();
         _view->setScrollBar(_bar.get());
@@ -202,7 +205,7 @@ private slots:
             QCOMPARE(_view->totalLength(), 110000.0 + tick * 5000);
             QCOMPARE(total(_view->countCache()), 2);
         }
-        DisplayFeed::feed(_engine, DisplayFeed::defects(2000, {Defect{0.0, 26000.0, 1.0, 1.0, {2}}}, 100));
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(2000, {Defect{0.0, 26000.0, 1.0, 1.0, {2}}}, 100));
         grow(2000, 31000);
         QMetaObject::invokeMethod(_view.get(), "increaseLength");
         QCOMPARE(total(_view->countCache()), 3);
@@ -276,10 +279,10 @@ private slots:
         feed({{1000, 400000, {}}, {2000, 300000, {}}, {3000, 600000, {}}});
         _view->setXAxisLength(xAxis);
         _view->start();
-        _view->scrollTo(DisplayFeed::model()->product(current));
+        _view->scrollTo(ObservationFeed::liveModel()->product(current));
         QSignalSpy product(_view.get(), &TarnTrendDisplayView::productChanged);
         QSignalSpy autoScroll(_view.get(), &TarnTrendDisplayView::autoScrollStateChanged);
-        _view->scrollTo(DisplayFeed::model()->product(target));
+        _view->scrollTo(ObservationFeed::liveModel()->product(target));
         QCOMPARE(_view->startPosition(), start);
         QCOMPARE(_view->currentProduct(), target);
         QCOMPARE(_bar->value(), qRound(start / 5000.0));
@@ -298,7 +301,7 @@ private slots:
         _view->start(); // view from 1900000, cache from 1400000
         QCOMPARE(_view->cacheStart(), 1400000.0);
         QCOMPARE(total(_view->countCache()), 6);
-        QSignalSpy deleted(DisplayFeed::model(), &TarnAbstractObservationModel::productDeleted);
+        QSignalSpy deleted(ObservationFeed::liveModel(), &TarnAbstractObservationModel::productDeleted);
         feed({{2000, 100000, {}}});
         QTRY_COMPARE(deleted.size(), 1);
         QCOMPARE(_view->productList().first().id, Tarn::ProductId(1001));
@@ -318,7 +321,7 @@ private slots:
         _view->setXAxisLength(100000);
         _view->start();
         _bar->setValue(10); // view from 50000: part of the first product
-        QSignalSpy deleted(DisplayFeed::model(), &TarnAbstractObservationModel::productDeleted);
+        QSignalSpy deleted(ObservationFeed::liveModel(), &TarnAbstractObservationModel::productDeleted);
         feed({{2000, 100000, {}}});
         QTRY_COMPARE(deleted.size(), 1);
         QCOMPARE(_view->startPosition(), 0.0);
@@ -358,15 +361,15 @@ private:
             QList<Defect> defects;
             for (double y : product.defects)
                 defects.append(Defect{0.0, y, 1.0, 1.0, product.classId < 0 ? QList<int>{} : QList<int>{product.classId}});
-            QList<JivVariant> observations = {DisplayFeed::sideEdge(product.id, product.length, 10.0, 990.0)};
-            observations += DisplayFeed::defects(product.id, defects, _index);
+            QList<JivVariant> observations = {ObservationFeed::sideEdge(product.id, product.length, 10.0, 990.0)};
+            observations += ObservationFeed::placedDefects(product.id, defects, _index);
             _index += int(defects.size());
-            DisplayFeed::feed(_engine, observations);
+            ObservationFeed::feed(_engine, observations);
         }
     }
     void grow(Tarn::ProductId id, double length)
     {
-        DisplayFeed::feed(_engine, {DisplayFeed::sideEdge(id, length, 10.0, 990.0)});
+        ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(id, length, 10.0, 990.0)});
     }
 
     TarnApplicationFixture& _fixture;

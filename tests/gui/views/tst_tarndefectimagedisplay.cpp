@@ -15,7 +15,8 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "tests/support/tarngui/viewtestmodel.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/observationfeed.h"
 
 #include <QDir>
 #include <QLabel>
@@ -129,16 +130,16 @@ private slots:
 
     void browsingFollowsTheModel()
     {
-        ViewTestModel model;
-        model.feed(ViewTestModel::defects(0, 2));
-        model.feed(ViewTestModel::defects(1, 2));
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 2));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 2));
         TarnDefectImageDisplay display(model.lastDefect(Tarn::invalidProductId));
         display.setObservationModel(&model);
         QToolButton* previous = button(&display, "_pbtnPrevious");
         QToolButton* next = button(&display, "_pbtnNext");
         QVERIFY(!next->isEnabled());
         QVERIFY(previous->isEnabled());
-        model.feed(ViewTestModel::defects(1, 1, 2));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1, 2));
         QVERIFY(next->isEnabled());
         next->click();
         QCOMPARE(display.defect()->index(), 2);
@@ -147,16 +148,16 @@ private slots:
         previous->click();
         previous->click();
         previous->click();
-        QCOMPARE(display.defect()->productId(), ViewTestModel::productId(0));
+        QCOMPARE(display.defect()->productId(), ObservationFeed::productId(0));
         QCOMPARE(display.defect()->index(), 1);
     }
 
     void anIteratorOfOneProductStaysInIt()
     {
-        ViewTestModel model;
-        model.feed(ViewTestModel::defects(0, 2));
-        model.feed(ViewTestModel::defects(1, 2));
-        TarnDefectImageDisplay display(model.firstDefect(ViewTestModel::productId(1)));
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 2));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 2));
+        TarnDefectImageDisplay display(model.firstDefect(ObservationFeed::productId(1)));
         display.setObservationModel(&model);
         QVERIFY(!button(&display, "_pbtnPrevious")->isEnabled());
         QVERIFY(button(&display, "_pbtnNext")->isEnabled());
@@ -164,21 +165,21 @@ private slots:
 
     void thePanelShowsMeasurementsAndMissingValues()
     {
-        ViewTestModel model;
-        ViewTestModel::Defect spec;
+        TarnObservationModel model;
+        ObservationFeed::Defect spec;
         spec.classNames = QStringList{"Hole", "Spot", "Fold"};
         spec.classColors = QStringList{"#ff0000", "#00ff00"};
         spec.y = 4000;
-        TarnImageObservation full = ViewTestModel::defect(spec);
+        TarnImageObservation full = ObservationFeed::defect(spec);
         full.setData(Tarn::DefectContrastRole, JivVariant(12.345));
         full.setData(Tarn::AspectRatioRole, JivVariant(2.5));
         full.setData(Tarn::DefectShadeClassRole, JivVariant(1));
         full.setData(Tarn::LaneIndexRole, JivVariant(3));
         full.setData(Tarn::DefectAreaRole, JivVariant(QStringLiteral("not a number")));
         full.setData(Tarn::DefectOutputsTextRole, JivVariant(QStringLiteral("1, 3")));
-        TarnImageObservation bare = ViewTestModel::defect(ViewTestModel::defects(0, 1, 1).first());
-        model.feed(QList<TarnImageObservation>{full, bare});
-        TarnDefectImageDisplay display(model.firstDefect(ViewTestModel::productId(0)));
+        TarnImageObservation bare = ObservationFeed::defect(ObservationFeed::defects(0, 1, 1).first());
+        ObservationFeed::feed(&model, QList<TarnImageObservation>{full, bare});
+        TarnDefectImageDisplay display(model.firstDefect(ObservationFeed::productId(0)));
         QCOMPARE(text(&display, "_plblContrast"), QStringLiteral("12.3 %"));
         QCOMPARE(text(&display, "_plblAspectRatio"), QStringLiteral("2.50"));
         QCOMPARE(text(&display, "_plblShadeClass"), QStringLiteral("Light"));
@@ -189,7 +190,7 @@ private slots:
         QCOMPARE(text(&display, "_plblTimeAgo"), QStringLiteral("just now"));
         // Three names and two colours give two labels.
         QCOMPARE(classLabels(&display), (QStringList{"Hole background: #ff0000", "Spot background: #00ff00"}));
-        display.setDefect(model.lastDefect(ViewTestModel::productId(0)));
+        display.setDefect(model.lastDefect(ObservationFeed::productId(0)));
         QCOMPARE(text(&display, "_plblShadeClass"), QString());
         QCOMPARE(text(&display, "_plblOutputs"), QStringLiteral("No output"));
         QCOMPARE(text(&display, "_plblLaneIndex"), QStringLiteral("0"));
@@ -208,12 +209,12 @@ private slots:
 
     void theMaskLayerFollowsTheDefectOnShow()
     {
-        ViewTestModel model;
-        QList<ViewTestModel::Defect> specs = ViewTestModel::defects(0, 3);
+        TarnObservationModel model;
+        QList<ObservationFeed::Defect> specs = ObservationFeed::defects(0, 3);
         specs[0].mask = true;
         specs[2].picture = QSize();
-        model.feed(specs);
-        TarnDefectImageDisplay display(model.firstDefect(ViewTestModel::productId(0)));
+        ObservationFeed::feed(&model, specs);
+        TarnDefectImageDisplay display(model.firstDefect(ObservationFeed::productId(0)));
         display.setObservationModel(&model);
         display.setShowDefectMask(true);
         const auto mask = display.maskImage().value<JivMatrix<JivColor4<uchar>>>();
@@ -230,7 +231,7 @@ private slots:
         QVERIFY(display.showDefectMask());
         QVERIFY(!display.maskImage().isValid());
         QVERIFY(viewport(&display)->layerImage(1).isNull());
-        display.setDefect(model.firstDefect(ViewTestModel::productId(0)));
+        display.setDefect(model.firstDefect(ObservationFeed::productId(0)));
         button(&display, "_pbtnNext")->click();
         button(&display, "_pbtnNext")->click();
         QVERIFY(viewport(&display)->layerImage(1).isNull());
@@ -239,10 +240,10 @@ private slots:
 
     void theToolTipUsesTheDefectsOwnPixelSize()
     {
-        ViewTestModel model;
-        ViewTestModel::Defect spec;
+        TarnObservationModel model;
+        ObservationFeed::Defect spec;
         spec.resolution = 0.25;
-        model.feed(QList<ViewTestModel::Defect>{spec});
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{spec});
         TarnDefectImageDisplay display(model.lastDefect(Tarn::invalidProductId));
         QCOMPARE(display.viewportAdapter()->pixelSize(), QSizeF(0.25, 0.25));
         QCOMPARE(viewport(&display)->property("pixelSize").toSizeF(), QSizeF(0.25, 0.25));
@@ -252,11 +253,11 @@ private slots:
     {
         HarnessEngine* engine = _fixture.connectHarnessEngine();
         QVERIFY(engine);
-        ViewTestModel model;
-        TarnImageObservation defect = ViewTestModel::defect(ViewTestModel::Defect());
+        TarnObservationModel model;
+        TarnImageObservation defect = ObservationFeed::defect(ObservationFeed::Defect());
         defect.setTime(QDateTime::currentDateTimeUtc().addSecs(-10));
         defect.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
-        model.feed(QList<TarnImageObservation>{defect});
+        ObservationFeed::feed(&model, QList<TarnImageObservation>{defect});
         TarnDefectImageDisplay display(model.lastDefect(Tarn::invalidProductId));
         QCOMPARE(text(&display, "_plblAcknowledgement"), QStringLiteral("Not required"));
         engine->emitOutputStates(QVariantList{3});
@@ -270,13 +271,13 @@ private slots:
 
     void savingWritesTheDefectPictureAlone()
     {
-        ViewTestModel model;
-        ViewTestModel::Defect spec;
+        TarnObservationModel model;
+        ObservationFeed::Defect spec;
         spec.mask = true;
-        ViewTestModel::Defect none = ViewTestModel::defects(0, 1, 1).first();
+        ObservationFeed::Defect none = ObservationFeed::defects(0, 1, 1).first();
         none.picture = QSize();
-        model.feed(QList<ViewTestModel::Defect>{spec, none});
-        TarnDefectImageDisplay display(model.firstDefect(ViewTestModel::productId(0)));
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{spec, none});
+        TarnDefectImageDisplay display(model.firstDefect(ObservationFeed::productId(0)));
         const QDir single(_fixture.application().imageSaveDirectory() + QStringLiteral("/single"));
         display.findChild<TarnImageControlFrame*>()->button(TarnImageControlFrame::SaveImage)->click();
         display.findChild<TarnImageControlFrame*>()->button(TarnImageControlFrame::SaveImage)->click();
@@ -289,7 +290,7 @@ private slots:
         QCOMPARE(qAlpha(saved.pixel(0, 0)), 255);
         // A defect without picture saves nothing.
         QDir(single).removeRecursively();
-        display.setDefect(model.lastDefect(ViewTestModel::productId(0)));
+        display.setDefect(model.lastDefect(ObservationFeed::productId(0)));
         display.findChild<TarnImageControlFrame*>()->button(TarnImageControlFrame::SaveImage)->click();
         QVERIFY(single.entryList(QDir::Files).isEmpty());
     }
@@ -297,11 +298,11 @@ private slots:
     void aStoredPictureIsReadForTheDisplay()
     {
         QTemporaryDir folder;
-        ViewTestModel model;
-        ViewTestModel::Defect spec;
+        TarnObservationModel model;
+        ObservationFeed::Defect spec;
         spec.picture = QSize();
         spec.imageUri = QStringLiteral("file://") + folder.path() + QLatin1Char('/');
-        model.feed(QList<ViewTestModel::Defect>{spec});
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{spec});
         const TarnDefectIterator defect = model.lastDefect(Tarn::invalidProductId);
         const QString path = folder.path() + QLatin1Char('/') + defect->relativeFileName();
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -315,8 +316,8 @@ private slots:
 
     void aModelDeletedUnderTheDisplay()
     {
-        auto model = std::make_unique<ViewTestModel>();
-        model->feed(ViewTestModel::defects(0, 3));
+        auto model = std::make_unique<TarnObservationModel>();
+        ObservationFeed::feed(model.get(), ObservationFeed::defects(0, 3));
         TarnDefectImageDisplay display(model->lastDefect(Tarn::invalidProductId));
         display.setObservationModel(model.get());
         display.show();
@@ -325,21 +326,21 @@ private slots:
         button(&display, "_pbtnPrevious")->click();
         QVERIFY(!button(&display, "_pbtnPrevious")->isEnabled());
         QCOMPARE(text(&display, "_plblTime"), time);
-        ViewTestModel other;
+        TarnObservationModel other;
         display.setObservationModel(&other);
         QTest::qWait(1100);
     }
 
     void screenshot()
     {
-        ViewTestModel model;
-        ViewTestModel::Defect spec;
+        TarnObservationModel model;
+        ObservationFeed::Defect spec;
         spec.mask = true;
         spec.picture = QSize(120, 80);
         spec.classNames = QStringList{"Hole", "Spot"};
         spec.classColors = QStringList{"#d02020", "#2060d0"};
-        model.feed(QList<ViewTestModel::Defect>{spec, ViewTestModel::defects(0, 1, 1).first()});
-        TarnDefectImageDisplay display(model.firstDefect(ViewTestModel::productId(0)));
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{spec, ObservationFeed::defects(0, 1, 1).first()});
+        TarnDefectImageDisplay display(model.firstDefect(ObservationFeed::productId(0)));
         display.setObservationModel(&model);
         display.setTitle(QStringLiteral("Defect"));
         display.setShowDefectMask(true);

@@ -9,7 +9,8 @@
 #include "tests/support/nginxwebdavserver.h"
 #include "tests/support/stubhttpserver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "tests/support/tarngui/viewtestmodel.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/observationfeed.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,9 +33,9 @@ QImage storedPicture()
     return picture;
 }
 
-ViewTestModel::Defect pendingDefect(const QString& uri, int index = 0)
+ObservationFeed::Defect pendingDefect(const QString& uri, int index = 0)
 {
-    ViewTestModel::Defect spec;
+    ObservationFeed::Defect spec;
     spec.picture = QSize();
     spec.imageUri = uri;
     spec.index = index;
@@ -80,8 +81,8 @@ private slots:
             root = webDav.rootPath();
             uri = webDav.url(QStringLiteral("/"));
         }
-        ViewTestModel model;
-        model.feed(QList<ViewTestModel::Defect>{pendingDefect(uri)});
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{pendingDefect(uri)});
         const TarnDefectIterator defect = model.lastDefect(Tarn::invalidProductId);
         QVERIFY(defect.isValid() && defect->hasPendingImage());
         QVERIFY(store(root, *defect.operator->()));
@@ -109,8 +110,8 @@ private slots:
     void aSilentServerHoldsTheCallerOnlyAsLongAsAsked()
     {
         StubHttpServer silent(StubHttpServer::Answer::never());
-        ViewTestModel model;
-        model.feed(QList<ViewTestModel::Defect>{pendingDefect(silent.url(QStringLiteral("/")))});
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{pendingDefect(silent.url(QStringLiteral("/")))});
         const TarnDefectIterator defect = model.lastDefect(Tarn::invalidProductId);
         TarnDefectImageReader reader;
         QSignalSpy read(&reader, &TarnDefectImageReader::imageRead);
@@ -136,8 +137,8 @@ private slots:
     void aMissingFileFailsWithoutPicture()
     {
         QTemporaryDir folder;
-        ViewTestModel model;
-        model.feed(QList<ViewTestModel::Defect>{pendingDefect(QStringLiteral("file://") + folder.path() + QLatin1Char('/'))});
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{pendingDefect(QStringLiteral("file://") + folder.path() + QLatin1Char('/'))});
         const TarnDefectIterator defect = model.lastDefect(Tarn::invalidProductId);
         TarnDefectImageReader reader;
         QSignalSpy read(&reader, &TarnDefectImageReader::imageRead);
@@ -150,8 +151,8 @@ private slots:
     void aTileDrawsItsPictureWhenItArrives()
     {
         QTemporaryDir folder;
-        ViewTestModel model;
-        model.feed(QList<ViewTestModel::Defect>{pendingDefect(QStringLiteral("file://") + folder.path() + QLatin1Char('/'))});
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{pendingDefect(QStringLiteral("file://") + folder.path() + QLatin1Char('/'))});
         const TarnDefectIterator defect = model.lastDefect(Tarn::invalidProductId);
         QVERIFY(store(folder.path(), *defect.operator->()));
         TarnDefectWidget tile(defect);
@@ -165,8 +166,8 @@ private slots:
     void aDefectReleasedDuringTheTransferIsLeftAlone()
     {
         StubHttpServer slow(StubHttpServer::Answer::reply(404, 500));
-        auto model = std::make_unique<ViewTestModel>();
-        model->feed(QList<ViewTestModel::Defect>{pendingDefect(slow.url(QStringLiteral("/")))});
+        auto model = std::make_unique<TarnObservationModel>();
+        ObservationFeed::feed(model.get(), QList<ObservationFeed::Defect>{pendingDefect(slow.url(QStringLiteral("/")))});
         const TarnDefectIterator defect = model->lastDefect(Tarn::invalidProductId);
         TarnDefectImageReader reader;
         QSignalSpy read(&reader, &TarnDefectImageReader::imageRead);

@@ -14,7 +14,8 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/layoutinspector.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "tests/support/tarngui/viewtestmodel.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "gui/tarnclientsettings.h"
 
 #include <QLabel>
@@ -43,7 +44,7 @@ QStringList describe(const TarnDefectListWidget& list)
             continue;
         }
         const TarnDefectIterator defect = static_cast<TarnDefectWidget*>(tile)->defect();
-        const Tarn::ProductId first = ViewTestModel::productId(0);
+        const Tarn::ProductId first = ObservationFeed::productId(0);
         const int product = int(Tarn::toDateTime(first).secsTo(Tarn::toDateTime(defect->productId())) / 60);
         names.append(QStringLiteral("d%1.%2").arg(product).arg(defect->index()));
     }
@@ -90,12 +91,12 @@ private slots:
         QFETCH(QStringList, colors);
         QFETCH(QString, title);
         QFETCH(QStringList, boxes);
-        ViewTestModel model;
-        ViewTestModel::Defect spec;
+        TarnObservationModel model;
+        ObservationFeed::Defect spec;
         spec.classNames = names;
         spec.classColors = colors;
         spec.diameter = 2.5;
-        model.feed(QList<ViewTestModel::Defect>{spec});
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{spec});
         TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
         tile.setFixedSize(88, 132);
         tile.show();
@@ -127,10 +128,10 @@ private slots:
         QFETCH(int, seconds);
         QFETCH(QString, text);
         const QDateTime detected(QDate(2026, 6, 24), QTime(13, 0), Qt::UTC);
-        ViewTestModel model;
-        ViewTestModel::Defect spec;
+        TarnObservationModel model;
+        ObservationFeed::Defect spec;
         spec.time = detected;
-        model.feed(QList<ViewTestModel::Defect>{spec});
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{spec});
         TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
         tile.updateTime(detected.addSecs(seconds));
         QCOMPARE(labelText(&tile, "_pTimeLabel"), text);
@@ -154,10 +155,10 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, captionWhole);
         QFETCH(bool, valueWhole);
-        ViewTestModel model;
-        ViewTestModel::Defect spec;
+        TarnObservationModel model;
+        ObservationFeed::Defect spec;
         spec.diameter = 123.45;
-        model.feed(QList<ViewTestModel::Defect>{spec});
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{spec});
         TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
         tile.setFixedSize(width, width * 3 / 2);
         tile.show();
@@ -175,8 +176,8 @@ private slots:
 
     void aReleasedDefectKeepsWhatItsTileShows()
     {
-        auto model = std::make_unique<ViewTestModel>();
-        model->feed(QList<ViewTestModel::Defect>{ViewTestModel::Defect()});
+        auto model = std::make_unique<TarnObservationModel>();
+        ObservationFeed::feed(model.get(), QList<ObservationFeed::Defect>{ObservationFeed::Defect()});
         TarnDefectWidget tile(model->lastDefect(Tarn::invalidProductId));
         tile.setFixedSize(88, 132);
         tile.show();
@@ -191,8 +192,8 @@ private slots:
 
     void theAcknowledgementStyleAppliesAtOnce()
     {
-        ViewTestModel model;
-        model.feed(QList<ViewTestModel::Defect>{ViewTestModel::Defect()});
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{ObservationFeed::Defect()});
         TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
         tile.setObjectName(QStringLiteral("defectWidget"));
         tile.setStyleSheet(QStringLiteral("#defectWidget { background: white }"
@@ -207,8 +208,8 @@ private slots:
 
     void dimmingReachesThePictureAndAnimates()
     {
-        ViewTestModel model;
-        model.feed(QList<ViewTestModel::Defect>{ViewTestModel::Defect()});
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{ObservationFeed::Defect()});
         TarnDefectWidget tile(model.lastDefect(Tarn::invalidProductId));
         tile.setBrightness(100, true);
         QVERIFY(tile.brightness() > 100);
@@ -223,8 +224,8 @@ private slots:
 
     void aPressWithAnyButtonEmitsTheTilesIterator()
     {
-        ViewTestModel model;
-        model.feed(QList<ViewTestModel::Defect>{ViewTestModel::Defect()});
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{ObservationFeed::Defect()});
         const TarnDefectIterator defect = model.lastDefect(Tarn::invalidProductId);
         TarnDefectWidget tile(defect);
         QSignalSpy clicked(&tile, &TarnDefectWidget::clicked);
@@ -238,12 +239,12 @@ private slots:
     void theDefaultGridDropsTheOldestTileOneAtATime()
     {
         auto list = makeList(0.14, QSize(632, 250));
-        ViewTestModel model;
+        TarnObservationModel model;
         list->setObservationModel(&model);
         QCOMPARE(list->defectFixedSize(), QSize(88, 132));
-        model.feed(ViewTestModel::defects(0, 7));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 7));
         QCOMPARE(describe(*list), range(0, 1, 7));
-        model.feed(ViewTestModel::defects(0, 1, 7));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 1, 7));
         QCOMPARE(describe(*list), range(0, 2, 8));
         QCOMPARE(list->tiles().first()->size(), QSize(88, 132));
     }
@@ -252,35 +253,35 @@ private slots:
     {
         // Tiles of 80 x 120: 4 columns and 3 rows in 400 x 400.
         auto list = makeList(0.2, QSize(400, 400));
-        ViewTestModel model;
+        TarnObservationModel model;
         list->setObservationModel(&model);
         // The product's change tile and 11 defects fill the grid; one more frees a row.
-        model.feed(ViewTestModel::defects(0, 11));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 11));
         QCOMPARE(list->tiles().size(), 12);
-        model.feed(ViewTestModel::defects(0, 1, 11));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 1, 11));
         QCOMPARE(describe(*list), range(0, 3, 12));
     }
 
     void burstsLargerThanTheGridLeaveWhatTheTrimmingLeaves()
     {
         auto list = makeList(0.2, QSize(400, 400));
-        ViewTestModel model;
+        TarnObservationModel model;
         list->setObservationModel(&model);
         // The change tile and 250 defects in ticks of 100, 100 and 50: rows of 4 go until
         // 12 or fewer remain (101 leave 9, 9 + 100 leave 9, 9 + 50 leave 11).
-        model.feed(ViewTestModel::defects(0, 100));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 100));
         QCOMPARE(describe(*list), range(0, 91, 100));
-        model.feed(ViewTestModel::defects(0, 100, 100));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 100, 100));
         QCOMPARE(describe(*list), range(0, 191, 200));
-        model.feed(ViewTestModel::defects(0, 50, 200));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 50, 200));
         QCOMPARE(describe(*list), range(0, 239, 250));
     }
 
     void theInitialWalkPutsChangeTilesBeforeTheirProducts()
     {
-        ViewTestModel model;
-        model.feed(ViewTestModel::defects(0, 2));
-        model.feed(ViewTestModel::defects(1, 3));
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 2));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 3));
         auto list = makeList(0.05, QSize(1000, 1000));
         list->setObservationModel(&model);
         QCOMPARE(describe(*list), (QStringList{"d0.0", "d0.1", "c", "d1.0", "d1.1", "d1.2"}));
@@ -292,9 +293,9 @@ private slots:
 
     void theInitialWalkStopsAtFiftyTiles()
     {
-        ViewTestModel model;
-        model.feed(ViewTestModel::defects(0, 30));
-        model.feed(ViewTestModel::defects(1, 30));
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 30));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 30));
         auto list = makeList(0.05, QSize(2000, 2000));
         list->setObservationModel(&model);
         // 30 of the newest product, its change tile and 19 of the older one.
@@ -303,26 +304,26 @@ private slots:
 
     void aProductStartedLiveAppendsItsChangeTile()
     {
-        ViewTestModel model;
+        TarnObservationModel model;
         auto list = makeList(0.05, QSize(1000, 1000));
         list->setObservationModel(&model);
         // Live, the first product starts with its change tile too.
-        model.feed(ViewTestModel::defects(0, 3));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 3));
         QCOMPARE(describe(*list), QStringList({"c"}) + range(0, 0, 3));
-        model.feed(ViewTestModel::defects(1, 1));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1));
         QCOMPARE(describe(*list), QStringList({"c"}) + range(0, 0, 3) + QStringList({"c", "d1.0"}));
     }
 
     void releasedDefectsLeaveAndChangeTilesStay()
     {
-        ViewTestModel model;
+        TarnObservationModel model;
         auto list = makeList(0.05, QSize(1000, 1000));
         list->setObservationModel(&model);
-        model.feed(ViewTestModel::defects(0, 3));
-        model.feed(ViewTestModel::defects(1, 3));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 3));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 3));
         // The current product keeps its newest defect only.
         model.setProperty("maxDefectsPerProduct", 2);
-        model.feed(ViewTestModel::defects(1, 1, 3));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1, 3));
         QCOMPARE(describe(*list), QStringList({"c"}) + range(0, 0, 3) + QStringList({"c", "d1.3"}));
         QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::DataVisible);
     }
@@ -333,10 +334,10 @@ private slots:
         QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::NoData);
         QCOMPARE(list->content()->stateText(), QStringLiteral("No data to display."));
         // A model without any product: nothing to walk, nothing to crash on.
-        ViewTestModel empty;
+        TarnObservationModel empty;
         list->setObservationModel(&empty);
         QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::NoData);
-        empty.feed(ViewTestModel::defects(0, 2));
+        ObservationFeed::feed(&empty, ObservationFeed::defects(0, 2));
         QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::DataVisible);
         for (TarnAbstractDefectWidget* tile : list->tiles())
             tile->setVisibleState(false);
@@ -351,9 +352,9 @@ private slots:
     void zoomStaysWithinItsLimitsAndIsKept()
     {
         auto list = makeList(0.14, QSize(632, 250));
-        ViewTestModel model;
+        TarnObservationModel model;
         list->setObservationModel(&model);
-        model.feed(ViewTestModel::defects(0, 2));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 2));
         TarnClientSettings().remove(QStringLiteral("defectWidthFactor"));
         list->fitToView();
         QVERIFY(!TarnClientSettings().contains(QStringLiteral("defectWidthFactor")));
@@ -379,8 +380,8 @@ private slots:
 
     void aClickReachesTheListQueued()
     {
-        ViewTestModel model;
-        model.feed(ViewTestModel::defects(0, 1));
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 1));
         auto list = makeList(0.14, QSize(632, 250));
         list->setObservationModel(&model);
         QSignalSpy clicked(list.get(), &TarnDefectListWidget::defectClicked);
@@ -392,13 +393,13 @@ private slots:
 
     void theMaskFlagReachesEveryDefectTile()
     {
-        ViewTestModel model;
-        model.feed(ViewTestModel::defects(0, 2));
-        model.feed(ViewTestModel::defects(1, 1));
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 2));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1));
         auto list = makeList(0.05, QSize(1000, 1000));
         list->setObservationModel(&model);
         list->setDrawDefectMask(true);
-        model.feed(ViewTestModel::defects(1, 1, 1));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1, 1));
         for (TarnAbstractDefectWidget* tile : list->tiles())
             if (tile->type() == 0)
                 QVERIFY(static_cast<TarnDefectWidget*>(tile)->drawMask());
@@ -406,8 +407,8 @@ private slots:
 
     void aDeletedModelCountsAsNone()
     {
-        auto model = std::make_unique<ViewTestModel>();
-        model->feed(ViewTestModel::defects(0, 3));
+        auto model = std::make_unique<TarnObservationModel>();
+        ObservationFeed::feed(model.get(), ObservationFeed::defects(0, 3));
         auto list = makeList(0.05, QSize(1000, 1000));
         list->setObservationModel(model.get());
         model.reset();
@@ -416,25 +417,25 @@ private slots:
         QMetaObject::invokeMethod(list.get(), "updateTimes");
         QMetaObject::invokeMethod(list.get(), "checkAcknowledgementStates");
         QMetaObject::invokeMethod(list.get(), "startProduct");
-        ViewTestModel other;
+        TarnObservationModel other;
         list->setObservationModel(&other);
         QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::NoData);
     }
 
     void screenshot()
     {
-        ViewTestModel model;
-        QList<ViewTestModel::Defect> specs = ViewTestModel::defects(0, 3);
+        TarnObservationModel model;
+        QList<ObservationFeed::Defect> specs = ObservationFeed::defects(0, 3);
         specs[0].classNames = QStringList{"Hole", "Spot"};
         specs[0].classColors = QStringList{"#d02020", "#2060d0"};
         specs[1].mask = true;
         specs[2].picture = QSize();
-        model.feed(specs);
-        QList<ViewTestModel::Defect> next = ViewTestModel::defects(1, 3);
+        ObservationFeed::feed(&model, specs);
+        QList<ObservationFeed::Defect> next = ObservationFeed::defects(1, 3);
         next[0].mask = true;
         next[1].classNames = QStringList{"Streak"};
         next[1].classColors = QStringList{"#20a040"};
-        model.feed(next);
+        ObservationFeed::feed(&model, next);
         auto list = makeList(0.14, QSize(900, 260));
         list->setObservationModel(&model);
         list->setDrawDefectMask(true);

@@ -11,7 +11,8 @@
 #include "core/tarnunits.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "tests/support/tarngui/viewtestmodel.h"
+#include "gui/tarnobservationmodel.h"
+#include "tests/support/tarngui/observationfeed.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ QToolButton* button(QWidget* panel, const char* name)
 JivVariant summary(int product, double meanWidth, double left, double right, double density, int count,
                    const QList<QPair<int, int>>& perClass = {})
 {
-    TarnProductObservation observation(ViewTestModel::productId(product));
+    TarnProductObservation observation(ObservationFeed::productId(product));
     observation.setIndex(0);
     observation.setData(Tarn::MeanProductWidthRole, JivVariant(meanWidth));
     observation.setData(Tarn::LeftSafetyMarginRole, JivVariant(left));
@@ -52,22 +53,22 @@ JivVariant summary(int product, double meanWidth, double left, double right, dou
 JivVariant endEdge(int product, int seconds, unsigned mm)
 {
     TarnEndEdgeObservation observation(TarnEndEdgeObservation::EndEdge, mm);
-    observation.setProductId(ViewTestModel::productId(product));
+    observation.setProductId(ObservationFeed::productId(product));
     observation.setIndex(0);
     observation.setYResolution(1.0);
-    observation.setTime(Tarn::toDateTime(ViewTestModel::productId(product)).addSecs(seconds));
+    observation.setTime(Tarn::toDateTime(ObservationFeed::productId(product)).addSecs(seconds));
     return JivVariant::fromValue(observation, Tarn::EndEdgeObservation);
 }
 
 // A defect of the classes given, at this position along the product (1 mm per row).
 TarnImageObservation classified(int product, int index, int classId, unsigned mm)
 {
-    ViewTestModel::Defect spec;
+    ObservationFeed::Defect spec;
     spec.product = product;
     spec.index = index;
     spec.resolution = 1.0;
     spec.y = mm;
-    TarnImageObservation defect = ViewTestModel::defect(spec);
+    TarnImageObservation defect = ObservationFeed::defect(spec);
     defect.setData(Tarn::ClassificationRole, JivVariant(JivMatrix<int>(1, 1, {classId})));
     return defect;
 }
@@ -123,8 +124,8 @@ private slots:
 
     void liveFollowsTheNewestProductAndBrowsingLeavesIt()
     {
-        ViewTestModel model;
-        model.feed(ViewTestModel::defects(0, 1));
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 1));
         TarnProductInfoWidget panel;
         QSignalSpy changed(&panel, &TarnProductInfoWidget::productChanged);
         QSignalSpy lock(&panel, &TarnProductInfoWidget::lockStateChanged);
@@ -133,19 +134,19 @@ private slots:
         QCOMPARE(changed.last().at(1).toBool(), true);
         QVERIFY(panel.isLocked());
         QCOMPARE(text(&panel, "_plblTitle"), QStringLiteral("Current product"));
-        model.feed(ViewTestModel::defects(1, 1));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1));
         QCOMPARE(changed.count(), 2);
-        QCOMPARE(panel.currentProduct()->productId(), ViewTestModel::productId(1));
+        QCOMPARE(panel.currentProduct()->productId(), ObservationFeed::productId(1));
         QVERIFY(button(&panel, "_pbtnPrevious")->isEnabled());
         QVERIFY(!button(&panel, "_pbtnNext")->isEnabled());
 
         button(&panel, "_pbtnPrevious")->click();
         QVERIFY(!panel.isLocked());
         QCOMPARE(changed.last().at(1).toBool(), false);
-        QCOMPARE(panel.currentProduct()->productId(), ViewTestModel::productId(0));
+        QCOMPARE(panel.currentProduct()->productId(), ObservationFeed::productId(0));
         // A product start while browsing keeps the product; only the buttons follow.
-        model.feed(ViewTestModel::defects(2, 1));
-        QCOMPARE(panel.currentProduct()->productId(), ViewTestModel::productId(0));
+        ObservationFeed::feed(&model, ObservationFeed::defects(2, 1));
+        QCOMPARE(panel.currentProduct()->productId(), ObservationFeed::productId(0));
         QCOMPARE(changed.count(), 3);
         QVERIFY(button(&panel, "_pbtnNext")->isEnabled());
 
@@ -153,7 +154,7 @@ private slots:
         QCOMPARE(lock.count(), 1);
         QCOMPARE(lock.last().at(0).toBool(), true);
         QCOMPARE(changed.count(), 4);
-        QCOMPARE(panel.currentProduct()->productId(), ViewTestModel::productId(2));
+        QCOMPARE(panel.currentProduct()->productId(), ObservationFeed::productId(2));
         // A view that stops scrolling unchecks Live and nothing else.
         panel.setAutoScrollState(false);
         QVERIFY(!panel.isLocked());
@@ -163,31 +164,31 @@ private slots:
 
     void newObservationsArePassedOnOnlyForTheNewestProduct()
     {
-        ViewTestModel model;
-        model.feed(ViewTestModel::defects(0, 1));
-        model.feed(ViewTestModel::defects(1, 1));
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 1));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1));
         TarnProductInfoWidget panel;
         panel.setObservationModel(&model);
         QSignalSpy defects(&panel, &TarnProductInfoWidget::defectsAdded);
         QSignalSpy data(&panel, &TarnProductInfoWidget::dataChanged);
-        model.feed(ViewTestModel::defects(1, 1, 1));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1, 1));
         QCOMPARE(defects.count(), 1);
         QCOMPARE(defects.at(0).at(0).value<TarnDefectIterator>()->index(), 1);
         panel.setProduct(model.firstProduct(), false, true);
-        model.feed(ViewTestModel::defects(1, 1, 2));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1, 2));
         QCOMPARE(defects.count(), 1);
         // Observations removed from the shown product ask the view to reload.
         model.setProperty("maxDefectsPerProduct", 0);
         panel.setProduct(model.lastProduct(), true, false);
-        model.feed(ViewTestModel::defects(1, 1, 3));
+        ObservationFeed::feed(&model, ObservationFeed::defects(1, 1, 3));
         QVERIFY(data.count() >= 1);
     }
 
     void aFinishedProductsFigures()
     {
-        ViewTestModel model;
-        model.feed(QList<TarnImageObservation>{classified(0, 0, 1, 1000)});
-        model.feedObservations({summary(0, 1000.0, 10.0, 20.0, 0.5, 3), endEdge(0, 3725, 50000)});
+        TarnObservationModel model;
+        ObservationFeed::feed(&model, QList<TarnImageObservation>{classified(0, 0, 1, 1000)});
+        ObservationFeed::feed(&model, QList<JivVariant>{summary(0, 1000.0, 10.0, 20.0, 0.5, 3), endEdge(0, 3725, 50000)});
         TarnProductInfoWidget panel;
         panel.setObservationModel(&model);
         QCOMPARE(text(&panel, "_plblTitle"), QStringLiteral("Finished product"));
@@ -202,21 +203,21 @@ private slots:
         // 3 defects in 50 m: 6 per 100 m; 0.5 per m² is 50 per 100 m².
         QCOMPARE(text(&panel, "_plblDefectsPerLength"), QStringLiteral("6.00"));
         QCOMPARE(text(&panel, "_plblDefectsPerArea"), QStringLiteral("50.00"));
-        QCOMPARE(text(&panel, "_plblProductCode"), Tarn::toString(ViewTestModel::productId(0)));
+        QCOMPARE(text(&panel, "_plblProductCode"), Tarn::toString(ObservationFeed::productId(0)));
         QCOMPARE(text(&panel, "_plblTitleLastNMeters"), QStringLiteral("100 m"));
         QCOMPARE(text(&panel, "_plblDefectsPerLengthTitle"), QStringLiteral("Defects/100 m"));
         QCOMPARE(text(&panel, "_plblEndTime"),
-                 QLocale().toString(Tarn::toDateTime(ViewTestModel::productId(0)).addSecs(3725).toLocalTime(),
+                 QLocale().toString(Tarn::toDateTime(ObservationFeed::productId(0)).addSecs(3725).toLocalTime(),
                                     QLocale::ShortFormat));
     }
 
     void classRowsCountTheWindow()
     {
-        ViewTestModel model;
+        TarnObservationModel model;
         // 150 m of product; the window is its last 100 m, from 50 m on.
-        model.feed(QList<TarnImageObservation>{classified(0, 0, 1, 10000), classified(0, 1, 1, 60000),
+        ObservationFeed::feed(&model, QList<TarnImageObservation>{classified(0, 0, 1, 10000), classified(0, 1, 1, 60000),
                                                classified(0, 2, 2, 70000), classified(0, 3, 7, 80000)});
-        model.feedObservations({summary(0, 1000.0, 0.0, 0.0, 0.0, 6, {{1, 3}, {2, 1}}), endEdge(0, 100, 150000)});
+        ObservationFeed::feed(&model, QList<JivVariant>{summary(0, 1000.0, 0.0, 0.0, 0.0, 6, {{1, 3}, {2, 1}}), endEdge(0, 100, 150000)});
         TarnProductInfoWidget panel;
         panel.setObservationModel(&model);
         // Rows: Hole (1), Spot (2), undefined (-1); totals from the product, window from the walk.
@@ -236,9 +237,9 @@ private slots:
 
     void anUnfinishedProductUsesTheLatestSideEdges()
     {
-        ViewTestModel model;
+        TarnObservationModel model;
         TarnSideEdgeObservation edge;
-        edge.setProductId(ViewTestModel::productId(0));
+        edge.setProductId(ObservationFeed::productId(0));
         edge.setIndex(0);
         edge.setXResolution(1.0);
         edge.setImageWidth(2000);
@@ -246,10 +247,10 @@ private slots:
         edge.setRight(1900);
         edge.setLeftSafetyMargin(50);
         edge.setRightSafetyMargin(30);
-        model.feed(ViewTestModel::defects(0, 1));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 1));
         TarnProductInfoWidget panel;
         panel.setObservationModel(&model);
-        model.feedObservations({JivVariant::fromValue(edge, Tarn::SideEdgeObservation)});
+        ObservationFeed::feed(&model, QList<JivVariant>{JivVariant::fromValue(edge, Tarn::SideEdgeObservation)});
         QCOMPARE(text(&panel, "_plblEndTime"), QStringLiteral("Unfinished"));
         QCOMPARE(text(&panel, "_plblIgnoredMargins"),
                  Tarn::lengthToString(edge.mmLeftSafetyMargin(), -1) + QStringLiteral(" / ")
@@ -260,27 +261,27 @@ private slots:
 
     void theShownProductDeletedSendsThePanelLive()
     {
-        ViewTestModel model;
+        TarnObservationModel model;
         for (int product = 0; product < 3; ++product)
-            model.feed(ViewTestModel::defects(product, 1));
+            ObservationFeed::feed(&model, ObservationFeed::defects(product, 1));
         TarnProductInfoWidget panel;
         panel.setObservationModel(&model);
         panel.setProduct(model.firstProduct(), false, false);
         QSignalSpy messages(&_fixture.application(), &TarnApplication::textMessage);
         QSignalSpy lock(&panel, &TarnProductInfoWidget::lockStateChanged);
         // A product deleted that the panel does not show: no word, no jump.
-        QMetaObject::invokeMethod(&panel, "checkProductData", Q_ARG(Tarn::ProductId, ViewTestModel::productId(1)));
+        QMetaObject::invokeMethod(&panel, "checkProductData", Q_ARG(Tarn::ProductId, ObservationFeed::productId(1)));
         QCOMPARE(messages.count(), 0);
         // The window of 20 products pushes the shown, oldest one out (at the next event loop).
         for (int product = 3; product < 22; ++product)
-            model.feed(ViewTestModel::defects(product, 1));
+            ObservationFeed::feed(&model, ObservationFeed::defects(product, 1));
         QTRY_COMPARE(messages.count(), 1);
         QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("The product you were looking at was deleted from the database."));
         QCOMPARE(messages.at(0).at(1).toInt(), 1);
         QCOMPARE(messages.at(0).at(2).toInt(), 10000);
         QVERIFY(panel.isLocked());
         QCOMPARE(lock.count(), 1);
-        QCOMPARE(panel.currentProduct()->productId(), ViewTestModel::productId(21));
+        QCOMPARE(panel.currentProduct()->productId(), ObservationFeed::productId(21));
     }
 
     void noModelAndADeletedModel()
@@ -296,8 +297,8 @@ private slots:
         QCOMPARE(lock.count(), 1);
         QVERIFY(!panel.currentProduct().isValid());
 
-        auto model = std::make_unique<ViewTestModel>();
-        model->feed(ViewTestModel::defects(0, 2));
+        auto model = std::make_unique<TarnObservationModel>();
+        ObservationFeed::feed(model.get(), ObservationFeed::defects(0, 2));
         panel.setObservationModel(model.get());
         button(&panel, "_pbtnLock")->click();
         model.reset();
