@@ -76,6 +76,7 @@ TarnApplication::TarnApplication(int& argc, char** argv)
     connect(_pExportThread, &TarnExportThread::exportStateChanged, this, &TarnApplication::exportStateChanged);
     connect(_pExportThread, &TarnExportThread::exportProgress, this, &TarnApplication::exportProgress);
     connect(_pExportThread, &TarnExportThread::exportError, this, &TarnApplication::exportError);
+    _pExportThread->setAutomaticSettings(TarnExportSettings::stored());
 
     _connectionTimer.setSingleShot(false);
     _connectionTimer.setInterval(connectionCheckInterval);
@@ -286,9 +287,15 @@ void TarnApplication::dropConnection()
 
 // ---- Product reports ----
 
-void TarnApplication::exportProducts(const QList<TarnProductIterator>& products, const QVariantMap& settings)
+void TarnApplication::exportProducts(const QList<TarnProductIterator>& products, const TarnExportSettings& settings)
 {
     _pExportThread->startExport(products, settings);
+}
+
+void TarnApplication::setExportSettings(const QList<TarnExportSettings>& settings)
+{
+    TarnExportSettings::store(settings);
+    _pExportThread->setAutomaticSettings(settings);
 }
 
 bool TarnApplication::isExportRunning() const

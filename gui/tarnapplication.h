@@ -41,6 +41,7 @@
 
 #include "gui/tarngui_global.h"
 #include "gui/tarnabstractobservationmodel.h"
+#include "gui/tarnexportsettings.h"
 #include "gui/tarnobservationstore.h"
 #include "gui/tarnsingleapplication.h"
 #include "core/classification/tarnclassinfo.h"
@@ -144,7 +145,10 @@ public:
     // ---- Product reports ----
     // Exports the products under one export setting in the export thread; refused while
     // an export runs (see isExportRunning()).
-    void exportProducts(const QList<TarnProductIterator>& products, const QVariantMap& settings);
+    void exportProducts(const QList<TarnProductIterator>& products, const TarnExportSettings& settings);
+    // The export settings page's list ("exportSettings"): stored, and its automatic
+    // settings handed to the export thread, which works them for every finished product.
+    void setExportSettings(const QList<TarnExportSettings>& settings);
     bool isExportRunning() const;
     // The report page of a product, its defects read from the current model.
     QImage createProductThumbnailImage(const QString& title, TarnProductIterator product, const QList<int>& classes,

@@ -8,7 +8,6 @@
 #include "core/tarnunits.h"
 #include "platform/core/jivdelay.h"
 #include "platform/core/jivvariantconversions.h"
-#include "gui/tarnclientsettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,44 +19,36 @@
 
 #include <algorithm>
 
-namespace {
-
-QList<int> exportClasses(const QVariantMap& settings)
-{
-    return Jiv::variantsToList<int>(settings.value(QStringLiteral("classes")).toList());
-}
-
-} // namespace
-
 TarnExportThread::TarnExportThread(QObject* parent) : QThread(parent) {}
 
 TarnExportThread::~TarnExportThread() = default;
 
-QList<TarnExportThread::Job> TarnExportThread::snapshot(const QList<QPair<TarnProductIterator, QVariantMap>>& pairs)
+QList<TarnExportThread::Job> TarnExportThread::snapshot(
+    const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs)
 {
     TarnApplication* app = TarnApplication::instance();
     const TarnAbstractObservationModel* model = app ? app->observationModel() : nullptr;
     QList<Job> jobs;
     jobs.reserve(pairs.size());
     for (const auto& pair : pairs) {
-        QVariantMap settings = pair.second;
+        TarnExportSettings settings = pair.second;
         // The default folder is the application's; read it here, in the GUI thread.
-        if (!settings.contains(QStringLiteral("directory")) && app)
-            settings.insert(QStringLiteral("directory"), app->imageSaveDirectory());
+        if (!settings.hasDirectory() && app)
+            settings.setDirectory(app->imageSaveDirectory());
         // Shared copies only: the defects are read in the export thread (resolve()).
-        jobs.append(qMakePair(TarnProductReport::share(pair.first, model, exportClasses(settings)), settings));
+        jobs.append(qMakePair(TarnProductReport::share(pair.first, model, settings.classes()), settings));
     }
     return jobs;
 }
 
-void TarnExportThread::startExport(const QList<QPair<TarnProductIterator, QVariantMap>>& pairs)
+void TarnExportThread::startExport(const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs)
 {
     if (_bRunning || pairs.isEmpty())
         return;
     startExport(snapshot(pairs));
 }
 
-void TarnExportThread::startExport(const QList<QPair<TarnProductReport, QVariantMap>>& jobs)
+void TarnExportThread::startExport(const QList<QPair<TarnProductReport, TarnExportSettings>>& jobs)
 {
     if (_bRunning || jobs.isEmpty())
         return;
@@ -74,9 +65,9 @@ void TarnExportThread::startExport(const QList<QPair<TarnProductReport, QVariant
     start();
 }
 
-void TarnExportThread::startExport(const QList<TarnProductIterator>& products, const QVariantMap& settings)
+void TarnExportThread::startExport(const QList<TarnProductIterator>& products, const TarnExportSettings& settings)
 {
-    QList<QPair<TarnProductIterator, QVariantMap>> pairs;
+    QList<QPair<TarnProductIterator, TarnExportSettings>> pairs;
     for (const TarnProductIterator& product : products)
         pairs.append(qMakePair(product, settings));
     startExport(pairs);
@@ -102,12 +93,9 @@ void TarnExportThread::productFinished()
     TarnApplication* app = TarnApplication::instance();
     if (!app || !app->observationModel())
         return;
-    const QVariantList stored =
-        TarnClientSettings().value(QStringLiteral("exportSettings")).toList();
-    QList<QPair<TarnProductIterator, QVariantMap>> pairs;
-    for (const QVariant& entry : stored) {
-        const QVariantMap settings = entry.toMap();
-        if (settings.value(QStringLiteral("exportType"), 0).toInt() == 1)
+    QList<QPair<TarnProductIterator, TarnExportSettings>> pairs;
+    for (const TarnExportSettings& settings : std::as_const(_automatic)) {
+        if (settings.exportType() == TarnExportSettings::Automatic)
             pairs.append(qMakePair(app->observationModel()->lastProduct(), settings));
     }
     if (pairs.isEmpty())
@@ -122,6 +110,11 @@ void TarnExportThread::productFinished()
         }
     }
     startExport(pairs);
+}
+
+void TarnExportThread::setAutomaticSettings(const QList<TarnExportSettings>& settings)
+{
+    _automatic = settings;
 }
 
 void TarnExportThread::run()
@@ -183,17 +176,17 @@ QString TarnExportThread::csvField(const QString& text)
 
 void TarnExportThread::exportOne(const Job& job)
 {
-    const QVariantMap& s = job.second;
-    const bool flipX = s.value(QStringLiteral("flipX"), false).toBool();
-    const bool flipY = s.value(QStringLiteral("flipY"), false).toBool();
-    const bool savePdf = s.value(QStringLiteral("savePDF"), false).toBool();
-    const bool print = s.value(QStringLiteral("print"), false).toBool();
-    QString prefix = s.value(QStringLiteral("name")).toString();
+    const TarnExportSettings& s = job.second;
+    const bool flipX = s.flag(TarnExportSettings::FlipX);
+    const bool flipY = s.flag(TarnExportSettings::FlipY);
+    const bool savePdf = s.flag(TarnExportSettings::SavePdf);
+    const bool print = s.flag(TarnExportSettings::Print);
+    QString prefix = s.name();
     if (!prefix.isEmpty())
         prefix = safeFileNamePart(prefix) + QLatin1Char('_');
-    const QString directory = s.value(QStringLiteral("directory")).toString();
+    const QString directory = s.directory();
     const QString baseName = directory + QLatin1Char('/') + prefix + safeFileNamePart(job.first.codeText);
-    if (s.value(QStringLiteral("saveCSV"), false).toBool())
+    if (s.flag(TarnExportSettings::SaveCsv))
         writeCsv(createUniqueName(baseName, QStringLiteral(".csv")), job, flipX, flipY);
     if (_bAborted)
         return;

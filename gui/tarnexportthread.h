@@ -3,8 +3,9 @@
  * any of them) in a thread of its own, so that the client's screens stay responsive.
  *
  * Requests: startExport() (manual, refused while a run is going on: the operator sees
- * the running export) and productFinished() (automatic, once per stored export setting
- * of export type 1; appended to a running export so that no finished product is missed).
+ * the running export) and productFinished() (automatic, once per automatic setting the
+ * application hands down with setAutomaticSettings(); appended to a running export so
+ * that no finished product is missed).
  * Both run in the GUI thread and take a snapshot of each product there (see
  * TarnProductReport): the thread never reads the observation model.
  *
@@ -28,6 +29,7 @@
 #ifndef TARNEXPORTTHREAD_H
 #define TARNEXPORTTHREAD_H
 
+#include "gui/tarnexportsettings.h"
 #include "gui/tarngui_global.h"
 #include "gui/tarnproductiterator.h"
 #include "gui/tarnproductreport.h"
@@ -52,10 +54,12 @@ public:
     explicit TarnExportThread(QObject* parent = nullptr);
     ~TarnExportThread() override;
 
-    void startExport(const QList<QPair<TarnProductIterator, QVariantMap>>& pairs);
-    void startExport(const QList<TarnProductIterator>& products, const QVariantMap& settings);
+    void startExport(const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs);
+    void startExport(const QList<TarnProductIterator>& products, const TarnExportSettings& settings);
     // The same request with the products already taken out of the model.
-    void startExport(const QList<QPair<TarnProductReport, QVariantMap>>& reports);
+    void startExport(const QList<QPair<TarnProductReport, TarnExportSettings>>& reports);
+    // The settings productFinished() works (those of them that are automatic); GUI thread.
+    void setAutomaticSettings(const QList<TarnExportSettings>& settings);
     void stopExport() { _bRunning = false; }
     // Stops inside the current pair as well; does not wait.
     void abortExport();
@@ -82,8 +86,8 @@ protected:
     void run() override;
 
 private:
-    using Job = QPair<TarnProductReport, QVariantMap>;
-    static QList<Job> snapshot(const QList<QPair<TarnProductIterator, QVariantMap>>& pairs);
+    using Job = QPair<TarnProductReport, TarnExportSettings>;
+    static QList<Job> snapshot(const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs);
     void exportOne(const Job& job);
     void writeCsv(const QString& path, const Job& job, bool flipX, bool flipY);
     void writePage(const QString& baseName, const Job& job, bool savePdf, bool print, bool flipX, bool flipY);
@@ -96,6 +100,7 @@ private:
     std::atomic<bool> _bAborted{false};
     std::mutex _mutex;
     QList<Job> _queue;
+    QList<TarnExportSettings> _automatic;
     int _iTotal = 0;
 };
 

@@ -4,7 +4,6 @@
 #include "gui/tarnapplication.h"
 #include "gui/tarnclassinfobutton.h"
 #include "gui/tarnnameselector.h"
-#include "platform/core/jivvariantconversions.h"
 #include "ui/tarnselectiondialog.h"
 #include "ui/tarntextbutton.h"
 
@@ -13,16 +12,7 @@
 
 #include <algorithm>
 
-namespace {
-
-const QString nameKey = QStringLiteral("name");
-const QString directoryKey = QStringLiteral("directory");
-const QString exportTypeKey = QStringLiteral("exportType");
-const QString classesKey = QStringLiteral("classes");
-
-} // namespace
-
-TarnExportInfoRowWidget::TarnExportInfoRowWidget(const QMap<QString, QVariant>& info, int rowIndex, QWidget* parent)
+TarnExportInfoRowWidget::TarnExportInfoRowWidget(const TarnExportSettings& info, int rowIndex, QWidget* parent)
     : QFrame(parent)
     , _ui(new Ui::ExportInfoRowWidget)
     , _info(info)
@@ -50,14 +40,13 @@ void TarnExportInfoRowWidget::init()
 
     _exportTypes = QStringList{tr("Manual"), tr("Automatic")};
     _formatCaptions = QStringList{tr("PDF"), tr("CSV"), tr("Print")};
-    _formatKeys = QStringList{QStringLiteral("savePDF"), QStringLiteral("saveCSV"), QStringLiteral("print")};
+    _formatFlags = {TarnExportSettings::SavePdf, TarnExportSettings::SaveCsv, TarnExportSettings::Print};
     _orientationCaptions = QStringList{tr("Reverse width"), tr("Reverse length")};
-    _orientationKeys = QStringList{QStringLiteral("flipX"), QStringLiteral("flipY")};
+    _orientationFlags = {TarnExportSettings::FlipX, TarnExportSettings::FlipY};
 
     // A key present with an empty text shows as empty: only a missing one is "Unknown".
-    _ui->_pbtnName->setTitle(_info.contains(nameKey) ? _info.value(nameKey).toString() : tr("Unknown"));
-    _ui->_pbtnDirectory->setTitle(_info.contains(directoryKey) ? _info.value(directoryKey).toString()
-                                                               : tr("Unknown"));
+    _ui->_pbtnName->setTitle(_info.hasName() ? _info.name() : tr("Unknown"));
+    _ui->_pbtnDirectory->setTitle(_info.hasDirectory() ? _info.directory() : tr("Unknown"));
     updateExportType();
     updateExportFormat();
     updateClasses();
@@ -70,33 +59,29 @@ void TarnExportInfoRowWidget::setRowIndex(int index)
     _ui->_plblRowNumber->setText(QStringLiteral("%L1").arg(index + 1));
 }
 
-int TarnExportInfoRowWidget::exportType() const
-{
-    return std::clamp(_info.value(exportTypeKey).toInt(), 0, 1);
-}
-
-QString TarnExportInfoRowWidget::flagsTitle(const QStringList& captions, const QStringList& keys) const
+QString TarnExportInfoRowWidget::flagsTitle(const QStringList& captions,
+                                            const QList<TarnExportSettings::Flag>& flags) const
 {
     QStringList shown;
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        if (_info.value(keys.at(i)).toBool())
+    for (qsizetype i = 0; i < flags.size(); ++i)
+        if (_info.flag(flags.at(i)))
             shown.append(captions.at(i));
     return shown.isEmpty() ? tr("Nothing") : shown.join(QStringLiteral(", "));
 }
 
 void TarnExportInfoRowWidget::updateExportType()
 {
-    _ui->_pbtnExportType->setTitle(_exportTypes.at(exportType()));
+    _ui->_pbtnExportType->setTitle(_exportTypes.at(_info.exportType()));
 }
 
 void TarnExportInfoRowWidget::updateExportFormat()
 {
-    _ui->_pbtnExportFormat->setTitle(flagsTitle(_formatCaptions, _formatKeys));
+    _ui->_pbtnExportFormat->setTitle(flagsTitle(_formatCaptions, _formatFlags));
 }
 
 void TarnExportInfoRowWidget::updateOrientation()
 {
-    _ui->_pbtnOrientation->setTitle(flagsTitle(_orientationCaptions, _orientationKeys));
+    _ui->_pbtnOrientation->setTitle(flagsTitle(_orientationCaptions, _orientationFlags));
 }
 
 QList<TarnClassInfo> TarnExportInfoRowWidget::classList()
@@ -110,7 +95,7 @@ QList<TarnClassInfo> TarnExportInfoRowWidget::classList()
 
 QList<int> TarnExportInfoRowWidget::storedClassIds() const
 {
-    return Jiv::variantsToList<int>(_info.value(classesKey).toList());
+    return _info.classes();
 }
 
 void TarnExportInfoRowWidget::updateClasses()
@@ -123,7 +108,8 @@ void TarnExportInfoRowWidget::updateClasses()
     _ui->_pbtnClasses->setTitle(names.isEmpty() ? tr("No classes") : names.join(QStringLiteral(", ")));
 }
 
-bool TarnExportInfoRowWidget::selectMulti(const QString& title, const QStringList& captions, const QStringList& keys,
+bool TarnExportInfoRowWidget::selectMulti(const QString& title, const QStringList& captions,
+                                          const QList<TarnExportSettings::Flag>& flags,
                                           TarnMultiSelectionDialog::AcceptableMode mode)
 {
     TarnMultiSelectionDialog dialog(nullptr, QPoint(0, 0), TarnDialog::TopLeft);
@@ -131,21 +117,21 @@ bool TarnExportInfoRowWidget::selectMulti(const QString& title, const QStringLis
     QList<TarnPushButton*> buttons = TarnTextButton::createButtons(captions);
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         buttons.at(i)->setCheckable(true);
-        buttons.at(i)->setChecked(_info.value(keys.at(i)).toBool());
+        buttons.at(i)->setChecked(_info.flag(flags.at(i)));
     }
     dialog.setButtons(buttons);
     dialog.setAcceptableMode(mode);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QList<int> selected = dialog.selectedIds();
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        _info.insert(keys.at(i), selected.contains(int(i)));
+    for (qsizetype i = 0; i < flags.size(); ++i)
+        _info.setFlag(flags.at(i), selected.contains(int(i)));
     return true;
 }
 
 void TarnExportInfoRowWidget::selectExportFormat()
 {
-    if (selectMulti(tr("Select export format"), _formatCaptions, _formatKeys,
+    if (selectMulti(tr("Select export format"), _formatCaptions, _formatFlags,
                     TarnMultiSelectionDialog::SelectionRequired)) {
         updateExportFormat();
         emit changed();
@@ -154,7 +140,7 @@ void TarnExportInfoRowWidget::selectExportFormat()
 
 void TarnExportInfoRowWidget::selectOrientation()
 {
-    if (selectMulti(tr("Select orientation"), _orientationCaptions, _orientationKeys,
+    if (selectMulti(tr("Select orientation"), _orientationCaptions, _orientationFlags,
                     TarnMultiSelectionDialog::SelectionRequired)) {
         updateOrientation();
         emit changed();
@@ -168,14 +154,14 @@ void TarnExportInfoRowWidget::selectExportType()
     QList<TarnPushButton*> buttons = TarnTextButton::createButtons(_exportTypes);
     for (TarnPushButton* button : std::as_const(buttons)) {
         button->setCheckable(true);
-        button->setChecked(button->id() == exportType());
+        button->setChecked(button->id() == _info.exportType());
     }
     dialog.setButtons(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // A click on the checked type unchecks it and keeps the selected id; -1 never comes
     // from a pre-checked list, but the stored value stays within the two types.
-    _info.insert(exportTypeKey, std::clamp(dialog.selectedId(), 0, 1));
+    _info.setExportType(TarnExportSettings::ExportType(std::clamp(dialog.selectedId(), 0, 1)));
     updateExportType();
     emit changed();
 }
@@ -195,12 +181,12 @@ void TarnExportInfoRowWidget::selectClasses()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // In class-list order; stored ids of classes that no longer exist are dropped here.
-    QVariantList selected;
+    QList<int> selected;
     const QList<int> positions = dialog.selectedIds();
     for (qsizetype i = 0; i < classes.size(); ++i)
         if (positions.contains(int(i)))
             selected.append(classes.at(i).classId());
-    _info.insert(classesKey, selected);
+    _info.setClasses(selected);
     updateClasses();
     emit changed();
 }
@@ -212,7 +198,7 @@ void TarnExportInfoRowWidget::selectName()
     dialog.setName(_ui->_pbtnName->title());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    _info.insert(nameKey, dialog.name());
+    _info.setName(dialog.name());
     _ui->_pbtnName->setTitle(dialog.name());
     emit changed();
 }
@@ -225,7 +211,7 @@ void TarnExportInfoRowWidget::selectDirectory()
                                                              QFileDialog::ShowDirsOnly);
     if (!chosen.isEmpty()) {
         _ui->_pbtnDirectory->setTitle(chosen);
-        _info.insert(directoryKey, chosen);
+        _info.setDirectory(chosen);
     }
     emit changed();
 }

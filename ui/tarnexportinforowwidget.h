@@ -2,8 +2,8 @@
  * TarnExportInfoRowWidget: one stored export setting as a row of the export settings page,
  * edited in place: name, report formats, manual or automatic export, the defect classes
  * the report covers, reversed axes and the report folder, each on a button that opens its
- * own choice. The row works on its own copy of the export settings map (the keys of
- * TarnExportSettingsWidget); keys it does not show, "exportId" among them, pass through.
+ * own choice. The row works on its own copy of the export setting (TarnExportSettings);
+ * what it does not show, "exportId" and keys it does not know among them, passes through.
  *
  * Signals: changed() after every accepted edit (and after the folder dialog, even when it
  * was cancelled, so the page counts the visit as an edit); removeRowClicked(int) with the
@@ -20,12 +20,11 @@
 #define TARNEXPORTINFOROWWIDGET_H
 
 #include "core/classification/tarnclassinfo.h"
+#include "gui/tarnexportsettings.h"
 #include "ui/tarnmultiselectiondialog.h"
 
 #include <QFrame>
-#include <QMap>
 #include <QStringList>
-#include <QVariant>
 
 namespace Ui {
 class ExportInfoRowWidget;
@@ -36,10 +35,10 @@ class TarnExportInfoRowWidget : public QFrame
     Q_OBJECT
 
 public:
-    TarnExportInfoRowWidget(const QMap<QString, QVariant>& info, int rowIndex, QWidget* parent = nullptr);
+    TarnExportInfoRowWidget(const TarnExportSettings& info, int rowIndex, QWidget* parent = nullptr);
     ~TarnExportInfoRowWidget() override;
 
-    QMap<QString, QVariant> exportInfo() const { return _info; }
+    TarnExportSettings exportInfo() const { return _info; }
     int rowIndex() const { return _iRowIndex; }
     void setRowIndex(int index);
 
@@ -62,12 +61,10 @@ private:
     void updateExportFormat();
     void updateClasses();
     void updateOrientation();
-    bool selectMulti(const QString& title, const QStringList& captions, const QStringList& keys,
+    bool selectMulti(const QString& title, const QStringList& captions, const QList<TarnExportSettings::Flag>& flags,
                      TarnMultiSelectionDialog::AcceptableMode mode);
-    // "exportType" bounded to 0..1; 0 when missing or not a number.
-    int exportType() const;
-    // The captions of the keys that hold true, or "Nothing".
-    QString flagsTitle(const QStringList& captions, const QStringList& keys) const;
+    // The captions of the flags that are on, or "Nothing".
+    QString flagsTitle(const QStringList& captions, const QList<TarnExportSettings::Flag>& flags) const;
     // The client's defect classes, then "Undefined" (class id -1).
     static QList<TarnClassInfo> classList();
     QList<int> storedClassIds() const;
@@ -75,10 +72,10 @@ private:
     Ui::ExportInfoRowWidget* _ui;
     QStringList _exportTypes;
     QStringList _formatCaptions;
-    QStringList _formatKeys;
+    QList<TarnExportSettings::Flag> _formatFlags;
     QStringList _orientationCaptions;
-    QStringList _orientationKeys;
-    QMap<QString, QVariant> _info;
+    QList<TarnExportSettings::Flag> _orientationFlags;
+    TarnExportSettings _info;
     int _iRowIndex = 0;
 };
 

@@ -13,7 +13,7 @@ TarnExportSettingsDialog::TarnExportSettingsDialog()
     checkOkButtonState();
 }
 
-QVariantMap TarnExportSettingsDialog::data() const
+TarnExportSettings TarnExportSettingsDialog::data() const
 {
     return _pEditor->data();
 }

@@ -1,7 +1,7 @@
 /*
  * TarnExportSettingsDialog: the top-level dialog (OK only) in which a new export setting
  * is composed before the export settings page makes it a row. It shows a
- * TarnExportSettingsWidget as its content and hands out the editor's map (data()).
+ * TarnExportSettingsWidget as its content and hands out the editor's setting (data()).
  *
  * Accept state: OK follows the editor's acceptState(), evaluated once when the dialog is
  * built and after every change the editor announces, so a setting that writes files to no
@@ -14,8 +14,7 @@
 #define TARNEXPORTSETTINGSDIALOG_H
 
 #include "gui/tarndialog.h"
-
-#include <QVariantMap>
+#include "gui/tarnexportsettings.h"
 
 class TarnExportSettingsWidget;
 
@@ -26,7 +25,7 @@ class TarnExportSettingsDialog : public TarnDialog
 public:
     TarnExportSettingsDialog();
 
-    QVariantMap data() const;
+    TarnExportSettings data() const;
     TarnExportSettingsWidget* editor() const { return _pEditor; }
 
 private slots:

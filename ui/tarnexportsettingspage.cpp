@@ -3,15 +3,9 @@
 
 #include "ui/tarnexportinforowwidget.h"
 #include "ui/tarnexportsettingsdialog.h"
-#include "gui/tarnclientsettings.h"
+#include "gui/tarnapplication.h"
 
 #include <QIcon>
-
-namespace {
-
-const QString storeKey = QStringLiteral("exportSettings");
-
-} // namespace
 
 TarnExportSettingsPage::TarnExportSettingsPage(QWidget* parent)
     : QFrame(parent)
@@ -42,14 +36,13 @@ void TarnExportSettingsPage::initFromSettings()
 {
     while (!_rows.isEmpty())
         delete _rows.takeFirst();
-    const QVariantList stored = TarnClientSettings().value(storeKey, QVariantList()).toList();
-    for (const QVariant& entry : stored)
-        addNewWidget(entry.toMap());
+    for (const TarnExportSettings& setting : TarnExportSettings::stored())
+        addNewWidget(setting);
     _bChanged = false;
     checkControlButtons();
 }
 
-void TarnExportSettingsPage::addNewWidget(QVariantMap info)
+void TarnExportSettingsPage::addNewWidget(const TarnExportSettings& info)
 {
     auto* row = new TarnExportInfoRowWidget(info, int(_rows.size()), nullptr);
     connect(row, &TarnExportInfoRowWidget::removeRowClicked, this, &TarnExportSettingsPage::removeWidget);
@@ -66,8 +59,8 @@ void TarnExportSettingsPage::addNewWidget()
     dialog.setTitle(tr("Add new export setting"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QVariantMap info = dialog.data();
-    info.insert(QStringLiteral("exportId"), int(_rows.size()));
+    TarnExportSettings info = dialog.data();
+    info.setExportId(int(_rows.size()));
     addNewWidget(info);
 }
 
@@ -116,8 +109,12 @@ void TarnExportSettingsPage::resetChanges()
 
 void TarnExportSettingsPage::applyToSettings()
 {
-    QVariantList list;
+    QList<TarnExportSettings> list;
     for (const TarnExportInfoRowWidget* row : std::as_const(_rows))
-        list.append(QVariant(row->exportInfo()));
-    TarnClientSettings().setValue(storeKey, list);
+        list.append(row->exportInfo());
+    // The application stores them and hands the automatic ones to its export thread.
+    if (TarnApplication* application = TarnApplication::instance())
+        application->setExportSettings(list);
+    else
+        TarnExportSettings::store(list);
 }

@@ -1,9 +1,9 @@
 /*
  * TarnExportSettingsPage: the client's page of named export settings, the list stored
- * under "exportSettings" in the client's settings (a QVariantList of export settings
- * maps, in display order; a missing key is an empty list). The save-products dialog offers
- * them, and the export thread exports every finished product under each setting whose
- * "exportType" is 1.
+ * under "exportSettings" in the client's settings (TarnExportSettings::stored(), in
+ * display order; a missing key is an empty list). The save-products dialog offers them,
+ * and the export thread exports every finished product under each automatic one: Apply
+ * hands the list to the application, which stores it and gives it to the thread.
  *
  * Editing: one TarnExportInfoRowWidget per setting; "+" composes a new setting in a
  * TarnExportSettingsDialog, a row's X removes it (without asking), and a row's own buttons
@@ -22,10 +22,10 @@
 #define TARNEXPORTSETTINGSPAGE_H
 
 #include "gui/tarnconfirmable.h"
+#include "gui/tarnexportsettings.h"
 
 #include <QFrame>
 #include <QList>
-#include <QVariantMap>
 
 namespace Ui {
 class ExportSettingsPage;
@@ -47,7 +47,7 @@ public:
     QList<TarnExportInfoRowWidget*> rows() const { return _rows; }
 
 private slots:
-    void addNewWidget(QVariantMap info);
+    void addNewWidget(const TarnExportSettings& info);
     void addNewWidget();
     void removeWidget(int index);
     void exportConfigChanged();

@@ -4,7 +4,6 @@
 #include "gui/tarnapplication.h"
 #include "gui/tarnclassinfobutton.h"
 #include "platform/widgets/jivflowlayout.h"
-#include "gui/tarnclientsettings.h"
 
 #include <QFileDialog>
 
@@ -22,8 +21,7 @@ TarnExportSettingsWidget::~TarnExportSettingsWidget()
 
 void TarnExportSettingsWidget::init()
 {
-    const TarnClientSettings settings;
-    setData(settings.value(QStringLiteral("exportCustomData")).toMap());
+    setData(TarnExportSettings::lastCustom());
     auto* layout = new JivFlowLayout(nullptr, -1, -1, -1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -45,44 +43,42 @@ void TarnExportSettingsWidget::init()
     connect(_ui->_pDirEdit, &TarnLineEdit::clicked, this, &TarnExportSettingsWidget::changeDir);
 }
 
-void TarnExportSettingsWidget::setData(const QVariantMap& data)
+void TarnExportSettingsWidget::setData(const TarnExportSettings& data)
 {
-    _ui->_pNameEdit->setText(data.value(QStringLiteral("name"), tr("Unknown")).toString());
-    _ui->_pDirEdit->setText(data.value(QStringLiteral("directory")).toString());
-    _ui->_pReverseLength->setChecked(data.value(QStringLiteral("flipY")).toBool());
-    _ui->_pReverseWidth->setChecked(data.value(QStringLiteral("flipX")).toBool());
-    _ui->_pSaveCSV->setChecked(data.value(QStringLiteral("saveCSV")).toBool());
-    _ui->_pSavePDF->setChecked(data.value(QStringLiteral("savePDF")).toBool());
-    _ui->_pPrint->setChecked(data.value(QStringLiteral("print")).toBool());
-    if (data.value(QStringLiteral("exportType")).toInt() == 0)
+    _ui->_pNameEdit->setText(data.hasName() ? data.name() : tr("Unknown"));
+    _ui->_pDirEdit->setText(data.directory());
+    _ui->_pReverseLength->setChecked(data.flag(TarnExportSettings::FlipY));
+    _ui->_pReverseWidth->setChecked(data.flag(TarnExportSettings::FlipX));
+    _ui->_pSaveCSV->setChecked(data.flag(TarnExportSettings::SaveCsv));
+    _ui->_pSavePDF->setChecked(data.flag(TarnExportSettings::SavePdf));
+    _ui->_pPrint->setChecked(data.flag(TarnExportSettings::Print));
+    if (data.exportType() == TarnExportSettings::Manual)
         _ui->_pbtnManual->setChecked(true);
     else
         _ui->_pbtnAutomatic->setChecked(true);
-    _selectedClasses.clear();
-    for (const QVariant& id : data.value(QStringLiteral("classes")).toList())
-        _selectedClasses.append(id.toInt());
+    _selectedClasses = data.classes();
     emit changed();
 }
 
-QVariantMap TarnExportSettingsWidget::data() const
+TarnExportSettings TarnExportSettingsWidget::data() const
 {
-    QVariantMap map;
+    TarnExportSettings settings;
     const QString name = _ui->_pNameEdit->text();
-    map.insert(QStringLiteral("name"), name.isEmpty() ? tr("Unknown") : name);
-    map.insert(QStringLiteral("exportId"), 999);
-    map.insert(QStringLiteral("directory"), _ui->_pDirEdit->text());
-    map.insert(QStringLiteral("flipY"), _ui->_pReverseLength->isChecked());
-    map.insert(QStringLiteral("flipX"), _ui->_pReverseWidth->isChecked());
-    map.insert(QStringLiteral("saveCSV"), _ui->_pSaveCSV->isChecked());
-    map.insert(QStringLiteral("savePDF"), _ui->_pSavePDF->isChecked());
-    map.insert(QStringLiteral("print"), _ui->_pPrint->isChecked());
-    map.insert(QStringLiteral("exportType"), _ui->_pbtnManual->isChecked() ? 0 : 1);
-    QVariantList classes;
+    settings.setName(name.isEmpty() ? tr("Unknown") : name);
+    settings.setExportId(999);
+    settings.setDirectory(_ui->_pDirEdit->text());
+    settings.setFlag(TarnExportSettings::FlipY, _ui->_pReverseLength->isChecked());
+    settings.setFlag(TarnExportSettings::FlipX, _ui->_pReverseWidth->isChecked());
+    settings.setFlag(TarnExportSettings::SaveCsv, _ui->_pSaveCSV->isChecked());
+    settings.setFlag(TarnExportSettings::SavePdf, _ui->_pSavePDF->isChecked());
+    settings.setFlag(TarnExportSettings::Print, _ui->_pPrint->isChecked());
+    settings.setExportType(_ui->_pbtnManual->isChecked() ? TarnExportSettings::Manual : TarnExportSettings::Automatic);
+    QList<int> classes;
     for (const TarnPushButton* button : _classButtons)
         if (button->checked())
             classes.append(static_cast<const TarnClassInfoButton*>(button)->classId());
-    map.insert(QStringLiteral("classes"), classes);
-    return map;
+    settings.setClasses(classes);
+    return settings;
 }
 
 bool TarnExportSettingsWidget::acceptState() const

@@ -1,11 +1,10 @@
 /*
  * TarnExportSettingsWidget: the form in which the operator composes one export setting,
- * and the export settings map it stands for (a QVariantMap with the keys "name",
- * "exportId", "directory", "saveCSV", "savePDF", "print", "flipY", "flipX", "exportType"
- * and "classes"; data() always writes all ten).
+ * and the setting it stands for (TarnExportSettings; data() always sets all ten of its
+ * values).
  *
- * Start: every editor starts from the map stored under "exportCustomData" (the last
- * custom export), and offers the client's defect classes, then "Undefined" (class id -1,
+ * Start: every editor starts from the save dialog's last own setting
+ * (TarnExportSettings::lastCustom()), and offers the client's defect classes, then "Undefined" (class id -1,
  * defects without a class), as checkable buttons made once, when it is built.
  *
  * acceptState(): printing needs nothing more; a CSV or PDF file needs a folder; no output
@@ -17,9 +16,10 @@
 #ifndef TARNEXPORTSETTINGSWIDGET_H
 #define TARNEXPORTSETTINGSWIDGET_H
 
+#include "gui/tarnexportsettings.h"
+
 #include <QFrame>
 #include <QList>
-#include <QVariantMap>
 
 namespace Ui {
 class ExportSettingsWidget;
@@ -34,8 +34,8 @@ public:
     explicit TarnExportSettingsWidget(QWidget* parent = nullptr);
     ~TarnExportSettingsWidget() override;
 
-    QVariantMap data() const;
-    void setData(const QVariantMap& data);
+    TarnExportSettings data() const;
+    void setData(const TarnExportSettings& data);
     bool acceptState() const;
     void setNameVisible(bool visible);
     void enableExportTypeSelection(bool enable);

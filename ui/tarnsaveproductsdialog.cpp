@@ -24,17 +24,16 @@ TarnSaveProductsDialog::TarnSaveProductsDialog(const QPoint& targetPoint, TarnDi
             &TarnSaveProductsDialog::checkOkButtonState);
 
     const TarnClientSettings settings;
-    const QVariantList stored = settings.value(QStringLiteral("exportSettings")).toList();
+    const QList<TarnExportSettings> stored = TarnExportSettings::stored();
     auto* layout = new JivFlowLayout(nullptr, -1, -1, -1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int i = 0; i < stored.size(); ++i) {
-        const QVariantMap map = stored.at(i).toMap();
-        auto* button = new QPushButton(map.contains(QStringLiteral("name")) ? map.value(QStringLiteral("name")).toString()
-                                                                            : tr("Unknown"));
+        const TarnExportSettings& setting = stored.at(i);
+        auto* button = new QPushButton(setting.hasName() ? setting.name() : tr("Unknown"));
         button->setCheckable(true);
         _storedButtons.append(button);
-        _storedMaps.append(map);
+        _storedSettings.append(setting);
         layout->addWidget(button);
         _storedGroup.addButton(button, i);
     }
@@ -59,7 +58,7 @@ TarnSaveProductsDialog::~TarnSaveProductsDialog()
 {
     TarnClientSettings settings;
     settings.setValue(QStringLiteral("exportSettingsView"), _ui->_pStackedW->currentIndex());
-    settings.setValue(QStringLiteral("exportCustomData"), _ui->_pCustomSettingsWidget->data());
+    TarnExportSettings::storeLastCustom(_ui->_pCustomSettingsWidget->data());
     delete _ui;
 }
 
@@ -78,15 +77,15 @@ int TarnSaveProductsDialog::selectedExportId() const
     return _storedGroup.checkedId();
 }
 
-QVariantMap TarnSaveProductsDialog::data() const
+TarnExportSettings TarnSaveProductsDialog::data() const
 {
     if (_ui->_pStackedW->currentIndex() == 1) {
-        QVariantMap custom = _ui->_pCustomSettingsWidget->data();
-        custom.remove(QStringLiteral("name"));
+        TarnExportSettings custom = _ui->_pCustomSettingsWidget->data();
+        custom.removeName();
         return custom;
     }
     const int id = _storedGroup.checkedId();
-    return id >= 0 && id < _storedMaps.size() ? _storedMaps.at(id) : QVariantMap();
+    return id >= 0 && id < _storedSettings.size() ? _storedSettings.at(id) : TarnExportSettings();
 }
 
 void TarnSaveProductsDialog::setView(int id)

@@ -3,12 +3,12 @@
  * chosen products, or with none chosen only stores the operator's choice. The operator
  * picks one of the stored export settings ("exportSettings", one checkable button each,
  * "Unknown" for a map without a name) or fills in custom data in an export setting
- * editor; data() is the chosen map (the custom one without its name), selectedExportId()
+ * editor; data() is the chosen setting (the custom one without its name), selectedExportId()
  * the position of the checked stored setting (-1: none).
  *
  * Settings: reads "exportSettings" and "selectedExportSettingsId" when built; the
  * destructor stores the view shown ("exportSettingsView", 0 stored, 1 custom) and the
- * editor's whole map ("exportCustomData"), on every close, also a cancelled one. The
+ * editor's whole setting (TarnExportSettings::storeLastCustom()), on every close, also a cancelled one. The
  * caller stores "selectedExportSettingsId" after an accepted run.
  *
  * OK is enabled on the stored view, and on the custom view while the editor accepts its
@@ -21,10 +21,10 @@
 #define TARNSAVEPRODUCTSDIALOG_H
 
 #include "gui/tarndialog.h"
+#include "gui/tarnexportsettings.h"
 
 #include <QButtonGroup>
 #include <QList>
-#include <QVariantMap>
 
 namespace Ui {
 class SaveProductsWidget;
@@ -42,7 +42,7 @@ public:
     ~TarnSaveProductsDialog() override;
 
     int selectedExportId() const;
-    QVariantMap data() const;
+    TarnExportSettings data() const;
 
     QList<QPushButton*> storedButtons() const { return _storedButtons; }
     TarnExportSettingsWidget* customSettingsWidget() const;
@@ -55,7 +55,7 @@ private slots:
 private:
     Ui::SaveProductsWidget* _ui;
     QList<QPushButton*> _storedButtons;
-    QList<QVariantMap> _storedMaps;
+    QList<TarnExportSettings> _storedSettings;
     QButtonGroup _storedGroup;
     QButtonGroup _viewGroup;
 };

@@ -123,8 +123,11 @@ void BM_Export(benchmark::State& state)
     double jitterMs = 0;
     for (auto _ : state) {
         QTemporaryDir folder;
-        const QVariantMap settings{{"directory", folder.path()}, {"saveCSV", true}, {"savePDF", pdf},
-                                   {"classes", QVariantList{holeClass}}};
+        TarnExportSettings settings;
+        settings.setDirectory(folder.path());
+        settings.setFlag(TarnExportSettings::SaveCsv, true);
+        settings.setFlag(TarnExportSettings::SavePdf, pdf);
+        settings.setClasses({holeClass});
         TarnExportThread thread;
         QEventLoop loop;
         QObject::connect(&thread, &TarnExportThread::exportStateChanged, &loop, [&loop](bool running) {
@@ -149,7 +152,7 @@ void BM_Export(benchmark::State& state)
             wall.start();
             // What TarnApplication::exportProducts does: the snapshot here, the files there.
             const TarnProductReport report = TarnProductReport::share(model.product(productId), &model, {holeClass});
-            thread.startExport(QList<QPair<TarnProductReport, QVariantMap>>{{report, settings}});
+            thread.startExport(QList<QPair<TarnProductReport, TarnExportSettings>>{{report, settings}});
         });
         clock.start();
         ticker.start();

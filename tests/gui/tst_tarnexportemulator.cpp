@@ -164,7 +164,7 @@ private slots:
 
     void cleanup()
     {
-        TarnClientSettings().remove(QStringLiteral("exportSettings"));
+        app()->setExportSettings({});
         QTRY_VERIFY_WITH_TIMEOUT(!app()->isExportRunning(), 60000);
         app()->disconnectFromServer();
     }
@@ -179,14 +179,12 @@ private slots:
         std::unique_ptr<QSignalSpy> errors;
         QStringList expected;
         int countAtEnd = -1;
-        // Stored while the watched roll runs, so that only its end exports.
+        // Applied while the watched roll runs, so that only its end exports.
         const Tarn::ProductId id = finishWatchedRoll([&](Tarn::ProductId watched) {
-            TarnClientSettings()
-                .setValue(QStringLiteral("exportSettings"),
-                          QVariantList{QVariantMap{{"name", "shift"}, {"exportType", 1}, {"directory", directory},
-                                                   {"saveCSV", true}, {"savePDF", true}, {"classes", variants(allClasses())}},
-                                       QVariantMap{{"name", "byHand"}, {"exportType", 0}, {"directory", directory},
-                                                   {"saveCSV", true}}});
+            app()->setExportSettings({QVariantMap{{"name", "shift"}, {"exportType", 1}, {"directory", directory},
+                                                  {"saveCSV", true}, {"savePDF", true}, {"classes", variants(allClasses())}},
+                                      QVariantMap{{"name", "byHand"}, {"exportType", 0}, {"directory", directory},
+                                                  {"saveCSV", true}}});
             state = std::make_unique<QSignalSpy>(app(), &TarnApplication::exportStateChanged);
             errors = std::make_unique<QSignalSpy>(app(), &TarnApplication::exportError);
             // Connected after the export thread: runs right after it took the roll, and
@@ -236,8 +234,9 @@ private slots:
         QSignalSpy state(app(), &TarnApplication::exportStateChanged);
         QSignalSpy progress(app(), &TarnApplication::exportProgress);
         QSignalSpy errors(app(), &TarnApplication::exportError);
-        app()->exportProducts({model()->product(id)}, {{"directory", directory}, {"saveCSV", true}, {"savePDF", true},
-                                                       {"print", print}, {"classes", QVariantList{firstClass}}});
+        app()->exportProducts({model()->product(id)},
+                              QVariantMap{{"directory", directory}, {"saveCSV", true}, {"savePDF", true},
+                                          {"print", print}, {"classes", QVariantList{firstClass}}});
         QTRY_VERIFY_WITH_TIMEOUT(state.count() == 2, 60000);
         QCOMPARE(errors.count(), 0);
         QCOMPARE(progress.count(), 1);
@@ -274,7 +273,8 @@ private slots:
         const QList<TarnProductIterator> products(20, model()->product(id));
         const QStringList expected = expectedRows(model(), id, allClasses());
         QSignalSpy state(app(), &TarnApplication::exportStateChanged);
-        app()->exportProducts(products, {{"directory", directory}, {"saveCSV", true}, {"classes", variants(allClasses())}});
+        app()->exportProducts(products,
+                              QVariantMap{{"directory", directory}, {"saveCSV", true}, {"classes", variants(allClasses())}});
         app()->disconnectFromServer();
         QVERIFY(!app()->observationModel());
         QTRY_VERIFY_WITH_TIMEOUT(state.count() == 2, 60000);

@@ -84,7 +84,7 @@ private:
     QString _printServerError;
 
     // Runs one export and waits for its end; the signals are given back.
-    void run(TarnExportThread& thread, const QList<QPair<TarnProductReport, QVariantMap>>& jobs,
+    void run(TarnExportThread& thread, const QList<QPair<TarnProductReport, TarnExportSettings>>& jobs,
              QList<int>* progress = nullptr, QStringList* errors = nullptr)
     {
         QSignalSpy state(&thread, &TarnExportThread::exportStateChanged);
@@ -152,7 +152,7 @@ private slots:
         TarnExportThread thread;
         QSignalSpy state(&thread, &TarnExportThread::exportStateChanged);
         const QVariantMap settings{{"directory", dir.path()}, {"saveCSV", true}, {"savePDF", true}};
-        thread.startExport(QList<QPair<TarnProductReport, QVariantMap>>{{report("Huge", defects), settings}});
+        thread.startExport(QList<QPair<TarnProductReport, TarnExportSettings>>{{report("Huge", defects), settings}});
         const QString csv = dir.path() + "/Huge.csv";
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(csv), 20000);
 
@@ -197,7 +197,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("out"));
         TarnExportThread thread;
-        run(thread, {{report("../x/y:z\n"), {{"directory", dir.path() + "/out"}, {"saveCSV", true}}}});
+        run(thread, {{report("../x/y:z\n"), QVariantMap{{"directory", dir.path() + "/out"}, {"saveCSV", true}}}});
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
         QCOMPARE(QDir(dir.path() + "/out").entryList(QDir::Files), QStringList{"__x_y_z_.csv"});
         // The file still names the product as it is.
@@ -213,8 +213,8 @@ private slots:
         const QString missing = dir.path() + "/missing";
         QStringList errors;
         QList<int> progress;
-        run(thread, {{report("A"), {{"directory", missing}, {"saveCSV", true}, {"savePDF", true}}},
-                     {report("B"), {{"directory", missing}, {"saveCSV", true}}}},
+        run(thread, {{report("A"), QVariantMap{{"directory", missing}, {"saveCSV", true}, {"savePDF", true}}},
+                     {report("B"), QVariantMap{{"directory", missing}, {"saveCSV", true}}}},
             &progress, &errors);
         QCOMPARE(errors, (QStringList{QStringLiteral("Could not write csv file %1/B.csv.").arg(missing),
                                       QStringLiteral("Could not write csv file %1/A.csv.").arg(missing),
@@ -228,7 +228,7 @@ private slots:
             QFAIL(qPrintable(missing));
         QTemporaryDir dir;
         TarnExportThread thread;
-        run(thread, {{report("ROLL42", sixtyTwoDefects()), {{"directory", dir.path()}, {"savePDF", true}}}});
+        run(thread, {{report("ROLL42", sixtyTwoDefects()), QVariantMap{{"directory", dir.path()}, {"savePDF", true}}}});
         const QString pdf = dir.path() + "/ROLL42.pdf";
         QVERIFY(QFileInfo::exists(pdf));
         const QString text = PopplerTools::text(pdf);
@@ -252,7 +252,7 @@ private slots:
         TarnExportThread thread;
         const int before = server->completedJobCount();
         QStringList errors;
-        run(thread, {{report("ROLL43", sixtyTwoDefects()), {{"directory", dir.path()}, {"savePDF", true}, {"print", true}}}},
+        run(thread, {{report("ROLL43", sixtyTwoDefects()), QVariantMap{{"directory", dir.path()}, {"savePDF", true}, {"print", true}}}},
             nullptr, &errors);
         QCOMPARE(errors, QStringList());
         QVERIFY2(server->waitUntilIdle(), qPrintable(server->errorString()));
@@ -292,8 +292,8 @@ private slots:
         TarnExportThread thread;
         QStringList errors;
         QList<int> progress;
-        run(thread, {{report("R8"), {{"directory", dir.path()}, {"savePDF", true}, {"print", true}}},
-                     {report("R9"), {{"directory", dir.path()}, {"saveCSV", true}}}},
+        run(thread, {{report("R8"), QVariantMap{{"directory", dir.path()}, {"savePDF", true}, {"print", true}}},
+                     {report("R9"), QVariantMap{{"directory", dir.path()}, {"saveCSV", true}}}},
             &progress, &errors);
         QCOMPARE(errors, QStringList{QStringLiteral("Could not print R8.")});
         QCOMPARE(progress, (QList<int>{50, 100}));
@@ -315,7 +315,7 @@ private slots:
         QTemporaryDir dir;
         TarnExportThread thread;
         QStringList errors;
-        run(thread, {{report("R7"), {{"directory", dir.path()}, {"savePDF", true}, {"print", true}}}}, nullptr, &errors);
+        run(thread, {{report("R7"), QVariantMap{{"directory", dir.path()}, {"savePDF", true}, {"print", true}}}}, nullptr, &errors);
         QCOMPARE(errors, QStringList{QStringLiteral("Could not print R7.")});
         QVERIFY(QFileInfo::exists(dir.path() + "/R7.pdf"));
     }

@@ -112,9 +112,9 @@ private slots:
         QTemporaryDir folder;
         TarnExportThread thread;
         QSignalSpy state(&thread, &TarnExportThread::exportStateChanged);
-        thread.startExport(QList<QPair<TarnProductReport, QVariantMap>>{
+        thread.startExport(QList<QPair<TarnProductReport, TarnExportSettings>>{
             {TarnProductReport::share(live->product(productId), live.get(), {7}),
-             {{"directory", folder.path()}, {"saveCSV", true}}}});
+             QVariantMap{{"directory", folder.path()}, {"saveCSV", true}}}});
         const quint32 before = live->bytesReserved();
         live->setMaxBytesReserved(before / 4);
         live->addBufferedObservations();

@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(shown, titles);
         QCOMPARE(rowNumber(&row), QStringLiteral("1"));
         // Showing changes nothing of the map.
-        QCOMPARE(row.exportInfo(), info);
+        QCOMPARE(row.exportInfo().toMap(), info);
     }
 
     void rowEditsThroughItsDialogs()
@@ -156,8 +156,8 @@ private slots:
         QVERIFY(driver.handled());
         QCOMPARE(dialogTitle, QStringLiteral("Select export format"));
         QCOMPARE(prechecked, QList<int>{1});
-        QCOMPARE(row.exportInfo().value("savePDF"), QVariant(true));
-        QCOMPARE(row.exportInfo().value("saveCSV"), QVariant(false));
+        QCOMPARE(row.exportInfo().toMap().value("savePDF"), QVariant(true));
+        QCOMPARE(row.exportInfo().toMap().value("saveCSV"), QVariant(false));
         QCOMPARE(title(&row, "_pbtnExportFormat"), QStringLiteral("PDF"));
         QCOMPARE(changes, 1);
 
@@ -169,14 +169,14 @@ private slots:
             dialog->reject();
         });
         click(&row, "_pbtnExportFormat");
-        QCOMPARE(row.exportInfo().value("savePDF"), QVariant(true));
+        QCOMPARE(row.exportInfo().toMap().value("savePDF"), QVariant(true));
         QCOMPARE(changes, 1);
 
         // Axes.
         driver.whenShown(choose({0}, true));
         click(&row, "_pbtnOrientation");
-        QCOMPARE(row.exportInfo().value("flipX"), QVariant(true));
-        QCOMPARE(row.exportInfo().value("flipY"), QVariant(false));
+        QCOMPARE(row.exportInfo().toMap().value("flipX"), QVariant(true));
+        QCOMPARE(row.exportInfo().toMap().value("flipY"), QVariant(false));
         QCOMPARE(title(&row, "_pbtnOrientation"), QStringLiteral("Reverse width"));
 
         // Type: 2 shows as automatic, pre-checked; a click on "Manual" stores 0.
@@ -185,7 +185,7 @@ private slots:
         click(&row, "_pbtnExportType");
         QCOMPARE(dialogTitle, QStringLiteral("Select export type"));
         QCOMPARE(prechecked, QList<int>{1});
-        QCOMPARE(row.exportInfo().value("exportType"), QVariant(0));
+        QCOMPARE(row.exportInfo().toMap().value("exportType"), QVariant(0));
         QCOMPARE(title(&row, "_pbtnExportType"), QStringLiteral("Manual"));
 
         // Classes: the unknown 99 is dropped, the list follows the class order.
@@ -194,7 +194,7 @@ private slots:
         click(&row, "_pbtnClasses");
         QCOMPARE(dialogTitle, QStringLiteral("Select exported classes"));
         QCOMPARE(prechecked, QList<int>{0});
-        QCOMPARE(row.exportInfo().value("classes").toList(), (QVariantList{4, 7, -1}));
+        QCOMPARE(row.exportInfo().toMap().value("classes").toList(), (QVariantList{4, 7, -1}));
         QCOMPARE(title(&row, "_pbtnClasses"), QStringLiteral("Lump, Hole, Undefined"));
 
         // Name.
@@ -206,7 +206,7 @@ private slots:
             click(dialog, "_pbtnOk");
         });
         click(&row, "_pbtnName");
-        QCOMPARE(row.exportInfo().value("name"), QVariant("Night shift"));
+        QCOMPARE(row.exportInfo().toMap().value("name"), QVariant("Night shift"));
         QCOMPARE(title(&row, "_pbtnName"), QStringLiteral("Night shift"));
         QCOMPARE(changes, 5);
 
@@ -223,14 +223,14 @@ private slots:
         });
         click(&row, "_pbtnDirectory");
         QCOMPARE(start, stored.path());
-        QCOMPARE(row.exportInfo().value("directory"), QVariant(folder.path()));
+        QCOMPARE(row.exportInfo().toMap().value("directory"), QVariant(folder.path()));
         QCOMPARE(title(&row, "_pbtnDirectory"), folder.path());
         driver.whenShown([](QDialog* dialog) { dialog->reject(); });
         click(&row, "_pbtnDirectory");
-        QCOMPARE(row.exportInfo().value("directory"), QVariant(folder.path()));
+        QCOMPARE(row.exportInfo().toMap().value("directory"), QVariant(folder.path()));
         QCOMPARE(changes, 7);
         // Keys the row does not show pass through.
-        QCOMPARE(row.exportInfo().value("exportId"), QVariant(5));
+        QCOMPARE(row.exportInfo().toMap().value("exportId"), QVariant(5));
 
         int removed = -1;
         connect(&row, &TarnExportInfoRowWidget::removeRowClicked, this, [&](int index) { removed = index; });
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(numbers, (QStringList{"1", "2", "3"}));
         QVERIFY(!page.hasChanged());
         QVERIFY(!enabled(&page, "_pbtnApply"));
-        QCOMPARE(page.rows().at(0)->exportInfo().value("exportId"), QVariant(4));
+        QCOMPARE(page.rows().at(0)->exportInfo().toMap().value("exportId"), QVariant(4));
 
         page.resize(760, 260);
         GuiScreenshot::save(&page, QStringLiteral("tarnexportsettingspage"));
@@ -288,7 +288,7 @@ private slots:
             addPrinted();
         QCOMPARE(page.rows().size(), 3);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(page.rows().at(i)->exportInfo().value("exportId"), QVariant(i));
+            QCOMPARE(page.rows().at(i)->exportInfo().toMap().value("exportId"), QVariant(i));
         QVERIFY(page.hasChanged());
         QVERIFY(enabled(&page, "_pbtnApply"));
         QVERIFY(storedList().isEmpty());
@@ -297,10 +297,10 @@ private slots:
         click(page.rows().at(0), "_pbtnRemoveRow");
         QCOMPARE(page.rows().size(), 2);
         QCOMPARE(rowNumber(page.rows().at(0)), QStringLiteral("1"));
-        QCOMPARE(page.rows().at(0)->exportInfo().value("exportId"), QVariant(1));
+        QCOMPARE(page.rows().at(0)->exportInfo().toMap().value("exportId"), QVariant(1));
         addPrinted();
-        QCOMPARE(page.rows().at(2)->exportInfo().value("exportId"), QVariant(2));
-        QCOMPARE(page.rows().at(1)->exportInfo().value("exportId"), QVariant(2));
+        QCOMPARE(page.rows().at(2)->exportInfo().toMap().value("exportId"), QVariant(2));
+        QCOMPARE(page.rows().at(1)->exportInfo().toMap().value("exportId"), QVariant(2));
 
         // A closed dialog adds nothing and leaves the flag as it was.
         click(&page, "_pbtnApply");

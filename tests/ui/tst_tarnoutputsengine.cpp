@@ -59,7 +59,7 @@ private slots:
     }
     void cleanup()
     {
-        TarnClientSettings().remove(QStringLiteral("exportSettings"));
+        app()->setExportSettings({});
         QTRY_VERIFY_WITH_TIMEOUT(!app()->isExportRunning(), 60000);
         app()->disconnectFromServer();
     }
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(driver.handled());
         QCOMPARE(page.rows().size(), 1);
         click(&page, "_pbtnApply");
-        QCOMPARE(page.rows().first()->exportInfo().value("directory").toString(), folder.path());
+        QCOMPARE(page.rows().first()->exportInfo().directory(), folder.path());
 
         // The roll under way ends: the export thread writes its report under the setting.
         QSignalSpy state(app(), &TarnApplication::exportStateChanged);

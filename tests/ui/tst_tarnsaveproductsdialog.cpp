@@ -83,10 +83,10 @@ private slots:
         QCOMPARE(texts, (QStringList{"Shift", "Unknown", ""}));
         // The stored view hands the map on as stored, name included.
         dialog.storedButtons().at(2)->click();
-        QCOMPARE(dialog.data(), stored(""));
+        QCOMPARE(dialog.data().toMap(), stored(""));
         dialog.storedButtons().at(0)->click();
         QCOMPARE(dialog.selectedExportId(), 0);
-        QCOMPARE(dialog.data(), stored("Shift"));
+        QCOMPARE(dialog.data().toMap(), stored("Shift"));
         dialog.resize(480, 300);
         GuiScreenshot::save(&dialog, QStringLiteral("tarnsaveproductsdialog-stored"));
     }
@@ -107,7 +107,7 @@ private slots:
         dialog.setTitle(QStringLiteral("Export products"));
         dialog.resize(480, 340);
         GuiScreenshot::save(&dialog, QStringLiteral("tarnsaveproductsdialog-custom"));
-        const QVariantMap custom = dialog.data();
+        const QVariantMap custom = dialog.data().toMap();
         QVERIFY(!custom.contains(QStringLiteral("name")));
         QCOMPARE(custom.value(QStringLiteral("print")).toBool(), true);
         QCOMPARE(custom.value(QStringLiteral("exportId")).toInt(), 999);
@@ -137,7 +137,7 @@ private slots:
         // The next dialog opens where this one was left.
         TarnSaveProductsDialog again(QPoint(0, 0), TarnDialog::TopLeft);
         QCOMPARE(again.currentView(), 1);
-        QCOMPARE(again.data().value(QStringLiteral("savePDF")).toBool(), true);
+        QCOMPARE(again.data().toMap().value(QStringLiteral("savePDF")).toBool(), true);
     }
 
     void unknownViewChecksNeitherButton()
@@ -184,7 +184,7 @@ private slots:
         // The offered classes and then the entry of defects without a class.
         QCOMPARE(editor.classButtons().size(), 2);
         QCOMPARE(static_cast<TarnClassInfoButton*>(editor.classButtons().last())->classId(), -1);
-        const QVariantMap data = editor.data();
+        const QVariantMap data = editor.data().toMap();
         QCOMPARE(data.size(), 10);
         QCOMPARE(data.value(QStringLiteral("exportId")).toInt(), 999);
         for (auto entry = expected.cbegin(); entry != expected.cend(); ++entry)
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(editor.acceptState(), accepted);
         // A cleared name is written as "Unknown".
         editor.findChild<QLineEdit*>(QStringLiteral("_pNameEdit"))->clear();
-        QCOMPARE(editor.data().value(QStringLiteral("name")).toString(), QStringLiteral("Unknown"));
+        QCOMPARE(editor.data().toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Unknown"));
     }
 };
 
