@@ -46,19 +46,6 @@ constexpr int exportFinishTimeout = 3000;
 // How long a local engine may take to stop before it is deleted anyway.
 constexpr int engineStopTimeout = 2000;
 
-QList<int> firstColumn(const JivVariant& value)
-{
-    QList<int> column;
-    if (value.type() != JivVariant::IntMatrix)
-        return column;
-    const JivMatrix<int> matrix = value.value<JivMatrix<int>>();
-    if (matrix.columns() < 1)
-        return column;
-    for (int row = 0; row < matrix.rows(); ++row)
-        column.append(matrix.at(row, 0));
-    return column;
-}
-
 } // namespace
 
 TarnApplication::TarnApplication(int& argc, char** argv)
@@ -81,6 +68,10 @@ TarnApplication::TarnApplication(int& argc, char** argv)
     _connectionTimer.setSingleShot(false);
     _connectionTimer.setInterval(connectionCheckInterval);
     connect(&_connectionTimer, &QTimer::timeout, this, &TarnApplication::checkConnection);
+    connect(&_outputAcknowledgement, &TarnOutputAcknowledgement::statesChanged, this,
+            &TarnApplication::outputStatesChanged);
+    connect(&_outputAcknowledgement, &TarnOutputAcknowledgement::acknowledgementStateChanged, this,
+            &TarnApplication::outputAcknowledgementStateChanged);
 
     QString savedLanguage;
     QString savedAddress;
@@ -229,12 +220,7 @@ bool TarnApplication::wireConnection()
     _connectionTimer.start();
     _statusTimer.restart();
     checkClockSkew();
-    _lstOutputStates.clear();
-    _lstAcknowledgementTimes.clear();
-    // A latched output of the previous engine is not this engine's; its first status
-    // update says what waits, and announces it even when nothing does.
-    _bOutputNeedsAcknowledgement = false;
-    _bOutputSignalsPending = true;
+    _outputAcknowledgement.reset(0);
 
     if (!connect(_pQualon, TarnEngine::Signals::observation.code, _pObservationModel, SLOT(addObservation(JivVariant)),
                  Qt::DirectConnection)
@@ -247,11 +233,7 @@ bool TarnApplication::wireConnection()
     connect(_pObservationModel, &TarnAbstractObservationModel::productFinished, _pExportThread,
             &TarnExportThread::productFinished);
 
-    const QVariantList states = _pQualon->property(TarnEngine::digitalOutputStates).toList();
-    for (qsizetype i = 0; i < states.size(); ++i) {
-        _lstOutputStates.append(0);
-        _lstAcknowledgementTimes.append(QDateTime());
-    }
+    _outputAcknowledgement.reset(int(_pQualon->property(TarnEngine::digitalOutputStates).toList().size()));
 
     const QVariant classifier = _pQualon->property(TarnEngine::defectRuleClassifier);
     setClassInfos(QStringLiteral("defect"), qvariant_cast<TarnRuleClassifier>(classifier).classInfos());
@@ -373,70 +355,24 @@ QDateTime TarnApplication::currentDateTimeUtc()
 
 void TarnApplication::checkDigitalOutputStates(QVariantList states)
 {
-    QList<int> converted;
-    converted.reserve(states.size());
-    bool waiting = false;
-    for (const QVariant& state : std::as_const(states)) {
-        converted.append(state.toInt());
-        waiting = waiting || converted.last() == 3;
-    }
-    if (converted != _lstOutputStates || _bOutputSignalsPending) {
-        _lstOutputStates = converted;
-        emit outputStatesChanged();
-    }
-    if (waiting != _bOutputNeedsAcknowledgement || _bOutputSignalsPending) {
-        _bOutputNeedsAcknowledgement = waiting;
-        emit outputAcknowledgementStateChanged();
-    }
-    _bOutputSignalsPending = false;
+    _outputAcknowledgement.update(states);
     _statusTimer.restart();
 }
 
 QDateTime TarnApplication::outputAcknowledgementTime(int channel) const
 {
-    if (channel < 0 || channel >= _lstAcknowledgementTimes.size())
-        return QDateTime();
-    return _lstAcknowledgementTimes.at(channel);
+    return _outputAcknowledgement.acknowledgementTime(channel);
 }
 
 void TarnApplication::acknowledgeOutputs()
 {
-    if (!_pQualon || _lstOutputStates.isEmpty())
-        return;
-    for (int channel = 0; channel < _lstOutputStates.size(); ++channel) {
-        if (!(_lstOutputStates.at(channel) & 2))
-            continue;
-        QMetaObject::invokeMethod(_pQualon, TarnEngine::Slots::setDigitalOutputState.name, Qt::QueuedConnection,
-                                  Q_ARG(int, channel), Q_ARG(bool, false));
-        _lstOutputStates[channel] = 2;
-        // Status updates may report more channels than the connection began with.
-        while (_lstAcknowledgementTimes.size() <= channel)
-            _lstAcknowledgementTimes.append(QDateTime());
-        _lstAcknowledgementTimes[channel] = currentDateTimeUtc();
-        _bOutputSignalsPending = true;
-        emit outputAcknowledgementStateChanged();
-    }
+    if (_pQualon)
+        _outputAcknowledgement.acknowledge(_pQualon, currentDateTimeUtc());
 }
 
 Tarn::AcknowledgementState TarnApplication::acknowledgementState(TarnDefectIterator it) const
 {
-    const TarnImageObservation* defect = it.operator->();
-    if (!defect)
-        return Tarn::AcknowledgementNotRequired;
-    Tarn::AcknowledgementState result = Tarn::AcknowledgementNotRequired;
-    const QDateTime defectTime = defect->time().toUTC();
-    for (const int channel : firstColumn(defect->data(Tarn::OutputChannelRole))) {
-        if (channel < 0 || channel >= _lstOutputStates.size())
-            continue;
-        const int state = _lstOutputStates.at(channel);
-        if (state == 0 || state == 1)
-            continue;
-        const QDateTime acknowledged = outputAcknowledgementTime(channel);
-        if (!acknowledged.isValid() || acknowledged < defectTime)
-            return Tarn::NotAcknowledged;
-        result = Tarn::Acknowledged;
-    }
-    return result;
+    return _outputAcknowledgement.state(it);
 }
 
 // ---- Services for views ----
@@ -451,52 +387,17 @@ void TarnApplication::finishProduct(TarnProductInfo*) {}
 
 void TarnApplication::prepareDefect(TarnImageObservation* defect)
 {
-    if (!defect)
-        return;
-    const QList<int> ids = firstColumn(defect->data(Tarn::ClassificationRole));
-    QStringList names;
-    QStringList colors;
-    QStringList outputs;
-    for (const int id : ids) {
-        const qsizetype position = _lstClassIds.indexOf(id);
-        if (position < 0 || position >= _lstClassInfos.size()) {
-            names.append(tr("Undefined"));
-            colors.append(QStringLiteral("#777"));
-            continue;
-        }
-        const TarnClassInfo& info = _lstClassInfos.at(position);
-        names.append(info.name());
-        colors.append(info.color().name());
-        // A channel of -1 means the class switches no output at all.
-        for (const int channel : firstColumn(JivVariant(info.outputChannels()))) {
-            if (channel >= 0)
-                outputs.append(QString::number(channel + 1));
-        }
-    }
-    if (ids.isEmpty()) {
-        names.append(tr("Undefined"));
-        colors.append(QStringLiteral("#777"));
-    }
-    defect->setData(Tarn::DefectClassNamesRole, JivVariant(names));
-    defect->setData(Tarn::DefectClassColorsRole, JivVariant(colors));
-    outputs.removeDuplicates();
-    defect->setData(Tarn::DefectOutputsTextRole,
-                    JivVariant(outputs.isEmpty() ? tr("No output") : outputs.join(QStringLiteral(", "))));
+    _classCatalogue.decorate(defect);
 }
 
 QList<TarnClassInfo> TarnApplication::classInfos(const QString& type) const
 {
-    return type == QLatin1String("defect") ? _lstClassInfos : QList<TarnClassInfo>();
+    return _classCatalogue.classInfos(type);
 }
 
 void TarnApplication::setClassInfos(const QString& type, const QList<TarnClassInfo>& infos)
 {
-    if (type != QLatin1String("defect"))
-        return;
-    _lstClassInfos = infos;
-    _lstClassIds.clear();
-    for (const TarnClassInfo& info : infos)
-        _lstClassIds.append(info.classId());
+    _classCatalogue.setClassInfos(type, infos);
 }
 
 QString TarnApplication::measurementToString(int role, double value) const

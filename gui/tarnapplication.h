@@ -2,9 +2,12 @@
  * TarnApplication: the client's process object. It holds what every view, page and the
  * demonstration plug-in share: the language and its translator, the configuration file
  * ("config.ini"), the engine address, the connection to an engine in this process or on
- * an engine server with its health check and clock offset, the digital output states
- * and their acknowledgement, the observation model and the services views call.
- * Everything else of the client reaches it through instance().
+ * an engine server with its health check and clock offset, the observation model and the
+ * services views call. It owns the services apart from it: the digital output states
+ * and their acknowledgement (outputAcknowledgement()), the defect classes
+ * (classCatalogue()), the settings store (TarnClientSettings) and the export thread with
+ * its settings (TarnExportSettings); the functions of the same names here forward to
+ * them. Everything else of the client reaches it through instance().
  *
  * Life cycle: the client program makes exactly one, before any window, and keeps it for
  * the life of the process. Construction, in order: the application base (with the
@@ -41,7 +44,9 @@
 
 #include "gui/tarngui_global.h"
 #include "gui/tarnabstractobservationmodel.h"
+#include "gui/tarnclasscatalogue.h"
 #include "gui/tarnexportsettings.h"
+#include "gui/tarnoutputacknowledgement.h"
 #include "gui/tarnobservationstore.h"
 #include "gui/tarnsingleapplication.h"
 #include "core/classification/tarnclassinfo.h"
@@ -64,16 +69,6 @@ class QTranslator;
 class TarnConfigFileHandler;
 class TarnExportThread;
 class TarnObservationModel;
-
-namespace Tarn {
-
-// Whether a defect's digital outputs wait for, or got, the operator's acknowledgement.
-enum AcknowledgementState { AcknowledgementNotRequired = 0, NotAcknowledged = 1, Acknowledged = 2 };
-
-// Display roles the client writes to every new defect.
-enum DisplayRole { DefectClassNamesRole = 50001, DefectClassColorsRole = 50002, DefectOutputsTextRole = 50003 };
-
-} // namespace Tarn
 
 class TARNGUI_EXPORT TarnApplication : public TarnSingleApplication, public TarnAbstractObservationModel::Adapter
 {
@@ -111,15 +106,18 @@ public:
     // Engine clock minus local clock, in milliseconds.
     qint64 clockOffset() const { return _iClockOffset; }
 
-    // ---- Digital outputs ----
-    QList<int> outputStates() const { return _lstOutputStates; }
-    QList<QDateTime> outputAcknowledgementTimes() const { return _lstAcknowledgementTimes; }
+    // ---- Digital outputs (TarnOutputAcknowledgement) ----
+    TarnOutputAcknowledgement* outputAcknowledgement() { return &_outputAcknowledgement; }
+    QList<int> outputStates() const { return _outputAcknowledgement.states(); }
+    QList<QDateTime> outputAcknowledgementTimes() const { return _outputAcknowledgement.acknowledgementTimes(); }
     QDateTime outputAcknowledgementTime(int channel) const;
-    bool outputNeedsAcknowledgement() const { return _bOutputNeedsAcknowledgement; }
+    bool outputNeedsAcknowledgement() const { return _outputAcknowledgement.needsAcknowledgement(); }
     void acknowledgeOutputs();
     Tarn::AcknowledgementState acknowledgementState(TarnDefectIterator it) const;
 
     // ---- Services for views ----
+    // The defect classes (TarnClassCatalogue).
+    TarnClassCatalogue* classCatalogue() { return &_classCatalogue; }
     QList<TarnClassInfo> classInfos(const QString& type) const;
     void setClassInfos(const QString& type, const QList<TarnClassInfo>& infos);
     QString measurementToString(int role, double value) const;
@@ -196,15 +194,11 @@ private:
     TarnAbstractObservationModel* _pObservationModel = nullptr;
     TarnObservationStore _observationStore;
     QTimer _connectionTimer;
-    bool _bOutputNeedsAcknowledgement = false;
-    bool _bOutputSignalsPending = false;
-    QList<int> _lstOutputStates;
-    QList<QDateTime> _lstAcknowledgementTimes;
+    TarnOutputAcknowledgement _outputAcknowledgement;
+    TarnClassCatalogue _classCatalogue;
     QString _strServerAddress;
     bool _bRemote = false;
     double _dProductWidth = 4096.0;
-    QList<TarnClassInfo> _lstClassInfos;
-    QList<int> _lstClassIds;
     JivTimer _statusTimer;
     JivTimer _clockSkewTimer;
     QLocale::Language _language = QLocale::English;
@@ -213,6 +207,6 @@ private:
     std::mutex _dateTimeMutex;
 };
 
-Q_DECLARE_METATYPE(Tarn::AcknowledgementState)
+
 
 #endif // TARNAPPLICATION_H
