@@ -1,4 +1,5 @@
 #include "base/tarndetectionjoiner.h"
+#include "base/tarnsettingcheck.h"
 
 #include "platform/core/jivclock.h"
 #include "platform/core/jiverrormessages.h"
@@ -65,6 +66,8 @@ void TarnDetectionJoiner::setDelay(int milliseconds)
 
 void TarnDetectionJoiner::setDistance(double millimetres)
 {
+    if (!TarnSettingCheck::finite(this, "distance", millimetres))
+        return;
     _distance = millimetres;
     _squaredDistance = millimetres * millimetres;
 }

@@ -1,4 +1,5 @@
 #include "base/tarnedgedetector.h"
+#include "base/tarnsettingcheck.h"
 
 #include "platform/image/jivedgesearch.h"
 #include "platform/core/jivexception.h"
@@ -60,7 +61,8 @@ void TarnEdgeDetector::setProductBrightness(Tarn::ProductBrightness brightness)
 
 void TarnEdgeDetector::setThreshold(double threshold)
 {
-    _threshold = truncatedMagnitude(threshold);
+    if (TarnSettingCheck::intMagnitude(this, "threshold", threshold))
+        _threshold = truncatedMagnitude(threshold);
 }
 
 void TarnEdgeDetector::setStepCount(int count)

@@ -1,4 +1,5 @@
 #include "base/tarnimagesource.h"
+#include "base/tarnsettingcheck.h"
 
 #include "platform/core/jivclock.h"
 #include "platform/core/jivexception.h"
@@ -41,6 +42,8 @@ JIV_DEFINE_META_OBJECT(TarnImageSource, "TarnImageSource", 0)
 
 void TarnImageSource::setPixelSize(const QSizeF& size)
 {
+    if (!TarnSettingCheck::finite(this, "pixelSize", size))
+        return;
     // The prototype belongs to the delivery thread; it takes the resolutions from these
     // at every frame (and at check()).
     _pixelWidth.store(size.width());

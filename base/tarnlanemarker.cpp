@@ -1,4 +1,5 @@
 #include "base/tarnlanemarker.h"
+#include "base/tarnsettingcheck.h"
 
 #include "platform/core/jivexception.h"
 #include "platform/keel/jivinputsocket.h"
@@ -32,6 +33,8 @@ QVariantList TarnLaneMarker::lanes() const
 
 void TarnLaneMarker::setLanes(const QVariantList& lanes)
 {
+    if (!TarnSettingCheck::finiteNumbers(this, "lanes", lanes))
+        return;
     QList<double> sorted = Jiv::variantsToList<double>(lanes);
     std::stable_sort(sorted.begin(), sorted.end());
     QMutexLocker lock(&_bordersMutex);

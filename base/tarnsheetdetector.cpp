@@ -1,4 +1,5 @@
 #include "base/tarnsheetdetector.h"
+#include "base/tarnsettingcheck.h"
 
 #include "platform/image/jivedgesearch.h"
 #include "platform/core/jivexception.h"
@@ -79,7 +80,8 @@ void TarnSheetDetector::setProductBrightness(Tarn::ProductBrightness brightness)
 
 void TarnSheetDetector::setThreshold(double threshold)
 {
-    _threshold = truncatedMagnitude(threshold);
+    if (TarnSettingCheck::intMagnitude(this, "threshold", threshold))
+        _threshold = truncatedMagnitude(threshold);
 }
 
 void TarnSheetDetector::check(bool reset)

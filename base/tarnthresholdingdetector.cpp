@@ -1,4 +1,5 @@
 #include "base/tarnthresholdingdetector.h"
+#include "base/tarnsettingcheck.h"
 
 #include "platform/image/jivdefectextraction.h"
 #include "platform/image/jivdefectfinder.h"
@@ -92,6 +93,18 @@ QSize TarnThresholdingDetector::windowSize() const
 void TarnThresholdingDetector::setWindowSize(const QSize& size)
 {
     _windowSize.store(packSize(size), std::memory_order_relaxed);
+}
+
+void TarnThresholdingDetector::setLowThreshold(double threshold)
+{
+    if (TarnSettingCheck::finite(this, "lowThreshold", threshold))
+        _lowThreshold.store(threshold, std::memory_order_relaxed);
+}
+
+void TarnThresholdingDetector::setHighThreshold(double threshold)
+{
+    if (TarnSettingCheck::finite(this, "highThreshold", threshold))
+        _highThreshold.store(threshold, std::memory_order_relaxed);
 }
 
 void TarnThresholdingDetector::setContextMargin(int pixels)

@@ -75,9 +75,9 @@ public:
     QSize windowSize() const;
     void setWindowSize(const QSize& size);
     double lowThreshold() const { return _lowThreshold.load(std::memory_order_relaxed); }
-    void setLowThreshold(double threshold) { _lowThreshold.store(threshold, std::memory_order_relaxed); }
+    void setLowThreshold(double threshold);
     double highThreshold() const { return _highThreshold.load(std::memory_order_relaxed); }
-    void setHighThreshold(double threshold) { _highThreshold.store(threshold, std::memory_order_relaxed); }
+    void setHighThreshold(double threshold);
     int contextMargin() const { return _contextMargin.load(std::memory_order_relaxed); }
     void setContextMargin(int pixels);
     int maxDefectsPerFrame() const { return _maxDefectsPerFrame.load(std::memory_order_relaxed); }

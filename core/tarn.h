@@ -101,8 +101,10 @@ constexpr bool isLocationObservationType(unsigned int type) { return (type & sec
 constexpr bool isSideEdgeObservationType(unsigned int type) { return (type & secondLevelTypeMask) == SideEdgeObservation; }
 constexpr bool isEndEdgeObservationType(unsigned int type) { return (type & secondLevelTypeMask) == EndEdgeObservation; }
 
-// Whether the material is brighter or darker than the background beside it.
-enum ProductBrightness {
+// Whether the material is brighter or darker than the background beside it. Its type is
+// fixed, so that any number a file or a peer holds is a defined value that a setter can
+// refuse (an enum without one holds only 0 and 1).
+enum ProductBrightness : int {
     BrighterThanBackground = 0,
     DarkerThanBackground = 1
 };

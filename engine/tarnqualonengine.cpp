@@ -4,14 +4,19 @@
 #include "platform/keel/jivcameraoperation.h"
 #include "platform/keel/jivdefaultoperation.h"
 #include "platform/core/jivexception.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/keel/jivprobeinput.h"
 #include "platform/core/serialization/jivserializationfactory.h"
+#include "engine/tarnenginealiases.h"
+#include "engine/tarnenginevalues.h"
 #include "engine/tarnoutputchannels.h"
 #include "engine/tarnuniqueidcounter.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QTimerEvent>
+#include <cstring>
+#include <utility>
 
 namespace {
 // How long a stop may take before the engine is interrupted, and a pause before it is
@@ -19,6 +24,7 @@ namespace {
 constexpr int stopTimeout = 5000;
 constexpr int pauseTimeout = 2000;
 
+const char qualonLog[] = "TarnQualon";
 const char filePrefix[] = "file://";
 
 // The result writer for a storage address, by the address's scheme (the text before
@@ -105,6 +111,7 @@ TarnQualonEngine::TarnQualonEngine()
         throw JivExecutionException(tr("Cannot create the operation %1: the class %2 is not registered.")
                                         .arg(QStringLiteral("databaseWriter"), QStringLiteral("TarnTextFileWriter")));
     createProbes();
+    resolveAliases();
     startPeriodicTimer();
 }
 
@@ -148,7 +155,9 @@ bool TarnQualonEngine::classAvailable(const char* className)
 {
     if (JivSerializationFactory::factory<JivSerialization::Void>(className))
         return true;
-    emit errorOccured(this, tr("Cannot create an operation of the class %1: it is not registered.").arg(QLatin1String(className)));
+    const QString message = tr("Cannot create an operation of the class %1: it is not registered.").arg(QLatin1String(className));
+    emit errorOccured(this, message);
+    JivRefusal::refuse(qualonLog, message);
     return false;
 }
 
@@ -199,7 +208,7 @@ bool TarnQualonEngine::detectSheets() const
     return child("sheetDetector") != nullptr;
 }
 
-void TarnQualonEngine::setDetectSheets(bool detect)
+bool TarnQualonEngine::setDetectSheets(bool detect)
 {
     if (detect != detectSheets()) {
         // Nothing is taken down before everything that replaces it can be made.
@@ -207,11 +216,12 @@ void TarnQualonEngine::setDetectSheets(bool detect)
                                                  : QList<const char*>{"TarnWebObservationCombiner", "JivIoInputOperation", "TarnRollChanger"};
         for (const char* className : needed)
             if (!classAvailable(className))
-                return;
+                return false;
     }
     const State former = ensureStopped();
     if (state() != Stopped)
-        return;
+        return notStopped();
+    bool built = true;
     try {
         if (detect && !detectSheets()) {
             makeSheetInspector();
@@ -220,11 +230,14 @@ void TarnQualonEngine::setDetectSheets(bool detect)
             makeWebInspector();
             connectWriter();
         }
+        resolveAliases();
     } catch (const JivException& e) {
         emit errorOccured(this, e.message());
+        JivRefusal::refuse(qualonLog, e.message());
+        built = false;
     }
     createProbes();
-    restoreState(former);
+    return restoreState(former) && built;
 }
 
 // ---- Result writer ----
@@ -234,19 +247,20 @@ QString TarnQualonEngine::databaseUri() const
     return property(child("databaseWriter"), "databaseUri").toString();
 }
 
-void TarnQualonEngine::setDatabaseUri(const QString& uri)
+bool TarnQualonEngine::setDatabaseUri(const QString& uri)
 {
     const WriterChoice* choice = writerChoice(uri);
     if (choice && !classAvailable(choice->className))
-        return;
+        return false;
     const State former = ensureStopped();
     if (state() != Stopped)
-        return;
+        return notStopped();
     delete child("databaseWriter");
+    bool taken = true;
     if (choice) {
         JivOperation* writer = createOperation(QLatin1String(choice->className), QStringLiteral("databaseWriter"));
         const QString address = choice->withoutScheme ? uri.mid(qstrlen(choice->scheme) + 3) : uri;
-        setProperty(writer, choice->property, address);
+        taken = setProperty(writer, choice->property, address);
         // A new writer knows nothing of the classes the engine classifies by: without them
         // its stored class links would name classes that are described nowhere.
         for (const auto& [name, classifier] : {std::pair{"defectRuleClassifier", defectRuleClassifier()},
@@ -255,7 +269,7 @@ void TarnQualonEngine::setDatabaseUri(const QString& uri)
                 setProperty(writer, name, QVariant::fromValue(classifier));
         connectWriter();
     }
-    restoreState(former);
+    return restoreState(former) && taken;
 }
 
 void TarnQualonEngine::connectWriter()
@@ -358,6 +372,36 @@ bool TarnQualonEngine::setProperty(JivOperation* operation, const char* name, co
     return operation && operation->setProperty(name, value);
 }
 
+QVariant TarnQualonEngine::readAlias(const char* name) const
+{
+    return TarnEngineAliases::read(*this, name);
+}
+
+bool TarnQualonEngine::writeAlias(const char* name, const QVariant& value)
+{
+    if (!TarnEngineValues::accept(name, value))
+        return false;
+    if (!TarnEngineAliases::write(*this, name, value))
+        return false;
+    settingTaken();
+    return true;
+}
+
+void TarnQualonEngine::resolveAliases() const
+{
+    TarnEngineAliases::resolve(*this);
+}
+
+bool TarnQualonEngine::setProperty(const char* name, const QVariant& value)
+{
+    if (!JivEngine::setProperty(name, value))
+        return false;
+    // A plain name went through one of the setters below, which did this already.
+    if (std::strchr(name, '.'))
+        settingTaken();
+    return true;
+}
+
 // ---- Reconfiguration protocol ----
 
 JivOperation::State TarnQualonEngine::ensureStopped()
@@ -421,36 +465,179 @@ JivOperation::State TarnQualonEngine::ensurePaused()
     return result;
 }
 
-void TarnQualonEngine::restoreState(JivOperation::State state)
+bool TarnQualonEngine::restoreState(JivOperation::State state)
 {
-    if (state != Running)
-        return;
+    // A line that waits after a failed restart is stopped; any stopping setter brings it
+    // here again with "stopped", and then it is tried as if it had been running.
+    const bool waiting = _waitsToRun.load() && this->state() == Stopped;
+    if (state != Running && !waiting)
+        return true;
     try {
         execute();
+        return true;
     } catch (const JivExecutionException& e) {
-        emit errorOccured(this, e.message());
+        _waitsToRun.store(true);
+        QString former;
+        {
+            QMutexLocker lock(&_restartLock);
+            former = std::exchange(_restartError, e.message());
+        }
+        // A line that keeps failing for the same reason is reported once.
+        if (state == Running || e.message() != former)
+            emit errorOccured(this, e.message());
+        if (state == Running)
+            JivRefusal::refuse(qualonLog, tr("The engine did not start again: %1").arg(e.message()));
+        return state != Running;
     }
 }
 
-// ---- Camera ----
-
-int TarnQualonEngine::cameraType() const
+void TarnQualonEngine::settingTaken()
 {
-    return property(child("imageSource"), "driver.cameraType").toInt();
+    if (_waitsToRun.load())
+        restoreState(Stopped);
 }
+
+void TarnQualonEngine::aboutToChangeState(JivOperation::State newState)
+{
+    if (newState == Running) {
+        _waitsToRun.store(false);
+        QMutexLocker lock(&_restartLock);
+        _restartError.clear();
+    }
+    JivEngine::aboutToChangeState(newState);
+}
+
+bool TarnQualonEngine::notStopped()
+{
+    JivRefusal::refuse(qualonLog, tr("The engine did not stop, so the change was not made."));
+    return false;
+}
+
+// ---- Own settings ----
+
+bool TarnQualonEngine::setSystemName(const QString& name)
+{
+    _systemName = name;
+    settingTaken();
+    return true;
+}
+
+bool TarnQualonEngine::setMaximumSpeed(double speed)
+{
+    if (!TarnEngineValues::accept("maximumSpeed", speed))
+        return false;
+    _maximumSpeed = speed;
+    settingTaken();
+    return true;
+}
+
+bool TarnQualonEngine::setMaximumTriggerFrequency(int frequency)
+{
+    _maximumTriggerFrequency = frequency;
+    settingTaken();
+    return true;
+}
+
+bool TarnQualonEngine::setCustomDefectMeasureName(const QString& name)
+{
+    _customDefectMeasureName = name;
+    settingTaken();
+    return true;
+}
+
+bool TarnQualonEngine::setImageUpdateInterval(int milliseconds)
+{
+    _imageUpdateInterval.store(milliseconds);
+    settingTaken();
+    return true;
+}
+
+bool TarnQualonEngine::setIoUpdateInterval(int milliseconds)
+{
+    _ioUpdateInterval = qMax(100, milliseconds);
+    settingTaken();
+    return true;
+}
+
+bool TarnQualonEngine::setSpeedUpdateInterval(int milliseconds)
+{
+    _speedUpdateInterval = qMax(100, milliseconds);
+    settingTaken();
+    return true;
+}
+
+bool TarnQualonEngine::setDefectBandwidth(uint bytesPerSecond)
+{
+    _defectBandwidth.store(bytesPerSecond);
+    settingTaken();
+    return true;
+}
+
+// ---- Forwarded properties ----
+
+// A getter that reads its alias, converted to the property's type, and a setter that
+// writes it (see TarnEngineAliases and TarnEngineValues).
+#define TARN_ENGINE_ALIAS_GETTER(Type, getter)                                                                  \
+    Type TarnQualonEngine::getter() const                                                                       \
+    {                                                                                                          \
+        return qvariant_cast<Type>(readAlias(#getter));                                                         \
+    }
+#define TARN_ENGINE_ALIAS(Type, getter, setter, Argument)                                                       \
+    TARN_ENGINE_ALIAS_GETTER(Type, getter)                                                                      \
+    bool TarnQualonEngine::setter(Argument value)                                                              \
+    {                                                                                                          \
+        return writeAlias(#getter, QVariant::fromValue(value));                                                 \
+    }
+
+TARN_ENGINE_ALIAS_GETTER(int, cameraType)
+TARN_ENGINE_ALIAS_GETTER(double, encoderPulseFrequency)
+TARN_ENGINE_ALIAS(double, triggerRate, setTriggerRate, double)
+TARN_ENGINE_ALIAS(int, exposureTime, setExposureTime, int)
+TARN_ENGINE_ALIAS(int, exposurePeriod, setExposurePeriod, int)
+TARN_ENGINE_ALIAS(double, gain, setGain, double)
+TARN_ENGINE_ALIAS(QSizeF, pixelSize, setPixelSize, const QSizeF&)
+TARN_ENGINE_ALIAS_GETTER(QRect, frameRect)
+TARN_ENGINE_ALIAS_GETTER(QSize, frameSize)
+TARN_ENGINE_ALIAS_GETTER(QSize, resolution)
+TARN_ENGINE_ALIAS(Tarn::ProductBrightness, productBrightness, setProductBrightness, Tarn::ProductBrightness)
+TARN_ENGINE_ALIAS(int, edgeThreshold, setEdgeThreshold, int)
+TARN_ENGINE_ALIAS(int, edgeSafetyMargin, setEdgeSafetyMargin, int)
+TARN_ENGINE_ALIAS(int, edgeWindowWidth, setEdgeWindowWidth, int)
+TARN_ENGINE_ALIAS(bool, leftEdgeTracked, setLeftEdgeTracked, bool)
+TARN_ENGINE_ALIAS(bool, rightEdgeTracked, setRightEdgeTracked, bool)
+TARN_ENGINE_ALIAS(int, leftEdgeMin, setLeftEdgeMin, int)
+TARN_ENGINE_ALIAS(int, rightEdgeMin, setRightEdgeMin, int)
+TARN_ENGINE_ALIAS(int, leftEdgeMax, setLeftEdgeMax, int)
+TARN_ENGINE_ALIAS(int, rightEdgeMax, setRightEdgeMax, int)
+TARN_ENGINE_ALIAS(QSize, thresholdingWindowSize, setThresholdingWindowSize, const QSize&)
+TARN_ENGINE_ALIAS(double, lowThreshold, setLowThreshold, double)
+TARN_ENGINE_ALIAS(double, highThreshold, setHighThreshold, double)
+TARN_ENGINE_ALIAS(int, defectContextMargin, setDefectContextMargin, int)
+TARN_ENGINE_ALIAS(int, maxDefectsPerFrame, setMaxDefectsPerFrame, int)
+TARN_ENGINE_ALIAS(double, joiningDistance, setJoiningDistance, double)
+TARN_ENGINE_ALIAS(TarnRuleClassifier, defectRuleClassifier, setDefectRuleClassifier, const TarnRuleClassifier&)
+TARN_ENGINE_ALIAS(TarnRuleClassifier, productRuleClassifier, setProductRuleClassifier, const TarnRuleClassifier&)
+TARN_ENGINE_ALIAS_GETTER(int, digitalOutputCount)
+TARN_ENGINE_ALIAS(bool, defectsBlocked, setDefectsBlocked, bool)
+TARN_ENGINE_ALIAS(QVariantList, lanes, setLanes, const QVariantList&)
+
+#undef TARN_ENGINE_ALIAS
+#undef TARN_ENGINE_ALIAS_GETTER
+
+// ---- Camera ----
 
 bool TarnQualonEngine::freeRun() const
 {
     return property(child("imageSource"), "driver.triggerMode").toInt() == 2;
 }
 
-void TarnQualonEngine::setFreeRun(bool freeRun)
+bool TarnQualonEngine::setFreeRun(bool freeRun)
 {
     if (freeRun == this->freeRun())
-        return;
+        return true;
     const State former = ensureStopped();
-    setProperty(child("imageSource"), "driver.triggerMode", freeRun ? 2 : 1);
-    restoreState(former);
+    const bool taken = setProperty(child("imageSource"), "driver.triggerMode", freeRun ? 2 : 1);
+    return restoreState(former) && taken;
 }
 
 double TarnQualonEngine::currentSpeed() const
@@ -464,260 +651,24 @@ double TarnQualonEngine::currentSpeed() const
     return triggerRate() * (encoderPulseFrequency() * pixelHeight) / 1000.0;
 }
 
-double TarnQualonEngine::encoderPulseFrequency() const
-{
-    return property(child("imageSource"), "driver.inputPulseFrequency").toDouble();
-}
-
-double TarnQualonEngine::triggerRate() const
-{
-    return property(child("imageSource"), "driver.triggerRate").toDouble();
-}
-
-void TarnQualonEngine::setTriggerRate(double rate)
-{
-    setProperty(child("imageSource"), "driver.triggerRate", rate);
-}
-
-int TarnQualonEngine::exposureTime() const
-{
-    return property(child("imageSource"), "driver.exposureTime").toInt();
-}
-
-void TarnQualonEngine::setExposureTime(int microseconds)
-{
-    setProperty(child("imageSource"), "driver.exposureTime", microseconds);
-}
-
-int TarnQualonEngine::exposurePeriod() const
-{
-    return property(child("imageSource"), "driver.exposurePeriod").toInt();
-}
-
-void TarnQualonEngine::setExposurePeriod(int microseconds)
-{
-    setProperty(child("imageSource"), "driver.exposurePeriod", microseconds);
-}
-
-double TarnQualonEngine::gain() const
-{
-    return property(child("imageSource"), "driver.gain").toDouble();
-}
-
-void TarnQualonEngine::setGain(double gain)
-{
-    setProperty(child("imageSource"), "driver.gain", gain);
-}
-
-QSizeF TarnQualonEngine::pixelSize() const
-{
-    return property(child("imageSource"), "pixelSize").toSizeF();
-}
-
-void TarnQualonEngine::setPixelSize(const QSizeF& size)
-{
-    setProperty(child("imageSource"), "pixelSize", size);
-}
-
-QRect TarnQualonEngine::frameRect() const
-{
-    return property(child("imageSource"), "driver.frameRect").toRect();
-}
-
-void TarnQualonEngine::setFrameRect(const QRect& rect)
+bool TarnQualonEngine::setFrameRect(const QRect& rect)
 {
     const State former = ensureStopped();
-    setProperty(child("imageSource"), "driver.frameRect", rect);
-    restoreState(former);
+    const bool taken = TarnEngineAliases::write(*this, "frameRect", rect);
+    return restoreState(former) && taken;
 }
 
-QSize TarnQualonEngine::frameSize() const
-{
-    return property(child("imageSource"), "driver.frameSize").toSize();
-}
-
-void TarnQualonEngine::setFrameSize(const QSize& size)
+bool TarnQualonEngine::setFrameSize(const QSize& size)
 {
     QRect rect = frameRect();
     if (size.width() > 0)
         rect.setWidth(size.width());
     if (size.height() > 0)
         rect.setHeight(size.height());
-    setFrameRect(rect);
-}
-
-QSize TarnQualonEngine::resolution() const
-{
-    return property(child("imageSource"), "driver.resolution").toSize();
-}
-
-// ---- Edges ----
-
-Tarn::ProductBrightness TarnQualonEngine::productBrightness() const
-{
-    return Tarn::ProductBrightness(property(child("edgeDetector"), "productBrightness").toInt());
-}
-
-void TarnQualonEngine::setProductBrightness(Tarn::ProductBrightness brightness)
-{
-    setProperty(child("edgeDetector"), "productBrightness", int(brightness));
-    setProperty(child("sheetDetector"), "productBrightness", int(brightness));
-}
-
-int TarnQualonEngine::edgeThreshold() const
-{
-    return property(child("edgeDetector"), "threshold").toInt();
-}
-
-void TarnQualonEngine::setEdgeThreshold(int threshold)
-{
-    setProperty(child("edgeDetector"), "threshold", threshold);
-    setProperty(child("sheetDetector"), "threshold", threshold);
-}
-
-int TarnQualonEngine::edgeSafetyMargin() const
-{
-    return property(child("edgeDetector"), "leftSafetyMargin").toInt();
-}
-
-void TarnQualonEngine::setEdgeSafetyMargin(int margin)
-{
-    setProperty(child("edgeDetector"), "leftSafetyMargin", margin);
-    setProperty(child("edgeDetector"), "rightSafetyMargin", margin);
-    setProperty(child("sheetDetector"), "safetyMargin", margin);
-}
-
-int TarnQualonEngine::edgeWindowWidth() const
-{
-    return property(child("edgeDetector"), "windowWidth").toInt();
-}
-
-void TarnQualonEngine::setEdgeWindowWidth(int width)
-{
-    setProperty(child("edgeDetector"), "windowWidth", width);
-}
-
-bool TarnQualonEngine::leftEdgeTracked() const
-{
-    return property(child("edgeDetector"), "leftEnabled").toBool();
-}
-
-void TarnQualonEngine::setLeftEdgeTracked(bool tracked)
-{
-    setProperty(child("edgeDetector"), "leftEnabled", tracked);
-}
-
-bool TarnQualonEngine::rightEdgeTracked() const
-{
-    return property(child("edgeDetector"), "rightEnabled").toBool();
-}
-
-void TarnQualonEngine::setRightEdgeTracked(bool tracked)
-{
-    setProperty(child("edgeDetector"), "rightEnabled", tracked);
-}
-
-int TarnQualonEngine::leftEdgeMin() const
-{
-    return property(child("edgeDetector"), "leftMin").toInt();
-}
-
-void TarnQualonEngine::setLeftEdgeMin(int column)
-{
-    setProperty(child("edgeDetector"), "leftMin", column);
-}
-
-int TarnQualonEngine::rightEdgeMin() const
-{
-    return property(child("edgeDetector"), "rightMin").toInt();
-}
-
-void TarnQualonEngine::setRightEdgeMin(int column)
-{
-    setProperty(child("edgeDetector"), "rightMin", column);
-}
-
-int TarnQualonEngine::leftEdgeMax() const
-{
-    return property(child("edgeDetector"), "leftMax").toInt();
-}
-
-void TarnQualonEngine::setLeftEdgeMax(int column)
-{
-    setProperty(child("edgeDetector"), "leftMax", column);
-}
-
-int TarnQualonEngine::rightEdgeMax() const
-{
-    return property(child("edgeDetector"), "rightMax").toInt();
-}
-
-void TarnQualonEngine::setRightEdgeMax(int column)
-{
-    setProperty(child("edgeDetector"), "rightMax", column);
+    return setFrameRect(rect);
 }
 
 // ---- Defect detection ----
-
-QSize TarnQualonEngine::thresholdingWindowSize() const
-{
-    return property(child("thresholdingDetector"), "windowSize").toSize();
-}
-
-void TarnQualonEngine::setThresholdingWindowSize(const QSize& size)
-{
-    setProperty(child("thresholdingDetector"), "windowSize", size);
-}
-
-double TarnQualonEngine::lowThreshold() const
-{
-    return property(child("thresholdingDetector"), "lowThreshold").toDouble();
-}
-
-void TarnQualonEngine::setLowThreshold(double threshold)
-{
-    setProperty(child("thresholdingDetector"), "lowThreshold", threshold);
-}
-
-double TarnQualonEngine::highThreshold() const
-{
-    return property(child("thresholdingDetector"), "highThreshold").toDouble();
-}
-
-void TarnQualonEngine::setHighThreshold(double threshold)
-{
-    setProperty(child("thresholdingDetector"), "highThreshold", threshold);
-}
-
-int TarnQualonEngine::defectContextMargin() const
-{
-    return property(child("thresholdingDetector"), "contextMargin").toInt();
-}
-
-void TarnQualonEngine::setDefectContextMargin(int margin)
-{
-    setProperty(child("thresholdingDetector"), "contextMargin", margin);
-}
-
-int TarnQualonEngine::maxDefectsPerFrame() const
-{
-    return property(child("thresholdingDetector"), "maxDefectsPerFrame").toInt();
-}
-
-void TarnQualonEngine::setMaxDefectsPerFrame(int count)
-{
-    setProperty(child("thresholdingDetector"), "maxDefectsPerFrame", count);
-}
-
-double TarnQualonEngine::joiningDistance() const
-{
-    return property(child("detectionJoiner"), "distance").toDouble();
-}
-
-void TarnQualonEngine::setJoiningDistance(double millimetres)
-{
-    setProperty(child("detectionJoiner"), "distance", millimetres);
-}
 
 JivOperationPtr TarnQualonEngine::customDefectMeasure() const
 {
@@ -728,50 +679,18 @@ JivOperationPtr TarnQualonEngine::customDefectMeasure() const
     return JivOperationPtr(measure ? measure->clone() : nullptr);
 }
 
-void TarnQualonEngine::setCustomDefectMeasure(JivOperationPtr measure)
+bool TarnQualonEngine::setCustomDefectMeasure(JivOperationPtr measure)
 {
     const State former = ensurePaused();
     JivOperation* copy = measure ? measure->clone() : nullptr;
     // The image measure owns what it accepts; what it refuses is ours to delete.
-    if (!setProperty(child("defectImageMeasure"), "measure", QVariant::fromValue(copy)))
+    const bool taken = setProperty(child("defectImageMeasure"), "measure", QVariant::fromValue(copy));
+    if (!taken)
         delete copy;
-    restoreState(former);
+    return restoreState(former) && taken;
 }
 
-// ---- Classification, products and outputs ----
-
-TarnRuleClassifier TarnQualonEngine::defectRuleClassifier() const
-{
-    const QVariant value = property(child("defectClassifier"), "ruleClassifier");
-    return value.metaType() == QMetaType::fromType<TarnRuleClassifier>() ? value.value<TarnRuleClassifier>()
-                                                                        : TarnRuleClassifier();
-}
-
-void TarnQualonEngine::setDefectRuleClassifier(const TarnRuleClassifier& classifier)
-{
-    const QVariant value = QVariant::fromValue(classifier);
-    setProperty(child("defectClassifier"), "ruleClassifier", value);
-    setProperty(child("databaseWriter"), "defectRuleClassifier", value);
-}
-
-TarnRuleClassifier TarnQualonEngine::productRuleClassifier() const
-{
-    const QVariant value = property(child("productClassifier"), "ruleClassifier");
-    return value.metaType() == QMetaType::fromType<TarnRuleClassifier>() ? value.value<TarnRuleClassifier>()
-                                                                        : TarnRuleClassifier();
-}
-
-void TarnQualonEngine::setProductRuleClassifier(const TarnRuleClassifier& classifier)
-{
-    const QVariant value = QVariant::fromValue(classifier);
-    setProperty(child("productClassifier"), "ruleClassifier", value);
-    setProperty(child("databaseWriter"), "productRuleClassifier", value);
-}
-
-int TarnQualonEngine::digitalOutputCount() const
-{
-    return property(child("ioOutputOperation"), "channelCount").toInt();
-}
+// ---- Outputs ----
 
 QVariantList TarnQualonEngine::digitalOutputStates() const
 {
@@ -784,35 +703,15 @@ QVariantList TarnQualonEngine::digitalOutputs() const
     return TarnOutputChannels::outputInfos(property(child("ioOutputOperation"), "channelConfigs").toList());
 }
 
-void TarnQualonEngine::setDigitalOutputs(const QVariantList& outputs)
+bool TarnQualonEngine::setDigitalOutputs(const QVariantList& outputs)
 {
     JivOperation* operation = child("ioOutputOperation");
     if (!operation)
-        return;
+        return false;
     const State former = ensurePaused();
-    setProperty(operation, "channelConfigs",
-                TarnOutputChannels::applyOutputInfos(property(operation, "channelConfigs").toList(), outputs));
-    restoreState(former);
-}
-
-bool TarnQualonEngine::defectsBlocked() const
-{
-    return property(child("combiner"), "defectsBlocked").toBool();
-}
-
-void TarnQualonEngine::setDefectsBlocked(bool blocked)
-{
-    setProperty(child("combiner"), "defectsBlocked", blocked);
-}
-
-QVariantList TarnQualonEngine::lanes() const
-{
-    return property(child("laneMarker"), "lanes").toList();
-}
-
-void TarnQualonEngine::setLanes(const QVariantList& lanes)
-{
-    setProperty(child("laneMarker"), "lanes", lanes);
+    const bool taken = setProperty(operation, "channelConfigs",
+                                   TarnOutputChannels::applyOutputInfos(property(operation, "channelConfigs").toList(), outputs));
+    return restoreState(former) && taken;
 }
 
 // ---- Commands ----

@@ -31,9 +31,22 @@
  * back the former state: a running engine runs again, a stopped or paused one stays
  * so. An engine that does not stop within 5 s is reported with errorOccured ("Analysis
  * engine didn't stop in 5 seconds."), interrupted and waited for again; if it still has
- * not stopped, the graph is left unchanged. A failed restart is reported with
- * errorOccured and leaves the engine stopped. Every other setter writes the child
- * property while the engine may run.
+ * not stopped, the graph is left unchanged and the setter refuses the change. A failed
+ * restart is reported with errorOccured (and to the writer, see Values) and leaves the
+ * engine stopped, waiting to run (waitsToRun()): every later setting that is taken, by
+ * any setter or by a dotted name, tries the start again, so the line runs again as soon
+ * as its settings let it; a failure for the same reason is not reported again. A start
+ * by the host ends the wait. Every other setter writes the child property while the
+ * engine may run.
+ *
+ * Values. Every setter checks its value before it keeps or forwards it
+ * (TarnEngineValues: declared enum values only, finite numbers, speeds, rates and sizes
+ * above 0, periods not below 0) and returns whether it was taken; a value refused here or
+ * by a child leaves the setting as it was and says why through JivRefusal (a warning under
+ * "TarnQualon", an Error to a remote writer, false to a writer by name). The properties
+ * that live in a child are one table, TarnEngineAliases, resolved whenever the graph is
+ * built (construction, mode switch, archive): a child or a child property that is
+ * missing there throws JivExecutionException.
  *
  * Clients. Probes pass the edge detector's frame images to sendImage() (queued to the
  * engine's thread) and the indexer's observations to sendObservation() (directly, in
@@ -45,8 +58,9 @@
  *
  * Life cycle. Build, switch modes and writers in the engine's own thread. The archive
  * constructor (JivSerialization::Void) makes no children: an archive fills the engine
- * and then calls createProbes(). The 100 ms timer runs from construction to
- * destruction and fires in the engine object's thread, which needs an event loop.
+ * and then calls createProbes() and resolveAliases(). The 100 ms timer runs from
+ * construction to destruction and fires in the engine object's thread, which needs an
+ * event loop.
  *
  * Thread safety. Getters and setters run in the caller's thread; the child operations
  * guard their own state, except the edge and sheet detectors, whose settings the engine
@@ -83,6 +97,7 @@
 #include <QSizeF>
 #include <QVariantList>
 #include <atomic>
+#include <mutex>
 
 class JivProbeInput;
 
@@ -151,17 +166,27 @@ public:
     // null-safe child forms below.
     using JivOperationCompound::property;
     using JivOperationCompound::setProperty;
+    // The compound's routing by (dotted) name; a write that reaches a child
+    // ("imageSource.driver.frameBufferCount") may let a waiting line run again too.
+    bool setProperty(const char* name, const QVariant& value) override;
     // In web mode connects the digital input's trigger to the roll changer when the
     // input operation has more than one output; then the compound's check.
     void check(bool reset) override;
+    // A start or resume by anybody ends the wait after a failed restart.
+    void aboutToChangeState(JivOperation::State newState) override;
+    // Whether the line waits to run again after a failed restart.
+    bool waitsToRun() const { return _waitsToRun.load(); }
 
     // ---- Graph ----
     bool detectSheets() const;
-    void setDetectSheets(bool detect);
+    bool setDetectSheets(bool detect);
     QString databaseUri() const;
-    void setDatabaseUri(const QString& uri);
+    bool setDatabaseUri(const QString& uri);
     // Makes the missing probes and matches the sheet-mode probes to the mode.
     void createProbes();
+    // Checks the forwarded properties against the graph as it is now; throws
+    // JivExecutionException naming what is missing. Runs whenever the graph is built.
+    void resolveAliases() const;
     JivProbeInput* imageProbe() const;
     JivProbeInput* observationProbe() const;
     JivProbeInput* sideEdgeProbe() const;
@@ -172,96 +197,96 @@ public:
 
     // ---- Own settings ----
     QString systemName() const { return _systemName; }
-    void setSystemName(const QString& name) { _systemName = name; }
+    bool setSystemName(const QString& name);
     double maximumSpeed() const { return _maximumSpeed; }
-    void setMaximumSpeed(double speed) { _maximumSpeed = speed; }
+    bool setMaximumSpeed(double speed);
     int maximumTriggerFrequency() const { return _maximumTriggerFrequency; }
-    void setMaximumTriggerFrequency(int frequency) { _maximumTriggerFrequency = frequency; }
+    bool setMaximumTriggerFrequency(int frequency);
     QString customDefectMeasureName() const { return _customDefectMeasureName; }
-    void setCustomDefectMeasureName(const QString& name) { _customDefectMeasureName = name; }
+    bool setCustomDefectMeasureName(const QString& name);
     int imageUpdateInterval() const { return _imageUpdateInterval.load(); }
-    void setImageUpdateInterval(int milliseconds) { _imageUpdateInterval.store(milliseconds); }
+    bool setImageUpdateInterval(int milliseconds);
     int ioUpdateInterval() const { return _ioUpdateInterval; }
-    void setIoUpdateInterval(int milliseconds) { _ioUpdateInterval = qMax(100, milliseconds); }
+    bool setIoUpdateInterval(int milliseconds);
     int speedUpdateInterval() const { return _speedUpdateInterval; }
-    void setSpeedUpdateInterval(int milliseconds) { _speedUpdateInterval = qMax(100, milliseconds); }
+    bool setSpeedUpdateInterval(int milliseconds);
     uint defectBandwidth() const { return _defectBandwidth.load(); }
-    void setDefectBandwidth(uint bytesPerSecond) { _defectBandwidth.store(bytesPerSecond); }
+    bool setDefectBandwidth(uint bytesPerSecond);
 
     // ---- Camera (the image source and its driver) ----
     int cameraType() const;
     bool freeRun() const;
-    void setFreeRun(bool freeRun);
+    bool setFreeRun(bool freeRun);
     double currentSpeed() const;
     double encoderPulseFrequency() const;
     double triggerRate() const;
-    void setTriggerRate(double rate);
+    bool setTriggerRate(double rate);
     int exposureTime() const;
-    void setExposureTime(int microseconds);
+    bool setExposureTime(int microseconds);
     int exposurePeriod() const;
-    void setExposurePeriod(int microseconds);
+    bool setExposurePeriod(int microseconds);
     double gain() const;
-    void setGain(double gain);
+    bool setGain(double gain);
     QSizeF pixelSize() const;
-    void setPixelSize(const QSizeF& size);
+    bool setPixelSize(const QSizeF& size);
     QRect frameRect() const;
-    void setFrameRect(const QRect& rect);
+    bool setFrameRect(const QRect& rect);
     QSize frameSize() const;
-    void setFrameSize(const QSize& size);
+    bool setFrameSize(const QSize& size);
     QSize resolution() const;
 
     // ---- Edges ----
     Tarn::ProductBrightness productBrightness() const;
-    void setProductBrightness(Tarn::ProductBrightness brightness);
+    bool setProductBrightness(Tarn::ProductBrightness brightness);
     int edgeThreshold() const;
-    void setEdgeThreshold(int threshold);
+    bool setEdgeThreshold(int threshold);
     int edgeSafetyMargin() const;
-    void setEdgeSafetyMargin(int margin);
+    bool setEdgeSafetyMargin(int margin);
     int edgeWindowWidth() const;
-    void setEdgeWindowWidth(int width);
+    bool setEdgeWindowWidth(int width);
     bool leftEdgeTracked() const;
-    void setLeftEdgeTracked(bool tracked);
+    bool setLeftEdgeTracked(bool tracked);
     bool rightEdgeTracked() const;
-    void setRightEdgeTracked(bool tracked);
+    bool setRightEdgeTracked(bool tracked);
     int leftEdgeMin() const;
-    void setLeftEdgeMin(int column);
+    bool setLeftEdgeMin(int column);
     int rightEdgeMin() const;
-    void setRightEdgeMin(int column);
+    bool setRightEdgeMin(int column);
     int leftEdgeMax() const;
-    void setLeftEdgeMax(int column);
+    bool setLeftEdgeMax(int column);
     int rightEdgeMax() const;
-    void setRightEdgeMax(int column);
+    bool setRightEdgeMax(int column);
 
     // ---- Defect detection ----
     QSize thresholdingWindowSize() const;
-    void setThresholdingWindowSize(const QSize& size);
+    bool setThresholdingWindowSize(const QSize& size);
     double lowThreshold() const;
-    void setLowThreshold(double threshold);
+    bool setLowThreshold(double threshold);
     double highThreshold() const;
-    void setHighThreshold(double threshold);
+    bool setHighThreshold(double threshold);
     int defectContextMargin() const;
-    void setDefectContextMargin(int margin);
+    bool setDefectContextMargin(int margin);
     int maxDefectsPerFrame() const;
-    void setMaxDefectsPerFrame(int count);
+    bool setMaxDefectsPerFrame(int count);
     double joiningDistance() const;
-    void setJoiningDistance(double millimetres);
+    bool setJoiningDistance(double millimetres);
     // A copy of the measure held by the image measure, never the object itself.
     JivOperationPtr customDefectMeasure() const;
-    void setCustomDefectMeasure(JivOperationPtr measure);
+    bool setCustomDefectMeasure(JivOperationPtr measure);
 
     // ---- Classification, products and outputs ----
     TarnRuleClassifier defectRuleClassifier() const;
-    void setDefectRuleClassifier(const TarnRuleClassifier& classifier);
+    bool setDefectRuleClassifier(const TarnRuleClassifier& classifier);
     TarnRuleClassifier productRuleClassifier() const;
-    void setProductRuleClassifier(const TarnRuleClassifier& classifier);
+    bool setProductRuleClassifier(const TarnRuleClassifier& classifier);
     int digitalOutputCount() const;
     QVariantList digitalOutputStates() const;
     QVariantList digitalOutputs() const;
-    void setDigitalOutputs(const QVariantList& outputs);
+    bool setDigitalOutputs(const QVariantList& outputs);
     bool defectsBlocked() const;
-    void setDefectsBlocked(bool blocked);
+    bool setDefectsBlocked(bool blocked);
     QVariantList lanes() const;
-    void setLanes(const QVariantList& lanes);
+    bool setLanes(const QVariantList& lanes);
     QDateTime time() const { return QDateTime::currentDateTimeUtc(); }
 
     // The unique id counter file: basePath() + "/config/unique.id".
@@ -294,6 +319,10 @@ protected:
     QVariant property(const JivOperation* operation, const char* name) const;
     // False when there is no operation or it refused the value.
     bool setProperty(JivOperation* operation, const char* name, const QVariant& value);
+    // A forwarded property (TarnEngineAliases) read, and written after the value test
+    // (TarnEngineValues); the write is true when every child took the value.
+    QVariant readAlias(const char* name) const;
+    bool writeAlias(const char* name, const QVariant& value);
 
     // ---- Reconfiguration protocol ----
     // Stops the engine and returns the state it had (starting reported as running).
@@ -304,8 +333,13 @@ protected:
     JivOperation::State ensurePaused();
     // Waits for the stopped state; true when it came (after an interrupt if need be).
     bool waitStopped();
-    // Runs the engine again when state is running.
-    void restoreState(JivOperation::State state);
+    // Runs the engine again when state is running, or when the line is waiting to run
+    // again after a failed restart (see "Safe reconfiguration"). False when an engine that
+    // was running did not start again (the writer has heard why).
+    bool restoreState(JivOperation::State state);
+    // Called after every setting that was taken: a line that waits after a failed restart
+    // is tried again.
+    void settingTaken();
 
 private:
     // Creates a child by class name, or throws JivExecutionException naming it.
@@ -318,6 +352,8 @@ private:
     void connectWriter();
     JivProbeInput* probe(const char* name) const;
     JivOperation* child(const char* name) const { return childOperation(QLatin1String(name)); }
+    // Refuses a change that needs a stopped engine, when it did not stop.
+    bool notStopped();
     void startPeriodicTimer();
 
     JivTimer _outputStateTimer;
@@ -331,6 +367,10 @@ private:
     int _ioUpdateInterval = 500;
     int _speedUpdateInterval = 1000;
     int _maximumTriggerFrequency = 9500;
+    // A failed restart: the line runs again at the next setting that lets it start.
+    std::atomic<bool> _waitsToRun{false};
+    QString _restartError;   // the last failure reported; under _restartLock
+    mutable std::mutex _restartLock;
 };
 
 #endif // TARNQUALONENGINE_H

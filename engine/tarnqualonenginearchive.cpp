@@ -4,6 +4,7 @@
 #include "platform/core/serialization/jivgenericoutputarchive.h"
 #include "platform/core/serialization/jivpropertyserialization.h"
 #include "engine/tarnqualonengine.h"
+#include "platform/core/jivexception.h"
 
 namespace {
 const char logModule[] = "TarnQualon";
@@ -22,4 +23,10 @@ void jivSerialize(JivGenericInputArchive& archive, TarnQualonEngine& engine, uns
     engine.JivEngine::load(archive, 0);
     JivSerialization::loadProperties(archive, engine, logModule);
     engine.createProbes();
+    // An archive whose graph lacks what the engine forwards to is a damaged one.
+    try {
+        engine.resolveAliases();
+    } catch (const JivExecutionException& e) {
+        throw JivSerializationException(JivSerializationException::NoFactory, e.message(), __FILE__, __LINE__);
+    }
 }

@@ -12,7 +12,9 @@
  * again (createProbes()).
  *
  * Loading fills an engine made by the archive constructor; the stored settings go
- * through the engine's own setters (so ioUpdateInterval 50 comes back as 100).
+ * through the engine's own setters (so ioUpdateInterval 50 comes back as 100, and a value
+ * a setter refuses keeps the default, with a warning). A graph without a child or child
+ * property that the engine forwards to is damage: JivSerializationException.
  * Unsupported value types are logged under "TarnQualon".
  */
 #ifndef TARNQUALONENGINEARCHIVE_H

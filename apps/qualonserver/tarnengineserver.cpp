@@ -328,6 +328,17 @@ void TarnEngineServer::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
+    // The engine stops by itself only when it could not start again after a change of
+    // its settings (a remote client's): it then waits for settings that let it run, which
+    // this server cannot give, so the run ends at once instead of counting frames that
+    // no longer come.
+    if (_engine->state() == JivOperation::Stopped) {
+        _stoppedByItself = true;
+        printLine(_err, QStringLiteral("The engine stopped by itself: it could not start again after a change of its "
+                                       "settings. The run ends."));
+        stop();
+        return;
+    }
     const qint64 elapsed = _clock.elapsed();
     if (elapsed - _lastProgress >= progressInterval) {
         _lastProgress = elapsed;
@@ -420,7 +431,7 @@ int TarnEngineServer::exitCode(bool stopped, const Losses& lost) const
 {
     if (lost.any())
         return ResultsLost;
-    return stopped && _errors.load() == 0 ? Success : Failure;
+    return stopped && !_stoppedByItself && _errors.load() == 0 ? Success : Failure;
 }
 
 QString TarnEngineServer::summary(const Losses& lost) const

@@ -18,7 +18,9 @@
  *     for (a length of more frames than an int counts is refused), runs the engine and
  *     a 100 ms supervision timer;
  *   the timer prints progress once a second (frames, products finished, defects found)
- *     and ends the run after the frames, the length or the time asked for;
+ *     and ends the run after the frames, the length or the time asked for, or at once
+ *     with exit code 1 when the engine has stopped by itself (a restart after a change of
+ *     its settings failed);
  *   stop() (also on a termination signal) stops the engine, waits for it while
  *     events are processed, lets a result writer that stores in the background finish
  *     (its finishStoring(): as long as its database takes work, and a bounded time
@@ -128,6 +130,7 @@ private:
     double _seconds = 0;
     bool _quiet = false;
     bool _stopping = false;
+    bool _stoppedByItself = false;
     mutable std::mutex _mutex;
     QHash<QString, int> _perClass;
     QSet<qint64> _finished;

@@ -1,53 +1,28 @@
 #include "platform/keel/jivdeclaredproperties.h"
 
-#include <QMetaEnum>
+#include "platform/core/jivrefusal.h"
+#include "platform/core/jivvaluefit.h"
+
+#include <QCoreApplication>
 #include <QMetaProperty>
 #include <QObject>
 #include <cstring>
 
 namespace JivKeel {
 
-namespace {
-// The smallest number of value bits that holds magnitude.
-int bitsFor(quint64 magnitude)
+bool writeDeclaredProperty(QObject* object, const QMetaProperty& property, const QVariant& value, const char* logModule)
 {
-    int bits = 0;
-    while (bits < 63 && (magnitude >> bits) != 0)
-        ++bits;
-    return bits;
-}
-} // namespace
-
-bool fitsEnumRange(const QMetaProperty& property, const QVariant& value)
-{
-    if (!property.isEnumType() || value.metaType() == property.metaType())
-        return true;
-    const QMetaType::Type type = QMetaType::Type(value.metaType().id());
-    // Texts are matched against the keys by Qt itself (an unknown key fails the write).
-    if (type == QMetaType::QString || type == QMetaType::QByteArray)
-        return true;
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
-    if (!ok)
-        return true; // not a number: Qt's conversion decides
-    // An enum without a fixed underlying type holds the values of the smallest bit field
-    // that holds all its enumerators (two's complement when one is negative).
-    const QMetaEnum e = property.enumerator();
-    qint64 low = 0;
-    qint64 high = 0;
-    for (int i = 0; i < e.keyCount(); ++i) {
-        low = qMin<qint64>(low, e.value(i));
-        high = qMax<qint64>(high, e.value(i));
+    if (!object || !property.isWritable())
+        return false;
+    if (!Jiv::fitsType(value, property.metaType())) {
+        const QString owner = object->objectName().isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                                                             : object->objectName();
+        JivRefusal::refuse(logModule, QCoreApplication::translate("JivOperation", "The value %1 is out of the range of the property \"%2\" of \"%3\".")
+                                          .arg(value.toString(), QString::fromLatin1(property.name()), owner));
+        return false;
     }
-    const int bits = bitsFor(quint64(qMax(high, low < 0 ? -(low + 1) : 0)));
-    const qint64 top = (qint64(1) << bits) - 1;
-    const qint64 bottom = low < 0 ? -top - 1 : 0;
-    return number >= bottom && number <= top;
-}
-
-bool writeDeclaredProperty(QObject* object, const QMetaProperty& property, const QVariant& value)
-{
-    return object && property.isWritable() && fitsEnumRange(property, value) && property.write(object, value);
+    JivRefusal refusal;
+    return property.write(object, value) && !refusal.refused();
 }
 
 QVariant declaredProperty(const QObject* object, const char* name)

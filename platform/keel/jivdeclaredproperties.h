@@ -4,10 +4,12 @@
  * that holds a point, which is routing) reads as invalid and is refused on writing;
  * nothing creates a dynamic property.
  *
- * Enum-typed properties: Qt converts any number to the enum, but a value outside the
- * range the enum can hold is undefined where the setter reads it (an engine file or a
- * peer may hold any number). writeDeclaredProperty refuses such a value; a name of an
- * enumerator and every value in the enum's range pass as before.
+ * Values from outside: Qt converts any number to any numeric or enum type, narrowing
+ * silently (an engine file or a peer may hold any number). writeDeclaredProperty first
+ * refuses a value that does not fit the property's type (Jiv::fitsType: an int out of
+ * range, NaN for an int, an enum value that is not declared; a name of an enumerator is
+ * matched by Qt), then writes it inside a JivRefusal scope, so a setter that refuses the
+ * value makes the write fail too. Every refusal is logged once under the module given.
  */
 #ifndef JIVDECLAREDPROPERTIES_H
 #define JIVDECLAREDPROPERTIES_H
@@ -22,12 +24,10 @@ namespace JivKeel {
 
 JIVKEEL_EXPORT QVariant declaredProperty(const QObject* object, const char* name);
 JIVKEEL_EXPORT bool setDeclaredProperty(QObject* object, const char* name, const QVariant& value);
-// Writes a declared, writable property; false when the write fails or the value is out of
-// an enum property's range.
-JIVKEEL_EXPORT bool writeDeclaredProperty(QObject* object, const QMetaProperty& property, const QVariant& value);
-// Whether value may be written to the property as far as its enum range goes (true for a
-// property that is not an enum).
-JIVKEEL_EXPORT bool fitsEnumRange(const QMetaProperty& property, const QVariant& value);
+// Writes a declared, writable property; false when the value does not fit the property's
+// type, does not convert or is refused by the setter.
+JIVKEEL_EXPORT bool writeDeclaredProperty(QObject* object, const QMetaProperty& property, const QVariant& value,
+                                          const char* logModule = "Jiv");
 
 } // namespace JivKeel
 

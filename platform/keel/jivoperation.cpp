@@ -1,6 +1,7 @@
 #include "platform/keel/jivoperation.h"
 
 #include "platform/core/jivexception.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/keel/jivdeclaredproperties.h"
 #include "platform/keel/jivinputsocket.h"
 #include "platform/core/jivlog.h"
@@ -415,22 +416,11 @@ bool JivOperation::setProperty(const char* name, const QVariant& value)
     if (!property.isWritable())
         return false;
     if (!protectionAllows(name)) {
-        jivLog(logModule(), QtWarningMsg, "%s",
-               tr("The property \"%1\" of \"%2\" cannot be changed in the current state.")
-                   .arg(QString::fromLatin1(name), objectName())
-                   .toLocal8Bit()
-                   .constData());
+        JivRefusal::refuse(logModule(), tr("The property \"%1\" of \"%2\" cannot be changed in the current state.")
+                                            .arg(QString::fromLatin1(name), objectName()));
         return false;
     }
-    if (!JivKeel::fitsEnumRange(property, value)) {
-        jivLog(logModule(), QtWarningMsg, "%s",
-               tr("The value %1 is out of the range of the property \"%2\" of \"%3\".")
-                   .arg(value.toString(), QString::fromLatin1(name), objectName())
-                   .toLocal8Bit()
-                   .constData());
-        return false;
-    }
-    return property.write(this, value);
+    return JivKeel::writeDeclaredProperty(this, property, value, logModule());
 }
 
 void JivOperation::setProtectionLevel(const char* propertyName, int level)

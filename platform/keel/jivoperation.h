@@ -33,11 +33,13 @@
  * a camera operation's driver. A plain declared name is written through the meta
  * object (with QVariant conversion; a double written to an int property is rounded)
  * after the protection test: level 2 is writable only while Stopped, level 1 while
- * Stopped or Paused (setProtectionLevel); a refused write returns false and logs a
- * warning under logModule(). An undeclared name returns false and creates no dynamic
- * property; an existing dynamic property is read and updated. A number outside the
- * range of an enum-typed property is refused with a warning (it would be undefined in
- * the setter). Calls through a QObject* keep Qt's own behaviour.
+ * Stopped or Paused (setProtectionLevel). An undeclared name returns false and creates
+ * no dynamic property; an existing dynamic property is read and updated. A value that
+ * the property's type cannot hold (an int out of range, NaN for an int, an enum value
+ * that is not declared: Jiv::fitsType) is refused, and so is one that the setter refuses
+ * (JivRefusal, see platform/core/jivrefusal.h): false, a warning under logModule(), and
+ * the reason in every JivRefusal scope of the caller. Calls through a QObject* keep Qt's
+ * own behaviour, except that a refusing setter still logs and tells the caller's scope.
  *
  * Settings while processing runs: most settings are changed while frames flow (from the
  * client, a remote peer or a timer), so every operation guards its own settings with

@@ -18,7 +18,8 @@
  * engine for seconds holds up neither the I/O thread nor other clients; file requests run
  * in the I/O thread. Every value a client sends is checked against the declared type
  * (JivRemoteValue); undeclared names, signals invoked as methods, non-public methods and
- * paths outside a folder are refused with an Error reply. A frame that cannot be read
+ * paths outside a folder are refused with an Error reply, and so is a write whose setter
+ * refuses the value (JivRefusal: the Error carries the setter's reason). A frame that cannot be read
  * closes that client's connection only. Property writes are logged with the client's
  * address (the value is not: it may hold a password); refused requests that want no
  * reply are logged once per client with a count, names escaped (JivRemotePeerLog).

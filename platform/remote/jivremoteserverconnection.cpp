@@ -1,6 +1,7 @@
 #include "platform/remote/jivremoteserverconnection.h"
 
 #include "platform/core/jivexception.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/remote/jivremoteframereader.h"
 #include "platform/remote/jivremotesendqueue.h"
 #include "platform/remote/jivremotesignalrelay.h"
@@ -308,8 +309,12 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
         }
         _log.info(QStringLiteral("The client %1 writes the property %2.").arg(_log.peer(), QLatin1String(property.name())));
         runInObjectThread(object, message, [object, property, value] {
+            // A setter that refuses the value says why (JivRefusal); the peer hears it.
+            JivRefusal refusal;
             if (!property.write(object, value))
                 throw JivException(QStringLiteral("The property \"%1\" was not written.").arg(QLatin1String(property.name())));
+            if (refusal.refused())
+                throw JivException(refusal.reason());
             return JivRemoteMessage();
         });
         return;

@@ -1,6 +1,7 @@
 #include "platform/remote/jivremotevalue.h"
 
 #include "platform/core/jivexception.h"
+#include "platform/core/jivvaluefit.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ void JivRemoteValue::check(QVariant& value, QMetaType expected, const QByteArray
     const QMetaType given = value.metaType();
     const bool numeric = isNumber(given) && (isNumber(expected) || (expected.flags() & QMetaType::IsEnumeration));
     const bool textual = isText(given) && isText(expected);
+    if (numeric && !Jiv::fitsType(value, expected))
+        throw JivException(QStringLiteral("%1 cannot hold the value %2.").arg(QString::fromUtf8(what), value.toString()));
     if ((numeric || textual) && value.convert(expected))
         return;
     throw JivException(QStringLiteral("%1 must be a %2, not a %3.")

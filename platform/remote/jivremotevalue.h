@@ -6,7 +6,9 @@
  * exactly that type, and anything where the receiver takes a QVariant. Converted: a
  * number, bool or text of a built-in type to another built-in type or to an enumeration
  * (the codec writes enumerations as int; qlonglong and int meet on the way), when Qt
- * converts it without loss of meaning. Everything else (a user type where another is
+ * converts it without loss of meaning: a number the type cannot hold (2^40 or NaN for an
+ * int, -1 for an unsigned, an undeclared value of an enumeration; Jiv::fitsType) is
+ * refused, never narrowed. Everything else (a user type where another is
  * expected, a list for a number, an invalid value for a value type) is refused with
  * JivException naming what was expected, so that no receiver ever sees a type it did not
  * declare.

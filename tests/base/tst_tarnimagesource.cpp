@@ -275,8 +275,6 @@ private slots:
 
         QTest::newRow("zero height with speed") << 1.0 << 0.0 << true;
         QTest::newRow("negative height with speed") << 1.0 << -0.5 << true;
-        QTest::newRow("NaN height with speed") << 1.0 << noSpeed << true;
-        QTest::newRow("infinite height with speed") << 1.0 << std::numeric_limits<double>::infinity() << true;
         QTest::newRow("zero height without speed") << noSpeed << 0.0 << false;
         QTest::newRow("positive height with speed") << 1.0 << 0.1 << false;
     }
@@ -320,6 +318,10 @@ private slots:
         source.setLengthStep(-5);
         QCOMPARE(source.lengthStep(), 0);
         QVERIFY(std::isnan(source.constantSpeed()));
+        QCOMPARE(source.pixelSize(), QSizeF(1.0, 1.0));
+        // A side that is no finite number is refused; the size stays.
+        QVERIFY(!source.setProperty("pixelSize", QSizeF(1.0, noSpeed)));
+        QVERIFY(!source.setProperty("pixelSize", QSizeF(std::numeric_limits<double>::infinity(), 0.5)));
         QCOMPARE(source.pixelSize(), QSizeF(1.0, 1.0));
         QVERIFY(source.roi().isNull());
         QCOMPARE(source.sourceId(), 0);

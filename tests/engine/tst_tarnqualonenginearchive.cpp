@@ -1,18 +1,23 @@
 // A configured engine saved to an engine file and loaded back: the same children in
 // the same order, the same wiring, the nine stored settings, the settings that live in
 // the operations, the mode and the probes; the loaded engine runs. A file that names a
-// class no loaded plug-in registers is refused with that name.
+// class no loaded plug-in registers is refused with that name, one without a child the
+// engine forwards to as damaged; a stored setting that means nothing keeps its default.
 #include "tests/engine/enginetestenvironment.h"
 #include "tests/engine/enginetestsession.h"
 #include "platform/core/jivapplicationpath.h"
+#include "platform/core/jivlog.h"
 #include "platform/keel/jivprobeinput.h"
 #include "core/classification/tarnclassinfo.h"
 #include "core/classification/tarnoutputinfo.h"
 #include "core/classification/tarnruleclassifier.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <cstring>
 
 using namespace EngineTestSession;
 
@@ -60,6 +65,8 @@ private slots:
     void savedAndLoadedBackEqual_data();
     void savedAndLoadedBackEqual();
     void unknownClassIsRefusedByName();
+    void graphWithoutAForwardedChildIsDamage();
+    void refusedStoredSettingsKeepTheirDefaults();
 
 private:
     std::unique_ptr<QTemporaryDir> _dir;
@@ -185,6 +192,63 @@ void TestTarnQualonEngineArchive::unknownClassIsRefusedByName()
     QString error;
     QVERIFY(!loadEngine(fileName, &error));
     QVERIFY2(error.contains(QStringLiteral("EngineTestPassThrough")), qPrintable(error));
+}
+
+// An engine file whose graph lacks a child the engine forwards to is no whole engine.
+void TestTarnQualonEngineArchive::graphWithoutAForwardedChildIsDamage()
+{
+    std::unique_ptr<TarnQualonEngine> engine = newEngine();
+    QVERIFY(engine);
+    delete engine->childOperation(QStringLiteral("detectionJoiner"));
+    const QString fileName = _dir->filePath(QStringLiteral("engine.jiv"));
+    engine->save(fileName, QVariantMap());
+    try {
+        delete JivEngine::load(fileName);
+        QFAIL("an engine without its joiner was loaded");
+    } catch (const JivSerializationException& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("detectionJoiner")), qPrintable(e.message()));
+    }
+}
+
+// A stored setting that means nothing (written by an older engine, or by hand) is
+// refused on loading; the rest of the engine loads.
+void TestTarnQualonEngineArchive::refusedStoredSettingsKeepTheirDefaults()
+{
+    std::unique_ptr<TarnQualonEngine> engine = newEngine();
+    QVERIFY(engine);
+    QVERIFY(engine->setSystemName(QStringLiteral("Linie 2")));
+    QVERIFY(engine->setMaximumSpeed(3.1415926));
+    const QString fileName = _dir->filePath(QStringLiteral("engine.jiv"));
+    engine->save(fileName, QVariantMap());
+    QByteArray bytes;
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    // The speed made negative in the file, in whichever byte order the archive uses: an
+    // old engine file, or one edited by hand, may hold it so.
+    const auto pattern = [](double value, bool big) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        bits = big ? qToBigEndian(bits) : qToLittleEndian(bits);
+        return QByteArray(reinterpret_cast<const char*>(&bits), sizeof bits);
+    };
+    const int found = bytes.count(pattern(3.1415926, true)) + bytes.count(pattern(3.1415926, false));
+    QCOMPARE(found, 1);
+    bytes.replace(pattern(3.1415926, true), pattern(-3.1415926, true));
+    bytes.replace(pattern(3.1415926, false), pattern(-3.1415926, false));
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    Jiv::LogCapture log;
+    std::unique_ptr<TarnQualonEngine> loaded = loadEngine(fileName);
+    QVERIFY(loaded);
+    QCOMPARE(loaded->maximumSpeed(), 5.0);
+    QCOMPARE(loaded->systemName(), QStringLiteral("Linie 2"));
+    QVERIFY(log.count("TarnQualon", QtWarningMsg, QStringLiteral("maximumSpeed")) >= 1);
 }
 
 QTEST_MAIN(TestTarnQualonEngineArchive)

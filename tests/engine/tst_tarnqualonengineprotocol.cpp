@@ -2,11 +2,13 @@
 // engine (storage, mode, frame rectangle and size, free run) and those that pause it
 // (custom measure, digital outputs) bring back the state they found; an engine that
 // does not stop in time keeps its graph; a restart that fails is reported and leaves
-// the engine stopped. The test camera records every start of capture with its reset
-// flag: true is a stop and a new start, false a pause and a resume.
+// the engine stopped until a setting lets it start again. The test camera records every
+// start of capture with its reset flag: true is a stop and a new start, false a pause
+// and a resume.
 #include "tests/engine/enginetestenvironment.h"
 #include "tests/engine/enginetestsession.h"
 #include "platform/core/jivapplicationpath.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/keel/jivdefaultoperation.h"
 #include "platform/keel/jivinputsocket.h"
 #include "core/classification/tarnoutputinfo.h"
@@ -102,7 +104,8 @@ private slots:
     void freeRunUnchangedNeitherStopsNorStarts();
     void safeSettersLeaveARunningEngineAlone();
     void engineThatDoesNotStopKeepsItsGraph();
-    void failedRestartIsReportedAndStaysStopped();
+    void failedRestartWaitsForSettingsThatRun();
+    void aStoppedEngineStartsOnlyWhenAsked();
 
 private:
     void bringTo(StartState state);
@@ -306,19 +309,50 @@ void TestTarnQualonEngineProtocol::engineThatDoesNotStopKeepsItsGraph()
     QVERIFY(!engine->childOperation("databaseWriter"));
 }
 
-void TestTarnQualonEngineProtocol::failedRestartIsReportedAndStaysStopped()
+void TestTarnQualonEngineProtocol::failedRestartWaitsForSettingsThatRun()
 {
     TarnQualonEngine* engine = _engine.get();
     bringTo(FromRunning);
     // A region of interest the next check refuses.
     QVERIFY(engine->JivOperationCompound::setProperty("imageSource.roi", QRect(0, 0, 4000, 4000)));
     QSignalSpy errors(engine, &JivOperation::errorOccured);
-    engine->setFrameRect(QRect(0, 0, 200, 64));
-
+    {
+        // The writer of the change hears that the line did not start again.
+        JivRefusal refusal;
+        QVERIFY(!engine->setFrameRect(QRect(0, 0, 200, 64)));
+        QVERIFY2(refusal.reason().startsWith(QStringLiteral("The engine did not start again: ")), qPrintable(refusal.reason()));
+    }
     QCOMPARE(engine->state(), JivOperation::Stopped);
     QCOMPARE(engine->frameRect(), QRect(0, 0, 200, 64));
     QCOMPARE(errors.count(), 1);
     QVERIFY(!errors.first().at(1).toString().isEmpty());
+    QVERIFY(engine->waitsToRun());
+
+    // Settings that still do not let it start: stopped, and the same reason not again.
+    QVERIFY(engine->setLowThreshold(0.2));
+    QVERIFY(engine->setDetectSheets(false));
+    QCOMPARE(engine->state(), JivOperation::Stopped);
+    QCOMPARE(errors.count(), 1);
+
+    // The setting that stopped it is mended: the line runs again and processes frames.
+    QVERIFY(engine->setProperty("imageSource.roi", QRect()));
+    QCOMPARE(engine->state(), JivOperation::Running);
+    QVERIFY(!engine->waitsToRun());
+    const int before = _observations.load();
+    _camera->grab(6);
+    QTRY_VERIFY(_observations.load() > before);
+    QCOMPARE(errors.count(), 1);
+}
+
+void TestTarnQualonEngineProtocol::aStoppedEngineStartsOnlyWhenAsked()
+{
+    TarnQualonEngine* engine = _engine.get();
+    // An engine that was never running does not start by itself when settings change.
+    QVERIFY(engine->setProperty("imageSource.roi", QRect(0, 0, 4000, 4000)));
+    QVERIFY(engine->setFrameRect(QRect(0, 0, 200, 64)));
+    QVERIFY(engine->setProperty("imageSource.roi", QRect()));
+    QCOMPARE(engine->state(), JivOperation::Stopped);
+    QVERIFY(!engine->waitsToRun());
 }
 
 QTEST_MAIN(TestTarnQualonEngineProtocol)

@@ -2,9 +2,11 @@
 
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/core/jivlog.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/plugins/jivemulator/jivtexturegenerator.h"
 #include "platform/core/jivvariant.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QVariantMap>
 #include <chrono>
@@ -67,14 +69,38 @@ bool JivLineScanEmulator::setProperty(const char* name, const QVariant& value)
 
 // ---- Settings ----
 
-#define JIV_EMULATOR_ACCESS(Type, getter, setter, member, ...)  \
+namespace {
+bool finiteSetting(const char* name, double value)
+{
+    if (std::isfinite(value))
+        return true;
+    JivRefusal::refuse(logModule, QCoreApplication::translate("JivLineScanEmulator", "The camera setting %1 cannot be %2.")
+                                      .arg(QLatin1String(name), QString::number(value)));
+    return false;
+}
+} // namespace
+
+#define JIV_EMULATOR_GETTER(Type, getter, member)               \
     Type JivLineScanEmulator::getter() const                    \
     {                                                           \
         std::lock_guard<std::mutex> lock(_mutex);               \
         return member;                                          \
-    }                                                           \
+    }
+#define JIV_EMULATOR_ACCESS(Type, getter, setter, member, ...)  \
+    JIV_EMULATOR_GETTER(Type, getter, member)                   \
     void JivLineScanEmulator::setter(Type value)                \
     {                                                           \
+        std::lock_guard<std::mutex> lock(_mutex);               \
+        member = __VA_ARGS__;                                   \
+    }
+// A double setting that a number which is not finite cannot mean: such a number is
+// refused, and the setting keeps its value.
+#define JIV_EMULATOR_FINITE_ACCESS(getter, setter, member, ...) \
+    JIV_EMULATOR_GETTER(double, getter, member)                 \
+    void JivLineScanEmulator::setter(double value)              \
+    {                                                           \
+        if (!finiteSetting(#getter, value))                     \
+            return;                                             \
         std::lock_guard<std::mutex> lock(_mutex);               \
         member = __VA_ARGS__;                                   \
     }
@@ -83,22 +109,22 @@ JIV_EMULATOR_ACCESS(int, triggerMode, setTriggerMode, _triggerMode, value == 2 ?
 JIV_EMULATOR_ACCESS(int, exposurePeriod, setExposurePeriod, _exposurePeriod, value)
 JIV_EMULATOR_ACCESS(int, exposureTime, setExposureTime, _exposureTime, qMax(0, value))
 JIV_EMULATOR_ACCESS(int, baseExposureTime, setBaseExposureTime, _baseExposureTime, value)
-JIV_EMULATOR_ACCESS(double, gain, setGain, _gain, std::isfinite(value) ? qBound(0.0, value, 1.0) : 0.5)
+JIV_EMULATOR_FINITE_ACCESS(gain, setGain, _gain, qBound(0.0, value, 1.0))
 JIV_EMULATOR_ACCESS(double, triggerRate, setTriggerRate, _triggerRate, value)
 JIV_EMULATOR_ACCESS(int, inputPulseFrequency, setInputPulseFrequency, _inputPulseFrequency, value)
 JIV_EMULATOR_ACCESS(int, autoExposureTarget, setAutoExposureTarget, _autoExposureTarget, value)
-JIV_EMULATOR_ACCESS(double, defectProbability, setDefectProbability, _defectProbability,
-                    std::isfinite(value) ? qBound(0.0, value, 1.0) : 0.0)
+JIV_EMULATOR_FINITE_ACCESS(defectProbability, setDefectProbability, _defectProbability, qBound(0.0, value, 1.0))
 // Kept as given below 1, so that the check before a start can refuse it.
 JIV_EMULATOR_ACCESS(int, frameBufferCount, setFrameBufferCount, _frameBufferCount, qMin(value, 1000))
 JIV_EMULATOR_ACCESS(int, leftEdgeLimit, setLeftEdgeLimit, _leftEdgeLimit, qMax(0, value))
 JIV_EMULATOR_ACCESS(int, rightEdgeLimit, setRightEdgeLimit, _rightEdgeLimit, qMax(0, value))
-JIV_EMULATOR_ACCESS(double, edgeElasticity, setEdgeElasticity, _edgeElasticity,
-                    std::isfinite(value) ? qBound(0.0, value, 20.0) : 0.01)
+JIV_EMULATOR_FINITE_ACCESS(edgeElasticity, setEdgeElasticity, _edgeElasticity, qBound(0.0, value, 20.0))
 JIV_EMULATOR_ACCESS(int, randomSeed, setRandomSeed, _randomSeed, value)
 JIV_EMULATOR_ACCESS(int, frameLimit, setFrameLimit, _frameLimit, qMax(0, value))
 
+#undef JIV_EMULATOR_GETTER
 #undef JIV_EMULATOR_ACCESS
+#undef JIV_EMULATOR_FINITE_ACCESS
 
 QString JivLineScanEmulator::settingsError() const
 {

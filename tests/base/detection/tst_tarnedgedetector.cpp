@@ -185,8 +185,10 @@ void tst_TarnEdgeDetector::properties()
     QCOMPARE(int(detector.productBrightness()), 1);
     detector.setProductBrightness(Tarn::BrighterThanBackground);
     QCOMPARE(int(detector.productBrightness()), 0);
-    detector.setThreshold(std::nan(""));
-    QCOMPARE(detector.threshold(), 0.0);
+    // What an int cannot hold as a whole number is refused, and the threshold stays.
+    QVERIFY(!detector.setProperty("threshold", std::nan("")));
+    QVERIFY(!detector.setProperty("threshold", 3e9));
+    QCOMPARE(detector.threshold(), 12.0);
 }
 
 void tst_TarnEdgeDetector::findsEdgesOnNoisyMaterial_data()

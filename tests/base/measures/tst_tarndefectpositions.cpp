@@ -175,6 +175,15 @@ private slots:
         QTest::newRow("equal values stay") << QVariantList{3.5, 3.5} << QVariantList{3.5, 3.5};
         QTest::newRow("none") << QVariantList{} << QVariantList{};
     }
+    // A border at NaN or infinity means nothing and cannot be sorted: the list is refused.
+    void laneBordersThatAreNoNumbers()
+    {
+        TarnLaneMarker marker;
+        marker.setLanes({10.0, 20.0});
+        QVERIFY(!marker.setProperty("lanes", QVariantList{5.0, double(NAN)}));
+        QVERIFY(!marker.setProperty("lanes", QVariantList{INFINITY}));
+        QCOMPARE(marker.lanes(), (QVariantList{10.0, 20.0}));
+    }
     void laneBorders()
     {
         QFETCH(QVariantList, lanes);

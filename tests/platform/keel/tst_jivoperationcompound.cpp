@@ -12,6 +12,7 @@
 #include "platform/keel/jivinputproxy.h"
 #include "platform/plugins/jivops/jiviooutputoperation.h"
 #include "platform/core/jivlog.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/core/serialization/jivoutputarchive.h"
 #include "platform/keel/jivoutputproxy.h"
 #include "platform/plugins/jivops/jivpisooperation.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
+#include <cmath>
 #include <memory>
 #include <sys/resource.h>
 
@@ -50,6 +52,7 @@ class TestConfigured : public TestRecorder
     Q_PROPERTY(int pausable READ pausable WRITE setPausable)
     Q_PROPERTY(Shade shade READ shade WRITE setShade)
     Q_PROPERTY(Offset offset READ offset WRITE setOffset)
+    Q_PROPERTY(double level READ level WRITE setLevel)
 public:
     // Two enums without a fixed type: one holds 0..1, the other -8..7.
     enum Shade { Light = 0, Dark = 1 };
@@ -72,8 +75,18 @@ public:
     void setShade(Shade s) { _shade = s; }
     Offset offset() const { return _offset; }
     void setOffset(Offset o) { _offset = o; }
+    double level() const { return _level; }
+    // A setter with a meaning of its own: a level is never negative.
+    void setLevel(double level)
+    {
+        if (level < 0)
+            JivRefusal::refuse("Jiv", QStringLiteral("A level of %1 is below 0.").arg(level));
+        else
+            _level = level;
+    }
 
 private:
+    double _level = 0;
     Shade _shade = Light;
     Offset _offset = Level;
     int _count = 0;
@@ -247,9 +260,10 @@ private slots:
         QTest::newRow("threaded") << JivOperation::Threaded;
     }
 
-    // A number written to an enum-typed property must lie in the enum's range (engine
-    // files and peers hold any number); names of enumerators pass as Qt reads them.
-    void enumPropertiesTakeTheirRangeOnly_data()
+    // A value written by name must be one the property's type holds (engine files and peers
+    // hold any number): enums their declared values only, ints no narrowing; names of
+    // enumerators pass as Qt reads them; what the setter refuses is refused too.
+    void valuesThePropertyCannotTakeAreRefused_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QVariant>("value");
@@ -262,21 +276,49 @@ private slots:
         QTest::newRow("above the range") << QByteArray("shade") << QVariant(7) << false << 0;
         QTest::newRow("below the range") << QByteArray("shade") << QVariant(-1) << false << 0;
         QTest::newRow("far above") << QByteArray("shade") << QVariant(qint64(1) << 40) << false << 0;
-        QTest::newRow("signed, in range, no enumerator") << QByteArray("offset") << QVariant(-8) << true << -8;
-        QTest::newRow("signed, top of the range") << QByteArray("offset") << QVariant(7) << true << 7;
-        QTest::newRow("signed, above") << QByteArray("offset") << QVariant(8) << false << 0;
-        QTest::newRow("signed, below") << QByteArray("offset") << QVariant(-9) << false << 0;
+        QTest::newRow("signed enumerator") << QByteArray("offset") << QVariant(-2) << true << -2;
+        QTest::newRow("signed, in the bit range, not declared") << QByteArray("offset") << QVariant(-8) << false << 0;
+        QTest::newRow("signed, between enumerators") << QByteArray("offset") << QVariant(3) << false << 0;
+        QTest::newRow("int") << QByteArray("count") << QVariant(qint64(-7)) << true << -7;
+        QTest::newRow("int, 2^40") << QByteArray("count") << QVariant(qint64(1) << 40) << false << 0;
+        QTest::newRow("int, NaN") << QByteArray("count") << QVariant(std::nan("")) << false << 0;
+        QTest::newRow("int, 1e300") << QByteArray("count") << QVariant(1e300) << false << 0;
+        QTest::newRow("int, largest") << QByteArray("count") << QVariant(2147483647.0) << true << 2147483647;
+        QTest::newRow("setter's own meaning") << QByteArray("level") << QVariant(-0.5) << false << 0;
+        QTest::newRow("setter takes it") << QByteArray("level") << QVariant(2.0) << true << 2;
     }
 
-    void enumPropertiesTakeTheirRangeOnly()
+    void valuesThePropertyCannotTakeAreRefused()
     {
         QFETCH(QByteArray, name);
         QFETCH(QVariant, value);
         QFETCH(bool, accepted);
         QFETCH(int, stored);
         TestConfigured operation;
+        operation.setObjectName(QStringLiteral("configured"));
+        Jiv::LogCapture log;
+        JivRefusal refusal;
         QCOMPARE(operation.setProperty(name.constData(), value), accepted);
         QCOMPARE(operation.property(name.constData()).toInt(), stored);
+        // A refusal with a reason is told to the writer and logged once; Qt's own failed
+        // conversion (an unknown name) is only a false result.
+        const bool reasoned = !accepted && value.metaType().id() != QMetaType::QString;
+        QCOMPARE(refusal.refused(), reasoned);
+        QCOMPARE(log.count("Jiv", QtWarningMsg), reasoned ? 1 : 0);
+    }
+
+    // A child's refusal reaches the writer of the compound's dotted name.
+    void childRefusalReachesTheWriter()
+    {
+        JivOperationCompound compound;
+        adopt(&compound, new TestConfigured, "child");
+        Jiv::LogCapture log;
+        JivRefusal refusal;
+        QVERIFY(!compound.setProperty("child.level", -3.0));
+        QCOMPARE(refusal.reason(), QStringLiteral("A level of -3 is below 0."));
+        QCOMPARE(compound.property("child.level").toDouble(), 0.0);
+        QVERIFY(compound.setProperty("child.level", 3.0));
+        QCOMPARE(compound.property("child.level").toDouble(), 3.0);
     }
 
     // The image measure's wiring: the compound input feeds two inner inputs, and

@@ -1,0 +1,148 @@
+// Values a remote client writes to the engine server's engine: what a property cannot
+// hold or cannot mean is answered with an Error naming why, and the property keeps its
+// value (the plastic film simulator served by the server program in its own process).
+// And the server's end when its engine stops by itself: at once, with exit code 1 and
+// one clear line, never a frame count that no longer moves.
+#include "tests/demo/demotestenvironment.h"
+#include "tests/platform/remote/remotetestclient.h"
+
+#include "apps/qualonserver/tarnengineserver.h"
+#include "platform/keel/jivengine.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSizeF>
+#include <QTest>
+#include <QTextStream>
+#include <cmath>
+#include <limits>
+
+class TestQualonServerValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        DemoTestEnvironment::setUp();
+        _server.setProcessChannelMode(QProcess::SeparateChannels);
+        _server.start(qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/qualonserver"),
+                      {"--listen", "127.0.0.1:0", "--quiet", "--seconds", "600", "TarnPlasticDemoEngine"});
+        QVERIFY(_server.waitForStarted());
+        static const QRegularExpression serving(QStringLiteral("Serving the engine at tcp://127\\.0\\.0\\.1:(\\d+)/tarn/"));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT(serving.match(QString::fromUtf8(output += _server.readAllStandardOutput())).hasMatch(), 60000);
+        _port = quint16(serving.match(QString::fromUtf8(output)).captured(1).toUInt());
+    }
+    void cleanupTestCase()
+    {
+        if (_server.state() != QProcess::NotRunning) {
+            _server.kill();
+            _server.waitForFinished();
+        }
+    }
+
+    void refusedValuesLeaveTheSetting_data()
+    {
+        const double nan = std::nan("");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("productBrightness 12345") << QByteArray("productBrightness") << QVariant(12345) << "cannot hold";
+        QTest::newRow("2^40 for an int") << QByteArray("edgeWindowWidth") << QVariant(qint64(1) << 40) << "cannot hold";
+        QTest::newRow("NaN for an int") << QByteArray("maxDefectsPerFrame") << QVariant(nan) << "cannot hold";
+        QTest::newRow("1e300 for an int") << QByteArray("defectContextMargin") << QVariant(1e300) << "cannot hold";
+        QTest::newRow("-1 for an unsigned") << QByteArray("defectBandwidth") << QVariant(-1) << "cannot hold";
+        QTest::newRow("maximumSpeed -1e308") << QByteArray("maximumSpeed") << QVariant(-1e308) << "above 0";
+        QTest::newRow("triggerRate -1") << QByteArray("triggerRate") << QVariant(-1.0) << "above 0";
+        QTest::newRow("exposurePeriod -1") << QByteArray("exposurePeriod") << QVariant(-1) << "0 or above";
+        QTest::newRow("pixelSize 0 long") << QByteArray("pixelSize") << QVariant(QSizeF(0.4, 0)) << "above 0";
+        QTest::newRow("NaN threshold") << QByteArray("lowThreshold") << QVariant(nan) << "finite";
+        QTest::newRow("infinite threshold") << QByteArray("highThreshold") << QVariant(inf) << "finite";
+        QTest::newRow("NaN lane") << QByteArray("lanes") << QVariant(QVariantList{100.0, nan}) << "finite";
+    }
+
+    void refusedValuesLeaveTheSetting()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, value);
+        QFETCH(QString, reason);
+        RemoteTestClient client(_port);
+        const JivRemoteMessage before = client.ask(JivRemoteMessage::Get, "/tarn/", name);
+        QCOMPARE(before.kind, JivRemoteMessage::Reply);
+        const JivRemoteMessage reply = client.ask(JivRemoteMessage::Set, "/tarn/", name, {value});
+        QCOMPARE(reply.kind, JivRemoteMessage::Error);
+        QVERIFY2(reply.text.contains(reason), qPrintable(reply.text));
+        const JivRemoteMessage after = client.ask(JivRemoteMessage::Get, "/tarn/", name);
+        QCOMPARE(after.kind, JivRemoteMessage::Reply);
+        QCOMPARE(after.values.value(0), before.values.value(0));
+    }
+
+    // Good values are still taken, and the line still runs.
+    void goodValuesAreTaken()
+    {
+        RemoteTestClient client(_port);
+        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", "maximumSpeed", {4.0}).kind, JivRemoteMessage::Reply);
+        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "maximumSpeed").values.value(0).toDouble(), 4.0);
+        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", "productBrightness", {0}).kind, JivRemoteMessage::Reply);
+        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "productBrightness").values.value(0).toInt(), 0);
+        QCOMPARE(_server.state(), QProcess::Running);
+    }
+
+    // --set goes through the same checks: a setting that means nothing stops the server
+    // before it runs, naming the setting and why.
+    void aSettingThatMeansNothingIsRefusedAtStart_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("NaN threshold") << "lowThreshold=nan" << "finite";
+        QTest::newRow("beyond an int") << "edgeWindowWidth=1099511627776" << "out of the range";
+        QTest::newRow("a child's NaN") << "detectionJoiner.distance=inf" << "not a finite number";
+    }
+    void aSettingThatMeansNothingIsRefusedAtStart()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, reason);
+        QProcess server;
+        server.start(qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/qualonserver"),
+                     {"--listen", "127.0.0.1:0", "-s", setting, "TarnPlasticDemoEngine"});
+        QVERIFY(server.waitForFinished(60000));
+        QCOMPARE(server.exitCode(), int(TarnEngineServer::Failure));
+        const QString err = QString::fromUtf8(server.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("does not take the setting ") + setting.section(QLatin1Char('='), 0, 0)),
+                 qPrintable(err));
+        QVERIFY2(err.contains(reason), qPrintable(err));
+    }
+
+    // In this process: a change that leaves the engine unable to start again ends the run.
+    void aLineThatStopsByItselfEndsTheRun()
+    {
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        TarnEngineServer server(&out, &err);
+        server.setQuiet(true);
+        QVERIFY(server.createEngine(QStringLiteral("TarnPlasticDemoEngine")));
+        QVERIFY(server.applySettings({{"imageSource.driver.simulationMode", QStringLiteral("RealTime")}}));
+        QSignalSpy finished(&server, &TarnEngineServer::finished);
+        QVERIFY(server.start(0, 0, 600));
+        JivEngine* engine = server.engine();
+        QTRY_VERIFY(server.frameCount() > 0);
+        // Taken while running; the start check refuses it, so the restart after the mode
+        // switch fails.
+        QVERIFY(engine->setProperty("imageSource.driver.frameBufferCount", 1));
+        QVERIFY(!engine->setProperty("detectSheets", true));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().first().toInt(), int(TarnEngineServer::Failure));
+        QVERIFY2(errText.contains(QStringLiteral("The engine stopped by itself")), qPrintable(errText));
+        QVERIFY2(errText.contains(QStringLiteral("frameBufferCount is 1")), qPrintable(errText));
+    }
+
+private:
+    QProcess _server;
+    quint16 _port = 0;
+};
+
+QTEST_GUILESS_MAIN(TestQualonServerValues)
+#include "tst_qualonservervalues.moc"
