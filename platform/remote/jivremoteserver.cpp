@@ -162,8 +162,15 @@ void JivRemoteServer::accept()
 {
     while (QTcpSocket* socket = _tcpServer->nextPendingConnection()) {
         if (_connections.size() >= maxConnections && !evictStalled()) {
-            jivLog(jivRemoteLogModule, QtWarningMsg, "Refusing the client %s: already %d clients.",
-                   qPrintable(socket->peerAddress().toString()), maxConnections);
+            // At most one line in refusalLogMilliseconds, however fast clients come back.
+            ++_refusedSinceLog;
+            if (!_refusalLog.isValid() || _refusalLog.elapsed() >= refusalLogMilliseconds) {
+                jivLog(jivRemoteLogModule, QtWarningMsg,
+                       "Refusing the client %s: already %d clients (%d refused since the last such line).",
+                       qPrintable(socket->peerAddress().toString()), maxConnections, _refusedSinceLog);
+                _refusedSinceLog = 0;
+                _refusalLog.start();
+            }
             socket->abort();
             socket->deleteLater();
             continue;

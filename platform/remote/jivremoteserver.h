@@ -31,10 +31,11 @@
  * only listens to signals stays connected however quiet it is. When all maxConnections
  * slots are taken, a new client takes the slot of the client stalled longest in a frame
  * or before its first request, once that one has been stalled for a tenth of the frame
- * time-out; only when none has is the new client refused. So clients that drip or stall
- * never keep a working client out. Each client has at most a few requests in flight and
- * is not read while its answers wait (JivRemoteServerConnection), and files go out in
- * pieces as one reply frame, so no client grows the server beyond its bounds.
+ * time-out; only when none has is the new client refused (logged at most every 10 s, with
+ * the count refused meanwhile). So clients that drip or stall never keep a working client
+ * out. Each client has at most a few requests in flight and is not read while its answers
+ * wait (JivRemoteServerConnection), and files go out in pieces as one reply frame, so no
+ * client grows the server beyond its bounds.
  *
  * Threads: one I/O thread for all clients (the server's own). The served objects must
  * outlive the server, and must have stopped emitting when it is destroyed.
@@ -46,6 +47,7 @@
 #include "platform/remote/jivremoteglobal.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -146,6 +148,9 @@ private:
     QTcpServer* _tcpServer = nullptr;
     QTimer* _sweepTimer = nullptr;
     std::shared_ptr<Poster> _poster;
+    static constexpr qint64 refusalLogMilliseconds = 10000;
+    QElapsedTimer _refusalLog;    // since the last line about a refused client
+    int _refusedSinceLog = 0;
     QHash<quint64, JivRemoteServerConnection*> _connections;   // I/O thread only
     quint64 _nextConnection = 0;
     quint16 _port = 0;

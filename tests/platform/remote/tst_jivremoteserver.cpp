@@ -287,6 +287,20 @@ private slots:
             QCOMPARE(peer.ask(JivRemoteMessage::Get, "/tarn/", "count").values.value(0).toInt(), 7);
     }
 
+    void quietProxyThatListensStaysConnected()
+    {
+        startServer(300, 600);
+        JivRemoteQObject<QObject> proxy(QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(_server->serverPort()));
+        Counter counter;
+        QVERIFY(QObject::connect(&proxy, SIGNAL(observation(JivVariant)), &counter, SLOT(addObservation(JivVariant)),
+                                 Qt::DirectConnection));
+        // Nothing either way for several idle time-outs, as at a line that stands still.
+        QTest::qWait(2000);
+        QCOMPARE(_server->connectionCount(), 1);
+        QCOMPARE(proxy.property("count").toInt(), 7);
+        QCOMPARE(proxy.failureCount(), 0);
+    }
+
     void stalledPeersNeverKeepAWorkingClientOut()
     {
         startServer(4000, 60000);
@@ -309,6 +323,24 @@ private slots:
             });
         };
         QTRY_COMPARE(closedPeers(), 1);
+    }
+
+    void serverFullOfWorkingClientsRefusesTheNextOnes()
+    {
+        std::vector<std::unique_ptr<RemoteTestClient>> clients;
+        for (int i = 0; i < JivRemoteServer::maxConnections; ++i) {
+            clients.push_back(std::make_unique<RemoteTestClient>(_server->serverPort()));
+            QCOMPARE(clients.back()->ask(JivRemoteMessage::Get, "/tarn/", "count").kind, JivRemoteMessage::Reply);
+        }
+        Jiv::LogCapture log;
+        for (int i = 0; i < 20; ++i) {
+            RemoteTestClient refused(_server->serverPort());
+            QVERIFY(refused.waitForClose());
+        }
+        QCOMPARE(_server->connectionCount(), JivRemoteServer::maxConnections);
+        // Clients that come back at once do not flood the log.
+        QCOMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("Refusing the client")), 1);
+        QCOMPARE(clients.front()->ask(JivRemoteMessage::Get, "/tarn/", "count").kind, JivRemoteMessage::Reply);
     }
 
     void pipeliningPeerIsHeldBackAndAnsweredInFull()
