@@ -27,14 +27,15 @@ QList<TarnSqlSession::Result> TarnPostgresSqlSession::run(const QList<Statement>
     units.reserve(statements.size());
     for (const Statement& statement : statements)
         units.append({JivPostgresConnection::Statement{statement.text, statement.values}});
-    const QList<JivPostgresConnection::Result> answers = _connection.run(units, _timeoutMs);
+    // The rows stay in libpq's result: the model reads each field once, in place.
+    const QList<JivPostgresConnection::Result> answers = _connection.run(units, _timeoutMs, JivPostgresConnection::Tables);
     QList<Result> results(statements.size());
     for (qsizetype i = 0; i < answers.size(); ++i) {
         const JivPostgresConnection::Result& answer = answers.at(i);
         Result& result = results[i];
         switch (answer.outcome) {
         case JivPostgresConnection::Done:
-            result.rows = answer.rows;
+            result.rows = TarnSqlRows(answer.table);
             break;
         case JivPostgresConnection::Failed:
             result.errorType = StatementError;

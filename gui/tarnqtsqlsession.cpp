@@ -82,15 +82,17 @@ QList<TarnSqlSession::Result> TarnQtSqlSession::run(const QList<Statement>& stat
             continue;
         }
         Result result;
+        TarnSqlRows::Texts rows;
         const int columns = query.record().count();
         while (query.next()) {
             QList<QByteArray> fields;
             fields.reserve(columns);
             for (int column = 0; column < columns; ++column)
                 fields.append(fieldText(query.value(column)));
-            result.rows.append(fields);
+            rows.append(fields);
         }
         query.finish();
+        result.rows = TarnSqlRows(rows);
         results.append(result);
     }
     return results;

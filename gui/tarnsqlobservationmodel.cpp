@@ -3,6 +3,7 @@
 #include "gui/tarnguilog.h"
 #include "gui/tarnpostgressqlsession.h"
 #include "gui/tarnqtsqlsession.h"
+#include "gui/tarntextnumbers.h"
 #include "core/tarnproductid.h"
 #include "platform/core/jivclock.h"
 #include "platform/core/jivexception.h"
@@ -31,9 +32,10 @@ const QByteArray productClasses =
 const QByteArray rangeDefects = QByteArrayLiteral(
     "SELECT detect_time, index, x, y, width, length, source FROM defect WHERE product_id = ? AND index >= ? AND "
     "index < ? ORDER BY index");
+// A measure without a value leaves its role absent: such rows are not sent at all.
 const QByteArray rangeMeasures = QByteArrayLiteral(
     "SELECT defect_index, value, measurement_info_id FROM defect_measurement WHERE product_id = ? AND defect_index "
-    ">= ? AND defect_index < ? ORDER BY defect_index");
+    ">= ? AND defect_index < ? AND value IS NOT NULL ORDER BY defect_index");
 const QByteArray rangeClasses = QByteArrayLiteral(
     "SELECT defect_index, defect_class_id FROM defect_class_defect WHERE product_id = ? AND defect_index >= ? AND "
     "defect_index < ? ORDER BY defect_index");
@@ -57,8 +59,8 @@ bool isIntRole(int role)
     }
 }
 
-// A double column as PostgreSQL writes it, its special values included.
-double doubleValue(const QByteArray& text)
+// A double column as PostgreSQL writes it, its special values included; 0 for none.
+double doubleValue(QByteArrayView text)
 {
     if (text == "NaN")
         return std::numeric_limits<double>::quiet_NaN();
@@ -66,16 +68,52 @@ double doubleValue(const QByteArray& text)
         return std::numeric_limits<double>::infinity();
     if (text == "-Infinity")
         return -std::numeric_limits<double>::infinity();
-    return text.toDouble();
+    return TarnText::toDouble(text);
 }
 
-bool sameKey(const QByteArray& field, const QVariant& key)
+// One pass over rows sorted by the integer key in their first column: the rows of one
+// key after another, each key read once.
+class KeyedRuns
 {
-    if (key.metaType().id() == QMetaType::QDateTime)
-        return TarnSqlSession::utcTime(field) == key.toDateTime();
-    bool ok = false;
-    const qlonglong value = field.toLongLong(&ok);
-    return ok && value == key.toLongLong();
+public:
+    explicit KeyedRuns(const TarnSqlRows& rows) : _rows(rows) { readKey(); }
+
+    // The rows [*begin, end) of key; rows of smaller keys (none when the writer is
+    // consistent) are passed over.
+    qsizetype take(qint64 key, qsizetype* begin)
+    {
+        while (_at < _rows.size() && _key < key)
+            next();
+        *begin = _at;
+        while (_at < _rows.size() && _key == key)
+            next();
+        return _at;
+    }
+
+private:
+    void next()
+    {
+        ++_at;
+        readKey();
+    }
+    void readKey()
+    {
+        bool ok = false;
+        const int key = TarnText::toInt(_rows.field(_at, 0), &ok);
+        _key = ok ? key : std::numeric_limits<qint64>::min();
+    }
+
+    const TarnSqlRows& _rows;
+    qsizetype _at = 0;
+    qint64 _key = 0;
+};
+
+// The end of the run of rows from begin whose first column is the time start.
+qsizetype timeRun(const TarnSqlRows& rows, qsizetype begin, const QDateTime& start)
+{
+    while (begin < rows.size() && TarnSqlSession::utcTime(rows.field(begin, 0)) == start)
+        ++begin;
+    return begin;
 }
 
 QString shortened(const QByteArray& statement)
@@ -268,36 +306,40 @@ bool TarnSqlObservationModel::exec(const QList<Statement>& statements, QList<Res
     return false;
 }
 
-void TarnSqlObservationModel::setCustomFields(const QVariant& key, TarnObservation* observation, const Rows& rows,
-                                              qsizetype* cursor)
+void TarnSqlObservationModel::setCustomFields(TarnObservation* observation, const TarnSqlRows& rows, qsizetype begin,
+                                              qsizetype end)
 {
-    for (; *cursor < rows.size(); ++*cursor) {
-        const QList<QByteArray>& row = rows.at(*cursor);
-        if (row.size() < 3 || !sameKey(row.at(0), key))
-            return;
-        const QByteArray& text = row.at(1);
+    for (qsizetype r = begin; r < end; ++r) {
+        const QByteArrayView text = rows.field(r, 1);
         if (text.isEmpty())
             continue;
-        const int role = row.at(2).toInt();
+        const int role = TarnText::toInt(rows.field(r, 2));
         if (isIntRole(role))
-            observation->setData(role, JivVariant(text.toInt(nullptr, 10)));
+            observation->setData(role, JivVariant(TarnText::toInt(text)));
         else
             observation->setData(role, JivVariant(doubleValue(text)));
     }
 }
 
-void TarnSqlObservationModel::setClasses(const QVariant& key, TarnObservation* observation, const Rows& rows,
-                                         qsizetype* cursor)
+void TarnSqlObservationModel::setClasses(TarnObservation* observation, const TarnSqlRows& rows, qsizetype begin,
+                                         qsizetype end, QHash<int, JivVariant>* singles)
 {
-    QList<int> classes;
-    for (; *cursor < rows.size(); ++*cursor) {
-        const QList<QByteArray>& row = rows.at(*cursor);
-        if (row.size() < 2 || !sameKey(row.at(0), key))
-            break;
-        classes.append(row.at(1).toInt());
+    if (begin >= end)
+        return;
+    const int count = int(end - begin);
+    if (count == 1 && singles) {
+        // Most defects have one class: one shared value per class (values never change in place).
+        const int id = TarnText::toInt(rows.field(begin, 1));
+        auto kept = singles->constFind(id);
+        if (kept == singles->constEnd())
+            kept = singles->insert(id, JivVariant(JivMatrix<int>(1, 1, {id})));
+        observation->setData(Tarn::ClassificationRole, *kept);
+        return;
     }
-    if (!classes.isEmpty())
-        observation->setData(Tarn::ClassificationRole, JivVariant(JivMatrix<int>(int(classes.size()), 1, classes)));
+    JivMatrix<int> classes(count, 1, Jiv::Uninitialized);
+    for (int i = 0; i < count; ++i)
+        *classes.row(i) = TarnText::toInt(rows.field(begin + i, 1));
+    observation->setData(Tarn::ClassificationRole, JivVariant(classes));
 }
 
 void TarnSqlObservationModel::fetchProducts() const
@@ -309,12 +351,12 @@ void TarnSqlObservationModel::fetchProducts() const
         QList<Result> results;
         if (!exec({Statement{newestProducts, {QByteArray::number(x->productLimit)}}}, &results))
             return;
-        const Rows products = results.first().rows;
+        const TarnSqlRows products = results.first().rows;
         // Every product's measures and classes in one more round trip.
         QList<Statement> details;
         QList<QDateTime> starts;
-        for (const QList<QByteArray>& row : products) {
-            const QDateTime start = TarnSqlSession::utcTime(row.value(0));
+        for (qsizetype i = 0; i < products.size(); ++i) {
+            const QDateTime start = TarnSqlSession::utcTime(products.field(i, 0));
             starts.append(start);
             const QByteArray key = TarnSqlSession::timeText(start);
             details.append(Statement{productMeasures, {key}});
@@ -324,18 +366,17 @@ void TarnSqlObservationModel::fetchProducts() const
         if (!details.isEmpty())
             exec(details, &detailResults);
         for (qsizetype i = 0; i < products.size(); ++i) {
-            const QList<QByteArray>& row = products.at(i);
             TarnProductInfo info(Tarn::toProductId(starts.at(i)));
-            info.setEndTime(TarnSqlSession::utcTime(row.value(1)));
-            info.setProductCode(QString::fromUtf8(row.value(2)));
-            info.setWidth(doubleValue(row.value(3)));
-            info.setLength(doubleValue(row.value(4)));
+            info.setEndTime(TarnSqlSession::utcTime(products.field(i, 1)));
+            info.setProductCode(QString::fromUtf8(products.field(i, 2)));
+            info.setWidth(doubleValue(products.field(i, 3)));
+            info.setLength(doubleValue(products.field(i, 4)));
             const qsizetype m = 2 * i;
             if (m + 1 < detailResults.size() && detailResults.at(m).isOk() && detailResults.at(m + 1).isOk()) {
-                qsizetype measureRow = 0;
-                qsizetype classRow = 0;
-                setCustomFields(starts.at(i), &info, detailResults.at(m).rows, &measureRow);
-                setClasses(starts.at(i), &info, detailResults.at(m + 1).rows, &classRow);
+                const TarnSqlRows& measures = detailResults.at(m).rows;
+                const TarnSqlRows& classes = detailResults.at(m + 1).rows;
+                setCustomFields(&info, measures, 0, timeRun(measures, 0, starts.at(i)));
+                setClasses(&info, classes, 0, timeRun(classes, 0, starts.at(i)));
             }
             x->productCache.insert(info);
         }
@@ -370,8 +411,9 @@ bool TarnSqlObservationModel::isInDatabase(Tarn::ProductId id) const
         QList<Result> results;
         if (exec({Statement{presence, {QByteArray::number(x->productLimit)}}}, &results)) {
             const QByteArray wanted = Tarn::toString(id).toLatin1();
-            for (const QList<QByteArray>& row : std::as_const(results.first().rows))
-                if (row.value(0) == wanted)
+            const TarnSqlRows& rows = results.first().rows;
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                if (rows.field(i, 0) == wanted)
                     return true;
         }
     }
@@ -406,35 +448,34 @@ int TarnSqlObservationModel::fetchDefects(Tarn::ProductId id, QList<TarnImageObs
         return -1;
     }
     const QString images = imageBaseUri();
-    const Rows& measures = results.at(1).rows;
-    const Rows& classes = results.at(2).rows;
-    qsizetype measureRow = 0;
-    qsizetype classRow = 0;
+    const TarnSqlRows& rows = results.at(0).rows;
+    const TarnSqlRows& measures = results.at(1).rows;
+    const TarnSqlRows& classes = results.at(2).rows;
+    KeyedRuns measureRuns(measures);
+    KeyedRuns classRuns(classes);
+    QHash<int, JivVariant> singleClasses;
+    defects->reserve(defects->size() + rows.size());
     int next = first;
-    for (const QList<QByteArray>& row : std::as_const(results.first().rows)) {
-        if (row.size() < 7)
-            continue;
-        const int index = row.at(1).toInt();
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const int index = TarnText::toInt(rows.field(r, 1));
         auto* defect = new TarnImageObservation;
-        defect->setTime(TarnSqlSession::utcTime(row.at(0)));
+        defect->setTime(TarnSqlSession::utcTime(rows.field(r, 0)));
         defect->setProductId(id);
         defect->setIndex(index);
-        defect->setMmX(doubleValue(row.at(2)));
-        defect->setMmY(doubleValue(row.at(3)));
-        defect->setMmWidth(doubleValue(row.at(4)));
-        defect->setMmLength(doubleValue(row.at(5)));
-        defect->setSource(row.at(6).toInt());
+        defect->setMmX(doubleValue(rows.field(r, 2)));
+        defect->setMmY(doubleValue(rows.field(r, 3)));
+        defect->setMmWidth(doubleValue(rows.field(r, 4)));
+        defect->setMmLength(doubleValue(rows.field(r, 5)));
+        defect->setSource(TarnText::toInt(rows.field(r, 6)));
         if (!images.isEmpty())
             defect->setImageUri(images);
-        // Rows of indices below this one (none when the writer is consistent) are passed.
-        while (measureRow < measures.size() && measures.at(measureRow).value(0).toLongLong() < index)
-            ++measureRow;
-        while (classRow < classes.size() && classes.at(classRow).value(0).toLongLong() < index)
-            ++classRow;
-        setCustomFields(index, defect, measures, &measureRow);
-        setClasses(index, defect, classes, &classRow);
+        qsizetype begin = 0;
+        qsizetype end = measureRuns.take(index, &begin);
+        setCustomFields(defect, measures, begin, end);
+        end = classRuns.take(index, &begin);
+        setClasses(defect, classes, begin, end, &singleClasses);
         defects->append(defect);
-        next = index + 1;
+        next = index + 1; // below end, which is an int
     }
     return next;
 }

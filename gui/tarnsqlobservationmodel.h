@@ -16,7 +16,9 @@
  * Reads: every statement is fixed text with bound values. The newest products (at most
  * productLimit) are read once, when browsing first needs them, with their measures and
  * classes in one more round trip; a range of defects costs one round trip for the
- * defects, their measures and their classes, merged in one pass. A query that fails
+ * defects, their measures and their classes (measures without a value stay on the
+ * server), merged in one pass over the three results, each field read once where the
+ * session holds it. A query that fails
  * with a connection error is tried again retryCount times, retryDelay ms apart, while
  * the session stays open; a session that broke is reopened by the next read. After an
  * opening failed, reads for reopenInterval ms fail without trying again, so that a
@@ -40,6 +42,7 @@
 #include "gui/tarnproductcache.h"
 #include "gui/tarnsqlsession.h"
 
+#include <QHash>
 #include <memory>
 
 class TARNGUI_EXPORT TarnSqlObservationModel : public TarnObservationModel
@@ -93,8 +96,6 @@ protected:
     Tarn::ProductId fetchNextProduct(Tarn::ProductId id) const override;
 
 private:
-    using Rows = QList<QList<QByteArray>>;
-
     Data* data() const { return static_cast<Data*>(d); }
     void init();
     bool ensureConnected() const;
@@ -103,9 +104,11 @@ private:
     void fetchProducts() const;
     QString imageBaseUri() const;
 
-    // Merge the rows from *cursor on whose first column is key; the cursor stops at the first other row.
-    static void setCustomFields(const QVariant& key, TarnObservation* observation, const Rows& rows, qsizetype* cursor);
-    static void setClasses(const QVariant& key, TarnObservation* observation, const Rows& rows, qsizetype* cursor);
+    // Store the measures and the classes of rows [begin, end), the rows of one observation.
+    static void setCustomFields(TarnObservation* observation, const TarnSqlRows& rows, qsizetype begin, qsizetype end);
+    // Lists of a single class share one value per class id, kept in singles when given.
+    static void setClasses(TarnObservation* observation, const TarnSqlRows& rows, qsizetype begin, qsizetype end,
+                           QHash<int, JivVariant>* singles = nullptr);
 
     static int _iConnectionIndex;
 };

@@ -20,7 +20,7 @@ QByteArray TarnSqlSession::timeText(const QDateTime& time)
 namespace {
 
 // The digits at [from, from + count) as a number; -1 when any is not a digit.
-int digits(const QByteArray& text, qsizetype from, qsizetype count)
+int digits(QByteArrayView text, qsizetype from, qsizetype count)
 {
     if (from + count > text.size())
         return -1;
@@ -36,7 +36,7 @@ int digits(const QByteArray& text, qsizetype from, qsizetype count)
 
 } // namespace
 
-QDateTime TarnSqlSession::utcTime(const QByteArray& text)
+QDateTime TarnSqlSession::utcTime(QByteArrayView text)
 {
     // Built from its fields: a wall clock inside a local daylight-saving gap is a valid
     // UTC time, and nothing here reads the local zone.

@@ -3,8 +3,8 @@
  * rows of text out.
  *
  * Concept: the model reads a handful of statements per browse step; each runs on its own
- * (one statement, one transaction) and its rows come back as texts, so that the model
- * parses times, numbers and values in one way whatever the driver. Values are bound as
+ * (one statement, one transaction) and its rows come back as texts (TarnSqlRows), so
+ * that the model parses times, numbers and values in one way whatever the driver. Values are bound as
  * text ("?" in the statement); a null QByteArray is SQL NULL, as is a null field.
  * run() takes a batch and returns one result per statement in order: the PostgreSQL
  * session sends the whole batch in one round trip, others run it statement by statement.
@@ -23,6 +23,7 @@
 #define TARNSQLSESSION_H
 
 #include "gui/tarngui_global.h"
+#include "gui/tarnsqlrows.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -42,7 +43,7 @@ public:
         int errorType = 0;
         QString errorNumber;
         QString error;
-        QList<QList<QByteArray>> rows;
+        TarnSqlRows rows;
 
         bool isOk() const { return errorType == 0; }
     };
@@ -59,7 +60,7 @@ public:
     static QByteArray timeText(const QDateTime& time);
     // A time as the database writes it ("yyyy-MM-dd hh:mm:ss" with up to six decimals)
     // taken as UTC wall clock; invalid for a null or malformed text.
-    static QDateTime utcTime(const QByteArray& text);
+    static QDateTime utcTime(QByteArrayView text);
 };
 
 #endif // TARNSQLSESSION_H

@@ -1,13 +1,14 @@
 #include "gui/tarntextfileobservationmodel.h"
 
 #include "gui/tarnguilog.h"
+#include "gui/tarntextnumbers.h"
 #include "core/tarnproductid.h"
-#include "core/tarnvaluetext.h"
 #include "platform/core/jivexception.h"
 #include "platform/net/jivfileinfo.h"
 #include "platform/net/jivnetwork.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -15,20 +16,6 @@ namespace {
 QByteArray raw(QByteArrayView field)
 {
     return QByteArray::fromRawData(field.data(), field.size());
-}
-
-int intField(QByteArrayView field)
-{
-    bool ok = false;
-    const int value = raw(field).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-double doubleField(QByteArrayView field)
-{
-    bool ok = false;
-    const double value = raw(field).toDouble(&ok);
-    return ok ? value : 0.0;
 }
 
 // The 17-digit UTC text form (Tarn::toDateTime), read in place: one per defect line.
@@ -80,17 +67,13 @@ bool TarnTextFileObservationModel::LineDecoder::readHeader(const Fields& fields)
     return true;
 }
 
-void TarnTextFileObservationModel::LineDecoder::readRoles(const Fields& fields, TarnDataMap* target) const
+void TarnTextFileObservationModel::LineDecoder::readRoles(const Fields& fields, TarnDataMap* target)
 {
     const qsizetype end = std::min(fields.size(), columnRoles.size());
     for (qsizetype i = fixedColumns; i < end; ++i) {
         if (fields.at(i).isEmpty() || columnRoles.at(i) < 0)
             continue;
-        // Strings and matrices are read up to a terminating zero byte, which a view into
-        // the buffer does not have: those are copied, numbers are read in place.
-        const QByteArrayView field = fields.at(i);
-        const bool terminated = field.front() == '[' || field.front() == '"';
-        target->setData(columnRoles.at(i), Tarn::decode(terminated ? field.toByteArray() : raw(field)));
+        target->setData(columnRoles.at(i), values.value(fields.at(i)));
     }
 }
 
@@ -104,9 +87,9 @@ bool TarnTextFileObservationModel::AddProductToList::operator()(const Fields& fi
     }
     TarnProductInfo info(Tarn::toProductId(QString::fromLatin1(fields.at(0))));
     info.setEndTime(timeField(fields.at(1)));
-    info.setWidth(doubleField(fields.at(2)));
-    info.setLeftEdge(doubleField(fields.at(3)));
-    info.setRightEdge(doubleField(fields.at(4)));
+    info.setWidth(TarnText::toDouble(fields.at(2)));
+    info.setLeftEdge(TarnText::toDouble(fields.at(3)));
+    info.setRightEdge(TarnText::toDouble(fields.at(4)));
     readRoles(fields, &info);
     cache->insert(info);
     return true;
@@ -120,8 +103,9 @@ bool TarnTextFileObservationModel::AddDefectToList::operator()(const Fields& fie
         damagedLine = line;
         return false;
     }
-    const int index = intField(fields.at(1));
-    nextIndex = index + 1;
+    const int index = TarnText::toInt(fields.at(1));
+    // The largest index has no next one to ask for; the caller stops there.
+    nextIndex = index < std::numeric_limits<int>::max() ? index + 1 : index;
     if (index < first)
         return true;
     if (index >= last)
@@ -130,8 +114,8 @@ bool TarnTextFileObservationModel::AddDefectToList::operator()(const Fields& fie
     defect->setTime(timeField(fields.at(0)));
     defect->setProductId(productId);
     defect->setIndex(index);
-    defect->setMmX(doubleField(fields.at(2)));
-    defect->setMmY(doubleField(fields.at(3)));
+    defect->setMmX(TarnText::toDouble(fields.at(2)));
+    defect->setMmY(TarnText::toDouble(fields.at(3)));
     defect->setImageUri(imageUri);
     readRoles(fields, defect);
     defects->append(defect);

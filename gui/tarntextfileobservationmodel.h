@@ -16,7 +16,8 @@
  * Files: lines end at "\n" and fields at TAB; the first line is the "#" header naming
  * the columns (a number names a data role, a word a fixed column). A file is cut in
  * lines and fields inside the read buffer (decodeFile) and each line goes to a decoder
- * (AddProductToList, AddDefectToList) that keeps its state from line to line. A file
+ * (AddProductToList, AddDefectToList) that keeps its state from line to line and reads
+ * the fields where they lie (TarnReportValueReader). A file
  * that is damaged (no header, a line with too few fields, a last line without its end)
  * is read up to the damage, and the rest of the file is reported as not read; a file
  * that cannot be read or is over the limit is reported and its product left out. Other
@@ -31,6 +32,7 @@
 
 #include "gui/tarnobservationmodel.h"
 #include "gui/tarnproductcache.h"
+#include "gui/tarnreportvaluereader.h"
 
 #include <QByteArrayView>
 
@@ -58,11 +60,12 @@ public:
         int line = 0;           // lines handed in so far
         int damagedLine = 0;    // the line that ended the reading as damaged; 0 for none
         bool unfinishedEnd = false;
+        TarnReportValueReader values;
 
         // Reads the header line; false when it is none.
         bool readHeader(const Fields& fields);
         // Stores the role fields from the fixed columns on; empty fields are skipped.
-        void readRoles(const Fields& fields, TarnDataMap* target) const;
+        void readRoles(const Fields& fields, TarnDataMap* target);
     };
 
     struct AddProductToList : LineDecoder

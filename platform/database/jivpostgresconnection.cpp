@@ -270,7 +270,7 @@ bool JivPostgresConnection::readPrepared(const QByteArray& name, const QDeadline
     return endAnswer(deadline) && readSync(deadline);
 }
 
-QList<JivPostgresConnection::Result> JivPostgresConnection::run(const QList<Unit>& units, int timeoutMs)
+QList<JivPostgresConnection::Result> JivPostgresConnection::run(const QList<Unit>& units, int timeoutMs, RowForm form)
 {
     QList<Result> results(units.size());
     if (!isOpen()) {
@@ -341,6 +341,9 @@ QList<JivPostgresConnection::Result> JivPostgresConnection::run(const QList<Unit
                 if (!name.isEmpty() && _prepareErrors.contains(name))
                     result.error = _prepareErrors.value(name);
                 failed = true;
+            } else if (s == 0 && status == PGRES_TUPLES_OK && form == Tables) {
+                result.table = JivPostgresResult(answer);
+                answer = nullptr; // the table owns it now
             } else if (s == 0 && status == PGRES_TUPLES_OK) {
                 for (int row = 0; row < PQntuples(answer); ++row) {
                     QList<QByteArray> fields;

@@ -23,7 +23,9 @@
  * by name after that, so that a statement that is sent many times costs the server no
  * parsing. One name stands for one text. A session that is opened again prepares again.
  *
- * Outcomes per unit: Done (committed; the rows of its first statement are returned),
+ * Outcomes per unit: Done (committed; the rows of its first statement are returned: as a
+ * copy of every field, or as libpq's own block read in place, JivPostgresResult, when
+ * run() is asked for tables, which spares a reader of many rows a copy per field),
  * Failed (a statement error: the server answered, nothing of the unit was kept), or, when
  * the session broke, timed out or was called off, Unknown for the units whose end was
  * not confirmed: the last of them may or may not have been committed.
@@ -39,6 +41,7 @@
 #define JIVPOSTGRESCONNECTION_H
 
 #include "platform/database/jivdatabaseglobal.h"
+#include "platform/database/jivpostgresresult.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -71,8 +74,12 @@ public:
         Outcome outcome = Unknown;
         QString error;
         QByteArray sqlState;
+        // The rows of the unit's first statement: copied field by field (FieldCopies)...
         QList<QList<QByteArray>> rows;
+        // ...or as libpq holds them (Tables).
+        JivPostgresResult table;
     };
+    enum RowForm { FieldCopies, Tables };
 
     JivPostgresConnection() = default;
     ~JivPostgresConnection();
@@ -96,7 +103,7 @@ public:
 
     // Runs the units in one round trip within timeoutMs; one result per unit. A session
     // that broke on the way is closed.
-    QList<Result> run(const QList<Unit>& units, int timeoutMs);
+    QList<Result> run(const QList<Unit>& units, int timeoutMs, RowForm form = FieldCopies);
 
     // The libpq form of a statement text: "?" becomes $1, $2, ... in order.
     static QByteArray numberedParameters(const QByteArray& text);

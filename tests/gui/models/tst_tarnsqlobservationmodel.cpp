@@ -2,7 +2,8 @@
 // Europe/Helsinki, whose daylight-saving gap holds the stored wall clocks of the
 // products: browsing the newest products, their descriptors, ranges of defects with
 // their measures and classes, presence, the messages of bad URIs and failed reads, and
-// a server that shuts down, stops answering and comes back. The same rows are read
+// a server that shuts down, stops answering and comes back; values that a text form
+// could bend (NaN, infinities, -0, NULLs, extremes) read bit for bit. The same rows are read
 // through the model's own PostgreSQL session and through a connection the host
 // registered ("qt" scheme, Qt's driver).
 #include "gui/tarnsqlobservationmodel.h"
@@ -14,6 +15,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTest>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -109,6 +114,19 @@ private slots:
                                "INSERT INTO defect_measurement VALUES (%1, 2, NULL, 1003);"
                                "INSERT INTO defect_class_defect VALUES (%1, 1, 3), (%1, 1, 7), (%1, 2, 5);")
                     .arg(p9);
+        // Product 7: the values a text round trip could bend: NaN, infinities, -0, NULLs,
+        // extremes of double and int, the largest index.
+        const QString p7 = literal(productStart(7));
+        rows += QStringLiteral("INSERT INTO defect VALUES (%1, 0, %1, 2, 'NaN', 'Infinity', '-Infinity', '-0'),"
+                               " (%1, 1, NULL, NULL, NULL, 1e-300, 1.7976931348623157e308, 0.1),"
+                               " (%1, 2147483646, %1, -2147483648, 4.9e-324, -2.2250738585072014e-308, 0.30000000000000004, 1e22);"
+                               "INSERT INTO defect_measurement VALUES (%1, 0, 'NaN', 1001), (%1, 0, 'Infinity', 1002),"
+                               " (%1, 0, '-Infinity', 1003), (%1, 0, '-0', 1004), (%1, 0, NULL, 1005),"
+                               " (%1, 0, 2147483647, 1006), (%1, 0, -2147483648, 5), (%1, 0, 0.1, 2147483647),"
+                               " (%1, 2147483646, 1e-300, 1001);"
+                               "INSERT INTO defect_class_defect VALUES (%1, 0, 2147483647), (%1, 0, -3), (%1, 1, 0),"
+                               " (%1, 2147483646, 7);")
+                    .arg(p7);
         QVERIFY(sql(rows));
 
         // The same database through a connection that the host program registered.
@@ -229,6 +247,61 @@ private slots:
         // Pictures come from the writer's image store on first use.
         if (uri.startsWith(QLatin1String("psql")))
             QCOMPARE(d2.imageUri(), QStringLiteral("http://127.0.0.1:8123/tarn/"));
+    }
+
+    void valuesSurviveTheTextForm_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("own session") << uri();
+        QTest::newRow("host's connection") << QStringLiteral("qt://hostConnection");
+    }
+    void valuesSurviveTheTextForm()
+    {
+        QFETCH(QString, uri);
+        SqlModel model(uri);
+        QList<TarnImageObservation> defects;
+        QCOMPARE(model.fetch(id(7), 0, INT_MAX, nullptr, &defects), INT_MAX);
+        QCOMPARE(defects.size(), 3);
+        const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
+        const double inf = std::numeric_limits<double>::infinity();
+
+        // Positions and sizes are held in pixels: as the setters make them of the stored values.
+        const auto sameLocation = [](const TarnImageObservation& got, double x, double y, double width, double length) {
+            TarnImageObservation expected;
+            expected.setMmX(x);
+            expected.setMmY(y);
+            expected.setMmWidth(width);
+            expected.setMmLength(length);
+            return got.mmX() == expected.mmX() && got.mmY() == expected.mmY() && got.mmWidth() == expected.mmWidth()
+                   && got.mmLength() == expected.mmLength();
+        };
+
+        const TarnImageObservation& d0 = defects.at(0);
+        QVERIFY(sameLocation(d0, std::numeric_limits<double>::quiet_NaN(), inf, -inf, -0.0));
+        QCOMPARE(d0.source(), 2);
+        QVERIFY(std::isnan(d0.data(Tarn::DefectContrastRole).value<double>()));
+        QCOMPARE(d0.data(Tarn::DefectDiameterRole).value<double>(), inf);
+        QCOMPARE(d0.data(Tarn::DefectAreaRole).value<double>(), -inf);
+        // Qt's driver gives -0 as 0; the own session keeps the sign.
+        QCOMPARE(bits(d0.data(Tarn::DefectWidthRole).value<double>()), bits(uri.startsWith(QLatin1String("psql")) ? -0.0 : 0.0));
+        QVERIFY(!d0.data(Tarn::DefectLengthRole).isValid());
+        QCOMPARE(d0.data(Tarn::RepetitionCountRole).value<int>(), INT_MAX);
+        QCOMPARE(d0.data(Tarn::LaneIndexRole).value<int>(), INT_MIN);
+        QCOMPARE(bits(d0.data(INT_MAX).value<double>()), bits(0.1));
+        QCOMPARE(d0.data(Tarn::ClassificationRole).value<JivMatrix<int>>(), JivMatrix<int>(2, 1, {INT_MAX, -3}));
+
+        const TarnImageObservation& d1 = defects.at(1);
+        QVERIFY(!d1.time().isValid());
+        QCOMPARE(d1.source(), 0);
+        QVERIFY(sameLocation(d1, 0.0, 1e-300, 1.7976931348623157e308, 0.1));
+        QCOMPARE(d1.data(Tarn::ClassificationRole).value<JivMatrix<int>>(), JivMatrix<int>(1, 1, {0}));
+
+        const TarnImageObservation& last = defects.at(2);
+        QCOMPARE(last.index(), INT_MAX - 1);
+        QCOMPARE(last.source(), INT_MIN);
+        QVERIFY(sameLocation(last, 4.9e-324, -2.2250738585072014e-308, 0.30000000000000004, 1e22));
+        QCOMPARE(bits(last.data(Tarn::DefectContrastRole).value<double>()), bits(1e-300));
+        QCOMPARE(last.data(Tarn::ClassificationRole).value<JivMatrix<int>>(), JivMatrix<int>(1, 1, {7}));
     }
 
     void presenceAmongTheNewest()
