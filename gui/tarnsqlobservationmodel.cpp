@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -32,13 +33,16 @@ const QByteArray productClasses =
 const QByteArray rangeDefects = QByteArrayLiteral(
     "SELECT detect_time, index, x, y, width, length, source FROM defect WHERE product_id = ? AND index >= ? AND "
     "index < ? ORDER BY index");
-// A measure without a value leaves its role absent: such rows are not sent at all.
+// Measures and classes come in the order the server finds them: sorting them would make
+// it walk the index row by row (about three times the cost of reading the rows) for an
+// order the merge does not need. A measure without a value leaves its role absent: such
+// rows are not sent at all.
 const QByteArray rangeMeasures = QByteArrayLiteral(
     "SELECT defect_index, value, measurement_info_id FROM defect_measurement WHERE product_id = ? AND defect_index "
-    ">= ? AND defect_index < ? AND value IS NOT NULL ORDER BY defect_index");
+    ">= ? AND defect_index < ? AND value IS NOT NULL");
 const QByteArray rangeClasses = QByteArrayLiteral(
     "SELECT defect_index, defect_class_id FROM defect_class_defect WHERE product_id = ? AND defect_index >= ? AND "
-    "defect_index < ? ORDER BY defect_index");
+    "defect_index < ?");
 // The start times in the 17-digit text form of product ids, rendered by the server.
 const QByteArray presence = QByteArrayLiteral(
     "SELECT to_char(start_time, 'YYYYMMDDHH24MISSMS') FROM product ORDER BY start_time DESC LIMIT ?");
@@ -71,41 +75,42 @@ double doubleValue(QByteArrayView text)
     return TarnText::toDouble(text);
 }
 
-// One pass over rows sorted by the integer key in their first column: the rows of one
-// key after another, each key read once.
-class KeyedRuns
+// The end of the run of rows from begin whose first column is one integer, *key.
+qsizetype keyRun(const TarnSqlRows& rows, qsizetype begin, int* key)
+{
+    *key = TarnText::toInt(rows.field(begin, 0));
+    qsizetype end = begin + 1;
+    while (end < rows.size() && TarnText::toInt(rows.field(end, 0)) == *key)
+        ++end;
+    return end;
+}
+
+// The defects just read by index, for rows that name them: rows come mostly in the
+// defects' order, so the one after the last found is tried first.
+class DefectsByIndex
 {
 public:
-    explicit KeyedRuns(const TarnSqlRows& rows) : _rows(rows) { readKey(); }
-
-    // The rows [*begin, end) of key; rows of smaller keys (none when the writer is
-    // consistent) are passed over.
-    qsizetype take(qint64 key, qsizetype* begin)
+    void append(int index, TarnImageObservation* defect)
     {
-        while (_at < _rows.size() && _key < key)
-            next();
-        *begin = _at;
-        while (_at < _rows.size() && _key == key)
-            next();
-        return _at;
+        _indices.push_back(index);
+        _defects.push_back(defect);
+    }
+    TarnImageObservation* find(int index)
+    {
+        const qsizetype count = qsizetype(_indices.size());
+        if (_hint >= count || _indices[_hint] != index) {
+            const auto at = std::lower_bound(_indices.begin(), _indices.end(), index);
+            if (at == _indices.end() || *at != index)
+                return nullptr;
+            _hint = at - _indices.begin();
+        }
+        return _defects[_hint++];
     }
 
 private:
-    void next()
-    {
-        ++_at;
-        readKey();
-    }
-    void readKey()
-    {
-        bool ok = false;
-        const int key = TarnText::toInt(_rows.field(_at, 0), &ok);
-        _key = ok ? key : std::numeric_limits<qint64>::min();
-    }
-
-    const TarnSqlRows& _rows;
-    qsizetype _at = 0;
-    qint64 _key = 0;
+    std::vector<int> _indices; // ascending, as the defects are read
+    std::vector<TarnImageObservation*> _defects;
+    qsizetype _hint = 0;
 };
 
 // The end of the run of rows from begin whose first column is the time start.
@@ -327,7 +332,10 @@ void TarnSqlObservationModel::setClasses(TarnObservation* observation, const Tar
     if (begin >= end)
         return;
     const int count = int(end - begin);
-    if (count == 1 && singles) {
+    // Rows in the server's order may bring an observation's classes in more than one run.
+    const JivMatrix<int> earlier = observation->data(Tarn::ClassificationRole).value<JivMatrix<int>>();
+    const int before = earlier.rows();
+    if (count == 1 && before == 0 && singles) {
         // Most defects have one class: one shared value per class (values never change in place).
         const int id = TarnText::toInt(rows.field(begin, 1));
         auto kept = singles->constFind(id);
@@ -336,9 +344,11 @@ void TarnSqlObservationModel::setClasses(TarnObservation* observation, const Tar
         observation->setData(Tarn::ClassificationRole, *kept);
         return;
     }
-    JivMatrix<int> classes(count, 1, Jiv::Uninitialized);
+    JivMatrix<int> classes(before + count, 1, Jiv::Uninitialized);
+    for (int i = 0; i < before; ++i)
+        *classes.row(i) = earlier(i, 0);
     for (int i = 0; i < count; ++i)
-        *classes.row(i) = TarnText::toInt(rows.field(begin + i, 1));
+        *classes.row(before + i) = TarnText::toInt(rows.field(begin + i, 1));
     observation->setData(Tarn::ClassificationRole, JivVariant(classes));
 }
 
@@ -451,9 +461,7 @@ int TarnSqlObservationModel::fetchDefects(Tarn::ProductId id, QList<TarnImageObs
     const TarnSqlRows& rows = results.at(0).rows;
     const TarnSqlRows& measures = results.at(1).rows;
     const TarnSqlRows& classes = results.at(2).rows;
-    KeyedRuns measureRuns(measures);
-    KeyedRuns classRuns(classes);
-    QHash<int, JivVariant> singleClasses;
+    DefectsByIndex byIndex;
     defects->reserve(defects->size() + rows.size());
     int next = first;
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -469,13 +477,24 @@ int TarnSqlObservationModel::fetchDefects(Tarn::ProductId id, QList<TarnImageObs
         defect->setSource(TarnText::toInt(rows.field(r, 6)));
         if (!images.isEmpty())
             defect->setImageUri(images);
-        qsizetype begin = 0;
-        qsizetype end = measureRuns.take(index, &begin);
-        setCustomFields(defect, measures, begin, end);
-        end = classRuns.take(index, &begin);
-        setClasses(defect, classes, begin, end, &singleClasses);
         defects->append(defect);
+        byIndex.append(index, defect);
         next = index + 1; // below end, which is an int
+    }
+    // One pass over each: a run of rows of one defect at a time. Rows of no defect read
+    // here (none when the writer is consistent) are passed over.
+    for (qsizetype begin = 0, end = 0; begin < measures.size(); begin = end) {
+        int index = 0;
+        end = keyRun(measures, begin, &index);
+        if (TarnImageObservation* defect = byIndex.find(index))
+            setCustomFields(defect, measures, begin, end);
+    }
+    QHash<int, JivVariant> singleClasses;
+    for (qsizetype begin = 0, end = 0; begin < classes.size(); begin = end) {
+        int index = 0;
+        end = keyRun(classes, begin, &index);
+        if (TarnImageObservation* defect = byIndex.find(index))
+            setClasses(defect, classes, begin, end, &singleClasses);
     }
     return next;
 }

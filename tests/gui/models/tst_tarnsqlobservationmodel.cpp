@@ -120,11 +120,12 @@ private slots:
         rows += QStringLiteral("INSERT INTO defect VALUES (%1, 0, %1, 2, 'NaN', 'Infinity', '-Infinity', '-0'),"
                                " (%1, 1, NULL, NULL, NULL, 1e-300, 1.7976931348623157e308, 0.1),"
                                " (%1, 2147483646, %1, -2147483648, 4.9e-324, -2.2250738585072014e-308, 0.30000000000000004, 1e22);"
-                               "INSERT INTO defect_measurement VALUES (%1, 0, 'NaN', 1001), (%1, 0, 'Infinity', 1002),"
-                               " (%1, 0, '-Infinity', 1003), (%1, 0, '-0', 1004), (%1, 0, NULL, 1005),"
-                               " (%1, 0, 2147483647, 1006), (%1, 0, -2147483648, 5), (%1, 0, 0.1, 2147483647),"
-                               " (%1, 2147483646, 1e-300, 1001);"
-                               "INSERT INTO defect_class_defect VALUES (%1, 0, 2147483647), (%1, 0, -3), (%1, 1, 0),"
+                               // Stored out of the defects' order, and a defect's classes apart.
+                               "INSERT INTO defect_measurement VALUES (%1, 2147483646, 1e-300, 1001), (%1, 0, 'NaN', 1001),"
+                               " (%1, 0, 'Infinity', 1002), (%1, 0, '-Infinity', 1003), (%1, 0, '-0', 1004),"
+                               " (%1, 0, NULL, 1005), (%1, 0, 2147483647, 1006), (%1, 0, -2147483648, 5),"
+                               " (%1, 0, 0.1, 2147483647);"
+                               "INSERT INTO defect_class_defect VALUES (%1, 0, 2147483647), (%1, 1, 0), (%1, 0, -3),"
                                " (%1, 2147483646, 7);")
                     .arg(p7);
         QVERIFY(sql(rows));
