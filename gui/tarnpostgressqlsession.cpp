@@ -26,7 +26,7 @@ QList<TarnSqlSession::Result> TarnPostgresSqlSession::run(const QList<Statement>
     QList<JivPostgresConnection::Unit> units;
     units.reserve(statements.size());
     for (const Statement& statement : statements)
-        units.append({JivPostgresConnection::Statement{statement.text, statement.values}});
+        units.append({JivPostgresConnection::Statement{statement.text, statement.values, false, {}, statement.binaryRows}});
     // The rows stay in libpq's result: the model reads each field once, in place.
     const QList<JivPostgresConnection::Result> answers = _connection.run(units, _timeoutMs, JivPostgresConnection::Tables);
     QList<Result> results(statements.size());

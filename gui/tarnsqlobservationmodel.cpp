@@ -3,7 +3,6 @@
 #include "gui/tarnguilog.h"
 #include "gui/tarnpostgressqlsession.h"
 #include "gui/tarnqtsqlsession.h"
-#include "gui/tarntextnumbers.h"
 #include "core/tarnproductid.h"
 #include "platform/core/jivclock.h"
 #include "platform/core/jivexception.h"
@@ -63,24 +62,12 @@ bool isIntRole(int role)
     }
 }
 
-// A double column as PostgreSQL writes it, its special values included; 0 for none.
-double doubleValue(QByteArrayView text)
-{
-    if (text == "NaN")
-        return std::numeric_limits<double>::quiet_NaN();
-    if (text == "Infinity")
-        return std::numeric_limits<double>::infinity();
-    if (text == "-Infinity")
-        return -std::numeric_limits<double>::infinity();
-    return TarnText::toDouble(text);
-}
-
 // The end of the run of rows from begin whose first column is one integer, *key.
 qsizetype keyRun(const TarnSqlRows& rows, qsizetype begin, int* key)
 {
-    *key = TarnText::toInt(rows.field(begin, 0));
+    *key = rows.toInt(begin, 0);
     qsizetype end = begin + 1;
-    while (end < rows.size() && TarnText::toInt(rows.field(end, 0)) == *key)
+    while (end < rows.size() && rows.toInt(end, 0) == *key)
         ++end;
     return end;
 }
@@ -116,7 +103,7 @@ private:
 // The end of the run of rows from begin whose first column is the time start.
 qsizetype timeRun(const TarnSqlRows& rows, qsizetype begin, const QDateTime& start)
 {
-    while (begin < rows.size() && TarnSqlSession::utcTime(rows.field(begin, 0)) == start)
+    while (begin < rows.size() && rows.toTime(begin, 0) == start)
         ++begin;
     return begin;
 }
@@ -315,14 +302,13 @@ void TarnSqlObservationModel::setCustomFields(TarnObservation* observation, cons
                                               qsizetype end)
 {
     for (qsizetype r = begin; r < end; ++r) {
-        const QByteArrayView text = rows.field(r, 1);
-        if (text.isEmpty())
+        if (rows.field(r, 1).isEmpty())
             continue;
-        const int role = TarnText::toInt(rows.field(r, 2));
+        const int role = rows.toInt(r, 2);
         if (isIntRole(role))
-            observation->setData(role, JivVariant(TarnText::toInt(text)));
+            observation->setData(role, JivVariant(rows.toInt(r, 1)));
         else
-            observation->setData(role, JivVariant(doubleValue(text)));
+            observation->setData(role, JivVariant(rows.toDouble(r, 1)));
     }
 }
 
@@ -337,7 +323,7 @@ void TarnSqlObservationModel::setClasses(TarnObservation* observation, const Tar
     const int before = earlier.rows();
     if (count == 1 && before == 0 && singles) {
         // Most defects have one class: one shared value per class (values never change in place).
-        const int id = TarnText::toInt(rows.field(begin, 1));
+        const int id = rows.toInt(begin, 1);
         auto kept = singles->constFind(id);
         if (kept == singles->constEnd())
             kept = singles->insert(id, JivVariant(JivMatrix<int>(1, 1, {id})));
@@ -348,7 +334,7 @@ void TarnSqlObservationModel::setClasses(TarnObservation* observation, const Tar
     for (int i = 0; i < before; ++i)
         *classes.row(i) = earlier(i, 0);
     for (int i = 0; i < count; ++i)
-        *classes.row(before + i) = TarnText::toInt(rows.field(begin + i, 1));
+        *classes.row(before + i) = rows.toInt(begin + i, 1);
     observation->setData(Tarn::ClassificationRole, JivVariant(classes));
 }
 
@@ -366,7 +352,7 @@ void TarnSqlObservationModel::fetchProducts() const
         QList<Statement> details;
         QList<QDateTime> starts;
         for (qsizetype i = 0; i < products.size(); ++i) {
-            const QDateTime start = TarnSqlSession::utcTime(products.field(i, 0));
+            const QDateTime start = products.toTime(i, 0);
             starts.append(start);
             const QByteArray key = TarnSqlSession::timeText(start);
             details.append(Statement{productMeasures, {key}});
@@ -377,10 +363,10 @@ void TarnSqlObservationModel::fetchProducts() const
             exec(details, &detailResults);
         for (qsizetype i = 0; i < products.size(); ++i) {
             TarnProductInfo info(Tarn::toProductId(starts.at(i)));
-            info.setEndTime(TarnSqlSession::utcTime(products.field(i, 1)));
+            info.setEndTime(products.toTime(i, 1));
             info.setProductCode(QString::fromUtf8(products.field(i, 2)));
-            info.setWidth(doubleValue(products.field(i, 3)));
-            info.setLength(doubleValue(products.field(i, 4)));
+            info.setWidth(products.toDouble(i, 3));
+            info.setLength(products.toDouble(i, 4));
             const qsizetype m = 2 * i;
             if (m + 1 < detailResults.size() && detailResults.at(m).isOk() && detailResults.at(m + 1).isOk()) {
                 const TarnSqlRows& measures = detailResults.at(m).rows;
@@ -449,7 +435,9 @@ int TarnSqlObservationModel::fetchDefects(Tarn::ProductId id, QList<TarnImageObs
     const QByteArray key = TarnSqlSession::timeText(Tarn::toDateTime(id));
     const QList<QByteArray> values{key, QByteArray::number(first), QByteArray::number(end)};
     QList<Result> results;
-    if (!exec({Statement{rangeDefects, values}, Statement{rangeMeasures, values}, Statement{rangeClasses, values}},
+    // The defects' times and reals in binary form: turning them into text costs the server
+    // more than the rest of the statement.
+    if (!exec({Statement{rangeDefects, values, true}, Statement{rangeMeasures, values}, Statement{rangeClasses, values}},
               &results)) {
         if (!x->productCache.isEmpty() && x->productCache.newestId() < id)
             return first;
@@ -465,16 +453,16 @@ int TarnSqlObservationModel::fetchDefects(Tarn::ProductId id, QList<TarnImageObs
     defects->reserve(defects->size() + rows.size());
     int next = first;
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        const int index = TarnText::toInt(rows.field(r, 1));
+        const int index = rows.toInt(r, 1);
         auto* defect = new TarnImageObservation;
-        defect->setTime(TarnSqlSession::utcTime(rows.field(r, 0)));
+        defect->setTime(rows.toTime(r, 0));
         defect->setProductId(id);
         defect->setIndex(index);
-        defect->setMmX(doubleValue(rows.field(r, 2)));
-        defect->setMmY(doubleValue(rows.field(r, 3)));
-        defect->setMmWidth(doubleValue(rows.field(r, 4)));
-        defect->setMmLength(doubleValue(rows.field(r, 5)));
-        defect->setSource(TarnText::toInt(rows.field(r, 6)));
+        defect->setMmX(rows.toDouble(r, 2));
+        defect->setMmY(rows.toDouble(r, 3));
+        defect->setMmWidth(rows.toDouble(r, 4));
+        defect->setMmLength(rows.toDouble(r, 5));
+        defect->setSource(rows.toInt(r, 6));
         if (!images.isEmpty())
             defect->setImageUri(images);
         defects->append(defect);

@@ -9,6 +9,12 @@
  *
  * Fields: field(row, column) is a view of the text that stays valid while any copy of
  * the rows lives; SQL NULL and a row or column outside give a null (and empty) view.
+ * Rows asked for in binary form (TarnSqlSession::Statement::binaryRows) may come so from
+ * libpq; toInt(), toDouble() and toTime() read a field in either form and give the same
+ * value for the same stored one: a real as PostgreSQL writes it ("NaN", "Infinity" and
+ * "-Infinity" included), a time as UTC wall clock (invalid for NULL, for the infinities
+ * and outside the years 1 to 9999, which the text form cannot hold in its pattern).
+ * Numbers that are NULL or no number read as 0.
  *
  * Sharing: an implicitly shared, read-only value.
  * Thread safety: like a Qt implicitly shared class.
@@ -22,6 +28,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QList>
 
 class TARNGUI_EXPORT TarnSqlRows
@@ -30,16 +37,23 @@ public:
     using Texts = QList<QList<QByteArray>>;
 
     TarnSqlRows() = default;
-    explicit TarnSqlRows(const JivPostgresResult& result) : _result(result) {}
+    explicit TarnSqlRows(const JivPostgresResult& result)
+        : _result(result), _binary(result.columnCount() > 0 && result.isBinary(0))
+    {
+    }
     // A null QByteArray is SQL NULL.
     explicit TarnSqlRows(const Texts& texts) : _texts(texts) {}
 
     qsizetype size() const { return _result.isNull() ? _texts.size() : _result.rowCount(); }
     bool isEmpty() const { return size() == 0; }
     QByteArrayView field(qsizetype row, int column) const;
+    int toInt(qsizetype row, int column) const;
+    double toDouble(qsizetype row, int column) const;
+    QDateTime toTime(qsizetype row, int column) const;
 
 private:
     JivPostgresResult _result;
+    bool _binary = false; // libpq gives one form for all columns of a result
     Texts _texts;
 };
 

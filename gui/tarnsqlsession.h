@@ -37,6 +37,9 @@ public:
     {
         QByteArray text;
         QList<QByteArray> values;
+        // The rows may come in the server's binary form, where a session can ask for it:
+        // for many rows of times and reals, read through TarnSqlRows' typed readers.
+        bool binaryRows = false;
     };
     struct Result
     {

@@ -201,9 +201,11 @@ bool JivPostgresConnection::send(const Statement& statement)
     const int* lengthData = statement.binary ? lengths.data() : nullptr;
     const int* formatData = statement.binary ? formats.data() : nullptr;
     if (!statement.name.isEmpty())
-        return PQsendQueryPrepared(_connection, statement.name.constData(), count, values.data(), lengthData, formatData, 0);
+        return PQsendQueryPrepared(_connection, statement.name.constData(), count, values.data(), lengthData, formatData,
+                                   statement.binaryRows ? 1 : 0);
     const QByteArray text = statement.values.isEmpty() ? statement.text : numberedParameters(statement.text);
-    return PQsendQueryParams(_connection, text.constData(), count, nullptr, values.data(), lengthData, formatData, 0);
+    return PQsendQueryParams(_connection, text.constData(), count, nullptr, values.data(), lengthData, formatData,
+                             statement.binaryRows ? 1 : 0);
 }
 
 bool JivPostgresConnection::readSync(const QDeadlineTimer& deadline)

@@ -66,6 +66,9 @@ public:
         bool binary = false;
         // Prepared once per session under this name; empty: parsed each time.
         QByteArray name = {};
+        // The rows come back in the server's binary form (JivPostgresResult reads it),
+        // which spares the server turning every time and real into text.
+        bool binaryRows = false;
     };
     using Unit = QList<Statement>;
     enum Outcome { Done, Failed, Unknown };

@@ -11,7 +11,11 @@
  * any copy of the result lives.
  *
  * Fields: value() is the text of a field and a null view for SQL NULL; a row or column
- * outside the result gives a null view too.
+ * outside the result gives a null view too. A statement sent for binary rows gives the
+ * server's binary form instead (isBinary()), which int4(), float8() and timestamp() read:
+ * big-endian, a timestamp as microseconds since 2000-01-01 00:00 (the largest qint64 for
+ * "infinity", the smallest for "-infinity"). They give 0 for NULL and for a field of
+ * another size.
  *
  * Made by: JivPostgresConnection::run() when asked for tables.
  * Thread safety: like a Qt implicitly shared class; libpq never changes a result.
@@ -38,6 +42,11 @@ public:
     int columnCount() const { return _columns; }
     bool isNull(int row, int column) const;
     QByteArrayView value(int row, int column) const;
+
+    bool isBinary(int column) const;
+    qint32 int4(int row, int column) const;
+    double float8(int row, int column) const;
+    qint64 timestamp(int row, int column) const;
 
 private:
     std::shared_ptr<pg_result> _result;

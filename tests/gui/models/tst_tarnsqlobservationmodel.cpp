@@ -2,8 +2,9 @@
 // Europe/Helsinki, whose daylight-saving gap holds the stored wall clocks of the
 // products: browsing the newest products, their descriptors, ranges of defects with
 // their measures and classes, presence, the messages of bad URIs and failed reads, and
-// a server that shuts down, stops answering and comes back; values that a text form
-// could bend (NaN, infinities, -0, NULLs, extremes) read bit for bit. The same rows are read
+// a server that shuts down, stops answering and comes back; values that the text or the
+// binary form could bend (NaN, infinities, -0, NULLs, extremes, times before 2000) read
+// bit for bit. The same rows are read
 // through the model's own PostgreSQL session and through a connection the host
 // registered ("qt" scheme, Qt's driver).
 #include "gui/tarnsqlobservationmodel.h"
@@ -81,6 +82,14 @@ private:
         return ok;
     }
 
+    // The model's own PostgreSQL session and the host's connection through Qt's driver.
+    void addSessions()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::newRow("own session") << uri();
+        QTest::newRow("host's connection") << QStringLiteral("qt://hostConnection");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -119,7 +128,8 @@ private slots:
         const QString p7 = literal(productStart(7));
         rows += QStringLiteral("INSERT INTO defect VALUES (%1, 0, %1, 2, 'NaN', 'Infinity', '-Infinity', '-0'),"
                                " (%1, 1, NULL, NULL, NULL, 1e-300, 1.7976931348623157e308, 0.1),"
-                               " (%1, 2147483646, %1, -2147483648, 4.9e-324, -2.2250738585072014e-308, 0.30000000000000004, 1e22);"
+                               " (%1, 3, 'infinity', 0, 0, 0, 0, 0),"
+                               " (%1, 2147483646, '1999-12-31 23:59:59.999', -2147483648, 4.9e-324, -2.2250738585072014e-308, 0.30000000000000004, 1e22);"
                                // Stored out of the defects' order, and a defect's classes apart.
                                "INSERT INTO defect_measurement VALUES (%1, 2147483646, 1e-300, 1001), (%1, 0, 'NaN', 1001),"
                                " (%1, 0, 'Infinity', 1002), (%1, 0, '-Infinity', 1003), (%1, 0, '-0', 1004),"
@@ -139,12 +149,7 @@ private slots:
         QVERIFY2(host.open(), qPrintable(host.lastError().text()));
     }
 
-    void browsingOffersTheTenNewestProducts_data()
-    {
-        QTest::addColumn<QString>("uri");
-        QTest::newRow("own session") << uri();
-        QTest::newRow("host's connection") << QStringLiteral("qt://hostConnection");
-    }
+    void browsingOffersTheTenNewestProducts_data() { addSessions(); }
     void browsingOffersTheTenNewestProducts()
     {
         QFETCH(QString, uri);
@@ -212,12 +217,7 @@ private slots:
             QCOMPARE(indices.at(i), first + i);
     }
 
-    void defectFieldsMeasuresAndClasses_data()
-    {
-        QTest::addColumn<QString>("uri");
-        QTest::newRow("own session") << uri();
-        QTest::newRow("host's connection") << QStringLiteral("qt://hostConnection");
-    }
+    void defectFieldsMeasuresAndClasses_data() { addSessions(); }
     void defectFieldsMeasuresAndClasses()
     {
         QFETCH(QString, uri);
@@ -250,19 +250,14 @@ private slots:
             QCOMPARE(d2.imageUri(), QStringLiteral("http://127.0.0.1:8123/tarn/"));
     }
 
-    void valuesSurviveTheTextForm_data()
-    {
-        QTest::addColumn<QString>("uri");
-        QTest::newRow("own session") << uri();
-        QTest::newRow("host's connection") << QStringLiteral("qt://hostConnection");
-    }
+    void valuesSurviveTheTextForm_data() { addSessions(); }
     void valuesSurviveTheTextForm()
     {
         QFETCH(QString, uri);
         SqlModel model(uri);
         QList<TarnImageObservation> defects;
         QCOMPARE(model.fetch(id(7), 0, INT_MAX, nullptr, &defects), INT_MAX);
-        QCOMPARE(defects.size(), 3);
+        QCOMPARE(defects.size(), 4);
         const auto bits = [](double value) { return std::bit_cast<quint64>(value); };
         const double inf = std::numeric_limits<double>::infinity();
 
@@ -297,8 +292,11 @@ private slots:
         QVERIFY(sameLocation(d1, 0.0, 1e-300, 1.7976931348623157e308, 0.1));
         QCOMPARE(d1.data(Tarn::ClassificationRole).value<JivMatrix<int>>(), JivMatrix<int>(1, 1, {0}));
 
-        const TarnImageObservation& last = defects.at(2);
+        QVERIFY(!defects.at(2).time().isValid()); // 'infinity'
+
+        const TarnImageObservation& last = defects.at(3);
         QCOMPARE(last.index(), INT_MAX - 1);
+        QCOMPARE(last.time(), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
         QCOMPARE(last.source(), INT_MIN);
         QVERIFY(sameLocation(last, 4.9e-324, -2.2250738585072014e-308, 0.30000000000000004, 1e22));
         QCOMPARE(bits(last.data(Tarn::DefectContrastRole).value<double>()), bits(1e-300));

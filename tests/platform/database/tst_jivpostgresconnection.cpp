@@ -1,6 +1,7 @@
 // The PostgreSQL session against a real server: values bound in binary form (arrays and
-// single values, read back as the server's text) and statements prepared by name, once
-// per session, whatever becomes of the units around them.
+// single values, read back as the server's text), rows kept as libpq's result in text and
+// binary form, and statements prepared by name, once per session, whatever becomes of the
+// units around them.
 #include "platform/database/jivdatabaseuri.h"
 #include "platform/database/jivpostgresarray.h"
 #include "platform/database/jivpostgresconnection.h"
@@ -50,6 +51,7 @@ private slots:
     void init();
     void binaryArrays();
     void binaryValues();
+    void rowsReadInPlace();
     void preparedOncePerSession();
     void failedPrepareIsTheStatementsFailure();
 
@@ -134,6 +136,39 @@ void TestJivPostgresConnection::binaryValues()
     QCOMPARE(results.value(0).outcome, JivPostgresConnection::Done);
     QCOMPARE(results.value(0).rows.value(0),
              (QList<QByteArray>{"-7", "-Infinity", "2024-05-17 10:30:00.001", "t"}));
+}
+
+void TestJivPostgresConnection::rowsReadInPlace()
+{
+    // Two rows: extremes, then NULLs, the same statement as text and as binary rows.
+    const QByteArray text = "SELECT * FROM (VALUES (-2147483648, '-Infinity'::float8, '1999-12-31 23:59:59.999'::timestamp),"
+                            " (NULL::int4, NULL::float8, NULL::timestamp), (7, -0.0::float8, 'infinity'::timestamp))"
+                            " AS v(i, d, t)";
+    const QList<JivPostgresConnection::Result> results = _session.run(
+        {{Statement{text, {}}}, {Statement{text, {}, false, {}, true}}}, 10000, JivPostgresConnection::Tables);
+    QCOMPARE(results.size(), 2);
+    const JivPostgresResult& texts = results.at(0).table;
+    QVERIFY(results.at(0).rows.isEmpty());
+    QCOMPARE(texts.rowCount(), 3);
+    QCOMPARE(texts.columnCount(), 3);
+    QVERIFY(!texts.isBinary(0));
+    QCOMPARE(texts.value(0, 0), QByteArrayView("-2147483648"));
+    QCOMPARE(texts.value(0, 1), QByteArrayView("-Infinity"));
+    QVERIFY(texts.isNull(1, 0));
+    QVERIFY(texts.value(1, 0).isNull());
+    QVERIFY(texts.value(3, 0).isNull()); // outside
+    QVERIFY(texts.value(0, 3).isNull());
+
+    const JivPostgresResult binary = results.at(1).table; // a copy shares the result
+    QVERIFY(binary.isBinary(0));
+    QCOMPARE(binary.int4(0, 0), std::numeric_limits<qint32>::min());
+    QCOMPARE(binary.float8(0, 1), -inf);
+    QCOMPARE(binary.timestamp(0, 2), qint64(-1000));
+    QCOMPARE(binary.int4(1, 0), 0);
+    QVERIFY(binary.isNull(1, 1));
+    QCOMPARE(binary.int4(2, 0), 7);
+    QVERIFY(std::signbit(binary.float8(2, 1)));
+    QCOMPARE(binary.timestamp(2, 2), std::numeric_limits<qint64>::max());
 }
 
 void TestJivPostgresConnection::preparedOncePerSession()
