@@ -6,9 +6,11 @@
 // start costs while products are held.
 //
 // References, in the same run: the bare transfer of the same rows (the three statements
-// in one round trip, rows as text, nothing parsed) and of the same file's bytes. The
+// in one round trip, rows as text, nothing parsed) and of the same file's bytes, and the
+// making of the same observations from values at hand (what a reader cannot spare). The
 // figures are the fetch times, their ratio to the transfer, and the store requests per
-// product start. Goal: under 200 ms for 50,000 defects either way.
+// product start. Goals for 50,000 defects: from the database under 200 ms and at most 1.3
+// times the transfer, from a report file under 100 ms.
 #include "gui/tarnsqlobservationmodel.h"
 #include "gui/tarntextfileobservationmodel.h"
 #include "core/tarnproductid.h"
@@ -194,6 +196,37 @@ void BM_FileTransfer(benchmark::State& state)
     }
 }
 
+// What no reader can spare: the same 50,000 observations, with the fields and role values
+// of the report file's lines, made from values at hand and deleted again.
+void BM_MakeObservations(benchmark::State& state)
+{
+    const int roles[] = {5, 1000, 1001, 1002, 1003, 1004, 1005, 1010, 1011};
+    const JivVariant values[] = {JivVariant(0),   JivVariant(1), JivVariant(2.5),   JivVariant(3.5),   JivVariant(12.0),
+                                 JivVariant(3),   JivVariant(4), JivVariant(250.0), JivVariant(1250.0)};
+    const JivVariant classes[] = {JivMatrix<int>(1, 1, {0}), JivMatrix<int>(1, 1, {1}), JivMatrix<int>(1, 1, {2}),
+                                  JivMatrix<int>(1, 1, {3}), JivMatrix<int>(1, 1, {4})};
+    const QString images = stores->reportRoot + QStringLiteral("images/");
+    for (auto _ : state) {
+        QList<TarnImageObservation*> defects;
+        defects.reserve(defectCount);
+        for (int i = 0; i < defectCount; ++i) {
+            auto* defect = new TarnImageObservation;
+            defect->setTime(Tarn::toDateTime(productId));
+            defect->setProductId(productId);
+            defect->setIndex(i);
+            defect->setMmX(100 + i % 1300);
+            defect->setMmY(i * 4);
+            defect->setImageUri(images);
+            defect->setData(Tarn::ClassificationRole, classes[i % 5]);
+            for (int r = 0; r < 9; ++r)
+                defect->setData(roles[r], values[r]);
+            defects.append(defect);
+        }
+        qDeleteAll(defects);
+    }
+    state.counters["defects"] = defectCount;
+}
+
 // Products started live while the stored one is held: the requests of each start.
 template<class Model>
 void productStarts(benchmark::State& state, const QString& uri)
@@ -234,6 +267,7 @@ BENCHMARK(BM_SqlFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqlTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MakeObservations)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqlProductStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_FileProductStart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
@@ -258,11 +292,14 @@ int main(int argc, char** argv)
     const double file = times.seconds("BM_FileFetch/real_time");
     const double fileTransfer = times.seconds("BM_FileTransfer/real_time");
     if (sql > 0 && sqlTransfer > 0)
-        std::printf("database: %d defects in %.1f ms (goal 200 ms), %.2f times the bare transfer\n", defectCount,
-                    sql * 1e3, sql / sqlTransfer);
+        std::printf("database: %d defects in %.1f ms (goal under 200 ms and 1.3 times), %.2f times the bare transfer\n",
+                    defectCount, sql * 1e3, sql / sqlTransfer);
+    const double made = times.seconds("BM_MakeObservations/real_time");
     if (file > 0 && fileTransfer > 0)
-        std::printf("report file: %d defects in %.1f ms (goal 200 ms), %.2f times the bare transfer\n", defectCount,
+        std::printf("report file: %d defects in %.1f ms (goal under 100 ms), %.2f times the bare transfer\n", defectCount,
                     file * 1e3, file / fileTransfer);
+    if (file > 0 && made > 0)
+        std::printf("report file: %.2f times making the same observations (%.1f ms)\n", file / made, made * 1e3);
     benchmark::Shutdown();
     stores = nullptr;
     return 0;
