@@ -52,6 +52,8 @@ namespace {
 constexpr int productDefects = 100000;
 constexpr double productLength = 10000000.0;
 constexpr int batch = 100;
+// Live defects follow the product's end 10 mm apart: a batch a second at 1 m/s.
+constexpr double liveSpacing = 10.0;
 const QSize widgetSize(800, 600);
 
 TarnObservationModel* model()
@@ -171,14 +173,21 @@ void BM_MapAddDefect(benchmark::State& state)
     map.setProduct(model()->product(1), true);
     QCoreApplication::processEvents();
     TarnObservationModel* m = model();
-    int next = productDefects;
+    // Repetitions go on lengthening the product.
+    static int next = productDefects;
+    const auto nextBatch = [m] {
+        const int first = next;
+        for (int i = 0; i < batch; ++i, ++next)
+            m->addObservation(newDefect(1, next, productLength + liveSpacing * (next - productDefects + 1)));
+        return m->firstDefect(1) + first;
+    };
+    // One batch ahead of the timing, as for the reference: its tooltips stand open.
+    map.addDefects(nextBatch());
+    QCoreApplication::processEvents();
     double added = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int first = next;
-        for (int i = 0; i < batch; ++i, ++next)
-            m->addObservation(newDefect(1, next, productLength + next));
-        TarnDefectIterator it = m->firstDefect(1) + first;
+        TarnDefectIterator it = nextBatch();
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -298,23 +307,23 @@ void BM_ReferenceOneItemAddDefect(benchmark::State& state)
     QGraphicsScene scene;
     QGraphicsView view(&scene);
     MarkerArrayItem* item = fillOneItem(scene, view);
+    double y = productLength;
     // The whole product as the added defects lengthen it, shown from the start.
-    scene.setSceneRect(0.0, 0.0, 2000.0, productLength + productDefects + double(state.max_iterations + 1) * batch);
+    scene.setSceneRect(0.0, 0.0, 2000.0, y + liveSpacing * double(state.max_iterations + 1) * batch);
     view.fitInView(scene.sceneRect(), Qt::IgnoreAspectRatio);
     QCoreApplication::processEvents();
     const TarnImageObservation last = model()->lastDefect(1).value();
     const double xScale = view.transform().m11();
     const double yScale = view.transform().m22();
-    double y = productLength + productDefects;
     // One batch ahead of the timing: the item grows its bounds ahead of the product.
     for (int i = 0; i < batch; ++i)
-        item->append(last, y++, xScale, yScale);
+        item->append(last, y += liveSpacing, xScale, yScale);
     QCoreApplication::processEvents();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < batch; ++i)
-            item->append(last, y++, xScale, yScale);
+            item->append(last, y += liveSpacing, xScale, yScale);
         QCoreApplication::processEvents();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9 / batch);
     }

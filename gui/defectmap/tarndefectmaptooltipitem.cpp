@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QHash>
 #include <QPainter>
 #include <QStringList>
 
@@ -28,6 +29,46 @@ QPen darkPen()
 {
     return QPen(QColor(20, 20, 20, 150), 0);
 }
+
+// What a card's shared layer depends on: which layer (the backdrop under the contents or
+// the picture frame over them), the card's rectangle (which places the outline, the close
+// box and the picture area), the box and cross colours and the device pixel ratio.
+struct LayerKey
+{
+    bool frame;
+    QRectF rect;
+    QRgba64 body;
+    QRgba64 cross;
+    qreal ratio;
+    bool operator==(const LayerKey& other) const
+    {
+        return frame == other.frame && rect == other.rect && body == other.body && cross == other.cross
+               && ratio == other.ratio;
+    }
+};
+
+size_t qHash(const LayerKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.frame, key.rect.x(), key.rect.y(), key.rect.width(), key.rect.height(),
+                      quint64(key.body), quint64(key.cross), key.ratio);
+}
+
+// Layers drawn so far; the cards of a product share a few (above or below the anchor,
+// pushed in at either side, three states).
+QHash<LayerKey, QImage>& layers()
+{
+    static QHash<LayerKey, QImage> cache;
+    return cache;
+}
+constexpr qsizetype maxLayers = 64;
+
+// Centred on its anchor, as every card not pushed in at a side of the view.
+bool isCentred(const QRectF& rect)
+{
+    return rect.x() == -rect.width() / 2.0;
+}
+// The card's antialiased outline reaches half a pixel beyond its rectangle.
+constexpr qreal layerMargin = 1.0;
 } // namespace
 
 TarnDefectMapTooltipItem::TarnDefectMapTooltipItem(const TarnDefectIterator& defect, const QPointF& position,
@@ -36,9 +77,6 @@ TarnDefectMapTooltipItem::TarnDefectMapTooltipItem(const TarnDefectIterator& def
     : TarnDefectMapItem(parent), _defect(defect), _view(view), _map(map)
 {
     setFlag(QGraphicsItem::ItemIgnoresTransformations, true);
-    // The card looks the same at every zoom: drawn once into a pixmap, it is copied at each
-    // repaint of the view instead of shaping its texts and paths anew.
-    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     setAcceptHoverEvents(true);
     _itemRect = QRectF(-60.0, -160.0, 120.0, 160.0);
     setPos(position);
@@ -196,7 +234,18 @@ void TarnDefectMapTooltipItem::updateTooltipGeometry()
     outline.lineTo(0.0, 0.0);
     outline.lineTo(left, base);
     outline.closeSubpath();
-    _outline = outline.simplified();
+    // A centred card has one of two outlines (above or below the anchor), made once.
+    if (isCentred(r)) {
+        static QList<std::pair<QRectF, QPainterPath>> known;
+        auto found = std::find_if(known.cbegin(), known.cend(), [&r](const auto& each) { return each.first == r; });
+        if (found == known.cend()) {
+            known.append({r, outline.simplified()});
+            found = known.cend() - 1;
+        }
+        _outline = found->second;
+    } else {
+        _outline = outline.simplified();
+    }
 
     const double x = body.x();
     const double y = body.y();
@@ -237,6 +286,55 @@ void TarnDefectMapTooltipItem::layoutImage()
                         int(_imageArea.y() + (_imageArea.height() - dh) / 2.0), dw, dh);
 }
 
+void TarnDefectMapTooltipItem::paintBackdrop(QPainter& painter) const
+{
+    painter.setBrush(_bodyBrush);
+    painter.setPen(darkPen());
+    painter.drawPath(_outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(_closeBox);
+    painter.setPen(_crossPen);
+    painter.drawLine(_crossRect.topLeft(), _crossRect.bottomRight());
+    painter.drawLine(_crossRect.bottomLeft(), _crossRect.topRight());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(QColor(220, 220, 220, 240)));
+    painter.drawRect(_imageArea);
+}
+
+void TarnDefectMapTooltipItem::paintFrame(QPainter& painter) const
+{
+    painter.setPen(darkPen());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(_imageArea);
+}
+
+QImage TarnDefectMapTooltipItem::layer(bool frame, qreal ratio) const
+{
+    // The frame does not depend on the colours.
+    const LayerKey key{frame, _itemRect, frame ? QRgba64() : _bodyBrush.color().rgba64(),
+                       frame ? QRgba64() : _crossPen.color().rgba64(), ratio};
+    QHash<LayerKey, QImage>& cache = layers();
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    const QRectF area = _itemRect.adjusted(-layerMargin, -layerMargin, layerMargin, layerMargin);
+    QImage image((area.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(-area.topLeft());
+    if (frame)
+        paintFrame(painter);
+    else
+        paintBackdrop(painter);
+    painter.end();
+    if (cache.size() >= maxLayers)
+        cache.clear();
+    cache.insert(key, image);
+    return image;
+}
+
 void TarnDefectMapTooltipItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     if (_outline.isEmpty())
@@ -244,34 +342,33 @@ void TarnDefectMapTooltipItem::paint(QPainter* painter, const QStyleOptionGraphi
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
-    painter->setBrush(_bodyBrush);
+    // Box, close box, picture area and its frame look the same on every card centred on its
+    // anchor in one state: drawn once, they are copied. A card pushed in at a side of the
+    // view, or a painter that scales or rotates, draws them.
+    const bool copied = isCentred(_itemRect) && painter->worldTransform().type() <= QTransform::TxTranslate;
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QPointF corner = _itemRect.topLeft() - QPointF(layerMargin, layerMargin);
+    if (copied)
+        painter->drawImage(corner, layer(false, ratio));
+    else
+        paintBackdrop(*painter);
     painter->setPen(darkPen());
-    painter->drawPath(_outline);
     for (int i = 0; i < _classSwatches.size(); ++i) {
         painter->setBrush(QBrush(_classColors.at(i)));
         painter->drawRect(_classSwatches.at(i));
     }
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(_closeBox);
-    painter->setPen(_crossPen);
-    painter->drawLine(_crossRect.topLeft(), _crossRect.bottomRight());
-    painter->drawLine(_crossRect.bottomLeft(), _crossRect.topRight());
     painter->setPen(Qt::black);
     painter->setFont(_nameFont);
     painter->drawText(_nameStrip, Qt::AlignLeft | Qt::AlignVCenter, _classNameText);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QBrush(QColor(220, 220, 220, 240)));
-    painter->drawRect(_imageArea);
     painter->setFont(_measurementFont);
-    if (!_image.isNull()) {
+    if (!_image.isNull())
         painter->drawImage(_imageRect, _image, QRectF(0.0, 0.0, _image.width(), _image.height()));
-    } else {
-        painter->setPen(Qt::black);
+    else
         painter->drawText(_imageArea, Qt::AlignCenter | Qt::TextWordWrap, tr("Image not available"));
-    }
-    painter->setPen(darkPen());
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(_imageArea);
+    if (copied)
+        painter->drawImage(corner, layer(true, ratio));
+    else
+        paintFrame(*painter);
     painter->setPen(Qt::black);
     painter->drawText(_measurementStrip, Qt::AlignLeft | Qt::AlignVCenter, tr("Diameter:"));
     painter->drawText(_measurementStrip, Qt::AlignRight | Qt::AlignVCenter, _measurementText);

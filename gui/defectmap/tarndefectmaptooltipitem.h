@@ -8,8 +8,10 @@
  *
  * The picture is read through TarnDefectImageReader: a stored picture that is still on
  * its way is shown once it arrives, so the card never waits on the network. It is
- * converted once; names, colours and diameter are read once at construction. The card is
- * drawn into a pixmap cache of device pixels, drawn anew only when it changes.
+ * converted once; names, colours and diameter are read once at construction. Box, close
+ * box, picture area and picture frame of a card centred on its anchor come from images
+ * shared by the cards of one rectangle and state (at most 64 kept): live batches open many
+ * cards, and drawing these antialiased parts is most of a card's cost.
  *
  * Geometry (updateTooltipGeometry()): the box stands above the anchor and hangs below it
  * when its top would lie before the product's start; it is kept 5 px inside the view
@@ -91,6 +93,13 @@ private slots:
 private:
     void takeImage();
     void layoutImage();
+    // Under the contents: box with its arrow, close box and the empty picture area.
+    void paintBackdrop(QPainter& painter) const;
+    // Over the picture: its frame.
+    void paintFrame(QPainter& painter) const;
+    // One of the two drawn into an image of the item's rectangle and a pixel to spare,
+    // shared by the cards of one rectangle and state.
+    QImage layer(bool frame, qreal ratio) const;
 
     TarnDefectIterator _defect;
     TarnDefectMapView* _view;

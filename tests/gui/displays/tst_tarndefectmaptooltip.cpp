@@ -1,7 +1,7 @@
 // The defect map's tooltips: the card's contents (class name, swatches, diameter, the
 // picture in its physical proportions, "Image not available"), its place at the view's
 // edges and the product's start, the close box and the image area, the acknowledgement
-// look and the stacking values.
+// look and the stacking values, and the parts cards share looking as drawn.
 #include "core/classification/tarnclassinfo.h"
 #include "gui/defectmap/tarndefectmap.h"
 #include "gui/defectmap/tarndefectmapscene.h"
@@ -16,10 +16,14 @@
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
 #include <QGraphicsSceneMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
 #include <QTest>
 #include <QTranslator>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -256,6 +260,81 @@ private slots:
         const int smaller = TarnDefectMapTooltipItem::calcFontSize(110.0, 14.0, longName, font);
         QVERIFY(smaller < size);
         QVERIFY(QFontMetrics(font).horizontalAdvance(longName) <= 112);
+    }
+
+    // A centred card copies its box, close box, picture area and frame from images shared
+    // with the other cards of its place and state; a painter that scales draws them itself.
+    // Both give the same pixels (but for the texts, which scale their own way), in every
+    // state, with and without a picture.
+    void sharedPartsLookAsDrawn_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("not required") << int(Tarn::AcknowledgementNotRequired) << false;
+        QTest::newRow("waiting") << int(Tarn::NotAcknowledged) << false;
+        QTest::newRow("acknowledged, picture") << int(Tarn::Acknowledged) << true;
+    }
+    void sharedPartsLookAsDrawn()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, picture);
+        TarnDefectMapTooltipItem* tooltip = nullptr;
+        if (picture) {
+            JivMatrix<uchar> pixels(50, 100);
+            pixels.fill(90);
+            TarnImageObservation defect(JivVariant(pixels), 0, 0);
+            defect.setProductId(10);
+            defect.setIndex(0);
+            defect.setXResolution(0.1);
+            defect.setYResolution(0.1);
+            defect.setMmX(300.0);
+            defect.setMmY(5000.0);
+            startProduct();
+            ObservationFeed::feed(_engine, {JivVariant::fromValue(defect, Tarn::ImageObservation)});
+            _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));
+            tooltip = _map->tooltips().last();
+        } else {
+            tooltip = open(Defect{300.0, 5000.0});
+        }
+        QCOMPARE(tooltip->hasImage(), picture);
+        tooltip->setAcknowledgementState(Tarn::AcknowledgementState(state));
+        const QRectF area = tooltip->boundingRect().adjusted(-2.0, -2.0, 2.0, 2.0);
+        const auto render = [&](bool scaled) {
+            QImage image((area.size() * 2.0).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            if (!scaled)
+                image.setDevicePixelRatio(2.0);
+            QPainter painter(&image);
+            if (scaled)
+                painter.scale(2.0, 2.0);
+            painter.translate(-area.topLeft());
+            QStyleOptionGraphicsItem option;
+            tooltip->paint(&painter, &option, nullptr);
+            painter.end();
+            image.setDevicePixelRatio(1.0);
+            return image;
+        };
+        const QImage copied = render(false);
+        const QImage drawn = render(true);
+        // Name, picture or its note, diameter.
+        const QRectF inner = tooltip->imageArea();
+        const QList<QRectF> texts{tooltip->nameStrip(), inner.adjusted(2.0, 2.0, -2.0, -2.0),
+                                  QRectF(inner.left(), inner.bottom() + 2.0, inner.width(), 24.0)};
+        int compared = 0;
+        for (int y = 0; y < copied.height(); ++y) {
+            for (int x = 0; x < copied.width(); ++x) {
+                const QPointF at = area.topLeft() + QPointF(x + 0.5, y + 0.5) / 2.0;
+                if (std::any_of(texts.cbegin(), texts.cend(), [&at](const QRectF& text) { return text.contains(at); }))
+                    continue;
+                const QRgb a = copied.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                 std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                QVERIFY2(difference <= 8, qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > copied.width() * copied.height() / 4);
     }
 
 private:
