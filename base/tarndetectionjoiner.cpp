@@ -84,10 +84,17 @@ void TarnDetectionJoiner::process()
     if (activeInputGroup() != 1)
         return;
     const JivVariant object = readInput(1);
-    if (_delay != 0 && object.type() == Tarn::ImageObservation) {
+    if (object.type() == Tarn::ImageObservation) {
         const TarnImageObservation observation = object.value<TarnImageObservation>();
-        if (observation.image().isMatrix() && !isLarge(observation)) {
-            addToBuffer(observation);
+        if (observation.image().isMatrix()) {
+            if (_delay != 0 && !isLarge(observation)) {
+                addToBuffer(observation);
+                return;
+            }
+            // What leaves has pixels of its own: the detector's crops are views of the
+            // camera's frames, which must not wait for what keeps defects (the combiner
+            // until the cutter, the image writer until stored).
+            emitObservation(withOwnPixels(observation));
             return;
         }
     }
@@ -140,10 +147,26 @@ void TarnDetectionJoiner::timerEvent(QTimerEvent* event)
 
 void TarnDetectionJoiner::addToBuffer(const TarnImageObservation& observation)
 {
-    TarnImageObservation copy(observation);
-    copy.detachImage();
+    const TarnImageObservation copy = withOwnPixels(observation);
     _bufferedBytes += copy.bytesReserved();
     _buffer.append(copy);
+}
+
+TarnImageObservation TarnDetectionJoiner::withOwnPixels(const TarnImageObservation& observation)
+{
+    TarnImageObservation copy(observation);
+    copy.detachImage();
+    // The mask too, when it is a view (of the detector's marking buffer): a fragment of a
+    // few pixels would keep a whole window's marks alive. A mask always has its ROI's size.
+    const JivMatrix<uchar> mask = copy.roiMask();
+    const JivMatrix<int> roi = copy.roi();
+    if (mask.isReference() && roi.rows() == 1 && roi.columns() >= 4 && roi.at(0, 2) == mask.columns()
+        && roi.at(0, 3) == mask.rows()) {
+        JivMatrix<uchar> own = mask;
+        own.detach();
+        copy.setRoiMask(own);
+    }
+    return copy;
 }
 
 bool TarnDetectionJoiner::isLarge(const TarnLocationObservation& observation) const

@@ -18,7 +18,9 @@
  * Sockets: input "sync" (0, optional, group 0; only its frames matter), input
  * "observation" (1, group 1), output "observation" (0). Objects that are not defect image
  * observations with a matrix image, and defects of `sizeThreshold` pixels or more, pass at
- * once. Properties (stored): `delay` (ms, 500; writable only while stopped), `distance`
+ * once. Every defect image observation leaves with pixels and mask of its own (the
+ * detector's are views of the camera's frames and of its marking buffer, which must
+ * come back in time; later stages keep defects long). Properties (stored): `delay` (ms, 500; writable only while stopped), `distance`
  * (mm, 10.0), `sizeThreshold` (pixels, 262144).
  *
  * Delay: values 1 to 19 count as 20. A delay of 0 turns buffering off (everything passes
@@ -91,6 +93,8 @@ public:
 
     // Copies the observation, gives the copy pixels of its own and buffers it.
     void addToBuffer(const TarnImageObservation& observation);
+    // A copy whose image and mask are no views of other memory.
+    static TarnImageObservation withOwnPixels(const TarnImageObservation& observation);
     // One flush: joins what can be joined and releases what is due at time; a null time
     // releases everything.
     void joinNeighbors(const QDateTime& time);

@@ -124,6 +124,17 @@ void TarnImageOverlapper::operateImage(const TarnImageObservation& observation, 
     if (previous.rows() != _frameRows || previous.columns() != _frameColumns)
         throwSizeMismatch();
 
+    // Frames that lie back to back in memory (slots of a camera's frame ring) already
+    // form the two-frame image.
+    const JivMatrix<T> adjacent = JivMatrix<T>::fromTypeless(JivTypelessMatrix::joinRows(previous, frame));
+    if (!adjacent.isEmpty()) {
+        _nextSlot = 0;
+        _current = observation;
+        sendOverlappedImages(adjacent);
+        _previous = _current;
+        return;
+    }
+
     // The work buffer is a ring of frame slots, each frame copied once into the slot
     // behind the previous one, so that the two lie back to back. Slots that emitted
     // windows show are never written again; once the ring is full the next frame starts

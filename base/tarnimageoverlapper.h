@@ -17,13 +17,17 @@
  * uchar, float, JivColor<uchar>, JivColor4<uchar>, JivColor<ushort>, JivColor<float>),
  * output "image". No properties.
  *
- * Pixels: the work buffer is a ring of up to eight frame slots (16 MB at most, two slots
- * at least). Each frame is copied once, into the slot behind the previous frame, and the
- * two-frame image is the view over both slots; the emitted images are views of it that
- * share its memory, never copies. When the ring is full the previous frame is copied to
- * slot 0 of a fresh buffer (or of the same one, once no emitted image holds it). A slot
- * that an emitted image shows is never written again, so a consumer always sees the
- * pixels its image was cut from.
+ * Pixels: no pixel is copied when the current frame lies right behind the previous one
+ * in memory, as the frames of a camera that writes into a JivFrameRing do: the two-frame
+ * image is then a view over both frames (JivTypelessMatrix::joinRows()), which holds
+ * both of them. Other frames are copied once each into the work buffer, a ring of up to
+ * eight frame slots (16 MB at most, two slots at least), each frame into the slot behind
+ * the previous one, and the two-frame image is the view over both slots; when the ring
+ * is full (or the previous frame did not come through it) the previous frame is copied
+ * to slot 0 of a fresh buffer (or of the same one, once no emitted image holds it). The
+ * emitted images are views of the two-frame image, never copies. Memory that an emitted
+ * image shows is never written again while the image is held, so a consumer always sees
+ * the pixels its image was cut from.
  *
  * Errors (JivExecutionException or JivInvalidArgumentException out of process(), nothing
  * emitted, the state unchanged): an object other than an image observation; an image of
@@ -73,7 +77,7 @@ private:
     TarnImageObservation _previous;
     TarnImageObservation _current;
     // The ring of frame slots; empty until a frame needs it. The previous frame lies in
-    // slot _nextSlot - 1 when _nextSlot >= 1.
+    // slot _nextSlot - 1 when _nextSlot >= 1 (0 when it was not copied).
     JivTypelessMatrix _workBuffer;
     int _nextSlot = 0;
 };

@@ -11,9 +11,11 @@
 #include "engine/tarnenginevalues.h"
 #include "engine/tarnoutputchannels.h"
 #include "engine/tarnuniqueidcounter.h"
+#include "core/observation/tarnimageobservation.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QThread>
 #include <QTimerEvent>
 #include <cstring>
 #include <utility>
@@ -324,7 +326,7 @@ void TarnQualonEngine::createProbes()
         p->setObjectName(QLatin1String(name));
     };
     if (!imageProbe())
-        make("edgeDetector", "image", "sendImage(JivVariant)", Qt::AutoConnection, "imageProbe");
+        make("edgeDetector", "image", "sendImage(JivVariant)", Qt::DirectConnection, "imageProbe");
     if (!observationProbe())
         make("indexer", "observation", "sendObservation(JivVariant)", Qt::DirectConnection, "observationProbe");
     if (!detectSheets()) {
@@ -751,8 +753,19 @@ int TarnQualonEngine::generateUniqueId()
 
 void TarnQualonEngine::sendImage(JivVariant obj)
 {
-    if (_thinning.passImage(obj, imageUpdateInterval()))
-        emit image(obj);
+    // Thinned where the frame image is made, and what passes goes on as a copy: a frame
+    // image is a view of the camera's frame buffers, which must not wait for the
+    // engine's thread (or for the clients that keep it) while the camera needs them.
+    if (!_thinning.passImage(obj, imageUpdateInterval()))
+        return;
+    TarnImageObservation copy = obj.value<TarnImageObservation>();
+    copy.detachImage();
+    const JivVariant sent = JivVariant::fromValue(copy, Tarn::ImageObservation);
+    if (QThread::currentThread() == thread()) {
+        emit image(sent);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, sent] { emit image(sent); }, Qt::QueuedConnection);
 }
 
 void TarnQualonEngine::sendObservation(JivVariant obj)

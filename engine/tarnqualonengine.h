@@ -48,10 +48,11 @@
  * built (construction, mode switch, archive): a child or a child property that is
  * missing there throws JivExecutionException.
  *
- * Clients. Probes pass the edge detector's frame images to sendImage() (queued to the
- * engine's thread) and the indexer's observations to sendObservation() (directly, in
- * the processing thread), which thin them out (TarnClientThinning) and emit image() and
- * observation(); a 100 ms timer emits digitalOutputStates() and currentSpeed() at their
+ * Clients. Probes pass the edge detector's frame images to sendImage() and the
+ * indexer's observations to sendObservation(), both directly in the processing thread,
+ * which thin them out (TarnClientThinning) and emit image() (a copy of the frame image
+ * that passes, queued to the engine's thread: the camera's frame buffers never wait for
+ * that thread or the clients) and observation(); a 100 ms timer emits digitalOutputStates() and currentSpeed() at their
  * intervals while the engine runs. In sheet mode two further probes carry the sheet
  * detector's end edges and the edge detector's side edges to sendObservation(), queued;
  * they bypass the indexer, so clients that insist on indexed observations drop them.

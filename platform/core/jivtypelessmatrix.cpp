@@ -111,6 +111,68 @@ JivTypelessMatrix JivTypelessMatrix::wrap(const QImage& image, int elementSize, 
     return m;
 }
 
+std::vector<JivTypelessMatrix> JivTypelessMatrix::backToBack(int count, int rows, int columns, int elementSize)
+{
+    const qint64 bytes = checkedBytes(rows, columns, elementSize);
+    qint64 total = 0;
+    if (count < 0 || __builtin_mul_overflow(bytes, qint64(count), &total))
+        throwSizeMismatch();
+    std::vector<JivTypelessMatrix> slices(static_cast<std::size_t>(count));
+    if (total == 0) {
+        for (JivTypelessMatrix& m : slices) {
+            m._d.rows = rows;
+            m._d.columns = columns;
+            m._d.elementSize = elementSize;
+            m._d.stride = qint64(columns) * elementSize;
+        }
+        return slices;
+    }
+    // The slices hold the owner; the owner's own count goes with this function.
+    JivMatrixBlock* owner = JivMatrixBlock::create(total, false);
+    for (int i = 0; i < count; ++i) {
+        JivMatrixData& d = slices[std::size_t(i)]._d;
+        d.block = JivMatrixBlock::slice(owner, qint64(i) * bytes, bytes);
+        d.data = d.block->data();
+        d.rows = rows;
+        d.columns = columns;
+        d.elementSize = elementSize;
+        d.stride = qint64(columns) * elementSize;
+        d.allocatedRows = rows;
+    }
+    owner->release();
+    return slices;
+}
+
+JivTypelessMatrix JivTypelessMatrix::joinRows(const JivTypelessMatrix& top, const JivTypelessMatrix& bottom)
+{
+    JivTypelessMatrix joined;
+    joined._d.elementSize = top._d.elementSize;
+    const JivMatrixData& a = top._d;
+    const JivMatrixData& b = bottom._d;
+    if (!a.block || !b.block || a.rows == 0 || b.rows == 0 || a.columns != b.columns || a.elementSize != b.elementSize
+        || a.stride != b.stride || a.stride < top.rowBytes() || qint64(a.rows) + b.rows > std::numeric_limits<qint32>::max()
+        || a.data + a.rows * a.stride != b.data)
+        return joined;
+
+    if (a.block == b.block) {
+        // Both lie inside the one block, and so does everything between them.
+        a.block->ref();
+        joined._d.block = a.block;
+    } else {
+        // Neighbouring slices: a span over the two, so that the view holds each of them.
+        joined._d.block = JivMatrixBlock::span(a.block, b.block);
+        if (!joined._d.block)
+            return joined;
+    }
+    joined._d.data = a.data;
+    joined._d.rows = a.rows + b.rows;
+    joined._d.columns = a.columns;
+    joined._d.stride = a.stride;
+    joined._d.allocatedRows = joined._d.rows;
+    joined._d.reference = true;
+    return joined;
+}
+
 void JivTypelessMatrix::detachSlow()
 {
     if (!_d.reference && !_d.block->isShared() && _d.block->makeWritable())

@@ -38,6 +38,7 @@
 #include "platform/core/jivmatrixdata.h"
 #include "platform/core/jivmatrixblock.h"
 #include <QImage>
+#include <vector>
 
 class JIVCORE_EXPORT JivTypelessMatrix
 {
@@ -54,6 +55,16 @@ public:
     // A matrix over image's buffer: rows = height, columns = bytesPerLine / elementSize
     // unless columns is given, stride = bytesPerLine. The matrix keeps the image alive.
     static JivTypelessMatrix wrap(const QImage& image, int elementSize, int columns = -1);
+    // count matrices of rows x columns elements laid back to back in one block, the
+    // elements not initialised. Each is a slice with a count of its own (isShared()
+    // tells whether anybody else holds that one), and each but the last is followed in
+    // memory by the next, so joinRows() puts neighbours together without a copy.
+    static std::vector<JivTypelessMatrix> backToBack(int count, int rows, int columns, int elementSize);
+    // The rows of top followed by the rows of bottom, as one view and without copying,
+    // when bottom's elements lie right behind top's: views of one block, or neighbours
+    // from backToBack() (the view then holds both). Both must have the same columns,
+    // element size and stride, and rows of their own; otherwise the result is empty.
+    static JivTypelessMatrix joinRows(const JivTypelessMatrix& top, const JivTypelessMatrix& bottom);
 
     int rows() const noexcept { return _d.rows; }
     int columns() const noexcept { return _d.columns; }

@@ -9,6 +9,35 @@ int clampToInt(qint64 v) noexcept
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
+
+// The window after candidate p minus the window before it, from the cumulative sums Q of
+// the padded segment (Q[p] sums everything before p's place).
+inline qint64 windowDifference(const qint64* Q, int ww, int p)
+{
+    return (Q[p + ww + 1] - Q[p + 1]) - (Q[p] - Q[p - ww]);
+}
+
+// The largest (Rising) or smallest difference of the candidates begin .. end - 1, kept in
+// four independent running extremes so that the candidates need not wait for each other.
+template<bool Rising>
+qint64 extremeDifference(const qint64* Q, int ww, int begin, int end)
+{
+    const auto extreme = [](qint64 a, qint64 b) { return Rising ? std::max(a, b) : std::min(a, b); };
+    qint64 e0 = windowDifference(Q, ww, begin);
+    qint64 e1 = e0;
+    qint64 e2 = e0;
+    qint64 e3 = e0;
+    int p = begin + 1;
+    for (; p + 3 < end; p += 4) {
+        e0 = extreme(e0, windowDifference(Q, ww, p));
+        e1 = extreme(e1, windowDifference(Q, ww, p + 1));
+        e2 = extreme(e2, windowDifference(Q, ww, p + 2));
+        e3 = extreme(e3, windowDifference(Q, ww, p + 3));
+    }
+    for (; p < end; ++p)
+        e0 = extreme(e0, windowDifference(Q, ww, p));
+    return extreme(extreme(e0, e1), extreme(e2, e3));
+}
 } // namespace
 
 EdgeSegment leftEdgeSegment(int leftMin, int leftMax, int windowWidth, int frameWidth)
@@ -55,19 +84,16 @@ int findEdgeInRow(const T* row, int rowLength, const EdgeSegment& segment, int w
     for (int i = 0; i < padRight; ++i)
         *q++ = sum += s[n - 1];
 
-    const qint64* Q = cumulative.data();
-    int best = -1;
-    qint64 bestDifference = 0;
-    for (int p = begin; p < end; ++p) {
-        const int at = p + padLeft; // index of s[p] in the extended sequence
-        const qint64 after = Q[at + ww + 1] - Q[at + 1];
-        const qint64 before = Q[at] - Q[at - ww];
-        const qint64 d = after - before;
-        if (best < 0 || (rising ? d > bestDifference : d < bestDifference)) {
-            best = p;
-            bestDifference = d;
-        }
-    }
+    // Two passes over the candidates, neither with a chain through the best index: the
+    // extreme difference, then the first candidate that reaches it, which is the one a
+    // single pass keeping the first strict extreme finds.
+    const qint64* Q = cumulative.data() + padLeft;
+    const qint64 bestDifference = rising ? extremeDifference<true>(Q, ww, begin, end)
+                                         : extremeDifference<false>(Q, ww, begin, end);
+    int best = begin;
+    while (windowDifference(Q, ww, best) != bestDifference)
+        ++best;
+
     const qint64 limit = qint64(threshold) * ww;
     if (rising ? bestDifference > limit : bestDifference < -limit)
         return first + best;

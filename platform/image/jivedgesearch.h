@@ -9,7 +9,8 @@
  * neither) gives d. Candidates run from 0 (padded left) or windowWidth, up to length
  * (padded right) or length - windowWidth, not included. Rising edges take the largest
  * d if d > threshold x windowWidth, falling ones the smallest d if
- * d < -threshold x windowWidth; the first (leftmost) of equal values wins.
+ * d < -threshold x windowWidth; the first (leftmost) of equal values wins (found in two
+ * passes, the extreme and then its first place, so no candidate waits for the last).
  * findEdgePoints() searches rows i x rowStep for i = 1 .. stepCount and collects the
  * (row, column) points; minimumEdgePoints() is how many a line needs.
  *

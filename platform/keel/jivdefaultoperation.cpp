@@ -46,6 +46,11 @@ int JivDefaultOperation::queuedObjects() const
     return _flow->queuedObjects();
 }
 
+qint64 JivDefaultOperation::busyNanoseconds() const
+{
+    return _flow->busyNanoseconds();
+}
+
 void JivDefaultOperation::startSource(bool) {}
 
 void JivDefaultOperation::stopSource() {}

@@ -57,6 +57,10 @@ public:
 
     // Objects waiting in the input queues (diagnostics, tests).
     int queuedObjects() const;
+    // Nanoseconds spent in process() and syncEvent(), all workers together, since
+    // construction, less the waits for room in a receiver's queue (benchmarks: busy /
+    // (wall time x threads) is a stage's load).
+    qint64 busyNanoseconds() const;
 
     QVariant property(const char* name) const override;
     bool setProperty(const char* name, const QVariant& value) override;

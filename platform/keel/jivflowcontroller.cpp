@@ -9,6 +9,8 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -31,6 +33,9 @@ struct Context
     Context* previous;
 };
 thread_local Context* t_context = nullptr;
+// Nanoseconds this thread spent waiting for room in a full queue (back pressure), so
+// that a pass's busy time leaves out the time it only waited for its receivers.
+thread_local qint64 t_blocked = 0;
 
 QString describe(const std::exception& e)
 {
@@ -111,6 +116,7 @@ public:
     std::vector<std::thread> workers;
     std::vector<JivOperation*> upstream;
     Worker directWorker;
+    std::atomic<qint64> busy{0}; // nanoseconds in process() and syncEvent()
 
     // ---- Topology ----
     void syncSlots()
@@ -461,6 +467,8 @@ public:
         if (unit.event && unit.forward && unit.type == StartInput)
             forward(StartInput, unit.group);
         op->processLock().lockForRead();
+        const auto started = std::chrono::steady_clock::now();
+        const qint64 blockedBefore = t_blocked;
         try {
             if (unit.event) {
                 SyncEvent event(unit.type, unit.group, unit.input);
@@ -478,6 +486,9 @@ public:
             failed = true;
             error = QStringLiteral("Unknown error.");
         }
+        const qint64 elapsed =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
+        busy.fetch_add(elapsed - (t_blocked - blockedBefore), std::memory_order_relaxed);
         op->processLock().unlock();
         if (unit.event && unit.forward && unit.type == EndInput)
             forward(EndInput, unit.group);
@@ -638,7 +649,9 @@ void JivFlowController::push(JivInputSocket* input, const JivVariant& value, Jiv
     }
     while (slot->queue.size() >= d->capacity && d->backPressure()) {
         ++d->waitingProducers;
+        const auto waited = std::chrono::steady_clock::now();
         d->spaceCondition.wait(lock);
+        t_blocked += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - waited).count();
         --d->waitingProducers;
         if (!d->accepting)
             return;
@@ -769,6 +782,11 @@ int JivFlowController::queuedObjects() const
     for (const Private::Slot& s : d->entries)
         objects += int(s.queue.size());
     return objects;
+}
+
+qint64 JivFlowController::busyNanoseconds() const
+{
+    return d->busy.load(std::memory_order_relaxed);
 }
 
 int JivFlowController::activeInputGroup() const

@@ -172,6 +172,10 @@ public:
     bool isDirect() const;
     // Objects queued (all inputs), for diagnostics and tests.
     int queuedObjects() const;
+    // Time spent in process() and syncEvent() by all threads since construction, less
+    // the time they waited for room in a receiver's queue, for benchmarks (in direct
+    // mode it includes the passes downstream that ran inside).
+    qint64 busyNanoseconds() const;
 
     // The group of the pass or event running on the calling thread for this controller
     // (0 when none).

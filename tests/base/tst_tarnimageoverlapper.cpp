@@ -1,10 +1,13 @@
 // The image overlapper: windows per frame and their y values over several frames (with
 // the carry when the frame height is not a multiple of three), their pixels for all seven
-// pixel types with frames apart or back to back in memory, observations with a ROI
-// passing through, resume and restart, the lifetime of emitted pixels, and bad input.
+// pixel types with frames apart, back to back in one block or in the slots of a camera's
+// frame ring (in order, and out of order so that copied and uncopied pairs alternate),
+// observations with a ROI passing through, resume and restart, the lifetime of emitted
+// pixels, and bad input.
 #include "tests/base/basetestgraph.h"
 
 #include "platform/core/jiverrormessages.h"
+#include "platform/core/jivframering.h"
 #include "platform/core/jivvariant.h"
 #include "core/observation/tarnimageobservation.h"
 #include "base/tarnimageoverlapper.h"
@@ -34,48 +37,83 @@ void fillFrame(JivMatrix<T>& m, int frame)
     }
 }
 
-// frameCount frames of rows x columns; back to back: views of one block, one frame after
-// the other, as a camera's ring buffer delivers them.
+// Where consecutive frames lie: apart (each its own matrix), back to back as views of
+// one block, in the slots of a frame ring one after the other, or in ring slots out of
+// order (neighbours in memory only now and then, so that the overlapper switches
+// between copying and not copying).
+enum class Memory { Apart, OneBlock, Ring, ShuffledRing };
+
+// The slot of each frame in ShuffledRing: pairs 0-1, 1-2, 5-6 and 3-4 are neighbours.
+const int shuffledSlots[] = {0, 1, 2, 5, 6, 3, 4, 7};
+
+// frameCount frames of rows x columns in the given memory. The rings are returned too:
+// they must live as long as the frames are used.
 template<class T>
-QList<JivVariant> makeFramesOf(int frameCount, int rows, int columns, bool backToBack)
+QList<JivVariant> makeFramesOf(int frameCount, int rows, int columns, Memory memory, JivFrameRing* ring = nullptr)
 {
     QList<JivVariant> frames;
-    if (backToBack) {
+    switch (memory) {
+    case Memory::OneBlock: {
         JivMatrix<T> block(frameCount * rows, columns);
         for (int f = 0; f < frameCount; ++f) {
             JivMatrix<T> view = block.createReference(f * rows, 0, rows, columns);
             fillFrame(view, f);
             frames.append(JivVariant(view));
         }
-    } else {
+        break;
+    }
+    case Memory::Ring:
+    case Memory::ShuffledRing: {
+        Q_ASSERT(ring && frameCount <= 8);
+        ring->setFormat(8, rows, columns, int(sizeof(T)));
+        QList<JivMatrix<T>> ringSlots;
+        for (int i = 0; i < 8; ++i)
+            ringSlots.append(JivMatrix<T>::fromTypeless(ring->acquire()));
+        for (int f = 0; f < frameCount; ++f) {
+            const JivMatrix<T>& slot = ringSlots[memory == Memory::Ring ? f : shuffledSlots[f]];
+            JivMatrix<T> canvas = slot.createReference(0, 0, -1, -1);
+            fillFrame(canvas, f);
+            frames.append(JivVariant(slot));
+        }
+        break;
+    }
+    case Memory::Apart:
         for (int f = 0; f < frameCount; ++f) {
             JivMatrix<T> m(rows, columns);
             fillFrame(m, f);
             frames.append(JivVariant(m));
         }
+        break;
     }
     return frames;
 }
 
-QList<JivVariant> makeFrames(quint32 type, int frameCount, int rows, int columns, bool backToBack = false)
+template<class T>
+QList<JivVariant> makeFramesOf(int frameCount, int rows, int columns, bool backToBack)
+{
+    return makeFramesOf<T>(frameCount, rows, columns, backToBack ? Memory::OneBlock : Memory::Apart);
+}
+
+QList<JivVariant> makeFrames(quint32 type, int frameCount, int rows, int columns, Memory memory = Memory::Apart,
+                             JivFrameRing* ring = nullptr)
 {
     switch (type) {
     case JivVariant::IntMatrix:
-        return makeFramesOf<int>(frameCount, rows, columns, backToBack);
+        return makeFramesOf<int>(frameCount, rows, columns, memory, ring);
     case JivVariant::UCharMatrix:
-        return makeFramesOf<uchar>(frameCount, rows, columns, backToBack);
+        return makeFramesOf<uchar>(frameCount, rows, columns, memory, ring);
     case JivVariant::FloatMatrix:
-        return makeFramesOf<float>(frameCount, rows, columns, backToBack);
+        return makeFramesOf<float>(frameCount, rows, columns, memory, ring);
     case JivVariant::DoubleMatrix:
-        return makeFramesOf<double>(frameCount, rows, columns, backToBack);
+        return makeFramesOf<double>(frameCount, rows, columns, memory, ring);
     case JivVariant::ColorUCharMatrix:
-        return makeFramesOf<JivColor<uchar>>(frameCount, rows, columns, backToBack);
+        return makeFramesOf<JivColor<uchar>>(frameCount, rows, columns, memory, ring);
     case JivVariant::Color4UCharMatrix:
-        return makeFramesOf<JivColor4<uchar>>(frameCount, rows, columns, backToBack);
+        return makeFramesOf<JivColor4<uchar>>(frameCount, rows, columns, memory, ring);
     case JivVariant::ColorUShortMatrix:
-        return makeFramesOf<JivColor<ushort>>(frameCount, rows, columns, backToBack);
+        return makeFramesOf<JivColor<ushort>>(frameCount, rows, columns, memory, ring);
     case JivVariant::ColorFloatMatrix:
-        return makeFramesOf<JivColor<float>>(frameCount, rows, columns, backToBack);
+        return makeFramesOf<JivColor<float>>(frameCount, rows, columns, memory, ring);
     }
     return {};
 }
@@ -156,6 +194,7 @@ struct Overlapper
 } // namespace
 
 using UIntList = QList<unsigned int>;
+Q_DECLARE_METATYPE(Memory)
 
 class TestTarnImageOverlapper : public QObject
 {
@@ -167,25 +206,32 @@ private slots:
         QTest::addColumn<quint32>("type");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("frameCount");
-        QTest::addColumn<bool>("backToBack");
+        QTest::addColumn<Memory>("memory");
         QTest::addColumn<UIntList>("ys");
 
+        const std::pair<Memory, const char*> memories[] = {{Memory::Apart, "apart"},
+                                                            {Memory::OneBlock, "one block"},
+                                                            {Memory::Ring, "ring"}};
         for (quint32 type : sevenTypes) {
-            for (bool backToBack : {false, true}) {
-                const char* memory = backToBack ? "back to back" : "apart";
+            for (const auto& [memory, name] : memories) {
                 // Step 100, no carry: three windows per frame, at the previous y + 0, 100, 200.
-                QTest::addRow("%s/300 rows/%s", typeName(type), memory)
-                    << type << 300 << 3 << backToBack << UIntList{0, 100, 200, 300, 400, 500};
+                QTest::addRow("%s/300 rows/%s", typeName(type), name)
+                    << type << 300 << 3 << memory << UIntList{0, 100, 200, 300, 400, 500};
                 // Step 33: four windows (carry 32), then three with the carry going down.
-                QTest::addRow("%s/100 rows/%s", typeName(type), memory)
-                    << type << 100 << 4 << backToBack << UIntList{0, 33, 66, 99, 132, 165, 198, 231, 264, 297};
+                QTest::addRow("%s/100 rows/%s", typeName(type), name)
+                    << type << 100 << 4 << memory << UIntList{0, 33, 66, 99, 132, 165, 198, 231, 264, 297};
             }
+            // Copied and uncopied pairs by turns: 0-1, 1-2 as they lie, 2-5 copied, 5-6 as
+            // they lie, 6-3 copied, 3-4 as they lie, 4-7 copied.
+            QTest::addRow("%s/30 rows/shuffled ring", typeName(type))
+                << type << 30 << 8 << Memory::ShuffledRing
+                << UIntList{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200};
         }
         // The smallest frame: step 1, three windows a frame.
-        QTest::addRow("uchar/3 rows") << quint32(JivVariant::UCharMatrix) << 3 << 3 << false
+        QTest::addRow("uchar/3 rows") << quint32(JivVariant::UCharMatrix) << 3 << 3 << Memory::Apart
                                       << UIntList{0, 1, 2, 3, 4, 5};
         // Step 2 and carry 1, 0, 1: four windows from frames with carry 0.
-        QTest::addRow("uchar/7 rows") << quint32(JivVariant::UCharMatrix) << 7 << 4 << false
+        QTest::addRow("uchar/7 rows") << quint32(JivVariant::UCharMatrix) << 7 << 4 << Memory::Apart
                                       << UIntList{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20};
     }
 
@@ -196,13 +242,14 @@ private slots:
         QFETCH(quint32, type);
         QFETCH(int, rows);
         QFETCH(int, frameCount);
-        QFETCH(bool, backToBack);
+        QFETCH(Memory, memory);
         QFETCH(UIntList, ys);
         const int columns = 5;
         const int step = rows / 3;
 
+        JivFrameRing ring;
         Overlapper overlapper;
-        const QList<JivVariant> frames = makeFrames(type, frameCount, rows, columns, backToBack);
+        const QList<JivVariant> frames = makeFrames(type, frameCount, rows, columns, memory, &ring);
         for (int f = 0; f < frameCount; ++f)
             overlapper.send(frameObservation(frames[f], f, unsigned(f * rows)));
 
@@ -366,6 +413,50 @@ private slots:
             JivMatrix<int> original = makeFramesOf<int>(f + 1, 30, 4, false).last().value<JivMatrix<int>>();
             QVERIFY(frames[f].value<JivMatrix<int>>() == original);
         }
+    }
+
+    // Frames in neighbouring slots of a frame ring are not copied: the windows show the
+    // frames' own memory and hold both slots, so the ring does not hand them out again
+    // while a window is held; once the windows are let go the slots come round again.
+    void ringFramesAreNotCopied()
+    {
+        JivFrameRing ring;
+        ring.setFormat(4, 30, 4, 1);
+        Overlapper overlapper;
+        const uchar* first = nullptr;
+        for (int f = 0; f < 2; ++f) {
+            JivMatrix<uchar> slot = JivMatrix<uchar>::fromTypeless(ring.acquire());
+            QCOMPARE(ring.lastSlot(), f);
+            JivMatrix<uchar> canvas = slot.createReference(0, 0, -1, -1);
+            fillFrame(canvas, f);
+            if (f == 0)
+                first = slot.constData();
+            overlapper.send(frameObservation(JivVariant(slot), f, unsigned(f * 30)));
+        }
+        QList<JivVariant> windows = overlapper.windows();
+        QCOMPARE(windows.size(), 3);
+        for (int w = 0; w < 3; ++w) {
+            const JivTypelessMatrix& pixels = *asImage(windows[w]).image().typelessMatrix();
+            QCOMPARE(pixels.constBytes(), first + w * 10 * 4);
+            QVERIFY(windowShowsFrames(pixels, 0, w * 10, 30));
+        }
+
+        // Slots 0 and 1 are held by the windows (and 1 by the overlapper as the previous
+        // frame): only 2 and 3 are free.
+        const JivTypelessMatrix two = ring.acquire();
+        QCOMPARE(ring.lastSlot(), 2);
+        const JivTypelessMatrix three = ring.acquire();
+        QCOMPARE(ring.lastSlot(), 3);
+        QVERIFY(ring.acquire().isEmpty());
+
+        // The windows let go: slot 0 is free again, slot 1 still holds the previous frame.
+        windows.clear();
+        overlapper.graph.clearEmitted();
+        const JivTypelessMatrix zero = ring.acquire();
+        QVERIFY(zero.constBytes() == first);
+        QCOMPARE(ring.lastSlot(), 0);
+        QVERIFY(ring.acquire().isEmpty());
+        QVERIFY(overlapper.graph.errors().isEmpty());
     }
 
     void badInput_data()

@@ -2,7 +2,8 @@
 // emulated material for a fixed number of frames (seeded, as fast as the graph takes
 // them) and finds the defects the emulator laid onto the web, with the presets'
 // thresholds. The plastic film finds every defect where it was laid, in the class its
-// picture was drawn for, and writes them to the report files.
+// picture was drawn for, and writes them to the report files; for one seed it writes the
+// same report files and defect pictures byte for byte however its frames lie in memory.
 #include "tests/demo/demotestenvironment.h"
 
 #include "platform/core/registry/jivclassregistry.h"
@@ -11,11 +12,15 @@
 #include "core/observation/tarnlocationobservation.h"
 #include "core/observation/tarnproductobservation.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QMutex>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -133,6 +138,70 @@ QList<TarnLocationObservation> foundAt(const Run& run, const Placed& placed)
             found.append(defect);
     return found;
 }
+
+// Of a product line (the header's fields: #, time, endTime, width, left, right, the roles
+// 0, 2000 ... 2006, 2009, 2010) what does not come from the clock or the side edges: the
+// class, the length, the defect count and the safety margins. The edge fit draws random
+// samples seeded from the clock, so widths, edge means and density differ a little from
+// run to run.
+QByteArray productFields(const QByteArray& line)
+{
+    const QList<QByteArray> fields = line.split('\t');
+    QList<QByteArray> kept;
+    for (int i : {6, 7, 12, 14, 15})
+        kept.append(fields.value(i));
+    return kept.join('\t');
+}
+
+// What a run stored, made comparable between runs: every file of the report folder by
+// its path, the wall-clock time that starts each defect line dropped, product lines cut
+// to their fields above, and the 17-digit product ids (start times) in paths and
+// contents replaced by their order of appearance. PNGs are compared whole (by hash).
+
+QMap<QString, QByteArray> storedResults(const QString& folder)
+{
+    QMap<QString, QByteArray> stored;
+    QStringList ids;
+    const auto normalise = [&ids](QByteArray text) {
+        static const QRegularExpression id(QStringLiteral("\\d{17}"));
+        QString s = QString::fromLatin1(text);
+        QRegularExpressionMatchIterator it = id.globalMatch(s);
+        QList<QRegularExpressionMatch> matches;
+        while (it.hasNext())
+            matches.prepend(it.next());
+        for (const QRegularExpressionMatch& m : matches) {
+            if (!ids.contains(m.captured()))
+                ids.append(m.captured());
+            s.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("<product %1>").arg(ids.indexOf(m.captured())));
+        }
+        return s.toLatin1();
+    };
+    QStringList paths;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        paths.append(QDir(folder).relativeFilePath(files.next()));
+    paths.sort();
+    for (const QString& path : paths) {
+        QFile file(folder + QLatin1Char('/') + path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray content = file.readAll();
+        if (path.endsWith(QLatin1String(".png"))) {
+            content = QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex();
+        } else {
+            const bool products = path == QLatin1String("index.txt");
+            QList<QByteArray> lines = content.split('\n');
+            for (QByteArray& line : lines) {
+                if (line.startsWith('#') || !line.contains('\t'))
+                    continue;
+                line = products ? productFields(QByteArray("\t") + line) : line.mid(line.indexOf('\t') + 1);
+            }
+            content = normalise(lines.join('\n'));
+        }
+        stored.insert(QString::fromLatin1(normalise(path.toLatin1())), content);
+    }
+    return stored;
+}
 } // namespace
 
 class TestTarnDemoRun : public QObject
@@ -143,6 +212,7 @@ private slots:
     void initTestCase();
     void plasticFindsEveryDefectInItsClass();
     void plasticWritesReportFiles();
+    void plasticStoresTheSameWhereverFramesLie();
     void gypsumAndNonWovenFindTheirDefects_data();
     void gypsumAndNonWovenFindTheirDefects();
 };
@@ -243,6 +313,35 @@ void TestTarnDemoRun::plasticWritesReportFiles()
         for (const QFileInfo& product : QDir(month.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
             images += int(QDir(product.filePath()).entryList(QStringList{QStringLiteral("*.png")}, QDir::Files).size());
     QVERIFY2(images > 0 && images <= lines, qPrintable(QString::number(images)));
+}
+
+// Frames in a ring of ten buffers come back to back in memory, and the overlapper pairs
+// them without copying (but for the pair at each turn of the ring); with two buffers
+// every other pair is copied. For one seed both runs store the same: every report line
+// but its wall-clock time, and every defect picture byte for byte.
+void TestTarnDemoRun::plasticStoresTheSameWhereverFramesLie()
+{
+    constexpr int frames = 40;
+    QMap<QString, QByteArray> results[2];
+    const int bufferCounts[2] = {10, 2};
+    for (int run = 0; run < 2; ++run) {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/reports");
+        QVERIFY(QDir().mkpath(folder));
+        const Run done = runEngine(QStringLiteral("TarnPlasticDemoEngine"), frames,
+                                   {{"imageSource.driver.defectProbability", 0.001},
+                                    {"imageSource.driver.frameBufferCount", bufferCounts[run]},
+                                    {"databaseUri", QStringLiteral("file://") + folder + QLatin1Char('/')}});
+        QCOMPARE(done.errors, 0);
+        QVERIFY(done.defects.size() > 5);
+        results[run] = storedResults(folder);
+    }
+    QVERIFY(results[0].keys().filter(QStringLiteral(".png")).size() > 5);
+    QCOMPARE(results[1].keys(), results[0].keys());
+    for (auto it = results[0].constBegin(); it != results[0].constEnd(); ++it)
+        QVERIFY2(results[1].value(it.key()) == it.value(),
+                 qPrintable(it.key() + QStringLiteral(":\n") + QString::fromLatin1(it.value().left(2000))
+                            + QStringLiteral("\n---\n") + QString::fromLatin1(results[1].value(it.key()).left(2000))));
 }
 
 void TestTarnDemoRun::gypsumAndNonWovenFindTheirDefects_data()

@@ -13,17 +13,31 @@
 // is a run of sheets instead of a web: line L of the run (frame index x height + row)
 // shows material when (L + sheetOffset) mod sheetPeriod < sheetLength, background
 // across the whole width otherwise.
+//
+// Frames are written into a ring of frameBufferCount buffers (JivFrameRing), as a frame
+// grabber writes them, so that consecutive frames lie back to back in memory; a buffer
+// is written only when it does not show the frame's picture already (a web repeats two
+// pictures), so that feeding frames costs next to nothing. The driver waits up to 20 ms
+// for the next buffer in order, then takes any free one, and after 200 ms delivers a
+// frame of its own memory instead, so that a test that keeps every frame does not stall. With a
+// frameBufferCount of 0 every frame is such a frame: no two lie back to back.
 #ifndef ENGINETESTDRIVER_H
 #define ENGINETESTDRIVER_H
 
 #include "platform/keel/jivcameradriver.h"
+#include "platform/core/jivframering.h"
 #include "platform/core/jivmatrix.h"
 
 #include <QList>
 #include <QRect>
 #include <QSize>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class EngineTestDriver : public JivCameraDriver
 {
@@ -43,6 +57,7 @@ class EngineTestDriver : public JivCameraDriver
     Q_PROPERTY(int sheetPeriod READ sheetPeriod WRITE setSheetPeriod)
     Q_PROPERTY(int sheetLength READ sheetLength WRITE setSheetLength)
     Q_PROPERTY(int sheetOffset READ sheetOffset WRITE setSheetOffset)
+    Q_PROPERTY(int frameBufferCount READ frameBufferCount WRITE setFrameBufferCount)
 
 public:
     EngineTestDriver() = default;
@@ -110,6 +125,14 @@ public:
     void setSheetLength(int rows) { _sheetLength = rows; }
     int sheetOffset() const { return _sheetOffset; }
     void setSheetOffset(int rows) { _sheetOffset = rows; }
+    int frameBufferCount() const { return _frameBufferCount; }
+    void setFrameBufferCount(int count) { _frameBufferCount = std::max(count, 0); }
+    // Buffers of the ring that somebody holds now.
+    int heldFrameBuffers()
+    {
+        std::lock_guard<std::mutex> lock(_ringMutex);
+        return _ring.heldCount();
+    }
 
     Q_INVOKABLE void grab(int count)
     {
@@ -119,46 +142,84 @@ public:
         }
     }
 
-    // A web without sheets repeats two frames (with and without the spot): they are made
-    // once per size, so that feeding frames costs next to nothing.
+    // The frame of index, in the next buffer of the ring when one is free in time.
     JivMatrix<uchar> frame(int index)
     {
-        if (_sheetPeriod > 0)
+        const QSize size = frameSize();
+        // What the frame shows: a sheet's frames differ, a web has two pictures.
+        const int picture = _sheetPeriod > 0 ? -2 : (_spotEvery > 0 && index % _spotEvery == 0 ? 0 : 1);
+        std::lock_guard<std::mutex> lock(_ringMutex);
+        _ring.setFormat(_frameBufferCount, size.height(), size.width(), 1);
+        if (_ring.count() == 0)
             return makeFrame(index);
-        const bool spot = _spotEvery > 0 && index % _spotEvery == 0;
-        std::lock_guard<std::mutex> lock(_cacheMutex);
-        JivMatrix<uchar>& cached = spot ? _spotFrame : _plainFrame;
-        if (cached.rows() != frameSize().height() || cached.columns() != frameSize().width())
-            cached = makeFrame(spot ? 0 : 1);
-        return cached;
+        // The oldest frame goes first as a rule; waiting for it keeps the frames in order
+        // when the graph's threads finish them out of order.
+        const auto started = std::chrono::steady_clock::now();
+        JivMatrix<uchar> slot = JivMatrix<uchar>::fromTypeless(_ring.acquireNext());
+        while (slot.isEmpty()) {
+            const auto waited = std::chrono::steady_clock::now() - started;
+            if (waited > std::chrono::milliseconds(200))
+                break;
+            if (waited > std::chrono::milliseconds(20))
+                slot = JivMatrix<uchar>::fromTypeless(_ring.acquire());
+            if (slot.isEmpty()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+                slot = JivMatrix<uchar>::fromTypeless(_ring.acquireNext());
+            }
+        }
+        if (slot.isEmpty())
+            return makeFrame(index);
+        if (_slotPictures.size() != std::size_t(_ring.count()) || _slotSize != size) {
+            _slotPictures.assign(std::size_t(_ring.count()), -1);
+            _slotSize = size;
+        }
+        int& shown = _slotPictures[std::size_t(_ring.lastSlot())];
+        if (picture == -2 || shown != picture) {
+            JivMatrix<uchar> canvas = slot.createReference(0, 0, -1, -1);
+            draw(canvas, index);
+            shown = picture;
+        }
+        return slot;
     }
 
     JivMatrix<uchar> makeFrame(int index) const
     {
         const QSize size = frameSize();
         JivMatrix<uchar> frame(size.height(), size.width(), Jiv::Uninitialized);
+        draw(frame, index);
+        return frame;
+    }
+
+    void draw(JivMatrix<uchar>& frame, int index) const
+    {
+        const QSize size(frame.columns(), frame.rows());
         const int left = size.width() / 8;
         const int right = size.width() - size.width() / 8;
         const bool spot = _spotEvery > 0 && index % _spotEvery == 0;
+        const int spotLeft = std::min(left + 20, size.width());
+        const int spotRight = std::min(left + 26, size.width());
+        // Row by row in runs of one grey: background, web (with the spot), background.
         for (int r = 0; r < frame.rows(); ++r) {
             uchar* row = frame.row(r);
             const qint64 line = qint64(index) * size.height() + r;
             const bool material = _sheetPeriod <= 0 || (line + _sheetOffset) % _sheetPeriod < _sheetLength;
-            for (int c = 0; c < frame.columns(); ++c) {
-                uchar value = (material && c >= left && c < right) ? 60 : 200;
-                if (material && spot && r >= size.height() / 2 && r < size.height() / 2 + 6 && c >= left + 20 && c < left + 26)
-                    value = 10;
-                row[c] = value;
-            }
+            std::memset(row, 200, std::size_t(size.width()));
+            if (!material)
+                continue;
+            std::memset(row + left, 60, std::size_t(std::max(right - left, 0)));
+            if (spot && r >= size.height() / 2 && r < size.height() / 2 + 6 && spotRight > spotLeft)
+                std::memset(row + spotLeft, 10, std::size_t(spotRight - spotLeft));
         }
-        return frame;
     }
 
 private:
     mutable std::mutex _mutex;
-    std::mutex _cacheMutex;
-    JivMatrix<uchar> _spotFrame;
-    JivMatrix<uchar> _plainFrame;
+    std::mutex _ringMutex;
+    JivFrameRing _ring;
+    // The picture each buffer of the ring shows (-1 none yet), for frames of _slotSize.
+    std::vector<int> _slotPictures;
+    QSize _slotSize;
+    int _frameBufferCount = 16;
     QRect _frameRect{0, 0, 256, 64};
     int _autoExposureTarget = -1;
     int _triggerMode = 1;

@@ -201,7 +201,7 @@ void TestTarnQualonEngine::newEngineHasTheWholeWebGraph()
 
     QVERIFY(engine->imageProbe());
     QCOMPARE(engine->imageProbe()->output(), engine->childOperation("edgeDetector")->output("image"));
-    QCOMPARE(engine->imageProbe()->connectionType(), Qt::AutoConnection);
+    QCOMPARE(engine->imageProbe()->connectionType(), Qt::DirectConnection);
     QVERIFY(engine->imageProbe()->isValid());
     QVERIFY(engine->observationProbe());
     QCOMPARE(engine->observationProbe()->output(), engine->childOperation("indexer")->output("observation"));

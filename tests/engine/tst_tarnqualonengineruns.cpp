@@ -169,6 +169,7 @@ private slots:
     void storageAndModeSwitchedWhileRunning();
     void periodicSignalsOnlyWhileRunning();
     void framesAtTheImageInterval();
+    void thinnedFramesDoNotWaitForTheEngineThread();
     void defectImagesStrippedAboveTheBandwidth();
     void newRollOnCommand();
     void newRollOnTheDigitalInput();
@@ -572,6 +573,32 @@ void TestTarnQualonEngineRuns::framesAtTheImageInterval()
     _camera->grab(6);
     QVERIFY(stop(_engine.get()));
     QVERIFY(images.count() >= 1 + 6);
+}
+
+// A frame image that the interval thins out is dropped in the processing thread, and the
+// one that passes waits for the engine's thread as a copy: while that thread is busy the
+// camera's buffers come back as the graph goes on, and the client's image is its own.
+void TestTarnQualonEngineRuns::thinnedFramesDoNotWaitForTheEngineThread()
+{
+    TestClock clock;
+    makeEngine();
+    _camera->setFrameBufferCount(4);
+    QSignalSpy images(_engine.get(), &TarnQualonEngine::image);
+    clock.advanceMilliseconds(1000);
+    QVERIFY(start(_engine.get()));
+    // No event of this thread runs from here to the stop.
+    _camera->grab(20);
+    _engine->stop();
+    QVERIFY(_engine->wait(JivOperation::Stopped, 10000));
+    // Only the overlapper (and the image source) hold a frame: the last one.
+    QCOMPARE(_camera->heldFrameBuffers(), 1);
+    QCOMPARE(images.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(images.count(), 1);
+    const JivMatrix<uchar> shown =
+        images.first().first().value<JivVariant>().value<TarnImageObservation>().image().value<JivMatrix<uchar>>();
+    QCOMPARE(shown.rows(), 64);
+    QVERIFY(!shown.isReference()); // a matrix of its own, no view of the frames
 }
 
 void TestTarnQualonEngineRuns::defectImagesStrippedAboveTheBandwidth()

@@ -3,7 +3,9 @@
 // multiple of three, so the carry comes round). The consumer holds the windows as the
 // engine's downstream does: the argument is how many of the latest windows it keeps
 // (queued for the edge detector and the detectors, or in their hands), 0 for a consumer
-// that drops each at once.
+// that drops each at once. Frames come apart in memory (each its own matrix: every frame
+// is copied once) or, as from a camera that writes into a frame ring, back to back (no
+// pixel is copied but at each turn of the ring).
 //
 // The reference, measured first in the same run, is a bare memcpy of each frame into a
 // ring of 64 MB (larger than the caches, as the overlapper's frame slots are): the least
@@ -11,6 +13,7 @@
 // rate over the reference's; "new blocks/frame" the work-buffer memory that came from
 // the system rather than from recycled blocks. Both run on the calling thread alone and
 // are timed by its processor time, so a busy machine shifts the ratio little.
+#include "platform/core/jivframering.h"
 #include "platform/core/jivmatrixblockpool.h"
 #include "platform/keel/jivdefaultoperation.h"
 #include "platform/keel/jivinputsocket.h"
@@ -104,7 +107,7 @@ void memcpyReference(benchmark::State& state)
     reportRate(state);
 }
 
-void overlapper(benchmark::State& state)
+void runOverlapper(benchmark::State& state, bool ring)
 {
     HoldingTap tap{std::size_t(state.range(0))};
     const qint64 freshBefore = JivMatrixBlockPool::freshCount();
@@ -120,16 +123,41 @@ void overlapper(benchmark::State& state)
         overlapper->outputAt(0)->addTap(&tap);
         graph.execute();
 
-        // Two frames taking turns, as from a camera's ring of buffers.
-        const JivVariant frames[2] = {frame(0), frame(1)};
-        feeder->outputAt(0)->emitObject(frames[0]);
-        int next = 1;
-        const double started = threadSeconds();
-        for (auto _ : state) {
-            feeder->outputAt(0)->emitObject(frames[next]);
-            next ^= 1;
+        if (ring) {
+            // The slots of a camera's frame ring, written once: the camera's work is not
+            // the overlapper's.
+            JivFrameRing frames;
+            frames.setFormat(32, frameRows, frameColumns, 1);
+            const auto next = [&frames](int index) {
+                JivMatrix<uchar> slot = JivMatrix<uchar>::fromTypeless(frames.acquireNext());
+                TarnImageObservation observation;
+                observation.setImage(JivVariant(slot));
+                observation.setY(unsigned(index * frameRows));
+                return JivVariant::fromValue(observation, Tarn::ImageObservation);
+            };
+            for (int i = 0; i < frames.count(); ++i) {
+                JivMatrix<uchar> slot = JivMatrix<uchar>::fromTypeless(frames.acquire());
+                JivMatrix<uchar> canvas = slot.createReference(0, 0, -1, -1);
+                canvas.fill(uchar(i));
+            }
+            feeder->outputAt(0)->emitObject(next(0));
+            int index = 1;
+            const double started = threadSeconds();
+            for (auto _ : state)
+                feeder->outputAt(0)->emitObject(next(index++));
+            seconds = threadSeconds() - started;
+        } else {
+            // Two frames taking turns, each its own matrix.
+            const JivVariant frames[2] = {frame(0), frame(1)};
+            feeder->outputAt(0)->emitObject(frames[0]);
+            int next = 1;
+            const double started = threadSeconds();
+            for (auto _ : state) {
+                feeder->outputAt(0)->emitObject(frames[next]);
+                next ^= 1;
+            }
+            seconds = threadSeconds() - started;
         }
-        seconds = threadSeconds() - started;
         graph.stop();
         graph.wait(JivOperation::Stopped, 20000);
     }
@@ -141,7 +169,18 @@ void overlapper(benchmark::State& state)
         state.counters["of memcpy"] = frameCount / seconds / memcpyRate;
 }
 
+void overlapper(benchmark::State& state)
+{
+    runOverlapper(state, false);
+}
+
+void overlapperOnFrameRing(benchmark::State& state)
+{
+    runOverlapper(state, true);
+}
+
 } // namespace
 
 BENCHMARK(memcpyReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(overlapper)->Arg(0)->Arg(12)->Arg(48)->Unit(benchmark::kMicrosecond);
+BENCHMARK(overlapperOnFrameRing)->Arg(0)->Arg(12)->Arg(48)->Unit(benchmark::kMicrosecond);

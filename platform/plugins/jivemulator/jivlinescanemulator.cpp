@@ -21,6 +21,10 @@ constexpr auto maximumLag = std::chrono::seconds(1);
 // How often an idle producer (no line rate, or waiting for a buffer) looks again.
 constexpr auto idleWait = std::chrono::milliseconds(20);
 constexpr auto bufferWait = std::chrono::milliseconds(1);
+// How many waits for the next buffer in order before any free one will do.
+constexpr int maximumOrderWaits = 20;
+// How long every buffer may stay held before the camera takes fresh ones.
+constexpr auto abandonHeldBuffers = std::chrono::seconds(1);
 
 int clampedSide(int side, int maximum)
 {
@@ -385,39 +389,52 @@ JivLineScanEmulator::Outcome JivLineScanEmulator::produce(bool mayLose)
     const QRect rect = _frameRect;
     const double rate = lineRateLocked();
 
-    // A capture started without the check still gets a buffer.
-    const int bufferCount = qMax(1, _frameBufferCount);
-    if (int(_buffers.size()) != bufferCount)
-        _buffers.resize(std::size_t(bufferCount));
-    JivMatrix<uchar>* buffer = nullptr;
-    for (JivMatrix<uchar>& b : _buffers) {
-        if (!b.isShared()) {
-            buffer = &b;
-            break;
-        }
+    // A capture started without the check still gets a buffer. The frames lie back to
+    // back in the ring, so the overlapper pairs them without copying.
+    _ring.setFormat(qMax(1, _frameBufferCount), rect.height(), rect.width(), 1);
+    // A mode that may wait waits a little for the next buffer in order, so that the graph's
+    // threads finishing frames out of order do not scatter them over the ring.
+    const bool inOrder = !mayLose && _mode == AsFastAsPossible && _outOfOrderWaits < maximumOrderWaits;
+    JivMatrix<uchar> buffer = JivMatrix<uchar>::fromTypeless(inOrder ? _ring.acquireNext() : _ring.acquire());
+    if (buffer.isEmpty() && inOrder) {
+        ++_outOfOrderWaits;
+        return Outcome::NoBuffer;
     }
-    if (!buffer) {
-        if (mayLose) {
+    _outOfOrderWaits = 0;
+    if (buffer.isEmpty()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!_exhausted) {
+            _exhausted = true;
+            _exhaustedSince = now;
+        }
+        // A manual caller may keep every frame, and anything else that keeps them for
+        // long (a stage of a custom graph) must not stop the camera for good: the ring
+        // starts over in fresh memory, and the holders keep the old one alive.
+        if (_mode == Manual || now - _exhaustedSince > abandonHeldBuffers) {
+            if (_mode != Manual)
+                jivLog(logModule, QtWarningMsg, "Every frame buffer has been held for a second; the camera takes new ones.");
+            _ring.renew();
+            buffer = JivMatrix<uchar>::fromTypeless(_ring.acquire());
+        } else if (mayLose) {
             _synthesizer.skip(rect.height());
             const int index = _nextIndex++;
             if (_missedFirst < 0)
                 _missedFirst = index;
             _missedLast = index;
             return Outcome::Lost;
-        }
-        if (_mode != Manual)
+        } else {
             return Outcome::NoBuffer;
-        // A manual caller may keep every frame: the ring forgets the oldest buffer (its
-        // holders keep it alive) and takes a fresh one.
-        _buffers.erase(_buffers.begin());
-        _buffers.emplace_back();
-        buffer = &_buffers.back();
+        }
     }
-    if (buffer->rows() != rect.height() || buffer->columns() != rect.width())
-        *buffer = JivMatrix<uchar>(rect.height(), rect.width(), Jiv::Uninitialized);
-    _synthesizer.render(*buffer, rect.x(), _generator.get());
+    _exhausted = false;
+    // Written through a view: the ring shares the buffer, and the frame is written in
+    // place only while nobody else holds it.
+    JivMatrix<uchar> canvas = buffer.createReference(0, 0, -1, -1);
+    _synthesizer.render(canvas, rect.x(), _generator.get());
+    canvas = JivMatrix<uchar>();
     const int index = _nextIndex++;
-    const JivVariant frame(*buffer);
+    const JivVariant frame(buffer);
+    buffer = JivMatrix<uchar>();
     const qint64 elapsed = rate > 0 ? qint64(std::llround(rect.height() * 1e6 / rate)) : 0;
     const int missedFirst = _missedFirst;
     const int missedLast = _missedLast;

@@ -22,11 +22,16 @@
  * seeds from the clock); frameLimit above 0 ends the delivery after that many frames
  * since the last start with reset (frameCount counts them).
  *
- * Buffers. The emulator renders into a ring of frameBufferCount frames and reuses one
- * only once nobody holds it any more (frames are shared, never copied). When every
+ * Buffers. The emulator renders into a ring of frameBufferCount frames laid back to back
+ * in memory (JivFrameRing), in order while the frames are let go in time, so that
+ * consecutive frames are neighbours in memory, and reuses one only once nobody holds it
+ * any more (frames are shared, never copied). When every
  * buffer is still held, real time cannot wait: the frame is lost, its index used, its
  * lines pass by unseen, and the run of lost indices is reported before the next frame
- * (or at stop). The other modes wait for a buffer instead and lose nothing.
+ * (or at stop). The other modes wait for a buffer instead and lose nothing;
+ * "AsFastAsPossible" waits up to about 20 ms for the next buffer in order before it
+ * takes any free one. Buffers that stay held for a second (or at once in "Manual") are
+ * given up to their holders: the ring starts over in fresh memory, with a warning.
  *
  * A start is refused (settingsError()) with fewer than one frame buffer and, when
  * triggered, with a trigger rate that is not above 0.
@@ -46,6 +51,7 @@
 #ifndef JIVLINESCANEMULATOR_H
 #define JIVLINESCANEMULATOR_H
 
+#include "platform/core/jivframering.h"
 #include "platform/keel/jivcameradriver.h"
 #include "platform/plugins/jivemulator/jivwebsynthesizer.h"
 
@@ -55,6 +61,7 @@
 #include <QString>
 #include <QVariantList>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -210,7 +217,10 @@ private:
     int _frameLimit = 0;
 
     JivWebSynthesizer _synthesizer;
-    std::vector<JivMatrix<uchar>> _buffers;
+    JivFrameRing _ring;
+    int _outOfOrderWaits = 0;
+    bool _exhausted = false; // every buffer held, since _exhaustedSince
+    std::chrono::steady_clock::time_point _exhaustedSince;
     int _nextIndex = 0;
     int _missedFirst = -1;
     int _missedLast = -1;

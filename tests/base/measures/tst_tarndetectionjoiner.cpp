@@ -288,6 +288,37 @@ private slots:
         QCOMPARE(_joiner->bufferedCount(), 1);
     }
 
+    // A buffered fragment keeps copies of its pixels and of its marks, not views of the
+    // window and of the detector's marking buffer it was cut from, which it would
+    // otherwise keep whole for the delay.
+    void bufferedFragmentsHoldOnlyTheirOwnPixels()
+    {
+        startJoiner();
+        _graph->start();
+        JivMatrix<uchar> window(300, 400);
+        JivMatrix<uchar> marks(300, 400);
+        window(12, 22) = 9;
+        marks(12, 22) = 1;
+        {
+            TarnImageObservation fragment;
+            fragment.setImage(JivVariant(window.createReference(10, 20, 6, 8)));
+            fragment.setLocation(20, 10);
+            fragment.setRoi(2, 2, 3, 3);
+            fragment.setRoiMask(marks.createReference(12, 22, 3, 3));
+            send(fragment);
+        }
+        QCOMPARE(_joiner->bufferedCount(), 1);
+        QVERIFY(!window.isShared());
+        QVERIFY(!marks.isShared());
+
+        _graph->stop();
+        const QList<TarnImageObservation> out = emitted();
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out.first().image().value<JivMatrix<uchar>>().at(2, 2), uchar(9));
+        QCOMPARE(out.first().roi(), (JivMatrix<int>(1, 4, {2, 2, 3, 3})));
+        QCOMPARE(out.first().roiMask().at(0, 0), uchar(1));
+    }
+
     // Clock-driven flushes come once delay ms have passed since the previous one; a flush
     // releases what is at least delay - 20 ms old.
     void ageing_data()

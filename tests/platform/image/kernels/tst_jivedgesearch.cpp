@@ -1,6 +1,7 @@
 #include "platform/image/jivedgesearch.h"
 #include "tests/platform/image/kernels/kernelfixtures.h"
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -26,6 +27,7 @@ private slots:
     void noisyMaterialWithinAPixel_data();
     void noisyMaterialWithinAPixel();
     void intImagesDoNotOverflow();
+    void agreesWithWindowsSummedOneByOne();
     void profileEdges_data();
     void profileEdges();
 };
@@ -209,6 +211,65 @@ void TestJivEdgeSearch::intImagesDoNotOverflow()
     QCOMPARE(findEdgeInRow(row.constRow(0), 40, EdgeSegment{0, 40, PadLeftEdge}, 8, 1000000, true, buffer), 16);
     QCOMPARE(findEdgeInRow(row.constRow(0), 40, EdgeSegment{0, 40, PadLeftEdge}, 8, std::numeric_limits<int>::max(),
                            true, buffer), 16);
+}
+
+namespace {
+// The edge of a row by the definition: each candidate's two windows summed pixel by
+// pixel over the padded segment, the first strict extreme kept.
+int edgeByDefinition(const std::vector<int>& row, const EdgeSegment& segment, int ww, int threshold, bool rising)
+{
+    const int first = std::max(segment.first, 0);
+    const int n = int(std::min<qint64>(qint64(segment.first) + segment.length, qint64(row.size()))) - first;
+    if (n <= 0)
+        return -1;
+    std::vector<qint64> padded;
+    if (segment.padding & PadLeftEdge)
+        padded.insert(padded.end(), std::size_t(ww), row[std::size_t(first)]);
+    const int padLeft = int(padded.size());
+    for (int i = 0; i < n; ++i)
+        padded.push_back(row[std::size_t(first + i)]);
+    if (segment.padding & PadRightEdge)
+        padded.insert(padded.end(), std::size_t(ww), row[std::size_t(first + n - 1)]);
+    const int begin = (segment.padding & PadLeftEdge) ? 0 : ww;
+    const int end = (segment.padding & PadRightEdge) ? n : n - ww;
+    int best = -1;
+    qint64 bestDifference = 0;
+    for (int p = begin; p < end; ++p) {
+        qint64 d = 0;
+        for (int j = 1; j <= ww; ++j)
+            d += padded[std::size_t(p + padLeft + j)] - padded[std::size_t(p + padLeft - j)];
+        if (best < 0 || (rising ? d > bestDifference : d < bestDifference)) {
+            best = p;
+            bestDifference = d;
+        }
+    }
+    const qint64 limit = qint64(threshold) * ww;
+    return best >= 0 && (rising ? bestDifference > limit : bestDifference < -limit) ? first + best : -1;
+}
+} // namespace
+
+// Rows of few grey levels (many ties), every padding, windows from 0 to wider than the
+// segment, segments reaching out of the row: the search finds what the definition does.
+void TestJivEdgeSearch::agreesWithWindowsSummedOneByOne()
+{
+    std::mt19937 random(43);
+    std::vector<qint64> buffer;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int length = 1 + int(random() % 60);
+        std::vector<int> row(static_cast<std::size_t>(length));
+        JivMatrix<uchar> pixels(1, length);
+        for (int c = 0; c < length; ++c) {
+            row[std::size_t(c)] = int(random() % 4) * 80;
+            pixels(0, c) = uchar(row[std::size_t(c)]);
+        }
+        const EdgeSegment segment{int(random() % length) - 2, int(random() % (length + 4)), int(random() % 4)};
+        const int ww = int(random() % 12);
+        const int threshold = int(random() % 100);
+        const bool rising = random() % 2 == 0;
+        const int expected = edgeByDefinition(row, segment, ww, threshold, rising);
+        QCOMPARE(findEdgeInRow(pixels.constRow(0), length, segment, ww, threshold, rising, buffer), expected);
+        QCOMPARE(findEdgeInRow(row.data(), length, segment, ww, threshold, rising, buffer), expected);
+    }
 }
 
 void TestJivEdgeSearch::profileEdges_data()
