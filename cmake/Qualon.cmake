@@ -147,16 +147,17 @@ function(_qualon_program_options target)
 endfunction()
 
 # qualon_add_test(name SOURCES ... [LIBS ...] [PLUGINS ...] [OPENCV] [SANITIZE] [THREAD]
-#                 [TIMEOUT s] [ENVIRONMENT var=value ...] [TSAN_SUPPRESSIONS file])
+#                 [TIMEOUT s] [ENVIRONMENT var=value ...])
 # A Qt Test executable run by CTest on the offscreen platform, linking the test support
 # (qualon_testsupport: servers, the test clock) and LIBS:
 # a library, or a plug-in's object library (<plugin>_objects) to construct its classes
 # directly, never a plug-in's sources listed by hand. PLUGINS and OPENCV as above. Tests
 # marked SANITIZE are also built and run by the address/undefined-behaviour build;
-# THREAD ones by the thread-sanitizer build, with TSAN_SUPPRESSIONS if given. In a
-# sanitizer build the other tests are not built at all.
+# THREAD ones by the thread-sanitizer build (its options and the one suppression file,
+# scripts/tsan.supp, come from the environment scripts/test.sh sets). In a sanitizer build
+# the other tests are not built at all.
 function(qualon_add_test name)
-  cmake_parse_arguments(ARG "SANITIZE;THREAD;OPENCV" "TIMEOUT;TSAN_SUPPRESSIONS" "SOURCES;LIBS;LABELS;PLUGINS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "SANITIZE;THREAD;OPENCV" "TIMEOUT" "SOURCES;LIBS;LABELS;PLUGINS;ENVIRONMENT" ${ARGN})
   if(QUALON_FUZZ)
     return() # the fuzz build runs only its fuzz targets
   endif()
@@ -190,9 +191,6 @@ function(qualon_add_test name)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen;QUALON_SOURCE_DIR=${CMAKE_SOURCE_DIR};QUALON_BUILD_DIR=${CMAKE_BINARY_DIR}")
   list(APPEND environment ${ARG_ENVIRONMENT})
-  if(ARG_TSAN_SUPPRESSIONS AND QUALON_SANITIZE MATCHES "thread")
-    list(APPEND environment "TSAN_OPTIONS=suppressions=${ARG_TSAN_SUPPRESSIONS}")
-  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${environment}"
     TIMEOUT ${ARG_TIMEOUT}

@@ -42,7 +42,10 @@ fi
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
+# die_after_fork=0: the tests that start programs through QProcess (the engine server, the
+# client) fork from a process that has threads, and the sanitizer would otherwise end the
+# child as soon as anything in it starts a thread before it executes the program.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$root/scripts/tsan.supp"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 
 if [ -f fuzz/CMakeLists.txt ]; then

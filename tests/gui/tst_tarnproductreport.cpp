@@ -10,11 +10,11 @@
 #include "core/tarnproductid.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -111,7 +111,15 @@ private slots:
             live->addObservation(defect(i, 100 + i % 800, {i % 2 ? 7 : 5}, 256));
         QTemporaryDir folder;
         TarnExportThread thread;
-        QSignalSpy state(&thread, &TarnExportThread::exportStateChanged);
+        // The states as the export thread emits them, taken under a lock: the thread's end,
+        // which QThread::wait() learns through Qt's own mutex, does not order them for the
+        // thread sanitizer, and a signal spy appends without one.
+        std::mutex stateLock;
+        QList<bool> states;
+        connect(&thread, &TarnExportThread::exportStateChanged, &thread, [&](bool state) {
+            std::lock_guard lock(stateLock);
+            states << state;
+        }, Qt::DirectConnection);
         thread.startExport(QList<QPair<TarnProductReport, TarnExportSettings>>{
             {TarnProductReport::share(live->product(productId), live.get(), {7}),
              QVariantMap{{"directory", folder.path()}, {"saveCSV", true}}}});
@@ -129,7 +137,8 @@ private slots:
         // The product block, the header, a row for every defect of class 7, the last line break.
         QCOMPARE(lines.size(), 7 + count / 2 + 1);
         QCOMPARE(lines.at(7).left(8), QByteArray("class 7;"));
-        QCOMPARE(state.count(), 2);
+        std::lock_guard lock(stateLock);
+        QCOMPARE(states, (QList<bool>{true, false}));
     }
 };
 
