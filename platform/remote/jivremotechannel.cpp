@@ -2,6 +2,7 @@
 
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
+#include "platform/core/jivthreadstart.h"
 #include "platform/remote/jivremoteframereader.h"
 #include "platform/remote/jivremoteobject.h"
 
@@ -29,11 +30,9 @@ void JivRemoteChannel::open()
     _thread = new QThread;
     _thread->setObjectName(QStringLiteral("JivRemoteChannel"));
     moveToThread(_thread);
-    _thread->start();
     QString error;
     bool connected = false;
-    QMetaObject::invokeMethod(this, [this, &error, &connected] { connected = connectSocket(&error); },
-                              Qt::BlockingQueuedConnection);
+    jivStartThread(_thread, this, [this, &error, &connected] { connected = connectSocket(&error); });
     if (!connected) {
         close();
         throw JivException(QStringLiteral("Cannot connect to %1: %2").arg(peerName(), error),

@@ -2,6 +2,7 @@
 
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
+#include "platform/core/jivthreadstart.h"
 #include "platform/remote/jivremotedescription.h"
 #include "platform/remote/jivremotesendqueue.h"
 #include "platform/remote/jivremoteserverconnection.h"
@@ -81,9 +82,8 @@ void JivRemoteServer::listen(const QHostAddress& address, quint16 port)
     _thread->setObjectName(QStringLiteral("JivRemoteServer"));
     _context = new QObject;
     _context->moveToThread(_thread);
-    _thread->start();
     QString error;
-    QMetaObject::invokeMethod(_context, [this, &address, port, &error] {
+    jivStartThread(_thread, _context, [&] {
         _tcpServer = new QTcpServer(_context);
         _tcpServer->setMaxPendingConnections(maxConnections);
         if (!_tcpServer->listen(address, port)) {
@@ -100,7 +100,7 @@ void JivRemoteServer::listen(const QHostAddress& address, quint16 port)
         _sweepTimer->setInterval(qBound(10, qMin(_frameTimeout, _idleTimeout) / 10, 500));
         QObject::connect(_sweepTimer, &QTimer::timeout, _context, [this] { sweep(); });
         _sweepTimer->start();
-    }, Qt::BlockingQueuedConnection);
+    });
     {
         QMutexLocker lock(&_poster->mutex);
         _poster->context = _context;
