@@ -5,6 +5,8 @@
 #include "gui/tarnconfirmable.h"
 #include "gui/tarnconfirmdialog.h"
 #include "gui/tarndefectimagedisplay.h"
+#include "gui/tarnguilog.h"
+#include "platform/core/jivexception.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -132,7 +134,18 @@ void TarnClientWindow::tryConnect()
         return;
     }
     setConnectionState(tr("Connected to %1").arg(address));
-    makePages();
+    // Pages read the engine as they are made: an engine server that goes away meanwhile
+    // fails those reads, and this runs outside the event loop at the program's start. The
+    // connection is then as lost as it would be a moment later.
+    try {
+        makePages();
+    } catch (const JivException& e) {
+        TarnGui::logWarning(e.message());
+        dropPages();
+        application->disconnectFromServer();
+        setConnectionState(tr("Connection to %1 lost; trying again.").arg(address));
+        _retryTimer.start();
+    }
 }
 
 void TarnClientWindow::connectionLost()

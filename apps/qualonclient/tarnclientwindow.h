@@ -6,8 +6,9 @@
  *
  * Pages and connection: pages take the engine object in their constructors, so they
  * exist only while the application is connected. start() connects; on success every
- * page is made (TarnClientPages); a failed attempt or a lost connection deletes the
- * pages, shows why, and tries again every 3 s. A modal dialog of a page still open when
+ * page is made (TarnClientPages); a failed attempt or a lost connection (also one lost
+ * while the pages are made, which the window then disconnects) deletes the pages, shows
+ * why, and tries again every 3 s. A modal dialog of a page still open when
  * the connection goes is rejected first, and the pages are then deleted from the event
  * loop, never under the dialog's own loop.
  *

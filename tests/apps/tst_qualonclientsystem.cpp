@@ -3,10 +3,14 @@
 // process, and again behind the engine server), every page made right at the connection
 // (before the engine's first image) or once the line has run a while, and every page
 // walked without touching a control. Measured against the same simulated web inspected
-// by the headless engine server: the same defects (so as many per metre, and none in the
-// margin beside the edges that the inspection leaves out), and every engine property as
-// before the client came, or as the headless engine itself comes to have it.
+// by the headless engine server over as many frames: the same defects (so as many per
+// metre, and none in the margin beside the edges that the inspection leaves out), and
+// every engine property as before the client came, or as the headless engine itself
+// comes to have it. The line waits for the test: at connection it stands until the
+// pages are made; later it runs until the test has read it and stops it. And the client's
+// window outlives an engine server that goes away under it.
 #include "apps/qualonclient/tarnclientpages.h"
+#include "apps/qualonclient/tarnclientwindow.h"
 #include "core/observation/tarnlocationobservation.h"
 #include "core/tarn.h"
 #include "gui/tarnapplication.h"
@@ -17,8 +21,10 @@
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMetaProperty>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -29,8 +35,9 @@
 
 namespace {
 
-// The web every run inspects: the same seed, the same frames, as fast as they are taken.
-// Under the thread sanitizer everything runs some ten times slower: a shorter line.
+// The web every run inspects: the same seed, as fast as the frames are taken, for at
+// least this many frames. Under the thread sanitizer everything runs some ten times
+// slower: a shorter line.
 #if defined(__SANITIZE_THREAD__)
 constexpr int frameCount = 500;
 #else
@@ -161,21 +168,45 @@ private:
     QList<Defect> _defects;
 };
 
-// The headless engine server on the same web: its defects and the values it comes to.
-struct Reference
+// A run of the web: the defects it stored or emitted, over so many frames and metres.
+struct Run
 {
     QList<Defect> defects;
+    int frames = 0;
     double metres = 0.0;
-    Snapshot running;
-    QSet<QByteArray> moving;
 };
 
-QStringList serverArguments(const QString& reports)
+// frames 0: the server runs until it is told to end.
+QStringList serverArguments(const QString& reports, int frames)
 {
-    return {QStringLiteral("--frames"), QString::number(frameCount), QStringLiteral("-s"),
-            QStringLiteral("imageSource.driver.simulationMode=AsFastAsPossible"), QStringLiteral("-s"),
-            QStringLiteral("imageSource.driver.randomSeed=%1").arg(randomSeed), QStringLiteral("-s"),
-            QStringLiteral("databaseUri=file://%1/").arg(reports)};
+    QStringList arguments;
+    if (frames > 0)
+        arguments << QStringLiteral("--frames") << QString::number(frames);
+    return arguments << QStringLiteral("-s") << QStringLiteral("imageSource.driver.simulationMode=AsFastAsPossible")
+                     << QStringLiteral("-s") << QStringLiteral("imageSource.driver.randomSeed=%1").arg(randomSeed)
+                     << QStringLiteral("-s") << QStringLiteral("databaseUri=file://%1/").arg(reports);
+}
+
+// The run of an engine server that has ended: its summary and its report folder. Every
+// defect and product must have been stored; a defect image that the writer could not
+// keep up with does not change what was found.
+void readRun(const EngineServerProcess& server, const QString& reports, Run* run)
+{
+    const QString output = server.output();
+    static const QRegularExpression inspected(QStringLiteral("Inspected ([0-9.]+) m in (\\d+) frames"));
+    const QRegularExpressionMatch match = inspected.match(output);
+    QVERIFY2(match.hasMatch(), qPrintable(output));
+    run->metres = match.captured(1).toDouble();
+    run->frames = match.captured(2).toInt();
+    static const QRegularExpression notStored(QStringLiteral("Not stored: (\\d+) defects, (\\d+) products"));
+    const QRegularExpressionMatch lost = notStored.match(output);
+    if (lost.hasMatch()) {
+        QVERIFY2(lost.captured(1) == QLatin1String("0") && lost.captured(2) == QLatin1String("0"), qPrintable(output));
+        QVERIFY2(server.exitCode() == 4, qPrintable(output));
+    } else {
+        QVERIFY2(server.exitCode() == 0, qPrintable(output));
+    }
+    run->defects = readReports(reports);
 }
 
 } // namespace
@@ -190,31 +221,35 @@ public:
 private slots:
     void initTestCase()
     {
-        // The line it compares runs a fixed number of frames as fast as it can: on a quiet
-        // machine they are gone before the snapshots and the walk, so every row fails by
-        // timing. It comes back once the line waits for the test.
-        QSKIP("The compared line can end before the test has read it");
+        // The headless server's run over the frames of a line that ends by itself, and the
+        // settings its engine comes to.
         QTemporaryDir reports;
         EngineServerProcess server;
-        QVERIFY2(server.start(QLatin1String(engineClass), serverArguments(reports.path())), qPrintable(server.output()));
+        QElapsedTimer running;
+        running.start();
+        QVERIFY2(server.start(QLatin1String(engineClass), serverArguments(reports.path(), frameCount)),
+                 qPrintable(server.output()));
         {
             JivRemoteQObject<QObject> engine(server.address() + QStringLiteral("/tarn/"));
             engine.setMaxFailureCount(0);
             QTest::qWait(1000);
-            _reference.running = snapshot(&engine);
-            _reference.moving = moving(_reference.running, snapshot(&engine));
+            _running = snapshot(&engine);
+            _moving = moving(_running, snapshot(&engine));
+            QVERIFY2(engine.failureCount() == 0, "the headless line ended before its settings were read");
         }
-        QVERIFY2(server.waitForFinished(600000) && server.exitCode() == 0, qPrintable(server.output()));
-        _reference.defects = readReports(reports.path());
-        static const QRegularExpression inspected(QStringLiteral("Inspected ([0-9.]+) m in (\\d+) frames"));
-        const QRegularExpressionMatch match = inspected.match(server.output());
-        QVERIFY2(match.hasMatch(), qPrintable(server.output()));
-        QCOMPARE(match.captured(2).toInt(), frameCount);
-        _reference.metres = match.captured(1).toDouble();
+        QVERIFY2(server.waitForFinished(600000), qPrintable(server.output()));
+        _referenceMilliseconds = running.elapsed();
+        Run reference;
+        readRun(server, reports.path(), &reference);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(reference.frames, frameCount);
         // A web with defects, but far fewer than one per metre.
-        QVERIFY(!_reference.defects.isEmpty());
-        QVERIFY(_reference.defects.size() < _reference.metres);
-        qInfo("headless: %lld defects over %.1f m", qlonglong(_reference.defects.size()), _reference.metres);
+        QVERIFY(!reference.defects.isEmpty());
+        QVERIFY(reference.defects.size() < reference.metres);
+        qInfo("headless: %lld defects over %.1f m in %lld ms", qlonglong(reference.defects.size()), reference.metres,
+              qlonglong(_referenceMilliseconds));
+        _references.insert(frameCount, reference);
 
         // The first engine of the process is slow to come up (first use of its types and
         // pictures); the rows' engines should all start alike.
@@ -246,18 +281,20 @@ private slots:
         EngineServerProcess server;
         std::unique_ptr<JivRemoteQObject<QObject>> watcher;
         Snapshot before;
-        QSet<QByteArray> movingHere = _reference.moving;
+        QSet<QByteArray> movingHere = _moving;
         DefectTap tap;
+        QElapsedTimer running;
 
         int firstMaximum = 0;
         if (remote) {
-            // At connection the line stands until the pages are made: a free-running
-            // camera without a line period takes no lines (the engine has had no frame).
-            QStringList arguments = serverArguments(reports.path());
+            // At connection the line stands until the pages are made: a free-running camera
+            // without a line period takes no lines (the engine has had no frame).
+            QStringList arguments = serverArguments(reports.path(), 0);
             if (atConnection)
                 arguments << QStringLiteral("-s") << QStringLiteral("freeRun=true") << QStringLiteral("-s")
                           << QStringLiteral("exposurePeriod=0");
             QVERIFY2(server.start(QLatin1String(engineClass), arguments), qPrintable(server.output()));
+            running.start();
             app()->setServerAddress(server.address());
             if (!atConnection)
                 QTest::qWait(1500);
@@ -274,6 +311,7 @@ private slots:
                 makePages();
                 walkPages();
                 QVERIFY(watcher->setProperty("freeRun", false));
+                running.start();
             }
         } else {
             app()->setServerAddress(QLatin1String(engineClass));
@@ -299,43 +337,54 @@ private slots:
             makePages();
         walkPages();
         const Snapshot after = snapshot(remote ? static_cast<QObject*>(watcher.get()) : app()->qualon());
-        QVERIFY2(!remote || watcher->failureCount() == 0, "the line ended before the walk: more frames are needed");
+        QVERIFY2(!remote || watcher->failureCount() == 0, "the engine server went away before the walk ended");
 
-        QList<Defect> found;
-        double metres = 0.0;
+        // The line runs on for at least the reference's length of material; then the test
+        // ends it, as an operator would, and compares it with a headless run of as many
+        // frames.
+        Run found;
         if (remote) {
             watcher.reset();
+            QTest::qWait(int(qMax<qint64>(0, _referenceMilliseconds - running.elapsed())));
+            server.terminate();
             QVERIFY2(server.waitForFinished(600000), qPrintable(server.output()));
-            found = readReports(reports.path());
-            static const QRegularExpression inspected(QStringLiteral("Inspected ([0-9.]+) m in (\\d+) frames"));
-            const QRegularExpressionMatch match = inspected.match(server.output());
-            QVERIFY2(match.hasMatch(), qPrintable(server.output()));
-            QCOMPARE(match.captured(2).toInt(), frameCount);
-            metres = match.captured(1).toDouble();
+            readRun(server, reports.path(), &found);
         } else {
             auto* engine = qobject_cast<JivEngine*>(app()->qualon());
-            QTRY_COMPARE_WITH_TIMEOUT(engine->property("imageSource.driver.frameCount").toInt(), frameCount, 600000);
+            const auto frames = [engine] { return engine->property("imageSource.driver.frameCount").toInt(); };
+            QTRY_VERIFY_WITH_TIMEOUT(frames() >= frameCount, 600000);
             // The joiner hands its last defects on when the engine stops.
             engine->stop();
             QVERIFY(engine->wait(JivOperation::Stopped, 60000));
-            found = tap.defects();
-            metres = _reference.metres;
+            found.defects = tap.defects();
+            found.frames = frames();
         }
-        qInfo("%s: %lld defects over %.1f m", QTest::currentDataTag(), qlonglong(found.size()), metres);
+        if (QTest::currentTestFailed())
+            return;
+        if (!_references.contains(found.frames)) {
+            Run run;
+            runHeadless(found.frames, &run);
+            if (QTest::currentTestFailed())
+                return;
+            _references.insert(found.frames, run);
+        }
+        const Run reference = _references.value(found.frames);
+        if (!remote)
+            found.metres = reference.metres;
+        QCOMPARE(found.metres, reference.metres);
+        qInfo("%s: %lld defects over %.1f m in %d frames (headless: %lld)", QTest::currentDataTag(),
+              qlonglong(found.defects.size()), found.metres, found.frames, qlonglong(reference.defects.size()));
 
         QList<Defect> extra, missing;
-        unmatched(found, _reference.defects, &extra, &missing);
+        unmatched(found.defects, reference.defects, &extra, &missing);
         QVERIFY2(extra.isEmpty(), qPrintable(QStringLiteral("found only with the client: ") + describe(extra)));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not found with the client: ") + describe(missing)));
-        QCOMPARE(found.size() / metres, _reference.defects.size() / _reference.metres);
-        // Everything found was stored.
-        if (remote)
-            QCOMPARE(server.exitCode(), 0);
+        QVERIFY(!found.defects.isEmpty());
 
         QStringList changed;
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             const QVariant now = after.value(it.key());
-            if (movingHere.contains(it.key()) || now == it.value() || now == _reference.running.value(it.key()))
+            if (movingHere.contains(it.key()) || now == it.value() || now == _running.value(it.key()))
                 continue;
             changed << QStringLiteral("%1: %2 -> %3")
                            .arg(QString::fromLatin1(it.key()), it.value().toString(), now.toString());
@@ -343,11 +392,69 @@ private slots:
         QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QStringLiteral("; "))));
     }
 
+    // The engine server goes away (killed, as a crash or a pulled cable would) under the
+    // client's window: with every page made and shown one after the other, or while the
+    // pages are being made (they read the engine as they are made). The window drops
+    // the pages and says the connection is lost, the application lets go of the engine,
+    // and no failed remote call leaves the event loop or the window's start.
+    void theClientOutlivesItsEngineServer_data()
+    {
+        QTest::addColumn<bool>("whileMakingPages");
+        QTest::newRow("pages open") << false;
+        QTest::newRow("while the pages are made") << true;
+    }
+    void theClientOutlivesItsEngineServer()
+    {
+        QFETCH(bool, whileMakingPages);
+        QTemporaryDir reports;
+        EngineServerProcess server;
+        QVERIFY2(server.start(QLatin1String(engineClass), serverArguments(reports.path(), 0)),
+                 qPrintable(server.output()));
+        const QString address = server.address();
+        app()->setServerAddress(address);
+        TarnClientWindow window{TarnClientPages(configFile())};
+        window.resize(1280, 800);
+        window.show();
+        QMetaObject::Connection killer;
+        if (whileMakingPages)
+            killer = connect(app(), &TarnApplication::connectionEstablished, this, [&server] { server.kill(); });
+        window.start();
+        disconnect(killer);
+        if (!whileMakingPages) {
+            QVERIFY(window.hasPages());
+            const int pages = int(TarnClientPages(configFile()).keys().size());
+            for (int i = 0; i < pages; ++i) {
+                QVERIFY(window.showPage(i));
+                QTest::qWait(200);
+            }
+            // Killed with a page in view; the others are asked for while the client notices
+            // (the window refuses pages it no longer has).
+            server.kill();
+            for (int i = 0; i < pages; ++i) {
+                window.showPage(i);
+                QTest::qWait(200);
+            }
+        }
+        auto* state = window.findChild<QLabel*>(QStringLiteral("_plblConnection"));
+        QVERIFY(state);
+        const QString lost = QStringLiteral("Connection to %1 lost; trying again.").arg(address);
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), lost, 20000);
+        QVERIFY(!window.hasPages());
+        QVERIFY(app()->qualon() == nullptr);
+        QVERIFY(app()->observationModel() == nullptr);
+        // Nobody serves there any more: the window keeps trying and says so.
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Not connected to %1; trying again.").arg(address),
+                                  20000);
+        QVERIFY(!window.hasPages());
+    }
+
 private:
+    QString configFile() const { return QDir(_fixture.baseFolder()).filePath(QStringLiteral("config.ini")); }
+
     // The client program's pages, made as its window makes them once connected.
     void makePages()
     {
-        const TarnClientPages table(QDir(_fixture.baseFolder()).filePath(QStringLiteral("config.ini")));
+        const TarnClientPages table(configFile());
         _pages = std::make_unique<QStackedWidget>();
         _pages->resize(1280, 800);
         for (const QString& key : table.keys()) {
@@ -367,8 +474,21 @@ private:
         }
     }
 
-    // The engine in this process runs the web of the reference from its first frame: the
-    // test stops it, names the seed and the frames, and starts it again with a reset.
+    // The headless server's run over so many frames.
+    void runHeadless(int frames, Run* run)
+    {
+        QTemporaryDir reports;
+        EngineServerProcess server;
+        QVERIFY2(server.start(QLatin1String(engineClass), serverArguments(reports.path(), frames)),
+                 qPrintable(server.output()));
+        QVERIFY2(server.waitForFinished(600000), qPrintable(server.output()));
+        readRun(server, reports.path(), run);
+        QCOMPARE(run->frames, frames);
+    }
+
+    // The engine in this process runs the web of the reference from its first frame until
+    // the test stops it: the test stops it, names the seed, lifts any frame limit, and
+    // starts it again with a reset.
     void restartOnTheSameWeb(DefectTap* tap)
     {
         auto* engine = qobject_cast<JivEngine*>(app()->qualon());
@@ -378,14 +498,18 @@ private:
         QTest::qWait(100);
         QVERIFY(engine->setProperty("imageSource.driver.simulationMode", QStringLiteral("AsFastAsPossible")));
         QVERIFY(engine->setProperty("imageSource.driver.randomSeed", randomSeed));
-        QVERIFY(engine->setProperty("imageSource.driver.frameLimit", frameCount));
+        QVERIFY(engine->setProperty("imageSource.driver.frameLimit", 0));
         QVERIFY(connect(engine, SIGNAL(observation(JivVariant)), tap, SLOT(addObservation(JivVariant)),
                         Qt::DirectConnection));
         engine->execute();
     }
 
     TarnApplicationFixture& _fixture;
-    Reference _reference;
+    // The headless runs by their frames; the settings of the first while it ran.
+    QMap<int, Run> _references;
+    Snapshot _running;
+    QSet<QByteArray> _moving;
+    qint64 _referenceMilliseconds = 0;
     std::unique_ptr<QStackedWidget> _pages;
 };
 

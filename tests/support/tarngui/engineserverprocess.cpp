@@ -59,6 +59,12 @@ bool EngineServerProcess::waitForFinished(int msecs)
     return _process.state() == QProcess::NotRunning && _process.exitStatus() == QProcess::NormalExit;
 }
 
+void EngineServerProcess::terminate()
+{
+    if (_process.state() != QProcess::NotRunning)
+        _process.terminate();
+}
+
 void EngineServerProcess::kill()
 {
     if (_process.state() != QProcess::NotRunning) {

@@ -9,8 +9,10 @@
  * <engine>"; start(arguments) runs the program with just these. Both wait until it prints
  * where it serves the engine; address() is then the client's engine address
  * ("tcp://127.0.0.1:<port>"). waitForFinished() waits for a run that ends by itself
- * (--frames, --length) and keeps what it printed (its summary). kill() ends it the hard
- * way, as a crash or a pulled cable would; the destructor does the same.
+ * (--frames, --length) or was told to end, and keeps what it printed (its summary).
+ * terminate() tells it to end as an operator's Ctrl+C or a service manager does: it stops
+ * the engine, stores what it found and prints its summary. kill() ends it the hard way,
+ * as a crash or a pulled cable would; the destructor does the same.
  *
  * Thread: the test's thread only.
  */
@@ -39,6 +41,7 @@ public:
     // True when the server ended by itself within msecs; then its exit code.
     bool waitForFinished(int msecs);
     int exitCode() const { return _process.exitCode(); }
+    void terminate();
     void kill();
 
 private:
