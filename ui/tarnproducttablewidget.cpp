@@ -1,48 +1,49 @@
 #include "ui/tarnproducttablewidget.h"
 #include "ui_tarnproducttable.h"
 
+#include "ui/tarnproductcodedelegate.h"
 #include "ui/tarnsaveproductsdialog.h"
 #include "ui/tarntableeditwidget.h"
-#include "ui/tarntablewidget.h"
+#include "ui/tarntableview.h"
 #include "ui/tarntablezoom.h"
-#include "ui/tarntablewidgetitem.h"
 #include "gui/tarnapplication.h"
 #include "core/tarnproductid.h"
-#include "core/tarnunits.h"
 #include "gui/tarnclientsettings.h"
 
-namespace {
-
-QString countText(int count)
-{
-    return QStringLiteral("%L1").arg(count);
-}
-
-} // namespace
-
-int TarnProductTableWidget::shownDefectCount(const TarnProductIterator& it) const
-{
-    // A running product's descriptor learns its count from the engine's summary at the
-    // end; until then the defects the model received are the count the operator sees.
-    if (it->isFinished() || !_pModel)
-        return it->defectCount();
-    return qMax(it->defectCount(), _pModel->defectCount(it->productId()));
-}
+#include <QCoreApplication>
+#include <QItemSelectionModel>
 
 TarnProductTableWidget::TarnProductTableWidget(QWidget* parent) : QFrame(parent), _ui(new Ui::ProductTableWidget)
 {
     _ui->setupUi(this);
+    TarnTableView* table = _ui->_pTableWidget;
+    // The code editor makes its row taller: each row is measured.
+    table->zoom()->setRowHeights(TarnTableZoom::RowsToContents);
+    _pTableModel = new TarnProductTableModel(this);
+    // The header titles belong to the form's context, where the translations have them.
+    _pTableModel->setHeaderTitles({QCoreApplication::translate("ProductTableWidget", "Start time"),
+                                   QCoreApplication::translate("ProductTableWidget", "End time"),
+                                   QCoreApplication::translate("ProductTableWidget", "Length"),
+                                   QCoreApplication::translate("ProductTableWidget", "Defect count"),
+                                   QCoreApplication::translate("ProductTableWidget", "Product code")});
+    _pTableModel->setPlaceholderText(tr("Click to set"));
+    table->setModel(_pTableModel);
+    table->setItemDelegateForColumn(ProductCodeColumn, new TarnProductCodeDelegate(this));
+
     TarnImageControlFrame* tools = _ui->_pImageControlFrame;
     for (TarnImageControlFrame::Button button : {TarnImageControlFrame::SaveImage, TarnImageControlFrame::Mask,
                                                  TarnImageControlFrame::ActualSize, TarnImageControlFrame::FitToView,
                                                  TarnImageControlFrame::Grid})
         tools->setButtonVisible(button, false);
     connect(tools, &TarnImageControlFrame::saveSettingsClicked, this, &TarnProductTableWidget::saveProducts);
-    connect(tools, &TarnImageControlFrame::zoomInClicked, _ui->_pTableWidget->zoom(), &TarnTableZoom::zoomIn);
-    connect(tools, &TarnImageControlFrame::zoomOutClicked, _ui->_pTableWidget->zoom(), &TarnTableZoom::zoomOut);
-    connect(_ui->_pTableWidget, &QTableWidget::cellClicked, this, &TarnProductTableWidget::cellClicked);
-    connect(_ui->_pTableWidget, &QTableWidget::cellDoubleClicked, this, &TarnProductTableWidget::cellDoubleClicked);
-    connect(_ui->_pTableWidget, &QTableWidget::itemSelectionChanged, this, &TarnProductTableWidget::checkOldEditWidget);
+    connect(tools, &TarnImageControlFrame::zoomInClicked, table->zoom(), &TarnTableZoom::zoomIn);
+    connect(tools, &TarnImageControlFrame::zoomOutClicked, table->zoom(), &TarnTableZoom::zoomOut);
+    connect(table, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { cellClicked(index.row(), index.column()); });
+    connect(table, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { cellDoubleClicked(index.row(), index.column()); });
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TarnProductTableWidget::checkOldEditWidget);
     _updateTimer.setInterval(1000);
     connect(&_updateTimer, &QTimer::timeout, this, &TarnProductTableWidget::updateLastProduct);
 }
@@ -53,7 +54,7 @@ TarnProductTableWidget::~TarnProductTableWidget()
     delete _ui;
 }
 
-TarnTableWidget* TarnProductTableWidget::tableWidget() const
+TarnTableView* TarnProductTableWidget::tableView() const
 {
     return _ui->_pTableWidget;
 }
@@ -65,18 +66,14 @@ void TarnProductTableWidget::setObservationModel(TarnAbstractObservationModel* m
         disconnect(this, nullptr, _pModel, nullptr);
     }
     _pModel = model;
-    _products.clear();
-    // Clearing deletes the cell widgets: an open editor goes without a report.
+    // The reset closes an open editor without a report.
     _pEditor = nullptr;
     _editProductId = Tarn::invalidProductId;
-    _ui->_pTableWidget->clearContents();
-    _ui->_pTableWidget->setRowCount(0);
+    _pTableModel->reload(model);
     if (!model) {
         _updateTimer.stop();
         return;
     }
-    for (TarnProductIterator it = model->firstProduct(); it.isValid(); ++it)
-        addRow(it);
     connect(model, &TarnAbstractObservationModel::productDeleted, this, &TarnProductTableWidget::checkData);
     connect(model, &TarnAbstractObservationModel::observationsRemoved, this, &TarnProductTableWidget::checkData);
     connect(model, &TarnAbstractObservationModel::observationsAdded, this, &TarnProductTableWidget::checkData);
@@ -93,78 +90,41 @@ void TarnProductTableWidget::showEvent(QShowEvent* event)
     _ui->_pTableWidget->resizeRowsToContents();
 }
 
-void TarnProductTableWidget::addRow(const TarnProductIterator& it)
-{
-    TarnTableWidget* table = _ui->_pTableWidget;
-    const int row = table->rowCount();
-    table->insertRow(row);
-    const bool finished = it->isFinished();
-    table->setItem(row, StartTimeColumn, Tarn::dateTimeToString(it->time()), QString(), QString());
-    table->setItem(row, EndTimeColumn, Tarn::dateTimeToString(it->endTime()), QString(), QString());
-    table->setItem(row, LengthColumn, finished ? Tarn::lengthToString(it->length(), -1) : QString(), QString(),
-                   QString());
-    table->setItem(row, DefectCountColumn, countText(shownDefectCount(it)), QString(), QString());
-    table->setItem(row, ProductCodeColumn, it->productCode(), tr("Click to set"), QString());
-    _products.append(it);
-}
-
-void TarnProductTableWidget::setCellText(int row, int column, const QString& text)
-{
-    if (QTableWidgetItem* cell = _ui->_pTableWidget->item(row, column))
-        cell->setText(text);
-}
-
-void TarnProductTableWidget::setCode(int row, const QString& code)
-{
-    if (auto* cell = dynamic_cast<TarnTableWidgetItem*>(_ui->_pTableWidget->item(row, ProductCodeColumn)))
-        cell->setItemText(code);
-}
-
 void TarnProductTableWidget::startProduct()
 {
     if (_pModel)
-        addRow(_pModel->lastProduct());
+        _pTableModel->appendProduct(_pModel->lastProduct());
 }
 
 void TarnProductTableWidget::finishProduct()
 {
-    if (!_pModel || _products.isEmpty())
+    const int row = rowCount() - 1;
+    if (!_pModel || row < 0)
         return;
     const TarnProductIterator last = _pModel->lastProduct();
-    if (!last.isValid() || last != _products.last())
+    if (!last.isValid() || last != _pTableModel->product(row))
         return;
-    const int row = int(_products.size()) - 1;
-    setCellText(row, EndTimeColumn, Tarn::dateTimeToString(last->endTime()));
-    setCellText(row, LengthColumn, Tarn::lengthToString(last->length(), -1));
-    setCellText(row, DefectCountColumn, countText(last->defectCount()));
+    _pTableModel->refresh(row);
 }
 
 void TarnProductTableWidget::updateLastProduct()
 {
-    if (_products.isEmpty())
-        return;
-    const TarnProductIterator& last = _products.last();
+    const int row = rowCount() - 1;
+    const TarnProductIterator last = _pTableModel->product(row);
     if (!last.isValid() || last->isFinished())
         return;
-    const int row = int(_products.size()) - 1;
-    setCellText(row, LengthColumn, Tarn::lengthToString(last->length(), -1));
-    setCellText(row, DefectCountColumn, countText(shownDefectCount(last)));
+    _pTableModel->refresh(row);
     const QString code = last->productCode();
     // The code cell under an open editor is the editor's until it reports.
     if (!code.isEmpty() && !(_pEditor && editedRow() == row))
-        setCode(row, code);
+        _pTableModel->setCode(row, code);
 }
 
 void TarnProductTableWidget::checkData(Tarn::ProductId)
 {
-    for (int row = int(_products.size()) - 1; row >= 0; --row) {
-        if (_products.at(row).isValid())
-            continue;
-        // Removing the row deletes a cell widget in it: the editor of a product that went
-        // goes without a report.
-        _products.removeAt(row);
-        _ui->_pTableWidget->removeRow(row);
-    }
+    // Removing rows closes an editor in them: the editor of a product that went goes
+    // without a report.
+    _pTableModel->removeReleased();
     if (_pEditor && editedRow() < 0) {
         _pEditor = nullptr;
         _editProductId = Tarn::invalidProductId;
@@ -175,86 +135,90 @@ int TarnProductTableWidget::editedRow() const
 {
     if (_editProductId == Tarn::invalidProductId)
         return -1;
-    for (int row = 0; row < _products.size(); ++row) {
-        const TarnProductIterator& it = _products.at(row);
+    for (int row = 0; row < rowCount(); ++row) {
+        const TarnProductIterator it = _pTableModel->product(row);
         if (it.isValid() && it->productId() == _editProductId)
             return row;
     }
     return -1;
 }
 
+void TarnProductTableWidget::closeEditor(int row)
+{
+    _ui->_pTableWidget->closePersistentEditor(_pTableModel->index(row, ProductCodeColumn));
+}
+
 void TarnProductTableWidget::cellClicked(int row, int column)
 {
     checkOldEditWidget();
-    TarnTableWidget* table = _ui->_pTableWidget;
-    if (column != table->columnCount() - 1 || row < 0 || row >= _products.size() || !_products.at(row).isValid())
+    if (column != ProductCodeColumn || !_pTableModel->product(row).isValid())
         return;
-    _iEditRow = row;
-    _iEditColumn = column;
-    _editProductId = _products.at(row)->productId();
-    auto* cell = dynamic_cast<TarnTableWidgetItem*>(table->item(row, column));
-    auto* editor = new TarnTableEditWidget(row, column, cell ? cell->itemText() : QString());
+    TarnTableView* table = _ui->_pTableWidget;
+    _editProductId = _pTableModel->product(row)->productId();
+    const QModelIndex cell = _pTableModel->index(row, column);
+    table->openPersistentEditor(cell);
+    auto* editor = qobject_cast<TarnTableEditWidget*>(table->indexWidget(cell));
+    if (!editor) {
+        _editProductId = Tarn::invalidProductId;
+        return;
+    }
     connect(editor, &TarnTableEditWidget::ready, this, &TarnProductTableWidget::editingFinished);
-    if (cell)
-        cell->setText(QString());
-    table->setCellWidget(row, column, editor);
     _pEditor = editor;
     table->resizeRowsToContents();
 }
 
 void TarnProductTableWidget::checkOldEditWidget()
 {
-    TarnTableWidget* table = _ui->_pTableWidget;
     if (_pEditor) {
         const int row = editedRow();
         if (row >= 0) {
-            setCode(row, _pEditor->text());
-            table->setCellWidget(row, _iEditColumn, nullptr);
+            _pTableModel->setCode(row, _pEditor->text());
+            closeEditor(row);
         }
         _pEditor = nullptr;
     }
-    table->resizeRowsToContents();
+    _ui->_pTableWidget->resizeRowsToContents();
 }
 
-void TarnProductTableWidget::editingFinished(int, int column, QString text, bool updateAll)
+void TarnProductTableWidget::editingFinished(int, int, QString text, bool updateAll)
 {
     // Only the open editor speaks for its product; its row may have moved since.
     if (!_pEditor || sender() != _pEditor)
         return;
-    TarnTableWidget* table = _ui->_pTableWidget;
     const int row = editedRow();
     _pEditor = nullptr;
     _editProductId = Tarn::invalidProductId;
     if (row < 0)
         return;
-    table->setCellWidget(row, column, nullptr);
-    setCode(row, text);
-    emit productCodeChanged(_products.at(row)->productId(), text);
+    closeEditor(row);
+    _pTableModel->setCode(row, text);
+    emit productCodeChanged(_pTableModel->product(row)->productId(), text);
     if (updateAll) {
         QString code = text;
-        for (int next = row + 1; next < _products.size(); ++next) {
+        for (int next = row + 1; next < rowCount(); ++next) {
             code = Tarn::nextProductCode(code);
-            setCode(next, code);
-            if (_products.at(next).isValid())
-                emit productCodeChanged(_products.at(next)->productId(), code);
+            _pTableModel->setCode(next, code);
+            const TarnProductIterator it = _pTableModel->product(next);
+            if (it.isValid())
+                emit productCodeChanged(it->productId(), code);
         }
     }
-    table->resizeRowsToContents();
+    _ui->_pTableWidget->resizeRowsToContents();
 }
 
 void TarnProductTableWidget::cellDoubleClicked(int row, int column)
 {
-    if (column < _ui->_pTableWidget->columnCount() - 1 && row >= 0 && row < _products.size())
-        emit productClicked(_products.at(row));
+    if (column < ProductCodeColumn && row >= 0 && row < rowCount())
+        emit productClicked(_pTableModel->product(row));
 }
 
 void TarnProductTableWidget::saveProducts()
 {
     QList<TarnProductIterator> chosen;
-    for (const QTableWidgetSelectionRange& range : _ui->_pTableWidget->selectedRanges())
-        for (int row = range.topRow(); row <= range.bottomRow(); ++row)
-            if (row >= 0 && row < _products.size())
-                chosen.append(_products.at(row));
+    for (const QItemSelectionRange& range : _ui->_pTableWidget->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (row >= 0 && row < rowCount())
+                chosen.append(_pTableModel->product(row));
     TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
     dialog.setTitle(chosen.size() <= 1 ? tr("Export product") : tr("Export products"));
     dialog.setButtonText(TarnDialog::Ok, chosen.isEmpty() ? tr("Save") : tr("Export"));

@@ -8,15 +8,18 @@
  * productCodeChanged(id, code), which reaches the model here and the engine through the
  * supervision page.
  *
- * Rows: row r always shows the product of list entry r. New products are appended;
- * rows go when the model drops their products (at its next delete, remove or add signal).
- * The running product's length, count and code are refreshed every second.
+ * Rows: a TarnProductTableModel shown by a TarnTableView; the model formats the cells of
+ * the rows on screen when the view asks for them. Row r always shows the product of row
+ * r of the model. New products are appended; rows go when the model drops their products
+ * (at its next delete, remove or add signal). The running product's length, count and
+ * code are refreshed every second.
  *
- * The code editor belongs to the product it was opened on, not to its row: rows that go
- * while it is open move it with its product, and when its own product goes it is closed
- * without announcing anything. A report from an editor that is not the open one is
- * ignored. A click elsewhere closes an open editor, keeping the typed text in the cell
- * without announcing it.
+ * The code editor is made on demand in the one cell being edited (TarnProductCodeDelegate)
+ * and belongs to the product it was opened on, not to its row: rows that go while it is
+ * open move it with its product, and when its own product goes it is closed without
+ * announcing anything. A report from an editor that is not the open one is ignored. A
+ * click elsewhere closes an open editor, keeping the typed text in the cell without
+ * announcing it.
  *
  * The model is held weakly: when the application deletes it, the table empties itself.
  *
@@ -27,35 +30,42 @@
 
 #include "gui/tarnabstractobservationmodel.h"
 #include "gui/tarnproductiterator.h"
+#include "ui/tarnproducttablemodel.h"
 #include "ui/tarntableeditwidget.h"
 
 #include <QFrame>
-#include <QList>
 #include <QPointer>
 #include <QTimer>
 
 namespace Ui {
 class ProductTableWidget;
 }
-class TarnTableWidget;
+class TarnTableView;
 
 class TarnProductTableWidget : public QFrame
 {
     Q_OBJECT
 
 public:
-    enum Column { StartTimeColumn = 0, EndTimeColumn, LengthColumn, DefectCountColumn, ProductCodeColumn };
+    enum Column {
+        StartTimeColumn = TarnProductTableModel::StartTimeColumn,
+        EndTimeColumn = TarnProductTableModel::EndTimeColumn,
+        LengthColumn = TarnProductTableModel::LengthColumn,
+        DefectCountColumn = TarnProductTableModel::DefectCountColumn,
+        ProductCodeColumn = TarnProductTableModel::ProductCodeColumn
+    };
 
     explicit TarnProductTableWidget(QWidget* parent = nullptr);
     ~TarnProductTableWidget() override;
 
     void setObservationModel(TarnAbstractObservationModel* model);
     TarnAbstractObservationModel* observationModel() const { return _pModel; }
-    TarnTableWidget* tableWidget() const;
+    TarnTableView* tableView() const;
+    TarnProductTableModel* tableModel() const { return _pTableModel; }
     // The open code editor, or null.
     TarnTableEditWidget* editor() const { return _pEditor; }
-    int rowCount() const { return int(_products.size()); }
-    TarnProductIterator product(int row) const { return _products.value(row); }
+    int rowCount() const { return _pTableModel->rowCount(); }
+    TarnProductIterator product(int row) const { return _pTableModel->product(row); }
 
 signals:
     void productClicked(TarnProductIterator it);
@@ -76,20 +86,15 @@ private slots:
     void checkOldEditWidget();
 
 private:
-    void addRow(const TarnProductIterator& it);
-    void setCellText(int row, int column, const QString& text);
-    void setCode(int row, const QString& code);
-    int shownDefectCount(const TarnProductIterator& it) const;
     // The row of the product the editor was opened on, or -1 when it is gone.
     int editedRow() const;
+    void closeEditor(int row);
 
     Ui::ProductTableWidget* _ui;
+    TarnProductTableModel* _pTableModel = nullptr;
     QPointer<TarnAbstractObservationModel> _pModel;
-    QList<TarnProductIterator> _products;
     QPointer<TarnTableEditWidget> _pEditor;
     Tarn::ProductId _editProductId = Tarn::invalidProductId;
-    int _iEditRow = -1;
-    int _iEditColumn = -1;
     QTimer _updateTimer;
 };
 

@@ -1,14 +1,15 @@
 /*
  * TarnTableView: the item view of the supervision tables that are fed through a table
- * model (the defect information table). Its zoom() zooms its font in pixel steps (5 to
+ * model (the defect information table, the product table). Its zoom() zooms its font in pixel steps (5 to
  * 30, standard 15) and keeps the newest row in sight while auto scroll is on (see
  * TarnTableZoom); the view says so when it shows nothing: "No data to display." for an
  * empty model, "No data to display with selected filters." when its owner's last
  * checkRowVisibilities() found every row hidden.
  *
- * Rows: all alike (one line of text, an icon in the class column), so a zoom gives every
- * row, and every row that comes later, the one height such a row needs, measured once
- * (TarnTableZoom::UniformRows) instead of row by row.
+ * Rows: by default all alike (one line of text, an icon in the class column), so a zoom
+ * gives every row, and every row that comes later, the one height such a row needs,
+ * measured once (TarnTableZoom::UniformRows) instead of row by row. The product table,
+ * whose rows may hold its code editor, has its zoom measure each row instead.
  *
  * The no-visible-row flag changes only in checkRowVisibilities(); clearing the model
  * leaves it, so an emptied table shows the text of the last check.

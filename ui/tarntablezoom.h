@@ -11,9 +11,10 @@
  * is read through QFontInfo, which always reports pixels. Every applied size m sets the
  * icon size to m x m (class icons grow with the text), the font, and the row heights.
  *
- * Row heights: a table whose rows may hold cell widgets (the product table's code
- * editor) measures every row by its contents. A table whose rows are all alike, one
- * line of text and perhaps an icon (the defect table), gets one height for every row,
+ * Row heights: a table whose rows may hold an editor (the product table's code editor,
+ * a row per product, a few dozen at most) measures every row by its contents. A table
+ * whose rows are all alike, one line of text and perhaps an icon (the defect table),
+ * gets one height for every row,
  * measured once from the font and the icon size and kept as the height of the rows that
  * come later: measuring 100,000 rows one by one would hold the GUI thread for seconds.
  *
@@ -48,6 +49,10 @@ public:
     // Fits the table's columns to it (TarnColumnFitter), gives it the standard pixel font and
     // installs a new auto-scroll bar (owned by the table, auto scroll on).
     explicit TarnTableZoom(QTableView* table, RowHeights rows = RowsToContents);
+
+    RowHeights rowHeights() const { return _rows; }
+    // How the next zoom steps size the rows.
+    void setRowHeights(RowHeights rows) { _rows = rows; }
 
     bool autoScrollState() const;
     int zoomSize() const;

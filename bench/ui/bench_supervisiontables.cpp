@@ -7,13 +7,17 @@
 // addDefects(), the view following them at the bottom and repainting once, as it does
 // once a second (the model's own tick is not timed); the figure per append is a tick's
 // time over its defects.
-// BM_ProductTableFill: binding the model. BM_ProductTableAppend: the product-start slot.
+// BM_ProductTableFill: binding the model (its 20 products), laid out and painted.
+// BM_ProductTableAppend: the product-start slot, a row appended and painted each time
+// (the table grows by a row per iteration, as it would if products were never dropped).
 //
 // References, in the same run: a QTableView over a minimal lazy model of the same
 // defects (a QAbstractTableModel that formats the eight texts in data(), nothing else),
 // reset to 100,000 rows, and appending a tick's rows as one range; and a QTableView on a
 // QStandardItemModel given the same texts, 100,000 rows of 8 cells at once, and a tick's
-// rows appended one by one.
+// rows appended one by one. For the product table, a QTableView over a minimal lazy model
+// of the model's products formatting the five texts in data(), reset to the products
+// and appended a row at a time.
 #include "ui/tarndefectinfotablewidget.h"
 #include "ui/tarnproducttablewidget.h"
 #include "ui/tarntableview.h"
@@ -173,6 +177,94 @@ void BM_ProductTableAppend(benchmark::State& state)
     state.counters["rows"] = table.rowCount();
 }
 
+// A plain table view over a lazy reference, shown at the size of the table it stands for.
+template<class Model>
+struct LazyTable
+{
+    LazyTable(int width, int height)
+    {
+        view.setModel(&reference);
+        view.resize(width, height);
+        view.show();
+    }
+    Model reference;
+    QTableView view;
+};
+
+// The lazy reference of the product table: rows are product iterators, the five texts
+// formatted when asked.
+class ProductReferenceModel : public QAbstractTableModel
+{
+public:
+    void setProducts(QList<TarnProductIterator> products)
+    {
+        beginResetModel();
+        _products = std::move(products);
+        endResetModel();
+    }
+    void append(const TarnProductIterator& it)
+    {
+        beginInsertRows(QModelIndex(), int(_products.size()), int(_products.size()));
+        _products.append(it);
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(_products.size()); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 5; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return QVariant();
+        const TarnProductIterator& it = _products.at(index.row());
+        switch (index.column()) {
+        case 0:
+            return Tarn::dateTimeToString(it->time());
+        case 1:
+            return Tarn::dateTimeToString(it->endTime());
+        case 2:
+            return it->isFinished() ? Tarn::lengthToString(it->length(), -1) : QString();
+        case 3:
+            return QStringLiteral("%L1").arg(it->defectCount());
+        default:
+            return it->productCode().isEmpty() ? QStringLiteral("Click to set") : it->productCode();
+        }
+    }
+
+private:
+    QList<TarnProductIterator> _products;
+};
+
+QList<TarnProductIterator> products()
+{
+    QList<TarnProductIterator> list;
+    for (TarnProductIterator it = model()->firstProduct(); it.isValid(); ++it)
+        list.append(it);
+    return list;
+}
+
+void BM_ProductReferenceFill(benchmark::State& state)
+{
+    LazyTable<ProductReferenceModel> table(600, 400);
+    const QList<TarnProductIterator> list = products();
+    for (auto _ : state) {
+        table.reference.setProducts(list);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = table.reference.rowCount(QModelIndex());
+}
+
+void BM_ProductReferenceAppend(benchmark::State& state)
+{
+    LazyTable<ProductReferenceModel> table(600, 400);
+    table.reference.setProducts(products());
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        table.reference.append(model()->lastProduct());
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = table.reference.rowCount(QModelIndex());
+}
+
 // The lazy reference: rows are the defects' records, every text formatted when asked.
 class ReferenceModel : public QAbstractTableModel
 {
@@ -232,22 +324,9 @@ std::vector<const TarnImageObservation*> records(Tarn::ProductId product)
     return list;
 }
 
-// A plain table view over the lazy reference, shown.
-struct ReferenceTable
-{
-    ReferenceTable()
-    {
-        view.setModel(&reference);
-        view.resize(900, 600);
-        view.show();
-    }
-    ReferenceModel reference;
-    QTableView view;
-};
-
 void BM_LazyReferenceFill(benchmark::State& state)
 {
-    ReferenceTable table;
+    LazyTable<ReferenceModel> table(900, 600);
     ReferenceModel& reference = table.reference;
     const std::vector<const TarnImageObservation*> defects = records(bigProduct);
     for (auto _ : state) {
@@ -260,7 +339,7 @@ void BM_LazyReferenceFill(benchmark::State& state)
 
 void BM_LazyReferenceAppend(benchmark::State& state)
 {
-    ReferenceTable table;
+    LazyTable<ReferenceModel> table(900, 600);
     table.reference.setDefects(records(bigProduct));
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -332,7 +411,9 @@ BENCHMARK(BM_LazyReferenceAppend)->Iterations(100)->UseManualTime()->Unit(benchm
 BENCHMARK(BM_ReferenceAppend)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DefectTableZoom)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductTableFill)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductReferenceFill)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductTableAppend)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProductReferenceAppend)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -369,8 +450,13 @@ int main(int argc, char** argv)
                     referenceAppend * 1e3);
     const double productFill = times.seconds("BM_ProductTableFill/iterations:20");
     const double productAppend = times.seconds("BM_ProductTableAppend/iterations:200");
-    if (productFill > 0.0 && productAppend > 0.0)
-        std::printf("product table: fill %.3f ms, append %.3f ms\n", productFill * 1e3, productAppend * 1e3);
+    const double lazyProductFill = times.seconds("BM_ProductReferenceFill/iterations:20");
+    const double lazyProductAppend = times.seconds("BM_ProductReferenceAppend/iterations:200");
+    if (productFill > 0.0 && productAppend > 0.0 && lazyProductFill > 0.0 && lazyProductAppend > 0.0)
+        std::printf("product table: fill %.3f ms, %.2f times the lazy table (%.3f ms); append %.3f ms, %.2f times "
+                    "the lazy table (%.3f ms)\n",
+                    productFill * 1e3, productFill / lazyProductFill, lazyProductFill * 1e3, productAppend * 1e3,
+                    productAppend / lazyProductAppend, lazyProductAppend * 1e3);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "ui/tarndisplaydefectspage.h"
 #include "ui/tarnproducttablewidget.h"
 #include "ui/tarntableview.h"
-#include "ui/tarntablewidget.h"
 #include "gui/tarnapplication.h"
 #include "gui/tarndefectlistwidget.h"
 #include "gui/tarnproductinfowidget.h"
@@ -148,7 +147,7 @@ private slots:
         auto* products = page.findChild<TarnProductTableWidget*>(QStringLiteral("_pProductList"));
         auto* panel = page.findChild<TarnProductInfoWidget*>();
         QVERIFY(panel->isLocked());
-        emit products->tableWidget()->cellDoubleClicked(0, TarnProductTableWidget::StartTimeColumn);
+        emit products->tableView()->doubleClicked(products->tableModel()->index(0, TarnProductTableWidget::StartTimeColumn));
         // Queued: the table has finished its event before the page switches.
         QCOMPARE(page.currentView(), 0);
         QTRY_COMPARE(page.currentView(), int(TarnDisplayDefectsPage::DefectMap));

@@ -7,8 +7,7 @@
 #include "ui/tarnproducttablewidget.h"
 #include "ui/tarntableeditwidget.h"
 #include "ui/tarntablelineedit.h"
-#include "ui/tarntablewidget.h"
-#include "ui/tarntablewidgetitem.h"
+#include "ui/tarntableview.h"
 #include "gui/tarnapplication.h"
 #include "gui/tarnimagecontrolframe.h"
 #include "core/tarnproductid.h"
@@ -42,9 +41,25 @@ Tarn::ProductId idOf(int product)
     return recentProductId(product);
 }
 
+QModelIndex cellIndex(TarnProductTableWidget& table, int row, int column)
+{
+    return table.tableView()->model()->index(row, column);
+}
+
+// The text the view shows in a cell.
 QString cellText(TarnProductTableWidget& table, int row, int column)
 {
-    return table.tableWidget()->item(row, column)->text();
+    return cellIndex(table, row, column).data().toString();
+}
+
+void clickCell(TarnProductTableWidget& table, int row, int column)
+{
+    emit table.tableView()->clicked(cellIndex(table, row, column));
+}
+
+void doubleClickCell(TarnProductTableWidget& table, int row, int column)
+{
+    emit table.tableView()->doubleClicked(cellIndex(table, row, column));
 }
 
 QString codeCell(TarnProductTableWidget& table, int row)
@@ -84,7 +99,7 @@ private slots:
         TarnProductTableWidget table;
         table.setObservationModel(_model);
         QCOMPARE(table.rowCount(), 2);
-        QCOMPARE(table.tableWidget()->rowCount(), 2);
+        QCOMPARE(table.tableView()->model()->rowCount(), 2);
         const TarnProductIterator first = _model->product(idOf(0));
         QCOMPARE(cellText(table, 0, TarnProductTableWidget::StartTimeColumn), Tarn::dateTimeToString(first->time()));
         QCOMPARE(cellText(table, 0, TarnProductTableWidget::EndTimeColumn), Tarn::dateTimeToString(first->endTime()));
@@ -95,6 +110,9 @@ private slots:
         QCOMPARE(cellText(table, 1, TarnProductTableWidget::EndTimeColumn), QString());
         QCOMPARE(cellText(table, 1, TarnProductTableWidget::LengthColumn), QString());
         QCOMPARE(codeCell(table, 1), QStringLiteral("Click to set"));
+        const QModelIndex unset = cellIndex(table, 1, TarnProductTableWidget::ProductCodeColumn);
+        QCOMPARE(unset.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0x88, 0x88, 0x88));
+        QCOMPARE(unset.data(Qt::EditRole).toString(), QString());
         // Its count until the engine's summary: the defects the model received.
         QCOMPARE(cellText(table, 1, TarnProductTableWidget::DefectCountColumn), QStringLiteral("2"));
 
@@ -110,13 +128,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(cellText(table, 2, TarnProductTableWidget::DefectCountColumn),
                                   QStringLiteral("1,200"), 3000);
         QTRY_COMPARE_WITH_TIMEOUT(codeCell(table, 2), QStringLiteral("R-17"), 3000);
+        // A set code is in the view's own colour; the refreshed running row shows its length.
+        QVERIFY(!cellIndex(table, 2, TarnProductTableWidget::ProductCodeColumn).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(cellText(table, 2, TarnProductTableWidget::LengthColumn),
+                 Tarn::lengthToString(_model->product(idOf(2))->length(), -1));
         table.resize(600, 200);
         GuiScreenshot::save(&table, QStringLiteral("tarnproducttable-rows"));
 
         // The application deletes its model with the connection: the table lets go.
         theFixture->application().disconnectFromServer();
         QCOMPARE(table.rowCount(), 0);
-        QCOMPARE(table.tableWidget()->rowCount(), 0);
+        QCOMPARE(table.tableView()->model()->rowCount(), 0);
         QVERIFY(!table.observationModel());
     }
 
@@ -158,16 +180,16 @@ private slots:
         TarnProductTableWidget table;
         table.setObservationModel(_model);
         QSignalSpy codes(&table, &TarnProductTableWidget::productCodeChanged);
-        emit table.tableWidget()->cellClicked(row, TarnProductTableWidget::ProductCodeColumn);
+        clickCell(table, row, TarnProductTableWidget::ProductCodeColumn);
         TarnTableEditWidget* editor = table.editor();
         QVERIFY(editor);
-        QVERIFY(table.tableWidget()->cellWidget(row, TarnProductTableWidget::ProductCodeColumn) == editor);
+        QVERIFY(table.tableView()->indexWidget(cellIndex(table, row, TarnProductTableWidget::ProductCodeColumn)) == editor);
         auto* edit = editor->findChild<TarnTableLineEdit*>(QStringLiteral("_pEdit"));
         edit->clear();
         QTest::keyClicks(edit, code);
         editor->findChild<QToolButton*>(all ? QStringLiteral("_pbtnSaveAll") : QStringLiteral("_pbtnSaveOne"))->click();
         QVERIFY(!table.editor());
-        QVERIFY(!table.tableWidget()->cellWidget(row, TarnProductTableWidget::ProductCodeColumn));
+        QVERIFY(!table.tableView()->indexWidget(cellIndex(table, row, TarnProductTableWidget::ProductCodeColumn)));
         QStringList cells;
         for (int r = 0; r < 5; ++r)
             cells << codeCell(table, r);
@@ -245,7 +267,7 @@ private slots:
         table.setObservationModel(_model);
         QCOMPARE(table.rowCount(), products);
         QSignalSpy codes(&table, &TarnProductTableWidget::productCodeChanged);
-        emit table.tableWidget()->cellClicked(5, TarnProductTableWidget::ProductCodeColumn);
+        clickCell(table, 5, TarnProductTableWidget::ProductCodeColumn);
         QPointer<TarnTableEditWidget> editor = table.editor();
         QVERIFY(editor);
         // A new product pushes the oldest out of the model: every row moves up by one.
@@ -254,6 +276,7 @@ private slots:
         QCOMPARE(table.rowCount(), products);
         QCOMPARE(table.product(4)->productId(), idOf(5));
         QVERIFY(table.editor() == editor);
+        QVERIFY(table.tableView()->indexWidget(cellIndex(table, 4, TarnProductTableWidget::ProductCodeColumn)) == editor);
         auto* edit = editor->findChild<TarnTableLineEdit*>(QStringLiteral("_pEdit"));
         QTest::keyClicks(edit, QStringLiteral("K1"));
         QTest::keyClick(edit, Qt::Key_Return);
@@ -263,7 +286,7 @@ private slots:
         QCOMPARE(_model->product(idOf(6))->productCode(), QString());
 
         // An editor whose own product goes is closed without a word, and stays mute.
-        emit table.tableWidget()->cellClicked(0, TarnProductTableWidget::ProductCodeColumn);
+        clickCell(table, 0, TarnProductTableWidget::ProductCodeColumn);
         editor = table.editor();
         QVERIFY(editor);
         feedDefects(_engine, _model, idOf(products + 1), 1);
@@ -283,11 +306,11 @@ private slots:
         table.setObservationModel(_model);
         QSignalSpy codes(&table, &TarnProductTableWidget::productCodeChanged);
         QSignalSpy opened(&table, &TarnProductTableWidget::productClicked);
-        emit table.tableWidget()->cellClicked(0, TarnProductTableWidget::ProductCodeColumn);
+        clickCell(table, 0, TarnProductTableWidget::ProductCodeColumn);
         QPointer<TarnTableEditWidget> first = table.editor();
         QTest::keyClicks(first->findChild<TarnTableLineEdit*>(QStringLiteral("_pEdit")), QStringLiteral("typed"));
         // A click on another row: the typed text stays in the cell, nothing is announced.
-        emit table.tableWidget()->cellClicked(2, TarnProductTableWidget::StartTimeColumn);
+        clickCell(table, 2, TarnProductTableWidget::StartTimeColumn);
         QVERIFY(!table.editor());
         QCOMPARE(codeCell(table, 0), QStringLiteral("typed"));
         QCOMPARE(codes.count(), 0);
@@ -297,14 +320,14 @@ private slots:
         QCOMPARE(codes.count(), 0);
 
         // Double clicks: a product opens from any column but the code's.
-        emit table.tableWidget()->cellDoubleClicked(1, TarnProductTableWidget::StartTimeColumn);
+        doubleClickCell(table, 1, TarnProductTableWidget::StartTimeColumn);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).value<TarnProductIterator>()->productId(), idOf(1));
-        emit table.tableWidget()->cellDoubleClicked(1, TarnProductTableWidget::ProductCodeColumn);
+        doubleClickCell(table, 1, TarnProductTableWidget::ProductCodeColumn);
         QCOMPARE(opened.count(), 1);
 
         // Binding the model again rebuilds the rows and drops an open editor unheard.
-        emit table.tableWidget()->cellClicked(1, TarnProductTableWidget::ProductCodeColumn);
+        clickCell(table, 1, TarnProductTableWidget::ProductCodeColumn);
         QVERIFY(table.editor());
         table.setObservationModel(_model);
         QVERIFY(!table.editor());
@@ -312,9 +335,47 @@ private slots:
         QCOMPARE(codeCell(table, 0), QStringLiteral("Click to set"));
         QCOMPARE(codes.count(), 0);
         // Only the one connection to the model: a code reaches it once.
-        emit table.tableWidget()->cellClicked(1, TarnProductTableWidget::ProductCodeColumn);
+        clickCell(table, 1, TarnProductTableWidget::ProductCodeColumn);
         QTest::keyClick(table.editor()->findChild<TarnTableLineEdit*>(QStringLiteral("_pEdit")), Qt::Key_Escape);
         QCOMPARE(codes.count(), 1);
+    }
+
+    void editorInTheShownTableOutlivesTheFocus()
+    {
+        for (int product = 0; product < 3; ++product)
+            feedDefects(_engine, _model, idOf(product), 1);
+        _model->setProductCode(idOf(1), QStringLiteral("A-009"));
+        TarnProductTableWidget table;
+        table.setObservationModel(_model);
+        table.resize(600, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowActive(&table));
+        QSignalSpy codes(&table, &TarnProductTableWidget::productCodeChanged);
+        clickCell(table, 1, TarnProductTableWidget::ProductCodeColumn);
+        QPointer<TarnTableEditWidget> editor = table.editor();
+        QVERIFY(editor);
+        auto* edit = editor->findChild<TarnTableLineEdit*>(QStringLiteral("_pEdit"));
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->text(), QStringLiteral("A-009"));
+        QTest::keyClicks(edit, QStringLiteral("B-1"));
+        // The editor sits over its cell, in a row tall enough for it.
+        const QRect cell = table.tableView()->visualRect(cellIndex(table, 1, TarnProductTableWidget::ProductCodeColumn));
+        QVERIFY(cell.height() >= editor->sizeHint().height());
+        QTRY_COMPARE(editor->geometry(), cell);
+        GuiScreenshot::save(&table, QStringLiteral("tarnproducttable-editor"));
+        // Losing the focus neither closes the editor nor announces its text.
+        table.tableView()->setFocus();
+        QTRY_VERIFY(!edit->hasFocus());
+        QCoreApplication::processEvents();
+        QVERIFY(table.editor() == editor);
+        QCOMPARE(codes.count(), 0);
+        // Escape reaches the editor, not the table: the code it was opened with is announced.
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!table.editor());
+        QCOMPARE(announced(codes), (QList<QPair<Tarn::ProductId, QString>>{{idOf(1), QStringLiteral("A-009")}}));
+        QCOMPARE(codeCell(table, 1), QStringLiteral("A-009"));
+        QTRY_VERIFY(!editor);
     }
 
     void dialogIsTitledByTheSelection_data()
@@ -337,8 +398,8 @@ private slots:
         TarnProductTableWidget table;
         table.setObservationModel(_model);
         for (int row : rows)
-            table.tableWidget()->selectionModel()->select(table.tableWidget()->model()->index(row, 0),
-                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            table.tableView()->selectionModel()->select(cellIndex(table, row, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ModalDialogDriver driver;
         QString shownTitle;
         QString shownOk;
@@ -372,7 +433,7 @@ private slots:
         feedDefects(_engine, _model, idOf(1), 2);
         TarnProductTableWidget table;
         table.setObservationModel(_model);
-        table.tableWidget()->selectRow(0);
+        table.tableView()->selectRow(0);
         QSignalSpy exportState(&theFixture->application(), &TarnApplication::exportStateChanged);
         ModalDialogDriver driver;
         driver.whenShown([&](QDialog* dialog) {

@@ -7,7 +7,7 @@
 #include "ui/tarnproducttablewidget.h"
 #include "ui/tarntableeditwidget.h"
 #include "ui/tarntablelineedit.h"
-#include "ui/tarntablewidget.h"
+#include "ui/tarntableview.h"
 #include "gui/tarnapplication.h"
 #include "gui/tarnimagecontrolframe.h"
 #include "core/tarnproductid.h"
@@ -72,7 +72,7 @@ private slots:
         // The running product's row counts its defects as they come (refreshed every second).
         const auto runningCount = [&] {
             const int last = products.rowCount() - 1;
-            return products.tableWidget()->item(last, TarnProductTableWidget::DefectCountColumn)->text().toInt();
+            return products.tableView()->model()->index(last, TarnProductTableWidget::DefectCountColumn).data().toInt();
         };
         QTRY_VERIFY_WITH_TIMEOUT(runningCount() >= 3, 30000);
         GuiScreenshot::save(&products, QStringLiteral("tarnsupervision-emulator-products"));
@@ -92,7 +92,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(table.rowCount() >= 1, 60000);
         const int row = table.rowCount() - 1;
         const Tarn::ProductId id = table.product(row)->productId();
-        emit table.tableWidget()->cellClicked(row, TarnProductTableWidget::ProductCodeColumn);
+        emit table.tableView()->clicked(table.tableModel()->index(row, TarnProductTableWidget::ProductCodeColumn));
         QVERIFY(table.editor());
         auto* edit = table.editor()->findChild<TarnTableLineEdit*>(QStringLiteral("_pEdit"));
         QTest::keyClicks(edit, QStringLiteral("ROLL-0042"));
@@ -130,7 +130,7 @@ private slots:
             if (table.product(row)->isFinished())
                 finishedRow = row;
         QVERIFY(finishedRow >= 0);
-        table.tableWidget()->selectRow(finishedRow);
+        table.tableView()->selectRow(finishedRow);
         QSignalSpy exportState(app(), &TarnApplication::exportStateChanged);
         ModalDialogDriver driver;
         driver.whenShown([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("_pbtnOk"))->click(); });
