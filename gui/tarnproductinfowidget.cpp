@@ -112,6 +112,7 @@ void TarnProductInfoWidget::setObservationModel(TarnAbstractObservationModel* mo
     if (_pModel)
         disconnect(_pModel.data(), nullptr, this, nullptr);
     _pModel = model;
+    _windowCounter.reset();
     if (!model) {
         setProduct(TarnProductIterator(), false, true);
         return;
@@ -124,6 +125,7 @@ void TarnProductInfoWidget::setObservationModel(TarnAbstractObservationModel* mo
     connect(model, &TarnAbstractObservationModel::observationsRemoved, this, &TarnProductInfoWidget::checkData);
     connect(model, &TarnAbstractObservationModel::productDeleted, this, &TarnProductInfoWidget::checkProductData);
     connect(model, &TarnAbstractObservationModel::observationsAdded, this, &TarnProductInfoWidget::checkData);
+    connect(model, &TarnAbstractObservationModel::filtersChanged, this, [this] { _windowCounter.reset(); });
 }
 
 void TarnProductInfoWidget::setProduct(const TarnProductIterator& iterator, bool lock, bool sendSignal)
@@ -202,12 +204,14 @@ void TarnProductInfoWidget::addSideEdges(const TarnSideEdgeIterator& it)
 
 void TarnProductInfoWidget::checkData(Tarn::ProductId id)
 {
+    _windowCounter.reset();
     if (_currentProduct.isValid() && _currentProduct->productId() == id)
         emit dataChanged();
 }
 
 void TarnProductInfoWidget::checkProductData(Tarn::ProductId id)
 {
+    _windowCounter.reset();
     // Only the loss of what the operator was looking at is worth a word and a jump.
     if (!_currentProduct.isValid() && _shownProductId != Tarn::invalidProductId && _shownProductId == id) {
         _shownProductId = Tarn::invalidProductId;
@@ -314,7 +318,7 @@ void TarnProductInfoWidget::updateLabels()
     // Without a model there is no defect to walk: the window counts are 0.
     QHash<int, int> window;
     if (_pModel)
-        window = TarnGui::countDefects(_pModel->lastDefect(p.productId()), length - u.window, length);
+        window = _windowCounter.count(_pModel.data(), p.productId(), length - u.window, length);
     int totalSum = 0;
     int windowSum = 0;
     const int last = int(_classLabels.size()) - 1;

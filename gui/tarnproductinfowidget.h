@@ -12,7 +12,8 @@
  *
  * Model: held through a guarded pointer; a model the application deletes at a lost connection
  * counts as none. The shown product deleted from the model sends the panel back to live mode
- * with a message to the operator.
+ * with a message to the operator. The window counts follow the shown product's new defects
+ * (TarnWindowCounter) and are read afresh when the model removes or inserts defects.
  *
  * Life cycle: class rows are built once at construction from the client's defect classes (and
  * one for undefined classes), the engine connection once too. Thread: GUI thread.
@@ -22,6 +23,7 @@
 
 #include "gui/tarnabstractobservationmodel.h"
 #include "gui/tarngui_global.h"
+#include "gui/tarnwindowcounter.h"
 #include "platform/core/jivtimer.h"
 
 #include <QFrame>
@@ -98,6 +100,8 @@ private:
     double _dLeftMargin = 0.0;
     double _dRightMargin = 0.0;
     JivTimer _refreshTimer;
+    // The window counts of the shown product, followed as its defects arrive.
+    TarnWindowCounter _windowCounter;
 };
 
 #endif // TARNPRODUCTINFOWIDGET_H
