@@ -65,6 +65,10 @@ TarnDefectMapDefectItem::TarnDefectMapDefectItem(QGraphicsItem* parent) : TarnDe
     setAcceptedMouseButtons(Qt::LeftButton);
     // The markers have rectangles of their own; the item's is their union.
     _itemRect = QRectF();
+    // The next slice of a picture in the making comes after the events that wait.
+    _paintAgain.setSingleShot(true);
+    _paintAgain.setInterval(0);
+    connect(&_paintAgain, &QTimer::timeout, this, [this] { update(); });
 }
 
 TarnDefectMapDefectItem::~TarnDefectMapDefectItem() = default;
@@ -297,19 +301,38 @@ void TarnDefectMapDefectItem::paint(QPainter* painter, const QStyleOptionGraphic
     if (area.isEmpty())
         return;
     if (!_cache.valid || !sameTransform(_cache.transform, transform) || !_cache.area.contains(area)) {
+        // A picture once complete stands in while its successor is drawn over several paints.
+        if (_cache.complete)
+            _standIn = std::move(_cache);
+        _cache = Cache();
         _cache.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
         _cache.image.fill(Qt::transparent);
         _cache.area = area;
         _cache.transform = transform;
-        _cache.drawn = 0;
         _cache.valid = true;
     }
-    if (_cache.drawn < count())
-        rasterize(_cache.drawn);
+    if (_cache.drawn < count()) {
+        const bool limited = _markersPerPaint > 0 && !_standIn.image.isNull();
+        rasterize(_cache.drawn, limited ? std::min(count(), _cache.drawn + _markersPerPaint) : count());
+    }
+    const bool complete = _cache.drawn == count();
+    if (complete) {
+        _cache.complete = true;
+        _standIn = Cache();
+    }
+    const Cache& shown = complete ? _cache : _standIn;
     painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->drawImage(_cache.area.topLeft(), _cache.image);
+    // The stand-in's pixels moved to where the current transformation puts them.
+    painter->setWorldTransform(complete ? QTransform() : shown.transform.inverted() * transform);
+    painter->drawImage(shown.area.topLeft(), shown.image);
     painter->restore();
+    if (!complete)
+        _paintAgain.start();
+}
+
+void TarnDefectMapDefectItem::setMarkersPerPaint(int markers)
+{
+    _markersPerPaint = std::max(0, markers);
 }
 
 void TarnDefectMapDefectItem::markChanged(int marker)
@@ -318,14 +341,14 @@ void TarnDefectMapDefectItem::markChanged(int marker)
         _cache.valid = false;
 }
 
-void TarnDefectMapDefectItem::rasterize(int first)
+void TarnDefectMapDefectItem::rasterize(int first, int end)
 {
     const QTransform& t = _cache.transform;
     const QPoint origin = _cache.area.topLeft();
     const QRect area(QPoint(0, 0), _cache.area.size());
     const QRgb brushes[3] = {0, qPremultiply(TarnGui::needsAcknowledgementColor().rgba()),
                              qPremultiply(TarnGui::acknowledgedColor().rgba())};
-    for (auto m = _markers.cbegin() + first; m != _markers.cend(); ++m) {
+    for (auto m = _markers.cbegin() + first; m != _markers.cbegin() + end; ++m) {
         const QRectF r = boundsOf(*m).adjusted(1.0, 1.0, -1.0, -1.0);
         const QRect outline = TarnDefectMapRaster::outlinePixels(outlineOnDevice(t, r)).translated(-origin);
         if (!outline.intersects(area))
@@ -339,7 +362,7 @@ void TarnDefectMapDefectItem::rasterize(int first)
         if (style.classColors.size() > 1)
             rasterizeClassBoxes(*m);
     }
-    _cache.drawn = count();
+    _cache.drawn = end;
 }
 
 void TarnDefectMapDefectItem::rasterizeClassBoxes(const Marker& marker)

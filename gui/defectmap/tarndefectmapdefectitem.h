@@ -23,8 +23,13 @@
  * (TarnDefectMapRaster, on the pixels QPainter would cover) that is kept while the view's
  * transformation stays: a repaint of the view (a tooltip closed, the product grown) only
  * copies it, and markers added meanwhile are drawn onto it; a changed marker or a new
- * scale draws it anew, with only the markers that meet the exposed area. Painters that
- * rotate, scale the device or set a window draw every marker with QPainter instead.
+ * scale draws it anew, with only the markers that meet the exposed area. A picture drawn
+ * anew while an earlier one was complete takes at most markersPerPaint() markers per paint
+ * (20,000 by default; 0 for no limit): until it is complete the earlier picture is shown,
+ * moved to the current transformation, and the item repaints itself once the waiting events
+ * have run, so that a refit of a long product does not hold the event loop for all of its
+ * markers at once. Painters that rotate, scale the device or set a window draw every marker
+ * with QPainter instead.
  * Adding, resizing or recolouring a marker repaints that marker's place; the item's
  * bounding rectangle is the union of the markers'.
  *
@@ -47,6 +52,7 @@
 #include <QImage>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QTransform>
 
 #include <functional>
@@ -90,6 +96,8 @@ public:
     // Between the two, geometry and repaints are announced once, at the end.
     void beginBatch();
     void endBatch();
+    int markersPerPaint() const { return _markersPerPaint; }
+    void setMarkersPerPaint(int markers);
     // The topmost marker that meets the rectangle (item coordinates); -1 when none.
     int markerAt(const QRectF& area) const;
 
@@ -137,8 +145,8 @@ private:
     int styleOf(const TarnImageObservation& defect);
     void paintMarkers(QPainter* painter, const QRectF& exposed) const;
     void paintClassBoxes(QPainter* painter, const Marker& marker) const;
-    // Draws the markers from the first given on that meet the cache's area into it.
-    void rasterize(int first);
+    // Draws the markers from first to end (exclusive) that meet the cache's area into it.
+    void rasterize(int first, int end);
     void rasterizeClassBoxes(const Marker& marker);
     // A marker the cache already shows changed: the cache is drawn anew at the next paint.
     void markChanged(int marker);
@@ -176,8 +184,14 @@ private:
         QTransform transform;
         int drawn = 0;
         bool valid = false;
+        // Every marker was in it once (markers added since may not be yet).
+        bool complete = false;
     };
     Cache _cache;
+    // The last complete picture, shown while _cache is drawn over several paints.
+    Cache _standIn;
+    int _markersPerPaint = 20000;
+    QTimer _paintAgain;
 };
 
 #endif // TARNDEFECTMAPDEFECTITEM_H

@@ -181,6 +181,47 @@ private slots:
         QCOMPARE(image.pixelColor(35, 100), QColor(Qt::white));
     }
 
+    // A new scale after a complete picture is drawn a few markers per paint; until the new
+    // picture is complete the last one stands in, never a half-drawn one, and the finished
+    // picture is the one drawn in one go.
+    void aNewScaleIsDrawnInSlicesBehindTheLastPicture()
+    {
+        QList<Defect> defects;
+        for (int i = 0; i < 12; ++i)
+            defects.append(Defect{10.0 + 14.0 * i, 20.0 + 13.0 * i, 9.0, 9.0, {1 + i % 3, 1 + (i + 1) % 3}});
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(5, defects));
+        const auto fill = [](TarnDefectMapScene& scene) {
+            scene.startProduct(200);
+            for (TarnDefectIterator it = ObservationFeed::liveModel()->firstDefect(5); it.isValid(); ++it)
+                scene.addDefect(it);
+            return scene.defectItem();
+        };
+        const auto paint = [](TarnDefectMapDefectItem* item, double scale) {
+            QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setTransform(QTransform::fromScale(scale, scale));
+            item->paint(&painter, nullptr, nullptr);
+            return image;
+        };
+        TarnDefectMapDefectItem* item = fill(*_scene);
+        item->setMarkersPerPaint(5);
+        // The first picture has nothing to stand in for it: drawn whole.
+        const QImage first = paint(item, 1.0);
+        TarnDefectMapScene reference;
+        TarnDefectMapDefectItem* whole = fill(reference);
+        whole->setMarkersPerPaint(0);
+        QCOMPARE(first, paint(whole, 1.0));
+
+        const QImage standIn = paint(item, 0.5);
+        QVERIFY(standIn != first);
+        QCOMPARE(paint(item, 0.5), standIn); // 10 of 12 drawn: still the stand-in
+        const QImage finished = paint(item, 0.5);
+        QCOMPARE(finished, paint(whole, 0.5));
+        QVERIFY(finished != standIn);
+        QCOMPARE(paint(item, 0.5), finished);
+    }
+
     // A marker finds its defect by its distance from the newest marker's, which the model
     // keeps when it deletes defects from the product's front, gaps in the indices or not.
     void markersFollowTheModelsDeletions()
