@@ -51,8 +51,8 @@
  * Clients. Probes pass the edge detector's frame images to sendImage() and the
  * indexer's observations to sendObservation(), both directly in the processing thread,
  * which thin them out (TarnClientThinning) and emit image() (a copy of the frame image
- * that passes, queued to the engine's thread: the camera's frame buffers never wait for
- * that thread or the clients) and observation(); a 100 ms timer emits digitalOutputStates() and currentSpeed() at their
+ * that passes, queued to the engine's thread in a locked list: the camera's frame buffers
+ * never wait for that thread or the clients) and observation(); a 100 ms timer emits digitalOutputStates() and currentSpeed() at their
  * intervals while the engine runs. In sheet mode two further probes carry the sheet
  * detector's end edges and the edge detector's side edges to sendObservation(), queued;
  * they bypass the indexer, so clients that insist on indexed observations drop them.
@@ -96,6 +96,7 @@
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
+#include <QList>
 #include <QVariantList>
 #include <atomic>
 #include <mutex>
@@ -310,6 +311,10 @@ protected slots:
     void sendImage(JivVariant obj);
     void sendObservation(JivVariant obj);
 
+private slots:
+    // Emits image() for the frame images sendImage() queued from other threads, in order.
+    void emitQueuedImages();
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 
@@ -360,6 +365,8 @@ private:
     JivTimer _outputStateTimer;
     JivTimer _speedTimer;
     TarnClientThinning _thinning;
+    std::mutex _imagesLock;
+    QList<JivVariant> _imagesToSend; // under _imagesLock, for emitQueuedImages()
     std::atomic<int> _imageUpdateInterval{1000};
     QString _customDefectMeasureName;
     QString _systemName;
