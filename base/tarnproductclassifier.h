@@ -96,7 +96,7 @@ private:
     // Asks for the timer of the running product (period > 0) or for none; the owner
     // thread applies the latest request.
     void restartTimer(int period);
-    void applyTimer();
+    Q_INVOKABLE void applyTimer();
 
     static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 

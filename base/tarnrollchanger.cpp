@@ -169,7 +169,8 @@ void TarnRollChanger::applyScheduleTimer()
     if (QThread::currentThread() != thread()) {
         // The state change was announced in another thread: the owner thread follows the
         // latest request once it gets there (the new state may not even be stored yet).
-        QMetaObject::invokeMethod(this, &TarnRollChanger::applyScheduleTimer, Qt::QueuedConnection);
+        // By name (docs/architecture.md, Locks).
+        QMetaObject::invokeMethod(this, "applyScheduleTimer", Qt::QueuedConnection);
         return;
     }
     const bool wanted = _timerWanted.load();

@@ -87,7 +87,7 @@ protected:
 private:
     void startScheduleTimer();
     void stopScheduleTimer();
-    void applyScheduleTimer();
+    Q_INVOKABLE void applyScheduleTimer();
 
     int _changesPerDay = 0;
     int _period = 0;

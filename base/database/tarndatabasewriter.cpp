@@ -567,7 +567,8 @@ void TarnDatabaseWriter::restartSaveTimer(int seconds)
 {
     if (QThread::currentThread() != thread()) {
         // Timers belong to the owner thread.
-        QMetaObject::invokeMethod(this, [this, seconds] { restartSaveTimer(seconds); }, Qt::QueuedConnection);
+        // By name (docs/architecture.md, Locks).
+        QMetaObject::invokeMethod(this, "restartSaveTimer", Qt::QueuedConnection, Q_ARG(int, seconds));
         return;
     }
     if (_saveTimerId >= 0) {

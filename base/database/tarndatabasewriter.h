@@ -196,7 +196,7 @@ private:
     void checkFields();
     void storeClasses(const QString& type, const QList<TarnClassInfo>& classes);
     void changeCode(long long id, const QString& code);
-    void restartSaveTimer(int seconds);
+    Q_INVOKABLE void restartSaveTimer(int seconds);
 
     TarnResultStorage _storage;
     // Touched only in the owner thread.
