@@ -2,7 +2,7 @@
 
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
-#include "platform/core/jivthreadstart.h"
+#include "platform/core/jiviothread.h"
 #include "platform/remote/jivremoteframereader.h"
 #include "platform/remote/jivremoteobject.h"
 
@@ -27,12 +27,12 @@ QString JivRemoteChannel::peerName() const
 
 void JivRemoteChannel::open()
 {
-    _thread = new QThread;
+    _thread = new JivIoThread;
     _thread->setObjectName(QStringLiteral("JivRemoteChannel"));
     moveToThread(_thread);
     QString error;
     bool connected = false;
-    jivStartThread(_thread, this, [this, &error, &connected] { connected = connectSocket(&error); });
+    _thread->start([this, &error, &connected] { connected = connectSocket(&error); });
     if (!connected) {
         close();
         throw JivException(QStringLiteral("Cannot connect to %1: %2").arg(peerName(), error),
@@ -48,17 +48,13 @@ void JivRemoteChannel::close()
         QMutexLocker lock(&_mutex);
         _closed = true;
     }
-    if (_thread->isRunning()) {
-        QMetaObject::invokeMethod(this, [this] {
-            fail(QString());
-            delete _socket;
-            _socket = nullptr;
-            // Back to no thread, so the owner may delete the channel after the join.
-            moveToThread(nullptr);
-        }, Qt::BlockingQueuedConnection);
-        _thread->quit();
-        _thread->wait();
-    }
+    _thread->finish([this] {
+        fail(QString());
+        delete _socket;
+        _socket = nullptr;
+        // Back to no thread, so the owner may delete the channel after the join.
+        moveToThread(nullptr);
+    });
     delete _thread;
     _thread = nullptr;
 }

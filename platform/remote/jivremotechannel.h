@@ -40,7 +40,7 @@
 class JivRemoteFrameReader;
 class JivRemoteObject;
 class QTcpSocket;
-class QThread;
+class JivIoThread;
 
 class JIVREMOTE_EXPORT JivRemoteChannel : public QObject
 {
@@ -99,7 +99,7 @@ private:
     JivRemoteObject* _failures;
     SignalHandler _signalHandler;
     ReconnectHandler _reconnectHandler;
-    QThread* _thread = nullptr;
+    JivIoThread* _thread = nullptr;
     QTcpSocket* _socket = nullptr;   // I/O thread only
     std::unique_ptr<JivRemoteFrameReader> _reader;
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
-#include "platform/core/jivthreadstart.h"
+#include "platform/core/jiviothread.h"
 #include "platform/remote/jivremotedescription.h"
 #include "platform/remote/jivremotesendqueue.h"
 #include "platform/remote/jivremoteserverconnection.h"
@@ -78,12 +78,12 @@ void JivRemoteServer::listen(const QHostAddress& address, quint16 port)
 {
     if (_thread)
         throw JivException(QStringLiteral("The server listens already."), QStringLiteral("JivRemoteServer"));
-    _thread = new QThread;
+    _thread = new JivIoThread;
     _thread->setObjectName(QStringLiteral("JivRemoteServer"));
     _context = new QObject;
     _context->moveToThread(_thread);
     QString error;
-    jivStartThread(_thread, _context, [&] {
+    _thread->start([&] {
         _tcpServer = new QTcpServer(_context);
         _tcpServer->setMaxPendingConnections(maxConnections);
         if (!_tcpServer->listen(address, port)) {
@@ -120,7 +120,7 @@ void JivRemoteServer::close()
         QMutexLocker lock(&_poster->mutex);
         _poster->context = nullptr;
     }
-    QMetaObject::invokeMethod(_context, [this] {
+    _thread->finish([this] {
         for (JivRemoteServerConnection* connection : std::as_const(_connections)) {
             connection->closeConnection(QString());
             delete connection;
@@ -134,9 +134,7 @@ void JivRemoteServer::close()
         _tcpServer = nullptr;
         delete _sweepTimer;
         _sweepTimer = nullptr;
-    }, Qt::BlockingQueuedConnection);
-    _thread->quit();
-    _thread->wait();
+    });
     delete _context;
     _context = nullptr;
     delete _thread;

@@ -61,7 +61,7 @@
 class JivRemoteServerConnection;
 class JivRemoteSignalRelay;
 class QTcpServer;
-class QThread;
+class JivIoThread;
 class QTimer;
 
 class JIVREMOTE_EXPORT JivRemoteServer
@@ -143,7 +143,7 @@ private:
     int _frameTimeout = defaultFrameTimeoutMilliseconds;
     int _idleTimeout = defaultIdleTimeoutMilliseconds;
 
-    QThread* _thread = nullptr;
+    JivIoThread* _thread = nullptr;
     QObject* _context = nullptr;     // lives in the I/O thread
     QTcpServer* _tcpServer = nullptr;
     QTimer* _sweepTimer = nullptr;
