@@ -28,19 +28,47 @@ bool hasRectangles(const JivMatrix<int>& roi)
 
 } // namespace
 
+TarnEdgeDetector::Workspace::Workspace() : points(0, 2), leftLine(0, 2), rightLine(0, 2)
+{
+    points.reserve(settings.stepCount);
+    leftLine.reserve(1);
+    rightLine.reserve(1);
+}
+
+TarnEdgeDetector::WorkspaceLease::WorkspaceLease(TarnEdgeDetector* detector) : _detector(detector)
+{
+    {
+        std::lock_guard<std::mutex> lock(detector->_spareMutex);
+        if (!detector->_spare.empty()) {
+            _workspace = std::move(detector->_spare.back());
+            detector->_spare.pop_back();
+        }
+    }
+    if (!_workspace)
+        _workspace = std::make_unique<Workspace>();
+}
+
+TarnEdgeDetector::WorkspaceLease::~WorkspaceLease()
+{
+    std::lock_guard<std::mutex> lock(_detector->_spareMutex);
+    _detector->_spare.push_back(std::move(_workspace));
+}
+
 TarnEdgeDetector::TarnEdgeDetector(QObject* parent)
     : JivDefaultOperation(parent)
-    , _points(0, 2)
     , _leftLine(0, 2)
     , _rightLine(0, 2)
 {
     // The settings are plain members that every pass reads: changes by name wait for the
     // pass to end.
     setSettingsGuardedByProcessLock(true);
+    // Frames may be searched at once when a thread count is set; the edges and the frames
+    // still leave in the order they came, and the frame rewrites the properties in it.
+    setThreadingCapabilities(1);
+    setOrderedPasses(true);
     addSocket(new JivInputSocket(QStringLiteral("image")));
     addSocket(new JivOutputSocket(QStringLiteral("image")));
     addSocket(new JivOutputSocket(QStringLiteral("edges")));
-    _points.reserve(_stepCount);
     _leftLine.reserve(1);
     _rightLine.reserve(1);
 }
@@ -51,23 +79,23 @@ JIV_DEFINE_META_OBJECT(TarnEdgeDetector, "TarnEdgeDetector", 0)
 
 Tarn::ProductBrightness TarnEdgeDetector::productBrightness() const
 {
-    return _brighter ? Tarn::BrighterThanBackground : Tarn::DarkerThanBackground;
+    return _settings.brighter ? Tarn::BrighterThanBackground : Tarn::DarkerThanBackground;
 }
 
 void TarnEdgeDetector::setProductBrightness(Tarn::ProductBrightness brightness)
 {
-    _brighter = brightness == Tarn::BrighterThanBackground;
+    _settings.brighter = brightness == Tarn::BrighterThanBackground;
 }
 
 void TarnEdgeDetector::setThreshold(double threshold)
 {
     if (TarnSettingCheck::intMagnitude(this, "threshold", threshold))
-        _threshold = truncatedMagnitude(threshold);
+        _settings.threshold = truncatedMagnitude(threshold);
 }
 
 void TarnEdgeDetector::setStepCount(int count)
 {
-    _stepCount = std::max(count, 4);
+    _settings.stepCount = std::max(count, 4);
 }
 
 void TarnEdgeDetector::process()
@@ -78,9 +106,12 @@ void TarnEdgeDetector::process()
         throw JivExecutionException(JivKeel::unknownTypeErrorMessage(input), QString());
 
     const TarnImageObservation received = object.value<TarnImageObservation>();
-    if (!_leftEnabled && !_rightEnabled) {
+    if (!_settings.leftEnabled && !_settings.rightEnabled) {
+        const TarnSideEdgeObservation edges = createEdgeObservation(received);
+        admitNextPass();
+        beginEmitting(nullptr);
         emitObject(object, ImageOutput);
-        emitObject(JivVariant::fromValue(createEdgeObservation(received), Tarn::SideEdgeObservation), EdgesOutput);
+        emitObject(JivVariant::fromValue(edges, Tarn::SideEdgeObservation), EdgesOutput);
         return;
     }
 
@@ -106,8 +137,8 @@ TarnSideEdgeObservation TarnEdgeDetector::createEdgeObservation(const TarnImageO
     edges.setXResolution(observation.xResolution());
     edges.setYResolution(observation.yResolution());
     edges.setImageWidth(observation.width());
-    edges.setLeftSafetyMargin(_leftSafetyMargin);
-    edges.setRightSafetyMargin(_rightSafetyMargin);
+    edges.setLeftSafetyMargin(_settings.leftSafetyMargin);
+    edges.setRightSafetyMargin(_settings.rightSafetyMargin);
     // In sheet inspection the frame belongs to a sheet; its edges belong to the same one.
     edges.setProductId(observation.productId());
     // Rows wrap around as unsigned numbers; a negative ROI y counts back.
@@ -115,27 +146,36 @@ TarnSideEdgeObservation TarnEdgeDetector::createEdgeObservation(const TarnImageO
     return edges;
 }
 
-void TarnEdgeDetector::prepareFrame(int width, int height)
+void TarnEdgeDetector::prepareFrame(Workspace& w, int width, int height)
 {
-    if (width == _frameWidth && height == _frameHeight && _stepCount == _preparedStepCount)
+    const int stepCount = w.settings.stepCount;
+    if (width == w.frameWidth && height == w.frameHeight && stepCount == w.preparedStepCount)
         return;
-    if (_stepCount >= height)
-        _stepCount = height - 1;
-    _rowStep = std::max(height / (_stepCount + 1), 1);
-    _frameWidth = width;
-    _frameHeight = height;
-    _preparedStepCount = _stepCount;
+    w.rowStep = std::max(height / (stepCount + 1), 1);
+    w.frameWidth = width;
+    w.frameHeight = height;
+    w.preparedStepCount = stepCount;
     // A window wider than the frame leaves no candidate, so the sums never need more;
     // reserving for the window itself would let one setting exhaust the memory.
-    _cumulative.reserve(size_t(width) + 2 * size_t(std::clamp(_windowWidth, 0, width)) + 1);
-    _points.reserve(std::max(_stepCount, 0));
+    w.cumulative.reserve(size_t(width) + 2 * size_t(std::clamp(w.settings.windowWidth, 0, width)) + 1);
+    w.points.reserve(std::max(stepCount, 0));
 }
 
-bool TarnEdgeDetector::limitsAreWrong(int width) const
+bool TarnEdgeDetector::limitsAreWrong(const Settings& s, int width)
 {
     // A negative window would reach outside the search segment and its sum buffer.
-    return _leftMin > _leftMax || _rightMin > _rightMax || qint64(_leftMax) + _leftSafetyMargin > width
-           || qint64(_rightMax) + _rightSafetyMargin > width || _windowWidth < 0;
+    return s.leftMin > s.leftMax || s.rightMin > s.rightMax || qint64(s.leftMax) + s.leftSafetyMargin > width
+           || qint64(s.rightMax) + s.rightSafetyMargin > width || s.windowWidth < 0;
+}
+
+void TarnEdgeDetector::beginEmitting(const Workspace* w)
+{
+    waitForEarlierPasses();
+    if (!w)
+        return;
+    _frameWidth = w->frameWidth;
+    _leftLine = w->leftLine;
+    _rightLine = w->rightLine;
 }
 
 void TarnEdgeDetector::emitFrame(const TarnImageObservation& observation, const TarnSideEdgeObservation& edges)
@@ -146,12 +186,13 @@ void TarnEdgeDetector::emitFrame(const TarnImageObservation& observation, const 
 
 // Emits the frame with the bounds of its first ROI rectangle as the edges of the
 // enabled sides.
-void TarnEdgeDetector::emitBounds(TarnImageObservation& observation, TarnSideEdgeObservation& edges)
+void TarnEdgeDetector::emitBounds(const Settings& settings, TarnImageObservation& observation,
+                                  TarnSideEdgeObservation& edges)
 {
     const JivRectangle<int> first = observation.roiRectangle();
-    if (_leftEnabled)
+    if (settings.leftEnabled)
         edges.setLeft(first.x);
-    if (_rightEnabled)
+    if (settings.rightEnabled)
         edges.setRight(clampToInt(qint64(first.x) + first.width));
     emitFrame(observation, edges);
 }
@@ -168,78 +209,99 @@ void TarnEdgeDetector::analyze(TarnImageObservation& observation)
     if (!hasRectangles(observation.roi()))
         observation.setRoi(0, 0, width, height);
 
+    // The frame rewrites the properties and is judged with what they then say; until the
+    // next pass is admitted nothing else reads or writes them.
+    if (height > 0) {
+        // A frame not taller than the step count lowers it (rows 1 .. stepCount x row
+        // step must lie inside the frame).
+        if (_settings.stepCount >= height)
+            _settings.stepCount = height - 1;
+        if (_settings.leftMax < 0)
+            _settings.leftMax = int(0.3 * width);
+        if (_settings.rightMax < 0)
+            _settings.rightMax = int(0.3 * width);
+    }
+    const Settings settings = _settings;
+    TarnSideEdgeObservation edges = createEdgeObservation(observation);
+    admitNextPass();
+
     // A frame without rows has no row to search (and no row step).
     if (height == 0) {
-        TarnSideEdgeObservation edges = createEdgeObservation(observation);
-        emitBounds(observation, edges);
+        beginEmitting(nullptr);
+        emitBounds(settings, observation, edges);
         return;
     }
 
-    prepareFrame(width, height);
-    if (_leftMax < 0)
-        _leftMax = int(0.3 * width);
-    if (_rightMax < 0)
-        _rightMax = int(0.3 * width);
+    WorkspaceLease lease(this);
+    Workspace& w = *lease;
+    w.settings = settings;
+    prepareFrame(w, width, height);
 
-    TarnSideEdgeObservation edges = createEdgeObservation(observation);
-    if (limitsAreWrong(width)) {
+    if (limitsAreWrong(settings, width)) {
+        waitForEarlierPasses();
+        _frameWidth = w.frameWidth; // the lines stay those of the last frame searched
         logWarning("%s", tr("Edge tracker limits are incorrectly set.").toLocal8Bit().constData());
         emitFrame(observation, edges);
         return;
     }
 
-    _leftLine.resize(0, 2);
-    _rightLine.resize(0, 2);
-    if (_leftEnabled) {
-        const JivImage::EdgeSegment segment = JivImage::leftEdgeSegment(_leftMin, _leftMax, _windowWidth, width);
-        findEdge(image, _leftLine, _brighter, segment.first, segment.length, Tarn::PadLeftEdge);
-        if (!_leftLine.isEmpty())
-            _leftLine(0, 0) += _leftSafetyMargin;
+    w.leftLine.resize(0, 2);
+    w.rightLine.resize(0, 2);
+    if (settings.leftEnabled) {
+        const JivImage::EdgeSegment segment =
+            JivImage::leftEdgeSegment(settings.leftMin, settings.leftMax, settings.windowWidth, width);
+        findEdge(w, image, w.leftLine, settings.brighter, segment.first, segment.length, Tarn::PadLeftEdge);
+        if (!w.leftLine.isEmpty())
+            w.leftLine(0, 0) += settings.leftSafetyMargin;
     }
-    if (_rightEnabled) {
-        const JivImage::EdgeSegment segment = JivImage::rightEdgeSegment(_rightMin, _rightMax, _windowWidth, width);
-        findEdge(image, _rightLine, !_brighter, segment.first, segment.length, Tarn::PadRightEdge);
-        if (!_rightLine.isEmpty())
-            _rightLine(0, 0) -= _rightSafetyMargin;
+    if (settings.rightEnabled) {
+        const JivImage::EdgeSegment segment =
+            JivImage::rightEdgeSegment(settings.rightMin, settings.rightMax, settings.windowWidth, width);
+        findEdge(w, image, w.rightLine, !settings.brighter, segment.first, segment.length, Tarn::PadRightEdge);
+        if (!w.rightLine.isEmpty())
+            w.rightLine(0, 0) -= settings.rightSafetyMargin;
     }
 
-    if (_leftLine.isEmpty() && _rightLine.isEmpty()) {
-        emitBounds(observation, edges);
+    if (w.leftLine.isEmpty() && w.rightLine.isEmpty()) {
+        beginEmitting(&w);
+        emitBounds(settings, observation, edges);
         return;
     }
 
     JivMatrix<int> roi = observation.roi();
     bool nothingRemains = false;
     if (observation.roiType() == TarnImageObservation::RectangleRoi) {
-        nothingRemains = checkRectangleRoi(roi);
+        nothingRemains = checkRectangleRoi(w, roi);
     } else {
         JivMatrix<uchar> mask = observation.roiMask();
-        if (!_leftLine.isEmpty() && checkMaskLeft(roi, mask))
+        if (!w.leftLine.isEmpty() && checkMaskLeft(w, roi, mask))
             nothingRemains = true;
-        else if (!_rightLine.isEmpty() && checkMaskRight(roi, mask))
+        else if (!w.rightLine.isEmpty() && checkMaskRight(w, roi, mask))
             nothingRemains = true;
         else
             observation.setRoiMask(mask);
     }
 
+    beginEmitting(&w);
     if (nothingRemains) {
         emitObject(JivVariant::fromValue(edges, Tarn::SideEdgeObservation), EdgesOutput);
         return;
     }
     observation.setRoi(roi);
-    emitBounds(observation, edges);
+    emitBounds(settings, observation, edges);
 }
 
 template<class T>
-void TarnEdgeDetector::findEdge(const JivMatrix<T>& image, JivMatrix<double>& line, bool polarity, int first,
-                                int length, Tarn::EdgeFinderOption options)
+void TarnEdgeDetector::findEdge(Workspace& w, const JivMatrix<T>& image, JivMatrix<double>& line, bool polarity,
+                                int first, int length, Tarn::EdgeFinderOption options)
 {
     const JivImage::EdgeSegment segment{first, length, int(options)};
-    JivImage::findEdgePoints(image, segment, _windowWidth, _threshold, polarity, _stepCount, _rowStep, _cumulative,
-                             _points);
-    if (_points.rows() < JivImage::minimumEdgePoints(_stepCount))
+    const Settings& s = w.settings;
+    JivImage::findEdgePoints(image, segment, s.windowWidth, s.threshold, polarity, s.stepCount, w.rowStep,
+                             w.cumulative, w.points);
+    if (w.points.rows() < JivImage::minimumEdgePoints(s.stepCount))
         return;
-    const JivMatrix<double> model = _lineFitter.findBestModel(_points.convertTo<int>());
+    const JivMatrix<double> model = w.lineFitter.findBestModel(w.points.convertTo<int>());
     if (model.rows() == 1 && model.columns() == 2 && std::isfinite(model(0, 0)) && std::isfinite(model(0, 1)))
         line = model;
 }
@@ -254,12 +316,13 @@ int TarnEdgeDetector::intersection(const JivMatrix<double>& line, const int* rec
     return JivImage::lineColumn(line, rectangle, larger, _frameWidth);
 }
 
-bool TarnEdgeDetector::checkRectangleRoi(JivMatrix<int>& roi) const
+bool TarnEdgeDetector::checkRectangleRoi(const Workspace& ws, JivMatrix<int>& roi)
 {
     for (int i = roi.rows() - 1; i >= 0; --i) {
         const int* rectangle = roi.constRow(i);
-        const qint64 left = _leftLine.isEmpty() ? 0 : intersection(_leftLine, rectangle, true);
-        const qint64 right = _rightLine.isEmpty() ? _frameWidth - 1 : intersection(_rightLine, rectangle, false);
+        const qint64 left = ws.leftLine.isEmpty() ? 0 : JivImage::lineColumn(ws.leftLine, rectangle, true, ws.frameWidth);
+        const qint64 right = ws.rightLine.isEmpty() ? ws.frameWidth - 1
+                                                   : JivImage::lineColumn(ws.rightLine, rectangle, false, ws.frameWidth);
         qint64 x = rectangle[0];
         qint64 w = rectangle[2];
         if (x + w < left || right < x || right <= left) {
@@ -279,17 +342,21 @@ bool TarnEdgeDetector::checkRectangleRoi(JivMatrix<int>& roi) const
     return roi.rows() == 0;
 }
 
-bool TarnEdgeDetector::checkMaskLeft(JivMatrix<int>& roi, JivMatrix<uchar>& mask) const
+bool TarnEdgeDetector::checkMaskLeft(const Workspace& ws, JivMatrix<int>& roi, JivMatrix<uchar>& mask)
 {
     const int* rectangle = roi.constRow(0);
+    const auto column = [&ws](double row) { return JivImage::lineColumn(ws.leftLine, row, ws.frameWidth); };
+    const auto bound = [&ws, rectangle](bool larger) {
+        return JivImage::lineColumn(ws.leftLine, rectangle, larger, ws.frameWidth);
+    };
     const qint64 x = rectangle[0];
     const qint64 y = rectangle[1];
     const qint64 w = rectangle[2];
     const qint64 h = rectangle[3];
-    const qint64 inner = intersection(_leftLine, rectangle, true);
+    const qint64 inner = bound(true);
     if (inner <= x)
         return false;
-    const qint64 outer = intersection(_leftLine, rectangle, false);
+    const qint64 outer = bound(false);
     if (outer >= x + w)
         return true;
 
@@ -300,7 +367,7 @@ bool TarnEdgeDetector::checkMaskLeft(JivMatrix<int>& roi, JivMatrix<uchar>& mask
     narrowed.copyFrom(mask.createReference(0, int(cut), mask.rows(), columns));
     const qint64 left = x + cut;
     for (int k = 0; k < narrowed.rows() && k < h; ++k) {
-        const qint64 n = std::min<qint64>(intersection(_leftLine, double(y + k)) - left, columns - 1);
+        const qint64 n = std::min<qint64>(column(double(y + k)) - left, columns - 1);
         if (n > 0)
             std::fill_n(narrowed.row(k), n, uchar(0));
     }
@@ -311,17 +378,21 @@ bool TarnEdgeDetector::checkMaskLeft(JivMatrix<int>& roi, JivMatrix<uchar>& mask
     return false;
 }
 
-bool TarnEdgeDetector::checkMaskRight(JivMatrix<int>& roi, JivMatrix<uchar>& mask) const
+bool TarnEdgeDetector::checkMaskRight(const Workspace& ws, JivMatrix<int>& roi, JivMatrix<uchar>& mask)
 {
     const int* rectangle = roi.constRow(0);
+    const auto column = [&ws](double row) { return JivImage::lineColumn(ws.rightLine, row, ws.frameWidth); };
+    const auto bound = [&ws, rectangle](bool larger) {
+        return JivImage::lineColumn(ws.rightLine, rectangle, larger, ws.frameWidth);
+    };
     const qint64 x = rectangle[0];
     const qint64 y = rectangle[1];
     const qint64 w = rectangle[2];
     const qint64 h = rectangle[3];
-    const qint64 inner = intersection(_rightLine, rectangle, false);
+    const qint64 inner = bound(false);
     if (inner >= x + w)
         return false;
-    const qint64 outer = intersection(_rightLine, rectangle, true);
+    const qint64 outer = bound(true);
     if (x >= outer)
         return true;
 
@@ -329,7 +400,7 @@ bool TarnEdgeDetector::checkMaskRight(JivMatrix<int>& roi, JivMatrix<uchar>& mas
     JivMatrix<uchar> narrowed(mask.rows(), columns, Jiv::Uninitialized);
     narrowed.copyFrom(mask.createReference(0, 0, mask.rows(), columns));
     for (int k = 0; k < narrowed.rows() && k < h; ++k) {
-        const qint64 s = std::max<qint64>(intersection(_rightLine, double(y + k)) - x, 0);
+        const qint64 s = std::max<qint64>(column(double(y + k)) - x, 0);
         if (s < columns)
             std::fill_n(narrowed.row(k) + s, columns - s, uchar(0));
     }
@@ -338,7 +409,3 @@ bool TarnEdgeDetector::checkMaskRight(JivMatrix<int>& roi, JivMatrix<uchar>& mas
     return false;
 }
 
-template void TarnEdgeDetector::findEdge<unsigned char>(const JivMatrix<unsigned char>&, JivMatrix<double>&, bool,
-                                                        int, int, Tarn::EdgeFinderOption);
-template void TarnEdgeDetector::findEdge<int>(const JivMatrix<int>&, JivMatrix<double>&, bool, int, int,
-                                              Tarn::EdgeFinderOption);

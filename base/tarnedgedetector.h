@@ -30,12 +30,19 @@
  * then passes with its ROI and edges of -1. A frame without rows passes like one
  * without edges.
  *
- * Life cycle: no states of its own; the frame geometry (width, height, step count, row
- * step) is prepared again whenever it changes. Buffers, the point list and the lines
- * are members reused from frame to frame.
+ * Life cycle: no states of its own. A pass works in a workspace (the settings it read,
+ * the frame geometry of its last preparation, the sum buffer, the point list, the lines
+ * and a line fitter), prepared again whenever the frame geometry changes and reused
+ * from frame to frame; leftLine(), rightLine() and intersection() tell those of the
+ * frame emitted last.
  *
- * Threads: process() runs in the operation's processing thread, one frame at a time;
- * setters are plain stores, meant for a stopped or paused graph. No lock of its own.
+ * Threads: the detector declares threading capabilities 1 and starts with one thread,
+ * so process() handles one frame at a time. With setThreadCount(n) before a start,
+ * n frames are searched at once, each pass in a workspace of its own (from a pool, at
+ * most one per concurrent pass): the passes are ordered, so the settings are read and
+ * rewritten (stepCount, leftMax, rightMax) and the outputs emitted in the order the
+ * frames came, and every result is that of one thread. Setters are plain stores;
+ * changes by name wait for the running passes to end (the process lock).
  */
 #ifndef TARNEDGEDETECTOR_H
 #define TARNEDGEDETECTOR_H
@@ -47,6 +54,8 @@
 #include "core/observation/tarnimageobservation.h"
 #include "core/observation/tarnsideedgeobservation.h"
 
+#include <memory>
+#include <mutex>
 #include <vector>
 
 class TarnEdgeDetector : public JivDefaultOperation
@@ -74,85 +83,120 @@ public:
 
     Tarn::ProductBrightness productBrightness() const;
     void setProductBrightness(Tarn::ProductBrightness brightness);
-    bool leftEnabled() const { return _leftEnabled; }
-    void setLeftEnabled(bool enabled) { _leftEnabled = enabled; }
-    bool rightEnabled() const { return _rightEnabled; }
-    void setRightEnabled(bool enabled) { _rightEnabled = enabled; }
-    int leftMin() const { return _leftMin; }
-    void setLeftMin(int columns) { _leftMin = columns; }
-    int rightMin() const { return _rightMin; }
-    void setRightMin(int columns) { _rightMin = columns; }
-    int leftMax() const { return _leftMax; }
-    void setLeftMax(int columns) { _leftMax = columns; }
-    int rightMax() const { return _rightMax; }
-    void setRightMax(int columns) { _rightMax = columns; }
-    int leftSafetyMargin() const { return _leftSafetyMargin; }
-    void setLeftSafetyMargin(int columns) { _leftSafetyMargin = columns; }
-    int rightSafetyMargin() const { return _rightSafetyMargin; }
-    void setRightSafetyMargin(int columns) { _rightSafetyMargin = columns; }
-    int windowWidth() const { return _windowWidth; }
-    void setWindowWidth(int pixels) { _windowWidth = pixels; }
-    double threshold() const { return _threshold; }
+    bool leftEnabled() const { return _settings.leftEnabled; }
+    void setLeftEnabled(bool enabled) { _settings.leftEnabled = enabled; }
+    bool rightEnabled() const { return _settings.rightEnabled; }
+    void setRightEnabled(bool enabled) { _settings.rightEnabled = enabled; }
+    int leftMin() const { return _settings.leftMin; }
+    void setLeftMin(int columns) { _settings.leftMin = columns; }
+    int rightMin() const { return _settings.rightMin; }
+    void setRightMin(int columns) { _settings.rightMin = columns; }
+    int leftMax() const { return _settings.leftMax; }
+    void setLeftMax(int columns) { _settings.leftMax = columns; }
+    int rightMax() const { return _settings.rightMax; }
+    void setRightMax(int columns) { _settings.rightMax = columns; }
+    int leftSafetyMargin() const { return _settings.leftSafetyMargin; }
+    void setLeftSafetyMargin(int columns) { _settings.leftSafetyMargin = columns; }
+    int rightSafetyMargin() const { return _settings.rightSafetyMargin; }
+    void setRightSafetyMargin(int columns) { _settings.rightSafetyMargin = columns; }
+    int windowWidth() const { return _settings.windowWidth; }
+    void setWindowWidth(int pixels) { _settings.windowWidth = pixels; }
+    double threshold() const { return _settings.threshold; }
     void setThreshold(double threshold);
-    int stepCount() const { return _stepCount; }
+    int stepCount() const { return _settings.stepCount; }
     void setStepCount(int count);
 
     // The side-edge observation of a frame before any edge is known (left, right -1).
     TarnSideEdgeObservation createEdgeObservation(const TarnImageObservation& observation) const;
 
-    // The edge search of one side: fills line with [intercept, slope] when enough rows
-    // show an edge (the caller empties it first). polarity true: the strongest rise from
-    // the left window to the right one; false: the strongest fall.
-    template<class T>
-    void findEdge(const JivMatrix<T>& image, JivMatrix<double>& line, bool polarity, int first, int length,
-                  Tarn::EdgeFinderOption options);
-    // The line's column at row, limited to the prepared frame's columns.
+    // The line's column at row, limited to the columns of the frame emitted last.
     int intersection(const JivMatrix<double>& line, double row) const;
     // The larger (or smaller) of the line's columns at rows y and y + height of the
     // rectangle (x, y, width, height).
     int intersection(const JivMatrix<double>& line, const int* rectangle, bool larger) const;
 
-    // ROI narrowing to the current lines; each returns true when nothing of it remains.
-    bool checkRectangleRoi(JivMatrix<int>& roi) const;
-    bool checkMaskLeft(JivMatrix<int>& roi, JivMatrix<uchar>& mask) const;
-    bool checkMaskRight(JivMatrix<int>& roi, JivMatrix<uchar>& mask) const;
-
-    // The lines of the last frame: empty (0 x 2) or 1 x 2 [intercept, slope].
+    // The lines of the frame emitted last: empty (0 x 2) or 1 x 2 [intercept, slope].
     const JivMatrix<double>& leftLine() const { return _leftLine; }
     const JivMatrix<double>& rightLine() const { return _rightLine; }
 
 private:
+    // The properties; a pass works with a copy read when it enters.
+    struct Settings
+    {
+        bool brighter = true;
+        bool leftEnabled = true;
+        bool rightEnabled = true;
+        int leftMin = 0;
+        int rightMin = 0;
+        int leftMax = -1;
+        int rightMax = -1;
+        int leftSafetyMargin = 0;
+        int rightSafetyMargin = 0;
+        int windowWidth = 100;
+        int threshold = 0;
+        int stepCount = 15;
+    };
+
+    // Everything one pass changes; see "Life cycle".
+    struct Workspace
+    {
+        Workspace();
+
+        Settings settings;
+        int frameWidth = -1;
+        int frameHeight = -1;
+        int preparedStepCount = -1;
+        int rowStep = 1;
+        std::vector<qint64> cumulative;
+        JivMatrix<double> points;
+        JivMatrix<double> leftLine;
+        JivMatrix<double> rightLine;
+        TarnEdgeRansac lineFitter;
+    };
+
+    // A workspace of the pool for the length of a pass.
+    class WorkspaceLease
+    {
+    public:
+        explicit WorkspaceLease(TarnEdgeDetector* detector);
+        ~WorkspaceLease();
+        WorkspaceLease(const WorkspaceLease&) = delete;
+        WorkspaceLease& operator=(const WorkspaceLease&) = delete;
+        Workspace& operator*() const { return *_workspace; }
+
+    private:
+        TarnEdgeDetector* _detector;
+        std::unique_ptr<Workspace> _workspace;
+    };
+
     template<class T>
     void analyze(TarnImageObservation& observation);
-    void prepareFrame(int width, int height);
-    bool limitsAreWrong(int width) const;
+    static void prepareFrame(Workspace& w, int width, int height);
+    static bool limitsAreWrong(const Settings& settings, int width);
+    // The edge search of one side: fills line with [intercept, slope] when enough rows
+    // show an edge (the caller empties it first). polarity true: the strongest rise from
+    // the left window to the right one; false: the strongest fall.
+    template<class T>
+    static void findEdge(Workspace& w, const JivMatrix<T>& image, JivMatrix<double>& line, bool polarity, int first,
+                         int length, Tarn::EdgeFinderOption options);
+    // ROI narrowing to the workspace's lines; each returns true when nothing of it remains.
+    static bool checkRectangleRoi(const Workspace& w, JivMatrix<int>& roi);
+    static bool checkMaskLeft(const Workspace& w, JivMatrix<int>& roi, JivMatrix<uchar>& mask);
+    static bool checkMaskRight(const Workspace& w, JivMatrix<int>& roi, JivMatrix<uchar>& mask);
+    // Waits for the earlier frames' outputs (ordered passes), then tells the accessors.
+    void beginEmitting(const Workspace* w);
     void emitFrame(const TarnImageObservation& observation, const TarnSideEdgeObservation& edges);
-    void emitBounds(TarnImageObservation& observation, TarnSideEdgeObservation& edges);
+    void emitBounds(const Settings& settings, TarnImageObservation& observation, TarnSideEdgeObservation& edges);
 
-    bool _brighter = true;
-    bool _leftEnabled = true;
-    bool _rightEnabled = true;
-    int _leftMin = 0;
-    int _rightMin = 0;
-    int _leftMax = -1;
-    int _rightMax = -1;
-    int _leftSafetyMargin = 0;
-    int _rightSafetyMargin = 0;
-    int _windowWidth = 100;
-    int _threshold = 0;
-    int _stepCount = 15;
+    Settings _settings;
 
-    // The geometry of the last frame preparation.
+    // The frame emitted last (the accessors').
     int _frameWidth = -1;
-    int _frameHeight = -1;
-    int _preparedStepCount = -1;
-    int _rowStep = 1;
-
-    std::vector<qint64> _cumulative;
-    JivMatrix<double> _points;
     JivMatrix<double> _leftLine;
     JivMatrix<double> _rightLine;
-    TarnEdgeRansac _lineFitter;
+
+    std::mutex _spareMutex;
+    std::vector<std::unique_ptr<Workspace>> _spare;
 };
 
 #endif // TARNEDGEDETECTOR_H

@@ -1,14 +1,11 @@
 #include "platform/image/jivransac.h"
 
-#include <QDateTime>
-
 #include <random>
 #include <vector>
 
-JivRansac::Data::Data()
-    : seed(quint32(QDateTime::currentMSecsSinceEpoch() ^ (QDateTime::currentMSecsSinceEpoch() >> 32)))
-{
-}
+// The generator's own default seed: every fitter searches alike, so a fit depends on its
+// points only (the same frames give the same edges in every run and in every thread).
+JivRansac::Data::Data() : seed(std::mt19937::default_seed) {}
 
 JivRansac::Data::~Data() = default;
 

@@ -13,7 +13,8 @@
  * Fixed defaults: fitting threshold 2.0, 100 iterations (samples drawn per search).
  * Randomness: each search restarts a Mersenne Twister (std::mt19937) from seed(), so a
  * fitter with a given seed and the same points finds the same model every time. A new
- * fitter takes its seed from the clock; tests set their own with setSeed(). Samples are
+ * fitter starts with the generator's default seed (5489), so fits are reproducible from
+ * run to run and alike in every fitter; setSeed() chooses another search. Samples are
  * drawn with Floyd's method (distinct indices, a fixed number of draws).
  * With fewer points than minSamples() the search finds nothing and bestModel() is empty.
  *

@@ -41,6 +41,16 @@ int JivDefaultOperation::effectiveThreadCount() const
     return _threadingCapabilities != 0 && _threadCount > 1 ? _threadCount : 1;
 }
 
+void JivDefaultOperation::admitNextPass()
+{
+    _flow->admitNextPass();
+}
+
+void JivDefaultOperation::waitForEarlierPasses()
+{
+    _flow->waitForEarlierPasses();
+}
+
 int JivDefaultOperation::queuedObjects() const
 {
     return _flow->queuedObjects();

@@ -12,7 +12,11 @@
  * run, one pass at a time. setThreadingCapabilities() with any non-zero flags (their
  * meaning is the operation's) and setThreadCount(n) with n > 1 give it n workers that
  * run passes concurrently; sync events still wait for every running pass (rule R3).
- * Both take effect at the next start.
+ * Both take effect at the next start. An operation whose results must leave in the order
+ * its objects came calls setOrderedPasses(true) in its constructor (rule R13): a pass
+ * then begins once the one before it called admitNextPass() (or ended), and
+ * waitForEarlierPasses() holds it until every earlier pass has ended, so it emits after
+ * that call in input order; both are no-ops with one thread.
  *
  * Locks: processLock() is held for reading while process() or syncEvent() runs (by every
  * worker); timer handlers and slots that must not run during a pass take it for
@@ -52,6 +56,7 @@ public:
     void setThreadCount(int count);
     int threadingCapabilities() const { return _threadingCapabilities; }
     void setThreadingCapabilities(int flags) { _threadingCapabilities = flags; }
+    bool hasOrderedPasses() const { return _orderedPasses; }
     // Worker threads the next start gives the operation.
     int effectiveThreadCount() const;
 
@@ -81,6 +86,12 @@ protected:
     // themselves (the lock is not recursive).
     void setSettingsGuardedByProcessLock(bool guarded) { _settingsGuarded = guarded; }
 
+    // Ordered passes (see above); set in the constructor. The two calls are meaningful in
+    // process() only.
+    void setOrderedPasses(bool ordered) { _orderedPasses = ordered; }
+    void admitNextPass();
+    void waitForEarlierPasses();
+
 private:
     friend class JivFlowController;
     // Called by the flow controller in the operation's own thread.
@@ -92,6 +103,7 @@ private:
     int _threadCount = 1;
     int _threadingCapabilities = 0;
     bool _settingsGuarded = false;
+    bool _orderedPasses = false;
 };
 
 #endif // JIVDEFAULTOPERATION_H

@@ -31,6 +31,9 @@ struct Context
     const JivVariant* objects; // indexed by input index
     int count;
     Context* previous;
+    quint64 ordinal = 0;       // the pass's place in the order passes were taken
+    bool sequenced = false;    // ordered passes on several threads
+    bool admittedNext = false; // the next pass may enter
 };
 thread_local Context* t_context = nullptr;
 // Nanoseconds this thread spent waiting for room in a full queue (back pressure), so
@@ -66,6 +69,7 @@ public:
 
     struct Unit
     {
+        quint64 ordinal = 0; // passes only
         bool event = false;
         int group = 0;
         SyncType type = StartInput;
@@ -101,6 +105,16 @@ public:
 
     quint64 seq = 0;
     int inFlight = 0;
+    // Ordered passes (JivDefaultOperation::setOrderedPasses) on several threads: passes
+    // are numbered as they are taken; the pass numbered admitted may enter, and every
+    // pass below ended has ended (those that ended before an earlier one wait in
+    // endedEarly).
+    bool sequenced = false;
+    quint64 passesTaken = 0;
+    quint64 admitted = 0;
+    quint64 ended = 0;
+    std::vector<quint64> endedEarly;
+    std::condition_variable orderCondition;
     bool eventInFlight = false; // R3: nothing starts beside a sync event
     bool stopArmed = false;     // every operation of the stopping graph is marked
     bool transitioning = false;
@@ -320,6 +334,8 @@ public:
         if (worker.objects.size() < entries.size())
             worker.objects.resize(entries.size());
         unit.used.clear();
+        if (c.kind == Candidate::Pass)
+            unit.ordinal = passesTaken++;
         if (c.groupIndex < 0) {
             Slot& s = entries[std::size_t(c.input)];
             unit.group = s.group;
@@ -446,6 +462,56 @@ public:
         }
     }
 
+    // ---- Ordered passes ----
+    // Waits until the pass may take the process lock: passes enter in the order they were
+    // taken, so a setter waiting for the lock never stands between a pass and an earlier
+    // one it waits for.
+    void enterInOrder(const Context& context)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        orderCondition.wait(lock, [&] { return admitted == context.ordinal; });
+    }
+
+    void admitAfter(Context& context)
+    {
+        if (context.admittedNext)
+            return;
+        context.admittedNext = true;
+        std::lock_guard<std::mutex> lock(mutex);
+        admitted = context.ordinal + 1;
+        orderCondition.notify_all();
+    }
+
+    void endInOrder(Context& context)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!context.admittedNext) {
+            context.admittedNext = true;
+            admitted = context.ordinal + 1;
+        }
+        if (context.ordinal != ended) {
+            endedEarly.push_back(context.ordinal);
+        } else {
+            ++ended;
+            for (auto it = std::find(endedEarly.begin(), endedEarly.end(), ended); it != endedEarly.end();
+                 it = std::find(endedEarly.begin(), endedEarly.end(), ended)) {
+                endedEarly.erase(it);
+                ++ended;
+            }
+        }
+        orderCondition.notify_all();
+    }
+
+    void waitForEarlier(const Context& context)
+    {
+        const auto waited = std::chrono::steady_clock::now();
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            orderCondition.wait(lock, [&] { return ended >= context.ordinal; });
+        }
+        t_blocked += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - waited).count();
+    }
+
     // ---- Running a unit (no lock held) ----
     void forward(SyncType type, int group)
     {
@@ -461,11 +527,15 @@ public:
     {
         Context context{q, unit.group, unit.event ? nullptr : worker.objects.data(),
                         unit.event ? 0 : int(worker.objects.size()), t_context};
+        context.ordinal = unit.ordinal;
+        context.sequenced = sequenced && !unit.event;
         t_context = &context;
         QString error;
         bool failed = false;
         if (unit.event && unit.forward && unit.type == StartInput)
             forward(StartInput, unit.group);
+        if (context.sequenced)
+            enterInOrder(context);
         op->processLock().lockForRead();
         const auto started = std::chrono::steady_clock::now();
         const qint64 blockedBefore = t_blocked;
@@ -490,6 +560,8 @@ public:
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
         busy.fetch_add(elapsed - (t_blocked - blockedBefore), std::memory_order_relaxed);
         op->processLock().unlock();
+        if (context.sequenced)
+            endInOrder(context);
         if (unit.event && unit.forward && unit.type == EndInput)
             forward(EndInput, unit.group);
         t_context = context.previous;
@@ -693,6 +765,11 @@ void JivFlowController::prepareStart(bool direct, int threads)
     d->delayedPass = false;
     d->seq = 0;
     d->inFlight = 0;
+    d->sequenced = !direct && threads > 1 && d->op->hasOrderedPasses();
+    d->passesTaken = 0;
+    d->admitted = 0;
+    d->ended = 0;
+    d->endedEarly.clear();
     d->eventInFlight = false;
     d->stopArmed = false;
     d->transitioning = false;
@@ -795,6 +872,26 @@ int JivFlowController::activeInputGroup() const
         if (c->flow == this)
             return c->group;
     return 0;
+}
+
+void JivFlowController::admitNextPass()
+{
+    for (Context* c = t_context; c; c = c->previous)
+        if (c->flow == this) {
+            if (c->sequenced)
+                d->admitAfter(*c);
+            return;
+        }
+}
+
+void JivFlowController::waitForEarlierPasses()
+{
+    for (Context* c = t_context; c; c = c->previous)
+        if (c->flow == this) {
+            if (c->sequenced)
+                d->waitForEarlier(*c);
+            return;
+        }
 }
 
 JivVariant JivFlowController::currentObject(const JivInputSocket* input)

@@ -81,6 +81,16 @@
  *     frame is still forwarded); the operation emits errorOccured(operation, message)
  *     and goes on with the next pass.
  *
+ *  R13 Ordered passes. An operation with ordered passes (setOrderedPasses(true)) that
+ *     runs on several threads numbers its passes in the order they are taken. A pass
+ *     enters (takes processLock() and calls process()) only once the pass before it has
+ *     called admitNextPass() or ended, so what a pass reads and changes of the
+ *     operation before it admits the next one it does in input order;
+ *     waitForEarlierPasses() returns once every earlier pass has ended, so what a pass
+ *     emits after it reaches each output in input order. The passes run at once in
+ *     between. With one thread, or in direct mode, both return at once. The waits are
+ *     not counted as busy time.
+ *
  * Threads: in threaded mode each operation has its own long-lived worker thread (or
  * threadCount() of them, when it declared threading capabilities), started with the
  * operation and ended when it stops. A worker that finds nothing to do sleeps on the
@@ -180,6 +190,10 @@ public:
     // The group of the pass or event running on the calling thread for this controller
     // (0 when none).
     int activeInputGroup() const;
+    // Ordered passes (R13), called from the pass running on the calling thread; without
+    // one, or when the passes are not ordered, they return at once.
+    void admitNextPass();
+    void waitForEarlierPasses();
     // The object of input in the pass running on the calling thread, or invalid.
     static JivVariant currentObject(const JivInputSocket* input);
 

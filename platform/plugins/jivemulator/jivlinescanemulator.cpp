@@ -392,6 +392,8 @@ JivLineScanEmulator::Outcome JivLineScanEmulator::produce(bool mayLose)
     // A capture started without the check still gets a buffer. The frames lie back to
     // back in the ring, so the overlapper pairs them without copying.
     _ring.setFormat(qMax(1, _frameBufferCount), rect.height(), rect.width(), 1);
+    if (_givenUp.count() > 0 && _givenUp.heldCount() == 0)
+        _givenUp.clear(); // its block goes back to the pool
     // A mode that may wait waits a little for the next buffer in order, so that the graph's
     // threads finishing frames out of order do not scatter them over the ring.
     const bool inOrder = !mayLose && _mode == AsFastAsPossible && _outOfOrderWaits < maximumOrderWaits;
@@ -409,10 +411,13 @@ JivLineScanEmulator::Outcome JivLineScanEmulator::produce(bool mayLose)
         }
         // A manual caller may keep every frame, and anything else that keeps them for
         // long (a stage of a custom graph) must not stop the camera for good: the ring
-        // starts over in fresh memory, and the holders keep the old one alive.
-        if (_mode == Manual || now - _exhaustedSince > abandonHeldBuffers) {
-            if (_mode != Manual)
+        // starts over in fresh memory, and the holders keep the old one alive. Only one
+        // old ring at a time: a holder that never lets go must not cost a ring a second.
+        if (_mode == Manual || (now - _exhaustedSince > abandonHeldBuffers && _givenUp.count() == 0)) {
+            if (_mode != Manual) {
                 jivLog(logModule, QtWarningMsg, "Every frame buffer has been held for a second; the camera takes new ones.");
+                _givenUp = _ring;
+            }
             _ring.renew();
             buffer = JivMatrix<uchar>::fromTypeless(_ring.acquire());
         } else if (mayLose) {

@@ -31,7 +31,10 @@
  * (or at stop). The other modes wait for a buffer instead and lose nothing;
  * "AsFastAsPossible" waits up to about 20 ms for the next buffer in order before it
  * takes any free one. Buffers that stay held for a second (or at once in "Manual") are
- * given up to their holders: the ring starts over in fresh memory, with a warning.
+ * given up to their holders: the ring starts over in fresh memory, with a warning. Out of
+ * "Manual" that happens again only once the ring given up before is wholly let go, so
+ * holders that never let go cost at most two rings, not one more every second; until
+ * then real time loses frames and the other modes wait.
  *
  * A start is refused (settingsError()) with fewer than one frame buffer and, when
  * triggered, with a trigger rate that is not above 0.
@@ -218,6 +221,7 @@ private:
 
     JivWebSynthesizer _synthesizer;
     JivFrameRing _ring;
+    JivFrameRing _givenUp; // the ring given up last, while anybody holds a frame of it
     int _outOfOrderWaits = 0;
     bool _exhausted = false; // every buffer held, since _exhaustedSince
     std::chrono::steady_clock::time_point _exhaustedSince;

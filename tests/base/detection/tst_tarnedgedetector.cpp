@@ -1,5 +1,6 @@
 // TarnEdgeDetector: side edges of noisy synthetic material, the ROI narrowing (rectangles
-// and masks), not-found sides, the limit coercions and their warning, the errors.
+// and masks), not-found sides, the limit coercions and their warning, the errors, and
+// frames searched on several threads.
 #include "tests/base/basetestgraph.h"
 #include "tests/base/detection/detectiontestsupport.h"
 #include "platform/core/jivlog.h"
@@ -145,6 +146,7 @@ private slots:
     void sidesNotFound_data();
     void sidesNotFound();
     void frameGeometryRewritesProperties();
+    void severalFramesAtOnce();
     void bothSidesDisabled();
     void wrongLimits_data();
     void wrongLimits();
@@ -400,6 +402,64 @@ void tst_TarnEdgeDetector::frameGeometryRewritesProperties()
         image(0, c) = 200;
     run = graph.send(frame(image, 0, {}, false));
     QCOMPARE(run.edges.first().left(), 0);
+}
+
+// Frames searched at once on four threads give what one thread gives, in the same order:
+// the edges, the narrowed ROIs, and the properties the frames rewrite in their order (the
+// first frame's width sets leftMax and rightMax for the wider ones after it, short frames
+// lower stepCount for the frames behind them). The noisy frames' lines come from the
+// random search, which must not depend on the pass that ran it.
+void tst_TarnEdgeDetector::severalFramesAtOnce()
+{
+    QList<TarnImageObservation> frames;
+    unsigned int y = 0;
+    for (int i = 0; i < 60; ++i) {
+        Material m;
+        m.columns = 640 + 40 * (i % 3);
+        m.rows = i % 9 == 4 ? 12 - i / 9 : 120;
+        m.left0 = 90 + 3 * (i % 11);
+        m.leftSlope = 0.05 * (i % 5 - 2);
+        m.right0 = m.columns - 110 - 2 * (i % 13);
+        m.noise = i % 4 == 1 ? 90 : 20;
+        frames.append(frame(m.paint<uchar>(quint32(i + 1)), y, fullFrame(m)));
+        y += unsigned(m.rows);
+    }
+    const auto search = [&frames](JivOperation::ExecutionMode mode, int threads) {
+        auto* detector = new TarnEdgeDetector;
+        detector->setThreadCount(threads);
+        BaseTestGraph graph(detector, mode);
+        graph.feed(QStringLiteral("image"));
+        BaseTestTap outputs;
+        detector->output(QStringLiteral("image"))->addTap(&outputs);
+        detector->output(QStringLiteral("edges"))->addTap(&outputs);
+        // Queued while paused, the frames reach every worker at once when it resumes.
+        graph.start();
+        graph.pause();
+        for (const TarnImageObservation& f : frames)
+            graph.send(QStringLiteral("image"), variant(f));
+        graph.start();
+        graph.stop();
+        detector->output(QStringLiteral("image"))->removeTap(&outputs);
+        detector->output(QStringLiteral("edges"))->removeTap(&outputs);
+        QStringList seen;
+        for (const JivVariant& v : outputs.values()) {
+            if (v.type() == Tarn::ImageObservation) {
+                const TarnImageObservation image = imageOf(v);
+                const JivRectangle<int> roi = image.roiRectangle();
+                seen << QStringLiteral("image %1: %2 %3 %4 %5").arg(image.y()).arg(roi.x).arg(roi.y).arg(roi.width).arg(roi.height);
+            } else {
+                const auto edges = v.value<TarnSideEdgeObservation>();
+                seen << QStringLiteral("edges %1: %2 %3").arg(edges.y()).arg(edges.left()).arg(edges.right());
+            }
+        }
+        seen << QStringLiteral("leftMax %1 rightMax %2 stepCount %3")
+                    .arg(detector->leftMax()).arg(detector->rightMax()).arg(detector->stepCount());
+        return seen;
+    };
+    const QStringList alone = search(JivOperation::Direct, 1);
+    QCOMPARE(alone.size(), 2 * frames.size() + 1);
+    QCOMPARE(alone.last(), QStringLiteral("leftMax 192 rightMax 192 stepCount 5"));
+    QCOMPARE(search(JivOperation::Threaded, 4), alone);
 }
 
 void tst_TarnEdgeDetector::bothSidesDisabled()

@@ -79,6 +79,16 @@ void tinyFrames(JivLineScanEmulator& emulator)
     emulator.setProperty("frameSize", QSize(64, 8));
 }
 
+// Real time, a frame every 20 us into three buffers, every frame kept by the listener.
+void startHoldingEveryFrame(JivLineScanEmulator& emulator, EmulatorTestListener& listener)
+{
+    tinyFrames(emulator);
+    emulator.setProperty("frameBufferCount", 3);
+    emulator.setProperty("inputPulseFrequency", 400000);
+    emulator.setListener(&listener);
+    emulator.startCapture(true);
+}
+
 void configureManual(JivLineScanEmulator& emulator, const QSize& frameSize, int seed)
 {
     manualEmulator(emulator, seed, QSize(512, 1024), frameSize);
@@ -214,6 +224,7 @@ private slots:
     void brightnessFollowsExposureAndGain_data();
     void brightnessFollowsExposureAndGain();
     void realTimeLosesFramesWhileBuffersAreHeld();
+    void framesNeverLetGoCostOneMoreRing();
     void asFastAsPossibleWaitsForBuffers();
     void aBufferIsRewrittenOnlyAfterItsReaderLetGo();
     void frameLimitEndsDelivery();
@@ -563,12 +574,8 @@ void TestJivLineScanEmulator::brightnessFollowsExposureAndGain()
 void TestJivLineScanEmulator::realTimeLosesFramesWhileBuffersAreHeld()
 {
     JivLineScanEmulator emulator;
-    tinyFrames(emulator);
-    emulator.setProperty("frameBufferCount", 3);
-    emulator.setProperty("inputPulseFrequency", 400000); // a frame every 20 us
     EmulatorTestListener listener(true);
-    emulator.setListener(&listener);
-    emulator.startCapture(true);
+    startHoldingEveryFrame(emulator, listener);
     // The listener holds every frame: after three the ring is full and frames are lost.
     QTRY_VERIFY_WITH_TIMEOUT(listener.frameCount() >= 3 && emulator.property("frameCount").toInt() == 3, 10000);
     QTest::qWait(20);
@@ -593,6 +600,23 @@ void TestJivLineScanEmulator::realTimeLosesFramesWhileBuffersAreHeld()
         QCOMPARE(all.at(i), i);
     QCOMPARE(listener.indices().mid(0, 3), (QList<int>{0, 1, 2}));
     QVERIFY(listener.indices().at(3) > 3);
+}
+
+// A holder that never lets go: after a second the camera gives the held buffers up to it
+// and takes a new ring, but while that ring is held too it loses frames instead of taking
+// another ring every second, which would grow without bound. Let go, it goes on.
+void TestJivLineScanEmulator::framesNeverLetGoCostOneMoreRing()
+{
+    JivLineScanEmulator emulator;
+    EmulatorTestListener listener(true);
+    startHoldingEveryFrame(emulator, listener);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.frameCount() >= 6, 10000);
+    QTest::qWait(2500);
+    QCOMPARE(listener.frameCount(), 6);
+    listener.releaseFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(listener.frameCount() > 6, 10000);
+    emulator.stopCapture();
+    emulator.setListener(nullptr);
 }
 
 void TestJivLineScanEmulator::asFastAsPossibleWaitsForBuffers()

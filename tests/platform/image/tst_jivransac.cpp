@@ -51,6 +51,7 @@ private slots:
     void fewerPointsThanASample();
     void samplesAreDistinct();
     void sameSeedSameSearch();
+    void newFittersSearchAlike();
 };
 
 void TestJivRansac::defaults()
@@ -128,6 +129,23 @@ void TestJivRansac::sameSeedSameSearch()
     QCOMPARE(run(42), run(42));
     QCOMPARE(run(42, true), run(42));
     QVERIFY(run(42) != run(43));
+}
+
+// A fit must not depend on when its fitter was made: the edges of a recorded run are
+// found again by a later one, and passes with fitters of their own find the same lines.
+void TestJivRansac::newFittersSearchAlike()
+{
+    auto search = [] {
+        ConstantFitter fitter({1, 2, 3, 4, 5, 6, 7, 8, 9});
+        fitter._minSamples = 2;
+        fitter.findBestModel();
+        return fitter.samples;
+    };
+    const QList<int> first = search();
+    QTest::qWait(5); // a clock seed would have moved on
+    QCOMPARE(search(), first);
+    ConstantFitter fitter({1});
+    QCOMPARE(fitter.seed(), quint32(5489));
 }
 
 QTEST_GUILESS_MAIN(TestJivRansac)

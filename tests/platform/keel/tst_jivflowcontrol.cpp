@@ -1,7 +1,8 @@
 // The flow rules of jivflowcontroller.h, each in both execution modes where the order is
 // deterministic: groups and the group-0 lead (F1, F2), one event pair per group (F3),
 // events after every pass (F4), forwarding by group tie (F5), compounds (F6), order
-// across emitting threads (F8), delays, and errors that do not stop the graph.
+// across emitting threads (F8), delays, errors that do not stop the graph, and ordered
+// passes on several threads.
 #include "tests/platform/keel/keeltestmain.h"
 #include "tests/platform/keel/keeltestoperations.h"
 
@@ -27,6 +28,51 @@ void stopGraph(JivOperationCompound* graph)
     graph->stop();
     QVERIFY(graph->wait(JivOperation::Stopped, stopTimeout));
 }
+
+// Ordered passes on several threads: logs the value each pass enters with, lets the next
+// pass in (or not), works the longer the lower the value's last digit is, so that later
+// passes end first, and emits the value once the earlier passes have ended.
+class OrderedWorker : public JivDefaultOperation
+{
+    Q_OBJECT
+public:
+    explicit OrderedWorker(bool admits) : _admits(admits)
+    {
+        setThreadingCapabilities(1);
+        setOrderedPasses(true);
+        addSocket(new JivInputSocket(QStringLiteral("in")));
+        addSocket(new JivOutputSocket(QStringLiteral("out")));
+    }
+
+    void process() override
+    {
+        const int value = readInput(0).value<int>();
+        {
+            QMutexLocker lock(&mutex);
+            entered.append(value); // before the next pass is admitted: in input order
+        }
+        if (_admits)
+            admitNextPass();
+        const int running = concurrent.fetch_add(1) + 1;
+        for (int seen = maxConcurrent.load(); running > seen && !maxConcurrent.compare_exchange_weak(seen, running);) {
+        }
+        QThread::msleep(1 + 2 * (9 - value % 10));
+        concurrent.fetch_sub(1);
+        if (value == throwOn)
+            throw JivExecutionException(QStringLiteral("Cannot take %1.").arg(value));
+        waitForEarlierPasses();
+        emitObject(JivVariant(value), 0);
+    }
+
+    QMutex mutex;
+    QList<int> entered;
+    std::atomic<int> concurrent{0};
+    std::atomic<int> maxConcurrent{0};
+    int throwOn = -1;
+
+private:
+    bool _admits;
+};
 } // namespace
 
 class TestFlowControl : public QObject
@@ -271,6 +317,61 @@ private slots:
         stopGraph(graph.get());
         QCOMPARE(left->log().size(), 4001);
         QCOMPARE(left->log(), right->log());
+    }
+
+    void orderedPasses_data()
+    {
+        QTest::addColumn<bool>("admits");
+        QTest::newRow("admitted early") << true;
+        QTest::newRow("never admitted") << false;
+    }
+
+    // R13 on four threads: passes enter in input order and emit in it though later ones
+    // end first, one that throws holds nobody up, and a setter that takes the process lock
+    // for writing between passes never deadlocks with a pass that waits for an earlier one.
+    // A pass that never admits the next one runs alone.
+    void orderedPasses()
+    {
+        QFETCH(bool, admits);
+        std::unique_ptr<JivOperationCompound> graph(makeGraph(JivOperation::Threaded));
+        auto* source = adopt(graph.get(), new TestSource, "source");
+        auto* worker = adopt(graph.get(), new OrderedWorker(admits), "worker");
+        auto* recorder = adopt(graph.get(), new TestRecorder, "recorder");
+        worker->setThreadCount(4);
+        worker->throwOn = 13;
+        QVERIFY(source->connectOutput("out", worker, "in"));
+        QVERIFY(worker->connectOutput("out", recorder, "in"));
+        graph->execute();
+
+        std::atomic<bool> done{false};
+        std::thread setter([&] {
+            while (!done) {
+                {
+                    JivWriteLocker lock(&worker->processLock());
+                    QThread::usleep(200);
+                }
+                QThread::usleep(300);
+            }
+        });
+        QStringList expected;
+        QList<int> sent;
+        for (int i = 0; i < 40; ++i) {
+            source->send(i);
+            sent.append(i);
+            if (i != 13)
+                expected.append(QStringLiteral("p0:%1").arg(i));
+        }
+        expected.append(QStringLiteral("stopped"));
+        stopGraph(graph.get());
+        done = true;
+        setter.join();
+
+        QCOMPARE(recorder->log(), expected);
+        QCOMPARE(worker->entered, sent);
+        if (admits)
+            QVERIFY(worker->maxConcurrent.load() > 1);
+        else
+            QCOMPARE(worker->maxConcurrent.load(), 1);
     }
 
     void errorsDoNotStopTheGraph_data()
