@@ -9,8 +9,8 @@
 // running one (which comes to the front) and ends.
 #include "apps/qualonclient/tarnclientpages.h"
 #include "apps/qualonclient/tarnclientwindow.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnconfigfilehandler.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnconfigfilehandler.h"
 
 #include <QDir>
 #include <QFile>

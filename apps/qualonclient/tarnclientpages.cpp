@@ -1,7 +1,7 @@
 #include "apps/qualonclient/tarnclientpages.h"
 
-#include "gui/tarnapplication.h"
-#include "gui/tarnpagemanager.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpagemanager.h"
 #include "platform/core/serialization/jivserializationfactory.h"
 
 #include <QCoreApplication>

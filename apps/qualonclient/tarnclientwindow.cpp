@@ -1,11 +1,11 @@
 #include "apps/qualonclient/tarnclientwindow.h"
 #include "ui_tarnclientwindow.h"
 
-#include "gui/tarnapplication.h"
-#include "gui/tarnconfirmable.h"
-#include "gui/tarnconfirmdialog.h"
-#include "gui/tarndefectimagedisplay.h"
-#include "gui/tarnguilog.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnconfirmable.h"
+#include "gui/toolkit/tarnconfirmdialog.h"
+#include "gui/views/tarndefectimagedisplay.h"
+#include "gui/application/tarnguilog.h"
 #include "platform/core/jivexception.h"
 
 #include <QButtonGroup>

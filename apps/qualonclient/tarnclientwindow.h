@@ -30,7 +30,7 @@
 #define TARNCLIENTWINDOW_H
 
 #include "apps/qualonclient/tarnclientpages.h"
-#include "gui/tarndefectiterator.h"
+#include "gui/models/tarndefectiterator.h"
 
 #include <QList>
 #include <QMainWindow>

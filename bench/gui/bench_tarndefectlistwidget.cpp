@@ -15,9 +15,9 @@
 //
 // Reference, in the same run: BM_ModelTicks is the same 100 ticks into the same model
 // without a view, so the printed ratio is what the list adds to the GUI thread's tick.
-#include "gui/tarnapplication.h"
-#include "gui/tarndefectlistwidget.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/views/tarndefectlistwidget.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "core/tarnproductid.h"
 #include "bench/support/runtimes.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"

@@ -12,9 +12,9 @@
 // Reference, in the same run: BM_ReferenceCsv/N writes the same N rows straight from the
 // model in one thread with a bare QTextStream loop (no snapshot, no filter, no quoting),
 // the least a CSV export has to do. BM_Snapshot/N is the GUI thread's share of a request alone.
-#include "gui/tarnexportthread.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/export/tarnexportthread.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnsideedgeobservation.h"
 #include "core/tarnproductid.h"

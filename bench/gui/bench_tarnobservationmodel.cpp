@@ -17,7 +17,7 @@
 // deleting them, the least the tick has to do with them; and deleting 50,000 of these
 // defects (what the release tick lets go of) in one go, what a tick that frees in the GUI
 // thread pays.
-#include "gui/tarnobservationmodel.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "bench/support/runtimes.h"
 
 #include <QCoreApplication>

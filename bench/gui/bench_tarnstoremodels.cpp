@@ -11,8 +11,8 @@
 // figures are the fetch times, their ratio to the transfer, and the store requests per
 // product start. Goals for 50,000 defects: from the database under 200 ms and at most 1.3
 // times the transfer, from a report file under 100 ms.
-#include "gui/tarnsqlobservationmodel.h"
-#include "gui/tarntextfileobservationmodel.h"
+#include "gui/models/tarnsqlobservationmodel.h"
+#include "gui/models/tarntextfileobservationmodel.h"
 #include "core/tarnproductid.h"
 #include "platform/database/jivdatabaseuri.h"
 #include "platform/database/jivpostgresconnection.h"

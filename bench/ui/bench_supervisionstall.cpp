@@ -11,13 +11,13 @@
 // alone, which tells whose the delays are. BM_StallReference, in the same run: the same
 // stream and model with no view open. A timer that should fire every 10 ms records
 // how late each shot comes; the figures are the longest delay and the 99th percentile.
-#include "ui/tarndisplaydefectspage.h"
+#include "ui/pages/tarndisplaydefectspage.h"
 #include "bench/support/runtimes.h"
 #include "core/classification/tarnclassinfo.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnsideedgeobservation.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "core/tarnproductid.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"

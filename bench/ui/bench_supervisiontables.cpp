@@ -18,13 +18,13 @@
 // rows appended one by one. For the product table, a QTableView over a minimal lazy model
 // of the model's products formatting the five texts in data(), reset to the products
 // and appended a row at a time.
-#include "ui/tarndefectinfotablewidget.h"
-#include "ui/tarnproducttablewidget.h"
-#include "ui/tarntableview.h"
-#include "ui/tarntablezoom.h"
+#include "ui/widgets/tarndefectinfotablewidget.h"
+#include "ui/widgets/tarnproducttablewidget.h"
+#include "ui/widgets/tarntableview.h"
+#include "ui/widgets/tarntablezoom.h"
 #include "bench/support/runtimes.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"

@@ -1,8 +1,8 @@
 #include "demo/pages/tarndemohomepage.h"
 #include "ui_tarndemohomepage.h"
 
-#include "gui/tarnapplication.h"
-#include "gui/tarnguifunctions.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnguifunctions.h"
 
 #include <QEvent>
 #include <QPixmap>

@@ -7,14 +7,14 @@
 #include "gui/defectmap/tarndefectmapscene.h"
 #include "gui/defectmap/tarndefectmaptooltipitem.h"
 #include "gui/defectmap/tarndefectmapview.h"
-#include "gui/tarnabstractobservationmodel.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnguifunctions.h"
+#include "gui/models/tarnabstractobservationmodel.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnguifunctions.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/jivtimer.h"
 #include "platform/core/jivvariantconversions.h"
-#include "gui/tarnclientsettings.h"
-#include "gui/tarnengineinterface.h"
+#include "gui/application/tarnclientsettings.h"
+#include "gui/application/tarnengineinterface.h"
 
 #include <QToolButton>
 

@@ -23,11 +23,11 @@
 #ifndef TARNDEFECTMAP_H
 #define TARNDEFECTMAP_H
 
-#include "gui/tarndefectiterator.h"
-#include "gui/tarngui_global.h"
-#include "gui/tarnpanelview.h"
-#include "gui/tarnproductiterator.h"
-#include "gui/tarnsideedgeiterator.h"
+#include "gui/models/tarndefectiterator.h"
+#include "gui/application/tarngui_global.h"
+#include "gui/views/tarnpanelview.h"
+#include "gui/models/tarnproductiterator.h"
+#include "gui/models/tarnsideedgeiterator.h"
 
 #include <QButtonGroup>
 #include <QFrame>

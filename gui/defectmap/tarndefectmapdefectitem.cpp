@@ -1,7 +1,7 @@
 #include "gui/defectmap/tarndefectmapdefectitem.h"
 
 #include "gui/defectmap/tarndefectmapraster.h"
-#include "gui/tarnguifunctions.h"
+#include "gui/toolkit/tarnguifunctions.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>

@@ -45,8 +45,8 @@
 #define TARNDEFECTMAPDEFECTITEM_H
 
 #include "gui/defectmap/tarndefectmapitem.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarndefectiterator.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/models/tarndefectiterator.h"
 
 #include <QHash>
 #include <QImage>

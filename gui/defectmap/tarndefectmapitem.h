@@ -12,7 +12,7 @@
 #ifndef TARNDEFECTMAPITEM_H
 #define TARNDEFECTMAPITEM_H
 
-#include "gui/tarngui_global.h"
+#include "gui/application/tarngui_global.h"
 
 #include <QColor>
 #include <QGraphicsObject>

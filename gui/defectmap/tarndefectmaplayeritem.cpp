@@ -3,7 +3,7 @@
 #include "gui/defectmap/tarndefectmaplineitem.h"
 #include "gui/defectmap/tarndefectmapscene.h"
 #include "gui/defectmap/tarndefectmapview.h"
-#include "gui/tarnguifunctions.h"
+#include "gui/toolkit/tarnguifunctions.h"
 
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>

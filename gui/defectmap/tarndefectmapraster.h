@@ -16,7 +16,7 @@
 #ifndef TARNDEFECTMAPRASTER_H
 #define TARNDEFECTMAPRASTER_H
 
-#include "gui/tarngui_global.h"
+#include "gui/application/tarngui_global.h"
 
 #include <QImage>
 #include <QRect>

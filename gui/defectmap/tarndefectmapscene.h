@@ -21,8 +21,8 @@
 #ifndef TARNDEFECTMAPSCENE_H
 #define TARNDEFECTMAPSCENE_H
 
-#include "gui/tarndefectiterator.h"
-#include "gui/tarngui_global.h"
+#include "gui/models/tarndefectiterator.h"
+#include "gui/application/tarngui_global.h"
 
 #include <QGraphicsScene>
 #include <QList>

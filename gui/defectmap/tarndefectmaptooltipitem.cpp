@@ -2,8 +2,8 @@
 
 #include "gui/defectmap/tarndefectmap.h"
 #include "gui/defectmap/tarndefectmapview.h"
-#include "gui/tarndefectimagereader.h"
-#include "gui/tarnguifunctions.h"
+#include "gui/views/tarndefectimagereader.h"
+#include "gui/toolkit/tarnguifunctions.h"
 
 #include <QFontMetrics>
 #include <QGraphicsScene>

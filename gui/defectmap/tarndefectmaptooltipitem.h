@@ -26,8 +26,8 @@
 #define TARNDEFECTMAPTOOLTIPITEM_H
 
 #include "gui/defectmap/tarndefectmapitem.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarndefectiterator.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/models/tarndefectiterator.h"
 
 #include <QBrush>
 #include <QFont>

@@ -2,8 +2,8 @@
 
 #include "gui/defectmap/tarndefectmapitem.h"
 #include "gui/defectmap/tarndefectmapscene.h"
-#include "gui/tarnscrollbar.h"
-#include "gui/tarnclientsettings.h"
+#include "gui/toolkit/tarnscrollbar.h"
+#include "gui/application/tarnclientsettings.h"
 
 #include <QLineF>
 #include <QMouseEvent>

@@ -23,8 +23,8 @@
 #ifndef TARNDEFECTMAPVIEW_H
 #define TARNDEFECTMAPVIEW_H
 
-#include "gui/tarngui_global.h"
-#include "gui/tarnlaneview.h"
+#include "gui/application/tarngui_global.h"
+#include "gui/toolkit/tarnlaneview.h"
 
 #include <QGraphicsView>
 #include <QPoint>

@@ -10,7 +10,7 @@
 #ifndef TARNMEASURESELECTIONDIALOG_H
 #define TARNMEASURESELECTIONDIALOG_H
 
-#include "gui/tarndialog.h"
+#include "gui/toolkit/tarndialog.h"
 
 #include <QList>
 #include <QPair>

@@ -4,14 +4,14 @@
 
 #include "core/classification/tarnclassinfo.h"
 #include "core/tarnunits.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnclassinfobutton.h"
-#include "gui/tarnguifunctions.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnclassinfobutton.h"
+#include "gui/toolkit/tarnguifunctions.h"
 #include "gui/trenddisplay/tarntrenddisplayview.h"
 #include "gui/trenddisplay/tarntrendtypeselectiondialog.h"
 #include "gui/trenddisplay/tarnxaxisselectiondialog.h"
 #include "gui/trenddisplay/tarnyaxisselectiondialog.h"
-#include "gui/tarnclientsettings.h"
+#include "gui/application/tarnclientsettings.h"
 
 #include <QVariantMap>
 

@@ -18,9 +18,9 @@
 #ifndef TARNTRENDDISPLAY_H
 #define TARNTRENDDISPLAY_H
 
-#include "gui/tarngui_global.h"
-#include "gui/tarnpanelview.h"
-#include "gui/tarnproductiterator.h"
+#include "gui/application/tarngui_global.h"
+#include "gui/views/tarnpanelview.h"
+#include "gui/models/tarnproductiterator.h"
 
 #include <QFrame>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "gui/trenddisplay/tarntrenddisplayview.h"
 
 #include "core/classification/tarnclassinfo.h"
-#include "gui/tarnabstractobservationmodel.h"
-#include "gui/tarnapplication.h"
+#include "gui/models/tarnabstractobservationmodel.h"
+#include "gui/application/tarnapplication.h"
 
 #include <QLineF>
 #include <QMouseEvent>

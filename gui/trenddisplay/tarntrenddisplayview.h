@@ -20,9 +20,9 @@
 #ifndef TARNTRENDDISPLAYVIEW_H
 #define TARNTRENDDISPLAYVIEW_H
 
-#include "gui/tarndefectiterator.h"
-#include "gui/tarngui_global.h"
-#include "gui/tarnproductiterator.h"
+#include "gui/models/tarndefectiterator.h"
+#include "gui/application/tarngui_global.h"
+#include "gui/models/tarnproductiterator.h"
 #include "platform/core/jivmatrix.h"
 
 #include <QColor>

@@ -10,9 +10,9 @@
 // 1280 x 800 also puts the pages side by side in "layout-contact-sheet.png".
 #include "apps/qualonclient/tarnclientpages.h"
 #include "apps/qualonclient/tarnclientwindow.h"
-#include "gui/tarnabstractobservationmodel.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnconfigfilehandler.h"
+#include "gui/models/tarnabstractobservationmodel.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnconfigfilehandler.h"
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"
 #include "tests/support/gui/guiscreenshot.h"

@@ -13,7 +13,7 @@
 #include "apps/qualonclient/tarnclientwindow.h"
 #include "core/observation/tarnlocationobservation.h"
 #include "core/tarn.h"
-#include "gui/tarnapplication.h"
+#include "gui/application/tarnapplication.h"
 #include "platform/core/jivvariant.h"
 #include "platform/keel/jivengine.h"
 #include "platform/remote/jivremoteqobject.h"

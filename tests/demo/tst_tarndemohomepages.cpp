@@ -2,7 +2,7 @@
 // from its page table: what they show, their language buttons, and what follows a change
 // of language (the plastic page re-translates its material texts, the other two keep
 // theirs).
-#include "gui/tarnapplication.h"
+#include "gui/application/tarnapplication.h"
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/core/registry/jivpluginloader.h"
 #include "platform/core/serialization/jivgenericinputarchive.h"

@@ -1,9 +1,9 @@
-// The client's names of the engine (gui/tarnengineinterface.h) against the real
+// The client's names of the engine (gui/application/tarnengineinterface.h) against the real
 // engine's meta-object: every property the client uses is declared with the type the
 // client expects and is writable where the client writes it, the client's own dynamic
 // properties are not declared, and every signal and slot exists with its signature.
 #include "engine/tarnqualonengine.h"
-#include "gui/tarnengineinterface.h"
+#include "gui/application/tarnengineinterface.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>

@@ -3,7 +3,7 @@
 #ifndef GUITESTMAIN_H
 #define GUITESTMAIN_H
 
-#include "gui/tarnapplication.h"
+#include "gui/application/tarnapplication.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "tests/support/testclock.h"
 

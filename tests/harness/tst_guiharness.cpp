@@ -1,13 +1,13 @@
 // The GUI test harness itself: the application fixture's isolation (settings, locale),
 // the harness engine's write log and signals as the application sees them, the modal
 // dialog driver (a test must never hang in exec()) and screenshots in the build tree.
-#include "gui/tarnapplication.h"
+#include "gui/application/tarnapplication.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "gui/tarnclientsettings.h"
-#include "gui/tarnengineinterface.h"
+#include "gui/application/tarnclientsettings.h"
+#include "gui/application/tarnengineinterface.h"
 #include <QDialog>
 #include <QDir>
 #include <QSignalSpy>

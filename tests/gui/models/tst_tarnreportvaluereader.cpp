@@ -2,7 +2,7 @@
 // same value, type and bits for every text a report file may hold, the writer's forms
 // and the odd ones that take the generic path; fields cut out of a line (no terminating
 // zero after them); class lists that repeat.
-#include "gui/tarnreportvaluereader.h"
+#include "gui/models/tarnreportvaluereader.h"
 #include "core/tarnvaluetext.h"
 
 #include <QTest>

@@ -7,7 +7,7 @@
 // bit for bit. The same rows are read
 // through the model's own PostgreSQL session and through a connection the host
 // registered ("qt" scheme, Qt's driver).
-#include "gui/tarnsqlobservationmodel.h"
+#include "gui/models/tarnsqlobservationmodel.h"
 #include "core/tarnproductid.h"
 #include "platform/core/jivlog.h"
 #include "tests/support/postgrestestserver.h"

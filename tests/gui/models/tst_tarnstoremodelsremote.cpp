@@ -5,10 +5,10 @@
 // then shows every stored roll and every stored defect once, and the pictures of
 // stored defects are readable. A database that goes down while the client browses, and
 // report files that were damaged, give messages and leave the client working.
-#include "../guitestmain.h"
+#include "tests/gui/guitestmain.h"
 
-#include "gui/tarnsqlobservationmodel.h"
-#include "gui/tarntextfileobservationmodel.h"
+#include "gui/models/tarnsqlobservationmodel.h"
+#include "gui/models/tarntextfileobservationmodel.h"
 #include "core/tarnproductid.h"
 #include "platform/core/jivlog.h"
 #include "platform/remote/jivremoteqobject.h"

@@ -2,7 +2,7 @@
 // through an engine server's served folder ("tcp://"): the index with its role columns,
 // product codes, ranges of defects, presence, and damaged, over-limit and missing files
 // (each reported, the rest still read).
-#include "gui/tarntextfileobservationmodel.h"
+#include "gui/models/tarntextfileobservationmodel.h"
 #include "core/tarnproductid.h"
 #include "platform/core/jivlog.h"
 #include "platform/remote/jivremoteserver.h"

@@ -2,7 +2,7 @@
 // bit for bit and the answer, for the writers' forms, the database's forms (exponents,
 // special names, extremes) and what only Qt reads; the field is cut out of a longer
 // text, so a read past its end would show.
-#include "gui/tarntextnumbers.h"
+#include "gui/models/tarntextnumbers.h"
 
 #include <QTest>
 #include <cstring>

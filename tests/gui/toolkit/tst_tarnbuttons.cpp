@@ -2,14 +2,14 @@
 // colour buttons), the class label, the state button, the measurement descriptor, the
 // confirmation interface's defaults, and the image tool bar with its icon tree.
 #include "core/classification/tarnclassinfo.h"
-#include "gui/tarnclassinfobutton.h"
-#include "gui/tarnclasslabel.h"
-#include "gui/tarncolorbutton.h"
-#include "gui/tarnconfirmable.h"
-#include "gui/tarnimagecontrolframe.h"
-#include "gui/tarnmeasurementinfo.h"
-#include "gui/tarnpushbutton.h"
-#include "gui/tarnstatebutton.h"
+#include "gui/toolkit/tarnclassinfobutton.h"
+#include "gui/toolkit/tarnclasslabel.h"
+#include "gui/toolkit/tarncolorbutton.h"
+#include "gui/toolkit/tarnconfirmable.h"
+#include "gui/toolkit/tarnimagecontrolframe.h"
+#include "gui/models/tarnmeasurementinfo.h"
+#include "gui/toolkit/tarnpushbutton.h"
+#include "gui/toolkit/tarnstatebutton.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 

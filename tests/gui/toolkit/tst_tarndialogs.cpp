@@ -2,13 +2,13 @@
 // and results, child dialogs in the parent's stack, the title-bar drag, rejectAll(); the
 // confirmation dialog, the name selector, the colour picker and the frameless dialog.
 // Each dialog is also saved as a screenshot.
-#include "gui/tarncolorpicker.h"
-#include "gui/tarnconfirmdialog.h"
-#include "gui/tarndialog.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnframelessdialog.h"
-#include "gui/tarnguifunctions.h"
-#include "gui/tarnnameselector.h"
+#include "gui/toolkit/tarncolorpicker.h"
+#include "gui/toolkit/tarnconfirmdialog.h"
+#include "gui/toolkit/tarndialog.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnframelessdialog.h"
+#include "gui/toolkit/tarnguifunctions.h"
+#include "gui/toolkit/tarnnameselector.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"

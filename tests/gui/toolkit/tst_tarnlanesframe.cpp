@@ -2,9 +2,9 @@
 // with the mouse and the slots, each edit written back to the in-process engine's
 // "lanes" property as the defect map does; the lane view's mapping, the drawing of
 // markers and gaps, and a frame that is shown again or destroyed.
-#include "gui/tarnapplication.h"
-#include "gui/tarnlanesframe.h"
-#include "gui/tarnlaneview.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnlanesframe.h"
+#include "gui/toolkit/tarnlaneview.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"

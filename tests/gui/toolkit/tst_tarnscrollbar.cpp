@@ -1,7 +1,7 @@
 // The auto-scrolling scroll bar: following the maximum as the range grows, the user
 // ending auto scroll by scrolling back, the 1000 ms guard after switching on or showing,
 // the hidden bar, and saveState()/restore() around work that disturbs the bar.
-#include "gui/tarnscrollbar.h"
+#include "gui/toolkit/tarnscrollbar.h"
 
 #include <QSignalSpy>
 #include <QTest>

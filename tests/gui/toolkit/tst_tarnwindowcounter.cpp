@@ -4,9 +4,9 @@
 // moves on, goes back or ends inside the product, the model trims the product's oldest
 // defects, and the counter is asked about another product in between.
 #include "core/tarnproductid.h"
-#include "gui/tarnguifunctions.h"
-#include "gui/tarnobservationmodel.h"
-#include "gui/tarnwindowcounter.h"
+#include "gui/toolkit/tarnguifunctions.h"
+#include "gui/models/tarnobservationmodel.h"
+#include "gui/toolkit/tarnwindowcounter.h"
 #include "tests/support/tarngui/observationfeed.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 

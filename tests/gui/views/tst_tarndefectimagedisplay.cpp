@@ -2,12 +2,12 @@
 // browsing that follows the model, the information panel with its missing values, the mask
 // layer, the acknowledgement text, saving, a picture read from a report folder, and a model
 // deleted while the display is open.
-#include "gui/tarnapplication.h"
-#include "gui/tarnclasslabel.h"
-#include "gui/tarndefectimagedisplay.h"
-#include "gui/tarnguifunctions.h"
-#include "gui/tarnimagecontrolframe.h"
-#include "gui/tarnimageviewportadapter.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnclasslabel.h"
+#include "gui/views/tarndefectimagedisplay.h"
+#include "gui/toolkit/tarnguifunctions.h"
+#include "gui/toolkit/tarnimagecontrolframe.h"
+#include "gui/toolkit/tarnimageviewportadapter.h"
 #include "core/tarnunits.h"
 #include "platform/core/jivcolor4.h"
 #include "platform/widgets/jivimagedisplay.h"
@@ -15,7 +15,7 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "tests/support/tarngui/observationfeed.h"
 
 #include <QDir>

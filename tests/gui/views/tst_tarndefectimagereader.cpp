@@ -2,14 +2,14 @@
 // server's "tcp://.../data/reports/", the WebDAV image server by "http://"; a server that
 // never answers holds the GUI thread no longer than the wait asked for, and a failed address
 // is left alone for a while; a tile waiting for its picture draws it when it arrives.
-#include "gui/tarndefectimagereader.h"
-#include "gui/tarndefectlabel.h"
-#include "gui/tarndefectwidget.h"
+#include "gui/views/tarndefectimagereader.h"
+#include "gui/views/tarndefectlabel.h"
+#include "gui/views/tarndefectwidget.h"
 #include "platform/remote/jivremoteserver.h"
 #include "tests/support/nginxwebdavserver.h"
 #include "tests/support/stubhttpserver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "tests/support/tarngui/observationfeed.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The defect label: the picture fitted in its true proportions and centred, the states that
 // show "Image not available", the overlay colours of the pixel codes through nearest-pixel
 // scaling, and the dimming veil.
-#include "gui/tarndefectlabel.h"
+#include "gui/views/tarndefectlabel.h"
 #include "tests/support/gui/guiscreenshot.h"
 
 #include <QApplication>

@@ -3,20 +3,20 @@
 // walk with its product-change tiles, live appends, trimming by rows and single tiles, tiles
 // of released defects, the data-state texts, the zoom kept in the settings, queued clicks,
 // and a model that goes away under the list.
-#include "gui/tarnapplication.h"
-#include "gui/tarndefectlabel.h"
-#include "gui/tarndefectlistwidget.h"
-#include "gui/tarndefectlistwidgetcontent.h"
-#include "gui/tarndefectwidget.h"
-#include "gui/tarnproductchangewidget.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/views/tarndefectlabel.h"
+#include "gui/views/tarndefectlistwidget.h"
+#include "gui/views/tarndefectlistwidgetcontent.h"
+#include "gui/views/tarndefectwidget.h"
+#include "gui/views/tarnproductchangewidget.h"
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/layoutinspector.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "tests/support/tarngui/observationfeed.h"
-#include "gui/tarnclientsettings.h"
+#include "gui/application/tarnclientsettings.h"
 
 #include <QLabel>
 #include <QSignalSpy>

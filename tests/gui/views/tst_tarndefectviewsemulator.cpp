@@ -4,12 +4,12 @@
 // then the connection goes (disconnected, or the server killed) while every view is open, and
 // the views go on without touching the deleted model or engine (run under the address
 // sanitizer as well).
-#include "gui/tarnapplication.h"
-#include "gui/tarndefectimagedisplay.h"
-#include "gui/tarndefectlabel.h"
-#include "gui/tarndefectlistwidget.h"
-#include "gui/tarndefectwidget.h"
-#include "gui/tarnproductinfowidget.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/views/tarndefectimagedisplay.h"
+#include "gui/views/tarndefectlabel.h"
+#include "gui/views/tarndefectlistwidget.h"
+#include "gui/views/tarndefectwidget.h"
+#include "gui/views/tarnproductinfowidget.h"
 #include "core/tarnunits.h"
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"

@@ -1,9 +1,9 @@
 // The product information panel: live mode and browsing with the signals the supervision
 // views follow, the figures of finished and unfinished products, class rows with their
 // window counts, the shown product deleted from the model, no model and a deleted model.
-#include "gui/tarnapplication.h"
-#include "gui/tarnclasslabel.h"
-#include "gui/tarnproductinfowidget.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnclasslabel.h"
+#include "gui/views/tarnproductinfowidget.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnproductobservation.h"
 #include "core/observation/tarnsideedgeobservation.h"
@@ -11,7 +11,7 @@
 #include "core/tarnunits.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "tests/support/tarngui/observationfeed.h"
 
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #include "tests/support/tarngui/harnessengine.h"
-#include "gui/tarnengineinterface.h"
+#include "gui/application/tarnengineinterface.h"
 #include "platform/core/jivclock.h"
 #include "platform/core/jivexception.h"
 #include "platform/core/registry/jivclassinforegisterer.h"
@@ -17,7 +17,7 @@ QList<HarnessEngine*> aliveEngines;
 // tests): the harness must not hide a misspelt name as a dynamic property.
 void refuse(const QByteArray& name, const char* why)
 {
-    const QByteArray message = "HarnessEngine: \"" + name + "\" " + why + " (gui/tarnengineinterface.h)";
+    const QByteArray message = "HarnessEngine: \"" + name + "\" " + why + " (gui/application/tarnengineinterface.h)";
     if (QTest::currentTestFunction())
         QTest::qFail(message.constData(), __FILE__, __LINE__);
     else

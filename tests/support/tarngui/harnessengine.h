@@ -17,7 +17,7 @@
  * image(JivVariant), sent on demand by the emit slots; the slots generateUniqueId()
  * (1, 2, ...) and setDigitalOutputState(int, bool), whose calls are recorded.
  *
- * Names: only those of the engine's client interface (gui/tarnengineinterface.h). A
+ * Names: only those of the engine's client interface (gui/application/tarnengineinterface.h). A
  * preset or a write of another name, or a write of a property the client only reads, is
  * refused: the running test fails (outside a test function the process stops) and the
  * name is kept in refused(); the value is still taken, so the test goes on.

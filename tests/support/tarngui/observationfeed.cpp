@@ -5,8 +5,8 @@
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnproductobservation.h"
 #include "core/observation/tarnsideedgeobservation.h"
-#include "gui/tarnapplication.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "platform/core/jivmatrix.h"
 
 namespace ObservationFeed {

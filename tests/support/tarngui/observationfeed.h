@@ -29,7 +29,7 @@
 
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnproductid.h"
-#include "gui/tarnobservationmodel.h"
+#include "gui/models/tarnobservationmodel.h"
 #include "platform/core/jivvariant.h"
 #include "tests/support/tarngui/harnessengine.h"
 

@@ -1,8 +1,8 @@
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "tests/support/tarngui/harnessengine.h"
-#include "gui/tarnapplication.h"
+#include "gui/application/tarnapplication.h"
 #include "platform/core/jivapplicationpath.h"
-#include "gui/tarnclientsettings.h"
+#include "gui/application/tarnclientsettings.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>

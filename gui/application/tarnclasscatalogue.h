@@ -1,0 +1,46 @@
+/*
+ * TarnClassCatalogue: the defect classes of the connected engine as the client shows them
+ * (id, name, colour, output channels), read from the engine's defect classifier at every
+ * connection and replaced when the operator applies the classifier page, and what every
+ * new live defect gets from them: its class names and colours and the text of its outputs
+ * under the client's display roles.
+ *
+ * Types: only "defect" classes are kept; other types read as none and are not set.
+ *
+ * Life cycle: owned by TarnApplication. Thread: GUI thread; decorate() runs where the
+ * model takes its observations in (the GUI thread's add tick).
+ */
+#ifndef TARNCLASSCATALOGUE_H
+#define TARNCLASSCATALOGUE_H
+
+#include "gui/application/tarngui_global.h"
+#include "core/classification/tarnclassinfo.h"
+
+#include <QList>
+#include <QString>
+
+class TarnImageObservation;
+
+namespace Tarn {
+
+// Display roles the client writes to every new defect.
+enum DisplayRole { DefectClassNamesRole = 50001, DefectClassColorsRole = 50002, DefectOutputsTextRole = 50003 };
+
+} // namespace Tarn
+
+class TARNGUI_EXPORT TarnClassCatalogue
+{
+public:
+    QList<TarnClassInfo> classInfos(const QString& type) const;
+    void setClassInfos(const QString& type, const QList<TarnClassInfo>& infos);
+
+    // Names ("Undefined" for an unknown or missing class), colours ("#777" for those) and
+    // the outputs text (the channels numbered from 1, or "No output").
+    void decorate(TarnImageObservation* defect) const;
+
+private:
+    QList<TarnClassInfo> _infos;
+    QList<int> _ids;
+};
+
+#endif // TARNCLASSCATALOGUE_H

@@ -1,0 +1,30 @@
+/*
+ * TarnObservationStore: where the observation model of a remote engine reads back what
+ * is not in memory, chosen from the engine's databaseUri and the client's address.
+ *
+ *   databaseUri "file://..."  address "class://..."  the report files at databaseUri
+ *   databaseUri "file://..."  any other address      the report files at address + "/data/reports/"
+ *   anything else, empty too  any address            the database at databaseUri
+ *
+ * Both prefix tests are case-sensitive. A value type; a local engine needs no store (its
+ * model is fed live only).
+ */
+#ifndef TARNOBSERVATIONSTORE_H
+#define TARNOBSERVATIONSTORE_H
+
+#include "gui/application/tarngui_global.h"
+
+#include <QString>
+
+class TARNGUI_EXPORT TarnObservationStore
+{
+public:
+    enum Kind { ReportFiles, Database };
+
+    static TarnObservationStore forRemoteEngine(const QString& databaseUri, const QString& serverAddress);
+
+    Kind kind = Database;
+    QString uri;
+};
+
+#endif // TARNOBSERVATIONSTORE_H

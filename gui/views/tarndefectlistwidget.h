@@ -1,0 +1,102 @@
+/*
+ * TarnDefectListWidget: the newest defects of an observation model, live, as a grid of equal
+ * tiles (TarnDefectWidget) with a product-change tile (TarnProductChangeWidget) wherever a
+ * new product begins. It keeps only what fits: when the grid is full the oldest tiles go, a
+ * whole row at a time when it has more than one row, so every tile keeps its column. Ages are
+ * refreshed once a second, acknowledgement states whenever the application reports a change.
+ * The tile width is a fraction of the list's width (the zoom), kept in the settings
+ * ("defectWidthFactor", organisation "Sarvik", application "Qualon").
+ *
+ * Model: set with setObservationModel() and held through a guarded pointer, so a model that
+ * the application deletes at a lost connection counts as none (the tiles then keep what they
+ * showed, their iterators invalid). Setting a model rebuilds the list from its newest 50
+ * tiles. Defects the model releases leave at its next observationsRemoved().
+ *
+ * Clicks: a tile's click reaches defectClicked() queued, after the mouse event returned.
+ *
+ * Life cycle: construction leaves the list empty with the age timer running; destruction
+ * writes the zoom to the settings. Thread: GUI thread.
+ */
+#ifndef TARNDEFECTLISTWIDGET_H
+#define TARNDEFECTLISTWIDGET_H
+
+#include "gui/models/tarnabstractobservationmodel.h"
+#include "gui/application/tarngui_global.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QTimer>
+
+class JivFlowLayout;
+class TarnAbstractDefectWidget;
+class TarnDefectListWidgetContent;
+class TarnDefectWidget;
+
+namespace Ui {
+class DefectListWidget;
+}
+
+class TARNGUI_EXPORT TarnDefectListWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // The most tiles a model change builds.
+    static constexpr int initialTileCount = 50;
+
+    explicit TarnDefectListWidget(QWidget* parent = nullptr);
+    ~TarnDefectListWidget() override;
+
+    void setObservationModel(TarnAbstractObservationModel* model);
+    TarnAbstractObservationModel* observationModel() const { return _pModel.data(); }
+    void setDrawDefectMask(bool on);
+    bool drawDefectMask() const { return _bDrawDefectMask; }
+
+    double widthFactor() const { return _dWidthFactor; }
+    // Every tile, oldest first.
+    QList<TarnAbstractDefectWidget*> tiles() const { return _tiles; }
+    TarnDefectListWidgetContent* content() const;
+    QSize defectFixedSize() const;
+
+signals:
+    void defectClicked(TarnDefectIterator defect);
+
+public slots:
+    void zoomIn();
+    void zoomOut();
+    void fitToView();
+
+private slots:
+    void startProduct();
+    void checkData();
+    void addDefects(const TarnDefectIterator& first);
+    void checkAcknowledgementStates();
+    void updateTimes();
+    void checkLayout();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TarnDefectWidget* createDefectWidget(const TarnDefectIterator& defect);
+    TarnAbstractDefectWidget* createProductWidget(const TarnProductIterator& product);
+    void addWidget(TarnAbstractDefectWidget* tile);
+    void checkAcknowledgement(TarnDefectWidget* tile);
+    void updateDataState();
+    void updateDefectSizes();
+    // How many of the oldest of n new tiles the next trimming would delete for sure.
+    int tilesTrimmedAhead(int n) const;
+    void removeTile(TarnAbstractDefectWidget* tile);
+
+    Ui::DefectListWidget* _ui;
+    QPointer<TarnAbstractObservationModel> _pModel;
+    JivFlowLayout* _pFlowLayout;
+    QList<TarnAbstractDefectWidget*> _tiles;
+    bool _bDrawDefectMask = false;
+    QTimer _updateTimer;
+    double _dWidthFactor;
+};
+
+#endif // TARNDEFECTLISTWIDGET_H

@@ -1,0 +1,335 @@
+// TarnApplication connected to engines behind the remote-object proxy: an engine server
+// in another process on loopback (guitestserver), and an engine made in this process
+// behind the proxy ("class://" from the settings). Health messages at their moments with
+// the layer's test clock; a killed server drops the connection at the next tick with
+// proxy and model deleted while views keep their iterators; acknowledgement through the
+// proxy to the simulator's latched output.
+#include "tests/gui/application/guitestpresets.h"
+#include "tests/gui/guitestmain.h"
+#include "tests/support/tarngui/engineserverprocess.h"
+
+#include "gui/models/tarnobservationmodel.h"
+#include "core/observation/tarnimageobservation.h"
+#include "platform/core/jivlog.h"
+#include "platform/remote/jivremoteobject.h"
+#include "gui/application/tarnclientsettings.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+
+namespace {
+
+int failureCount()
+{
+    const auto* remote = dynamic_cast<const JivRemoteObject*>(app()->qualon());
+    return remote ? remote->failureCount() : -1;
+}
+
+void tick()
+{
+    QMetaObject::invokeMethod(app(), "checkConnection");
+}
+
+const QString silenceMessage = QStringLiteral("No server status updates received in 10 seconds.");
+const QString failureMessage = QStringLiteral("Failure in communication between client and server.");
+
+// What a view does with the model: it keeps iterators and reads through them, and on
+// connectionLost() it still finds the model and lets go of it.
+class View : public QObject
+{
+public:
+    explicit View(TarnAbstractObservationModel* model) : _model(model)
+    {
+        QObject::connect(model, &TarnAbstractObservationModel::defectsAdded, this,
+                         [this](const TarnDefectIterator& it) { defects.append(it); });
+        QObject::connect(app(), &TarnApplication::connectionLost, this, [this] {
+            modelAtLoss = app()->observationModel();
+            engineAtLoss = app()->qualon();
+            productsAtLoss = _model ? _model->productCount() : -1;
+        });
+    }
+    QList<TarnDefectIterator> defects;
+    QObject* modelAtLoss = nullptr;
+    QObject* engineAtLoss = nullptr;
+    int productsAtLoss = -1;
+
+private:
+    TarnAbstractObservationModel* _model;
+};
+
+} // namespace
+
+class TstTarnApplicationRemote : public QObject
+{
+    Q_OBJECT
+
+private:
+    EngineServerProcess _server{guiTestServer()};
+
+    void connectToTestServer(const QStringList& extra = {})
+    {
+        QVERIFY(_server.start(extra + QStringList{QStringLiteral("HarnessEngine")}));
+        app()->setServerAddress(_server.address());
+        QVERIFY(app()->connectToServer());
+        QVERIFY(app()->isRemote());
+    }
+
+private slots:
+    void init()
+    {
+        // The wall clock follows the real one (the server's engine reads that), the
+        // stopwatches move only when the test says.
+        testClock()->advanceMilliseconds(120000);
+        testClock()->setDateTimeUtc(QDateTime::currentDateTimeUtc());
+        HarnessEngine::presets() = applicationTestPresets();
+    }
+    void cleanup()
+    {
+        app()->disconnectFromServer();
+        _server.kill();
+    }
+
+    void connectsToAnEngineServer()
+    {
+        QSignalSpy established(app(), &TarnApplication::connectionEstablished);
+        connectToTestServer();
+        QCOMPARE(established.count(), 1);
+        QVERIFY(app()->qualon() != nullptr);
+        QCOMPARE(failureCount(), 0);
+        QCOMPARE(app()->qualon()->property("version").toString(), QStringLiteral("9.8.7"));
+        QCOMPARE(app()->serverVersion(), QStringLiteral("9.8.7"));
+        QCOMPARE(app()->outputStates(), (QList<int>{0, 0, 0}));
+        QCOMPARE(app()->productWidth(), 1024.0);
+        QVERIFY(qAbs(app()->clockOffset()) < 1000);
+        QVERIFY(qobject_cast<TarnObservationModel*>(app()->observationModel()));
+        QCOMPARE(TarnClientSettings().value("serverAddress").toString(),
+                 _server.address());
+
+        // Observations and status updates come through the proxy.
+        QSignalSpy added(app()->observationModel(), &TarnAbstractObservationModel::defectsAdded);
+        TarnImageObservation defect;
+        defect.setProductId(77);
+        defect.setIndex(0); // the model refuses defects without an index
+        defect.setTime(QDateTime::currentDateTimeUtc());
+        QMetaObject::invokeMethod(app()->qualon(), "emitObservation",
+                                  Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
+        QTRY_COMPARE(added.count(), 1);
+        QCOMPARE(app()->observationModel()->defectCount(77), 1);
+        QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
+        QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates", Q_ARG(QVariantList, (QVariantList{0, 3, 0})));
+        QTRY_COMPARE(states.count(), 1);
+        QVERIFY(app()->outputNeedsAcknowledgement());
+
+        // The acknowledgement reaches the remote engine.
+        app()->acknowledgeOutputs();
+        QCOMPARE(app()->outputStates(), (QList<int>{0, 2, 0}));
+    }
+
+    void storeOfTheModel_data()
+    {
+        QTest::addColumn<QString>("databaseUri");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("storeAtServer");
+        QTest::newRow("report files") << "file:///var/qualon/reports" << int(TarnObservationStore::ReportFiles)
+                                      << "/data/reports/";
+        QTest::newRow("database") << "psql://inspector@db/line" << int(TarnObservationStore::Database) << "";
+        QTest::newRow("no writer") << "" << int(TarnObservationStore::Database) << "";
+        QTest::newRow("capital scheme is no file") << "FILE:///x" << int(TarnObservationStore::Database) << "";
+    }
+    void storeOfTheModel()
+    {
+        QFETCH(QString, databaseUri);
+        QFETCH(int, kind);
+        QFETCH(QString, storeAtServer);
+        connectToTestServer({QStringLiteral("--database-uri"), databaseUri});
+        QCOMPARE(int(app()->observationStore().kind), kind);
+        QCOMPARE(app()->observationStore().uri, storeAtServer.isEmpty() ? databaseUri : _server.address() + storeAtServer);
+    }
+
+    void classAddressGivesAProxyInThisProcess()
+    {
+        HarnessEngine::presets().databaseUri = QStringLiteral("file:///tmp/reports");
+        app()->setServerAddress(QStringLiteral("class://HarnessEngine"));
+        QVERIFY(app()->connectToServer());
+        QVERIFY(app()->isRemote());
+        QCOMPARE(failureCount(), 0);
+        QCOMPARE(int(app()->observationStore().kind), int(TarnObservationStore::ReportFiles));
+        QCOMPARE(app()->observationStore().uri, QStringLiteral("file:///tmp/reports"));
+    }
+
+    void unreachableServer()
+    {
+        QVERIFY(_server.start({QStringLiteral("HarnessEngine")}));
+        const QString address = _server.address();
+        _server.kill();
+        QSignalSpy lost(app(), &TarnApplication::connectionLost);
+        app()->setServerAddress(address);
+        Jiv::LogCapture log;
+        QVERIFY(!app()->connectToServer());
+        QVERIFY(app()->qualon() == nullptr);
+        QVERIFY(app()->observationModel() == nullptr);
+        QCOMPARE(lost.count(), 0);
+        QCOMPARE(log.count("Orvo"), 0);
+    }
+
+    void silenceDropsTheConnection()
+    {
+        connectToTestServer();
+        View view(app()->observationModel());
+        QSignalSpy lost(app(), &TarnApplication::connectionLost);
+        Jiv::LogCapture log;
+        testClock()->advanceMilliseconds(10000);
+        tick();
+        QCOMPARE(lost.count(), 0);
+        QVERIFY(app()->qualon() != nullptr);
+
+        // A status update restarts the silence.
+        QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
+        QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates", Q_ARG(QVariantList, (QVariantList{1, 0, 0})));
+        QTRY_COMPARE(states.count(), 1);
+        testClock()->advanceMilliseconds(10000);
+        tick();
+        QCOMPARE(lost.count(), 0);
+
+        // However long the silence, the message names the limit.
+        testClock()->advanceMilliseconds(60000);
+        tick();
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(log.count("Orvo", QtCriticalMsg, silenceMessage), 1);
+        QCOMPARE(log.count("Orvo", QtCriticalMsg, failureMessage), 0);
+        QVERIFY(view.engineAtLoss != nullptr);
+        QVERIFY(view.modelAtLoss != nullptr);
+        QVERIFY(app()->qualon() == nullptr);
+        QVERIFY(app()->observationModel() == nullptr);
+        // Never shown to the operator.
+        tick();
+        QCOMPARE(lost.count(), 1);
+    }
+
+    void killedServerDropsTheConnectionAtTheNextTick()
+    {
+        connectToTestServer();
+        TarnAbstractObservationModel* model = app()->observationModel();
+        View view(model);
+        TarnImageObservation defect;
+        defect.setProductId(5);
+        defect.setIndex(0); // the model refuses defects without an index
+        QMetaObject::invokeMethod(app()->qualon(), "emitObservation",
+                                  Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
+        QTRY_COMPARE(view.defects.size(), 1);
+        QPointer<QObject> proxy = app()->qualon();
+        QPointer<TarnAbstractObservationModel> watchedModel = model;
+        QSignalSpy lost(app(), &TarnApplication::connectionLost);
+        QSignalSpy messages(app(), &TarnApplication::textMessage);
+        Jiv::LogCapture log;
+
+        _server.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(failureCount() > 0, 20000);
+        tick();
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(log.count("Orvo", QtCriticalMsg, failureMessage), 1);
+        QCOMPARE(log.count("Orvo", QtCriticalMsg, silenceMessage), 0);
+        QCOMPARE(view.productsAtLoss, 1);
+        QVERIFY(proxy.isNull());
+        QVERIFY(watchedModel.isNull());
+        QCOMPARE(messages.count(), 0);
+        // The view's iterators outlive the model: invalid, and safe to use.
+        QVERIFY(!view.defects.first().isValid());
+        QVERIFY(view.defects.first().operator->() == nullptr);
+        TarnDefectIterator moved = view.defects.first();
+        ++moved;
+        QVERIFY(!moved.isValid());
+        QCOMPARE(int(app()->acknowledgementState(view.defects.first())), int(Tarn::AcknowledgementNotRequired));
+        app()->acknowledgeOutputs(); // without an engine: nothing
+        QCoreApplication::processEvents();
+    }
+
+    void silenceAndFailureTogether()
+    {
+        connectToTestServer();
+        QSignalSpy lost(app(), &TarnApplication::connectionLost);
+        Jiv::LogCapture log;
+        _server.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(failureCount() > 0, 20000);
+        testClock()->advanceMilliseconds(10001);
+        tick();
+        QCOMPARE(lost.count(), 1);
+        const QList<Jiv::LogRecord> records = log.records();
+        QStringList texts;
+        for (const Jiv::LogRecord& record : records) {
+            if (record.module == "Orvo")
+                texts.append(record.text);
+        }
+        QCOMPARE(texts, (QStringList{silenceMessage, failureMessage}));
+    }
+
+    void clockIsCheckedAgainAfterFifteenMinutes()
+    {
+        connectToTestServer();
+        QSignalSpy messages(app(), &TarnApplication::textMessage);
+        app()->qualon()->setProperty("clockAhead", qint64(30000));
+        QCOMPARE(app()->qualon()->property("clockAhead").toLongLong(), qint64(30000));
+        int minute = 0;
+        // One minute passes, with a status update so that the silence never counts.
+        auto nextMinute = [&] {
+            testClock()->advanceMilliseconds(60000);
+            testClock()->setDateTimeUtc(QDateTime::currentDateTimeUtc());
+            QSignalSpy update(app(), &TarnApplication::outputStatesChanged);
+            QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates",
+                                      Q_ARG(QVariantList, (QVariantList{++minute % 2, 0, 0})));
+            QTRY_COMPARE(update.count(), 1);
+            tick();
+            QVERIFY(app()->qualon() != nullptr);
+        };
+        // The stopwatch runs since the application started, so the first check comes
+        // at the latest 16 minutes on.
+        while (messages.isEmpty() && minute < 16)
+            nextMinute();
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0).at(0).toString(),
+                 QStringLiteral("The clock skew between this computer and the server is %1 seconds.")
+                     .arg(app()->clockOffset() / 1000));
+        QCOMPARE(messages.at(0).at(1).toInt(), 1);
+        QCOMPARE(messages.at(0).at(2).toInt(), 0);
+        QVERIFY(qAbs(app()->clockOffset() - 30000) < 1000);
+
+        // The next check comes after more than 15 minutes: not at the 15th, at the 16th.
+        app()->qualon()->setProperty("clockAhead", qint64(60000));
+        for (int i = 0; i < 15; ++i)
+            nextMinute();
+        QCOMPARE(messages.count(), 1);
+        nextMinute();
+        QCOMPARE(messages.count(), 2);
+        QVERIFY(qAbs(app()->clockOffset() - 60000) < 1000);
+    }
+
+    void acknowledgementReachesTheSimulator()
+    {
+        QStringList arguments;
+        for (const QString& plugin : TarnApplicationFixture::simulatorPlugins())
+            arguments << QStringLiteral("--plugin") << plugin;
+        QVERIFY(_server.start(arguments << QStringLiteral("TarnPlasticDemoEngine")));
+        app()->setServerAddress(_server.address());
+        QVERIFY(app()->connectToServer());
+        QCOMPARE(app()->outputStates().size(), 6);
+        QMetaObject::invokeMethod(app()->qualon(), "setDigitalOutputState", Qt::QueuedConnection, Q_ARG(int, 0),
+                                  Q_ARG(bool, true));
+        QTRY_VERIFY_WITH_TIMEOUT(app()->outputNeedsAcknowledgement(), 10000);
+        QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
+        app()->acknowledgeOutputs();
+        QCOMPARE(app()->outputStates().value(0), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(acknowledgement.count() >= 2, 10000);
+        QVERIFY(!app()->outputNeedsAcknowledgement());
+        QCOMPARE(app()->qualon()->property("digitalOutputStates").toList().value(0).toInt(), 2);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    testClock();
+    GuiTestSetup setup;
+    setup.arguments = {"-l", "en"};
+    return guiTestMain<TstTarnApplicationRemote>(argc, argv, setup);
+}
+
+#include "tst_tarnapplicationremote.moc"

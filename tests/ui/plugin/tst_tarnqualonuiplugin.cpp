@@ -1,0 +1,133 @@
+// The pages' plug-in loaded by name as the client program loads it, linking none of its
+// code: its entry points, its page descriptors (one per key, titles translated), every
+// page made by class name as a parentless QWidget, its icon tree, nothing else
+// creatable, and all of it gone once the library is unloaded.
+#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpagemanager.h"
+#include "platform/core/registry/jivclassregistry.h"
+#include "platform/core/registry/jivpluginloader.h"
+#include "platform/core/serialization/jivserializationfactory.h"
+#include "tests/support/pluginentrypoint.h"
+#include "tests/support/tarngui/tarnapplicationfixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The page classes the plug-in's descriptors name, sorted by name as the class registry
+// lists them.
+QList<QByteArray> pageClasses()
+{
+    QList<QByteArray> classes;
+    for (const TarnPageDescriptor& page : TarnPageManager::pages())
+        classes.append(page.className());
+    std::sort(classes.begin(), classes.end());
+    return classes;
+}
+
+const char* const icons[] = {
+    "apply", "reset", "productlist", "defectlist", "imagelist", "defectmap", "trenddisplay", "saveOne", "saveAll",
+    "addClass", "classes", "area", "aspectratio", "contrast", "diameter", "distancetoleftlaneedge",
+    "distancetoleftproductedge", "distancetorightlaneedge", "distancetorightproductedge", "graylevel", "lanenumber",
+    "length", "repeatcount", "repeatdistance", "width", "camera", "custom", "plus", "rules"};
+
+} // namespace
+
+class TestTarnQualonUiPlugin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadedByName()
+    {
+        QVERIFY(!QFile::exists(QStringLiteral(":/icons/apply")));
+        const JivPlugin plugin = JivPluginLoader::load(QStringLiteral("qualonui"));
+        QCOMPARE(plugin.name, QStringLiteral("TarnQualonUiPlugin"));
+        QCOMPARE(plugin.version, QStringLiteral("2.0.0-beta-3"));
+        PluginEntryPoint name = pluginEntryPoint(plugin.fileName, "jiv_get_plugin_name");
+        PluginEntryPoint version = pluginEntryPoint(plugin.fileName, "jiv_get_plugin_version");
+        QVERIFY(name && version);
+        QCOMPARE(name(), name());
+        QCOMPARE(version(), version());
+        QVERIFY(JivClassRegistry::find("TarnQualonUiPlugin"));
+        // Every class the plug-in makes by name is a page with its descriptor.
+        QVERIFY(!TarnPageManager::pages().isEmpty());
+        QCOMPARE(JivClassRegistry::classNames("TarnQualonUiPlugin"), pageClasses());
+    }
+
+    void descriptorsNamePagesOnce()
+    {
+        QSet<QString> keys;
+        QSet<int> orders;
+        for (const TarnPageDescriptor& page : TarnPageManager::pages()) {
+            QVERIFY2(!keys.contains(page.key()), qPrintable(page.key()));
+            QVERIFY2(!orders.contains(page.order()), qPrintable(page.key()));
+            keys.insert(page.key());
+            orders.insert(page.order());
+            QVERIFY(!page.sourceTitle().isEmpty());
+        }
+        // Only the export settings page waits to be named by a configuration file.
+        for (const TarnPageDescriptor& page : TarnPageManager::pages())
+            QCOMPARE(page.isOffered(), page.key() != QLatin1String("exportSettings"));
+    }
+
+    void titlesAreTranslated()
+    {
+        for (const QLocale::Language language : {QLocale::German, QLocale::Finnish}) {
+            TarnApplication::instance()->setLanguage(language);
+            for (const TarnPageDescriptor& page : TarnPageManager::pages())
+                QVERIFY2(page.title() != QString::fromLatin1(page.sourceTitle()), page.sourceTitle().constData());
+        }
+        TarnApplication::instance()->setLanguage(QLocale::English);
+        QCOMPARE(TarnPageManager::page(QStringLiteral("home")).title(), QStringLiteral("Home"));
+    }
+
+    void everyPageIsMadeByNameWithoutParent()
+    {
+        for (const QByteArray& className : pageClasses()) {
+            JivSerialization::Void none;
+            std::unique_ptr<QWidget> page(
+                JivSerializationFactory::create<QWidget, JivSerialization::Void>(className.constData(), none));
+            QVERIFY2(page, className.constData());
+            QVERIFY(!page->parentWidget());
+            QVERIFY(!page->isVisible());
+            QVERIFY(page->inherits("QFrame"));
+        }
+        // The dialogs and small widgets of the plug-in are not made by name.
+        for (const char* className : {"TarnSlider", "TarnDoubleValueDialog", "TarnThresholdingWidget"})
+            QVERIFY(!JivSerializationFactory::factory<JivSerialization::Void>(className));
+    }
+
+    void iconsAreInTheTree()
+    {
+        for (const char* icon : icons) {
+            const QString path = QStringLiteral(":/icons/%1").arg(QLatin1String(icon));
+            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+        }
+    }
+
+    void unloadingTakesTheRegistrationsAway()
+    {
+        const QList<QByteArray> classes = pageClasses();
+        QVERIFY(JivPluginLoader::unload(QStringLiteral("TarnQualonUiPlugin")));
+        QVERIFY(!JivClassRegistry::find("TarnQualonUiPlugin"));
+        for (const QByteArray& className : classes)
+            QVERIFY(!JivSerializationFactory::factory<JivSerialization::Void>(className.constData()));
+        QVERIFY(TarnPageManager::pages().isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral(":/icons/apply")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TarnApplicationFixture fixture(argv[0]);
+    TestTarnQualonUiPlugin test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_tarnqualonuiplugin.moc"

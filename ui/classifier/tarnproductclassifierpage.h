@@ -1,0 +1,20 @@
+/*
+ * TarnProductClassifierPage: the rule classifier page of the engine's product classifier
+ * ("productRuleClassifier"), page key "productRules", made by class name without a parent.
+ *
+ * Life cycle and thread rules: those of TarnRuleClassifierPage.
+ */
+#ifndef TARNPRODUCTCLASSIFIERPAGE_H
+#define TARNPRODUCTCLASSIFIERPAGE_H
+
+#include "ui/classifier/tarnruleclassifierpage.h"
+
+class TarnProductClassifierPage : public TarnRuleClassifierPage
+{
+    Q_OBJECT
+
+public:
+    explicit TarnProductClassifierPage(QWidget* parent = nullptr);
+};
+
+#endif // TARNPRODUCTCLASSIFIERPAGE_H

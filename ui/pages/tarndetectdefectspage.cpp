@@ -1,0 +1,78 @@
+#include "ui/pages/tarndetectdefectspage.h"
+
+#include "core/observation/tarnimageobservation.h"
+#include "core/tarn.h"
+#include "gui/application/tarnapplication.h"
+#include "gui/models/tarndefectiterator.h"
+#include "gui/toolkit/tarnimagecontrolframe.h"
+#include "ui/pages/tarnbackgroundlevel.h"
+#include "ui_tarndetectdefectspage.h"
+#include "gui/application/tarnengineinterface.h"
+
+TarnDetectDefectsPage::TarnDetectDefectsPage(QWidget* parent) :
+    QFrame(parent),
+    _ui(new Ui::DetectDefectsPage),
+    _pEngine(TarnApplication::instance()->qualon())
+{
+    _ui->setupUi(this);
+    TarnImageControlFrame* toolBar = _ui->_pImageControlFrame;
+    for (TarnImageControlFrame::Button button :
+         {TarnImageControlFrame::ActualSize, TarnImageControlFrame::FitToView, TarnImageControlFrame::SaveImage,
+          TarnImageControlFrame::SaveSettings, TarnImageControlFrame::Grid})
+        toolBar->setButtonVisible(button, false);
+    connect(toolBar, &TarnImageControlFrame::maskClicked, this, &TarnDetectDefectsPage::showDefectMask);
+    connect(toolBar, &TarnImageControlFrame::zoomInClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomIn);
+    connect(toolBar, &TarnImageControlFrame::zoomOutClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomOut);
+    connect(_ui->_pThresholdingWidget, &TarnThresholdingWidget::lowThresholdChanged, this,
+            &TarnDetectDefectsPage::setLowThreshold);
+    connect(_ui->_pThresholdingWidget, &TarnThresholdingWidget::highThresholdChanged, this,
+            &TarnDetectDefectsPage::setHighThreshold);
+    if (_pEngine) {
+        connect(_pEngine, TarnEngine::Signals::image.code, this, SLOT(setImage(JivVariant)));
+        _ui->_pThresholdingWidget->setThresholds(_pEngine->property(TarnEngine::lowThreshold).toDouble(),
+                                                 _pEngine->property(TarnEngine::highThreshold).toDouble());
+    }
+    TarnApplication* application = TarnApplication::instance();
+    _ui->_pDefectList->setObservationModel(application->observationModel());
+    connect(_ui->_pDefectList, &TarnDefectListWidget::defectClicked, application,
+            &TarnApplication::showDefectDisplay, Qt::QueuedConnection);
+    checkVisibility();
+}
+
+TarnDetectDefectsPage::~TarnDetectDefectsPage()
+{
+    delete _ui;
+}
+
+void TarnDetectDefectsPage::checkVisibility()
+{
+    TarnApplication* application = TarnApplication::instance();
+    _ui->_pControlToolBar->setVisible(application->checkVisibility(QStringLiteral("detectDefects.controls")));
+    _ui->_pThresholdingWidget->setVisible(
+        application->checkVisibility(QStringLiteral("detectDefects.thresholdingWidget")));
+}
+
+void TarnDetectDefectsPage::showDefectMask(bool para)
+{
+    _ui->_pDefectList->setDrawDefectMask(para);
+}
+
+void TarnDetectDefectsPage::setLowThreshold(double threshold)
+{
+    if (_pEngine)
+        _pEngine->setProperty(TarnEngine::lowThreshold, threshold);
+}
+
+void TarnDetectDefectsPage::setHighThreshold(double threshold)
+{
+    if (_pEngine)
+        _pEngine->setProperty(TarnEngine::highThreshold, threshold);
+}
+
+void TarnDetectDefectsPage::setImage(JivVariant observation)
+{
+    if (observation.type() != Tarn::ImageObservation)
+        return;
+    if (const std::optional<int> level = TarnBackgroundLevel::of(observation.value<TarnImageObservation>()))
+        _ui->_pThresholdingWidget->setBackgroundLevel(*level);
+}

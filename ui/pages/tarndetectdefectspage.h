@@ -1,0 +1,52 @@
+/*
+ * TarnDetectDefectsPage: the sensitivity of defect detection. The defects the engine
+ * finds are shown live in a defect list; below it the thresholding widget sets the
+ * engine's "lowThreshold" and "highThreshold" (factors of the background grey level),
+ * written 400 ms after the last move, and previews them on the background level of the
+ * live image (the mean grey level over its inspected area). A defect clicked in the list
+ * opens the defect display through the application, after the click has been handled.
+ *
+ * The configuration's visibility keys "detectDefects.controls" (the list's tool bar) and
+ * "detectDefects.thresholdingWidget" (the lower panel) hide parts of the page. The page
+ * asks for confirmation before it is left but holds nothing to save.
+ *
+ * Life cycle: made by class name (parent only); the engine is held guarded. Thread: GUI
+ * thread. Form texts use the context "DetectDefectsPage".
+ */
+#ifndef TARNDETECTDEFECTSPAGE_H
+#define TARNDETECTDEFECTSPAGE_H
+
+#include "gui/toolkit/tarnconfirmable.h"
+#include "platform/core/jivvariant.h"
+
+#include <QFrame>
+#include <QPointer>
+
+namespace Ui {
+class DetectDefectsPage;
+}
+
+class TarnDetectDefectsPage : public QFrame, public TarnConfirmable
+{
+    Q_OBJECT
+    Q_INTERFACES(TarnConfirmable)
+
+public:
+    explicit TarnDetectDefectsPage(QWidget* parent = nullptr);
+    ~TarnDetectDefectsPage() override;
+
+    bool needConfirmation() const override { return true; }
+    void checkVisibility();
+
+private slots:
+    void showDefectMask(bool para);
+    void setLowThreshold(double threshold);
+    void setHighThreshold(double threshold);
+    void setImage(JivVariant observation);
+
+private:
+    Ui::DetectDefectsPage* _ui;
+    QPointer<QObject> _pEngine;
+};
+
+#endif // TARNDETECTDEFECTSPAGE_H

@@ -1,0 +1,69 @@
+#include "ui/pages/tarnhomepage.h"
+
+#include "gui/application/tarnapplication.h"
+#include "ui_tarnhomepage.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalMapper>
+
+TarnHomePage::TarnHomePage(QWidget* parent) : QFrame(parent), _ui(new Ui::HomePage)
+{
+    _ui->setupUi(this);
+    TarnApplication* application = TarnApplication::instance();
+    auto* mapper = new QSignalMapper(this);
+    auto* layout = static_cast<QHBoxLayout*>(_ui->_pLanguageFrame->layout());
+    layout->addStretch(1);
+    for (QLocale::Language language : application->languages()) {
+        auto* button = new QPushButton(languageName(language));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setChecked(language == application->language());
+        connect(button, &QPushButton::clicked, mapper, qOverload<>(&QSignalMapper::map));
+        mapper->setMapping(button, int(language));
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    updateVersions();
+    connect(mapper, &QSignalMapper::mappedInt, this, &TarnHomePage::setLanguage);
+    connect(application, &TarnApplication::connectionEstablished, this, &TarnHomePage::updateVersions);
+}
+
+TarnHomePage::~TarnHomePage()
+{
+    delete _ui;
+}
+
+// Qt names English "American English" natively; the button says "English".
+QString TarnHomePage::languageName(QLocale::Language language)
+{
+    if (language == QLocale::English)
+        return QLocale::languageToString(QLocale::English);
+    return withoutUsPrefix(QLocale(language).nativeLanguageName());
+}
+
+QString TarnHomePage::withoutUsPrefix(const QString& name)
+{
+    return name.startsWith(QLatin1String("U.S. ")) ? name.mid(5) : name;
+}
+
+void TarnHomePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        _ui->retranslateUi(this);
+        updateVersions();
+    }
+    QFrame::changeEvent(event);
+}
+
+void TarnHomePage::setLanguage(int language)
+{
+    TarnApplication::instance()->setLanguage(static_cast<QLocale::Language>(language));
+}
+
+void TarnHomePage::updateVersions()
+{
+    _ui->_plblServerVersion->setText(TarnApplication::instance()->serverVersion());
+    _ui->_plblClientVersion->setText(TarnApplication::instance()->clientVersion());
+}

@@ -1,8 +1,0 @@
-#include "ui/tarnruledialog.h"
-
-TarnRuleDialog::TarnRuleDialog(TarnRuleClassifierConfig* config, const QPoint& target,
-                               TarnDialog::TargetPosition position, TarnDialog* parentDialog)
-    : TarnDialog(target, position, parentDialog)
-    , _pConfig(config)
-{
-}
