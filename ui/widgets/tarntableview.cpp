@@ -1,8 +1,13 @@
 #include "ui/widgets/tarntableview.h"
 
+#include "ui/widgets/tarnrownumberheader.h"
 #include "ui/widgets/tarntablezoom.h"
 
-TarnTableView::TarnTableView(QWidget* parent) : QTableView(parent), _zoom(new TarnTableZoom(this, TarnTableZoom::UniformRows)) {}
+TarnTableView::TarnTableView(QWidget* parent)
+    : QTableView(parent), _zoom(new TarnTableZoom(this, TarnTableZoom::UniformRows))
+{
+    setVerticalHeader(new TarnRowNumberHeader(this));
+}
 
 TarnTableView::~TarnTableView() = default;
 

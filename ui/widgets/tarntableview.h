@@ -11,6 +11,9 @@
  * measured once (TarnTableZoom::UniformRows) instead of row by row. The product table,
  * whose rows may hold its code editor, has its zoom measure each row instead.
  *
+ * The rows' numbers are shown by a TarnRowNumberHeader, which measures its width only
+ * when the row count gains or loses a digit, not at every appended row.
+ *
  * The no-visible-row flag changes only in checkRowVisibilities(); clearing the model
  * leaves it, so an emptied table shows the text of the last check.
  *

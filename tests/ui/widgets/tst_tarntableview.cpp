@@ -1,7 +1,8 @@
 // The two table classes of the supervision page and their cell: font zoom in pixel steps
 // on a point-sized default font, the view's rows given their contents' height by a zoom
 // (also the rows that come later), the text over an empty table, the auto-scroll signal,
-// the grey placeholder of an empty cell, the acknowledgement colours and the column widths.
+// the grey placeholder of an empty cell, the acknowledgement colours, the column widths
+// and the row numbers' header, which measures its width only when it may change.
 #include "ui/widgets/tarntableview.h"
 #include "ui/widgets/tarntablezoom.h"
 #include "ui/widgets/tarntablewidget.h"
@@ -13,6 +14,7 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -35,6 +37,24 @@ int darkPixelsInTheMiddle(QWidget* widget)
                 ++dark;
     return dark;
 }
+
+// Rows without contents, appended as a live table appends them.
+class GrowingModel : public QAbstractTableModel
+{
+public:
+    void grow(int rows)
+    {
+        beginInsertRows(QModelIndex(), _rows, rows - 1);
+        _rows = rows;
+        endInsertRows();
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : _rows; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex&, int) const override { return QVariant(); }
+
+private:
+    int _rows = 0;
+};
 
 struct Table
 {
@@ -345,6 +365,33 @@ private slots:
         // Narrower than the titles: each keeps its title and the view scrolls.
         table.resize(titlesWidth / 2 + frame, 200);
         QTRY_COMPARE(sections(), titles);
+    }
+
+    void rowNumbersHeaderIsAsWideAsQtMeasuresIt()
+    {
+        TarnTableView view;
+        GrowingModel model;
+        view.setModel(&model);
+        view.resize(300, 400);
+        view.show();
+        // QHeaderView's own measure of the same rows in the same font.
+        QHeaderView plain(Qt::Vertical);
+        plain.setModel(&model);
+        QHeaderView* header = view.verticalHeader();
+        for (int rows : {3, 9, 10, 99, 150, 999, 1000, 1234, 100000}) {
+            model.grow(rows);
+            plain.setFont(header->font());
+            QCOMPARE(header->sizeHint(), plain.sizeHint());
+            if (rows == 99 || rows == 100000) {
+                // The zoom gives the header the view's new font.
+                view.zoom()->setZoomSize(rows == 99 ? 30 : TarnTableZoom::standardSize);
+                plain.setFont(header->font());
+                QCOMPARE(header->sizeHint(), plain.sizeHint());
+            }
+        }
+        // The view lays the header out at that width.
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(header->width(), qMax(header->minimumWidth(), plain.sizeHint().width()));
     }
 
     void colourNameGivesTheCellAnIcon()
