@@ -42,6 +42,25 @@ qint64 residentBytes(qint64 pid)
     return -1;
 }
 
+// The bytes the kernel holds received and not yet read by the owner of the loopback
+// connection from localPort to remotePort (its row in /proc/net/tcp), or -1 when there is
+// no such established connection.
+qint64 unreadBytes(quint16 localPort, quint16 remotePort)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const auto port = [](const QByteArray& address) { return address.mid(address.indexOf(':') + 1).toUInt(nullptr, 16); };
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        // sl local_address rem_address st tx_queue:rx_queue ...
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || fields.at(3) != "01" || port(fields.at(1)) != localPort || port(fields.at(2)) != remotePort)
+            continue;
+        return fields.at(4).mid(fields.at(4).indexOf(':') + 1).toLongLong(nullptr, 16);
+    }
+    return -1;
+}
+
 class Listener : public QObject
 {
     Q_OBJECT
@@ -260,19 +279,38 @@ private slots:
         for (quint32 id = 1; id <= 1000000; ++id)
             pipeline += RemoteTestClient::message(JivRemoteMessage::Get, id, "/tarn/", "time").encodeFrame();
         greedy.write(pipeline);
-        QTest::qWait(3000);
+        // The server stops reading once it owes the peer as much as it queues for one
+        // client: the requests it has not taken then wait unread in its socket, and stay
+        // so while the peer reads nothing. (The peer's own send queue proves nothing: the
+        // kernel's buffers may grow to take the whole pipeline in.)
+        qint64 unread = -1;
+        int steadySamples = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (steadySamples < 4 && waited.elapsed() < 60000) {
+            QTest::qWait(250);
+            const qint64 now = unreadBytes(_port, greedy.localPort());
+            steadySamples = now > 0 && now == unread ? steadySamples + 1 : 0;
+            unread = now;
+        }
+        QVERIFY2(steadySamples == 4, qPrintable(QStringLiteral("%1 bytes unread by the server, the peer %2 (%3)")
+                                                    .arg(unread)
+                                                    .arg(int(greedy.state()))
+                                                    .arg(greedy.errorString())));
 
         const qint64 busy = medianRoundTrip();
         const qint64 grown = residentBytes(_server.processId()) - residentBefore;
-        qInfo("Round trip %lld us idle, %lld us beside the pipelining peer; the server grew by %lld KiB.", idle, busy,
-              grown / 1024);
+        qInfo("Round trip %lld us idle, %lld us beside the pipelining peer; the server grew by %lld KiB; %lld KiB "
+              "wait unread in its socket, %lld KiB in the peer's.", idle, busy, grown / 1024, unread / 1024,
+              greedy.bytesToWrite() / 1024);
         QVERIFY(idle > 0 && busy > 0);
         QVERIFY2(busy <= 10 * idle + 20000, qPrintable(QStringLiteral("%1 us against %2 us").arg(busy).arg(idle)));
 #if !defined(__SANITIZE_ADDRESS__)
         // (The address sanitizer keeps freed memory aside, so there the figure tells nothing.)
         QVERIFY2(grown < 64 * 1024 * 1024, qPrintable(QString::number(grown)));
 #endif
-        QVERIFY(greedy.bytesToWrite() > 0);   // held back, not served without bound
+        // Held back, not served without bound, and not thrown out either.
+        QVERIFY(unreadBytes(_port, greedy.localPort()) == unread);
         QCOMPARE(greedy.state(), QAbstractSocket::ConnectedState);
     }
 
