@@ -1,5 +1,7 @@
 #include "apps/qualonserver/tarnengineserver.h"
 
+#include "apps/qualonserver/tarnstoragecheck.h"
+
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/keel/jivengine.h"
 #include "platform/core/jivexception.h"
@@ -7,15 +9,10 @@
 #include "core/observation/tarnimageobservation.h"
 #include "core/observation/tarnproductobservation.h"
 #include "core/classification/tarnruleclassifier.h"
-#include "platform/database/jivdatabaseuri.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QTimerEvent>
 #include <cmath>
@@ -28,8 +25,6 @@ constexpr int progressInterval = 1000;
 // How long a stop may take before the server gives up waiting (the engine's own stop
 // wait is 5 s, an interrupt after it).
 constexpr int stopWait = 20000;
-// How long the storage check waits for the database to answer.
-constexpr int connectTimeoutSeconds = 5;
 
 QString millimetres(double mm)
 {
@@ -121,83 +116,16 @@ bool TarnEngineServer::applySettings(const QList<QPair<QByteArray, QString>>& se
 bool TarnEngineServer::checkStorage()
 {
     const QString uri = _engine->property("databaseUri").toString();
-    if (uri.isEmpty())
+    const QString problem = TarnStorageCheck::problem(uri);
+    if (problem.isEmpty())
         return true;
-    if (uri.startsWith(QLatin1String("file://")))
-        return checkReportFolder(uri.mid(7));
-    if (checkDatabase(uri))
-        return true;
+    printLine(_err, problem);
     // Nothing will run: the writer need not wait for the database just refused with what
     // it queued while being set up (the class descriptions).
-    if (JivOperation* writer = _engine->childOperation(QStringLiteral("databaseWriter")))
+    if (JivOperation* writer = _engine->childOperation(QStringLiteral("databaseWriter"));
+        writer && !uri.startsWith(QLatin1String("file://")))
         writer->setProperty("drainTimeout", 0);
     return false;
-}
-
-bool TarnEngineServer::checkReportFolder(const QString& folder)
-{
-    // The report writer does not make its folder; the one the engine names is made here,
-    // so that nothing of the run is lost.
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        printLine(_err, QStringLiteral("Cannot make the report folder %1.").arg(folder));
-        return false;
-    }
-    // Writing is what the writer will do: a folder that exists may still refuse it.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".qualonserver-probe-XXXXXX")));
-    probe.setAutoRemove(false);
-    if (!probe.open() || probe.write("probe\n") != 6 || !probe.flush()) {
-        printLine(_err, QStringLiteral("Cannot write in the report folder %1: %2").arg(folder, probe.errorString()));
-        if (!probe.fileName().isEmpty())
-            QFile::remove(probe.fileName());
-        return false;
-    }
-    probe.close();
-    if (!QFile::remove(probe.fileName())) {
-        printLine(_err, QStringLiteral("Cannot remove a file in the report folder %1.").arg(folder));
-        return false;
-    }
-    return true;
-}
-
-bool TarnEngineServer::checkDatabase(const QString& text)
-{
-    const JivDatabaseUri uri(text);
-    const QString shown = JivDatabaseUri::withoutPassword(text);
-    if (!uri.isValid()) {
-        printLine(_err, QStringLiteral("The database URI %1 cannot be read.").arg(shown));
-        return false;
-    }
-    if (uri.isNamedConnection()) {
-        printLine(_err, QStringLiteral("The database URI %1 names a connection of a host program; the engine server "
-                                       "has none.").arg(shown));
-        return false;
-    }
-    if (!QSqlDatabase::isDriverAvailable(uri.driverName())) {
-        printLine(_err, QStringLiteral("No database driver for the database URI %1.").arg(shown));
-        return false;
-    }
-    const QString connection = QStringLiteral("qualonserver-storage-check");
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(uri.driverName(), connection);
-        db.setHostName(uri.host());
-        if (uri.effectivePort() > 0)
-            db.setPort(uri.effectivePort());
-        db.setUserName(uri.userName());
-        db.setPassword(uri.password());
-        db.setDatabaseName(uri.databaseName());
-        if (uri.driverName() == QLatin1String("QPSQL"))
-            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(connectTimeoutSeconds));
-        if (!db.open())
-            error = db.lastError().text().simplified(); // one line: libpq spreads it over several
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    if (!error.isNull()) {
-        printLine(_err, QStringLiteral("Cannot connect to the database %1: %2").arg(shown, error));
-        return false;
-    }
-    return true;
 }
 
 bool TarnEngineServer::start(qint64 frames, double metres, double seconds)

@@ -9,11 +9,9 @@
  *   applySettings() - each NAME=VALUE through the engine's own property routing
  *     ("imageSource.driver.simulationMode" reaches the camera driver), the text
  *     converted to the property's type; a name the engine refuses is an error;
- *   checkStorage() - where the engine stores its results must work before it runs:
- *     a "file://" report folder is made when missing and a probe file is written in it
- *     and removed again; a database URI is connected to (5 s at most) and closed; a
- *     URI that cannot be read, names no known driver or a connection of a host program
- *     (this server has none) is refused; no URI at all stores nothing and is accepted;
+ *   checkStorage() - where the engine stores its results must work before it runs
+ *     (TarnStorageCheck: a report folder made and written to, a database connected
+ *     to); no URI at all stores nothing and is accepted;
  *   start() - sets the camera's frame limit when a frame count or a length is asked
  *     for (a length of more frames than an int counts is refused), runs the engine and
  *     a 100 ms supervision timer;
@@ -112,8 +110,6 @@ protected:
 private:
     void printLine(QTextStream* stream, const QString& line);
     void printProgress();
-    bool checkReportFolder(const QString& folder);
-    bool checkDatabase(const QString& uri);
     void finishStoring();
     int exitCode(bool stopped, const Losses& lost) const;
     QString summary(const Losses& lost) const;

@@ -1,5 +1,7 @@
 #include "apps/qualonserver/tarnremoteservice.h"
 
+#include "apps/qualonserver/tarnstoragecheck.h"
+
 #include "platform/core/jivexception.h"
 #include "platform/database/jivdatabaseuri.h"
 #include "platform/remote/jivremoteserver.h"
@@ -51,6 +53,11 @@ bool TarnRemoteService::start(QObject* engine, const QHostAddress& address, quin
     // client does not load, and no archive form of it crosses the wire, so it is not
     // served (a remote client offers no custom measurements).
     _server->hideProperties("/tarn/", {"customDefectMeasure"});
+    // A store this server cannot use is refused as at the start, and the one in use kept:
+    // taken, it would leave the line running and storing nothing.
+    _server->setWriteCheck("/tarn/", [](const QByteArray& property, const QVariant& value) {
+        return property == "databaseUri" ? TarnStorageCheck::problem(value.toString()) : QString();
+    });
     _server->setDroppableSignals({"image(JivVariant)"});
     const QString uri = engine->property("databaseUri").toString();
     if (uri.startsWith(QLatin1String("file://"))) {

@@ -9,7 +9,9 @@
  * operator asks for more: the engine has no login of its own; exposureWarning() is what
  * the server says when it listens beyond loopback). Clients reading
  * databaseUri get it without its password: a remote client reaches the database with
- * its own credentials. The custom defect measure (customDefectMeasure, an operation
+ * its own credentials. A client writing databaseUri is refused (an Error with the
+ * reason) a store this server could not use at its start either (TarnStorageCheck), and
+ * the store in use stays. The custom defect measure (customDefectMeasure, an operation
  * object no client can decode) is not served. A client that reads too slowly loses the
  * defect images (image(JivVariant)) first, then its connection.
  *

@@ -61,6 +61,13 @@ void JivRemoteServer::setReadFilter(const QByteArray& path, ReadFilter filter)
         it->filter = std::move(filter);
 }
 
+void JivRemoteServer::setWriteCheck(const QByteArray& path, WriteCheck check)
+{
+    auto it = _objects.find(path);
+    if (it != _objects.end())
+        it->writeCheck = std::move(check);
+}
+
 void JivRemoteServer::setDroppableSignals(const QList<QByteArray>& signatures)
 {
     _droppable.clear();

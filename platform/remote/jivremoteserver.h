@@ -5,6 +5,8 @@
  *   serveObject("/tarn/", engine)      properties, public slots and signals of the object
  *   serveFolder("/data/reports/", dir) files under dir, read-only (JivRemoteFolder)
  *   setReadFilter(path, f)             what a property read sends (a password removed)
+ *   setWriteCheck(path, f)             a host's own test of a value written, beyond the
+ *                                      setter's (a store the host cannot use refused)
  *   hideProperties(path, names)        properties not served at all (not described, not
  *                                      read or written), for values no client can use
  *   setDroppableSignals({...})         signals a slow client loses first (defect images)
@@ -19,7 +21,8 @@
  * in the I/O thread. Every value a client sends is checked against the declared type
  * (JivRemoteValue); undeclared names, signals invoked as methods, non-public methods and
  * paths outside a folder are refused with an Error reply, and so is a write whose setter
- * refuses the value (JivRefusal: the Error carries the setter's reason). A frame that cannot be read
+ * refuses the value (JivRefusal: the Error carries the setter's reason), or whose value the write check refuses
+(the Error carries its reason; the check runs in the object's thread, before the setter). A frame that cannot be read
  * closes that client's connection only. Property writes are logged with the client's
  * address (the value is not: it may hold a password); refused requests that want no
  * reply are logged once per client with a count, names escaped (JivRemotePeerLog).
@@ -68,6 +71,8 @@ class JIVREMOTE_EXPORT JivRemoteServer
 {
 public:
     using ReadFilter = std::function<QVariant(const QByteArray& property, const QVariant& value)>;
+    // Why the value may not be written to the property, or an empty text when it may.
+    using WriteCheck = std::function<QString(const QByteArray& property, const QVariant& value)>;
 
     static constexpr qint64 defaultSendQueueBytes = 32 * 1024 * 1024;
     // Largest frame a client may send (a classifier archive fits many times over).
@@ -86,6 +91,7 @@ public:
     void serveObject(const QByteArray& path, QObject* object);
     void serveFolder(const QByteArray& path, const QString& root);
     void setReadFilter(const QByteArray& path, ReadFilter filter);
+    void setWriteCheck(const QByteArray& path, WriteCheck check);
     void hideProperties(const QByteArray& path, const QList<QByteArray>& names);
     void setDroppableSignals(const QList<QByteArray>& signatures);
     void setSendQueueBytes(qint64 bytes) { _sendQueueBytes = bytes; }
@@ -107,6 +113,7 @@ private:
         QObject* object = nullptr;
         QByteArray description;
         ReadFilter filter;
+        WriteCheck writeCheck;
         QSet<QByteArray> hidden;
         QHash<QByteArray, JivRemoteSignalRelay*> relays;   // I/O thread only
     };

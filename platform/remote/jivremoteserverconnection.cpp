@@ -308,7 +308,13 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
             return;
         }
         _log.info(QStringLiteral("The client %1 writes the property %2.").arg(_log.peer(), QLatin1String(property.name())));
-        runInObjectThread(object, message, [object, property, value] {
+        const JivRemoteServer::WriteCheck check = served.writeCheck;
+        runInObjectThread(object, message, [object, property, value, check] {
+            if (check) {
+                const QString problem = check(QByteArray(property.name()), value);
+                if (!problem.isEmpty())
+                    throw JivException(problem);
+            }
             // A setter that refuses the value says why (JivRefusal); the peer hears it.
             JivRefusal refusal;
             if (!property.write(object, value))

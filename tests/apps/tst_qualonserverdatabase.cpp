@@ -2,13 +2,17 @@
 // the summary and the exit code are decided once the database writer has stored what it
 // queued or given up on it. A database stopped before the end of a run gives exit code 4
 // and the loss in the summary; a slow one that keeps taking rows is waited for until all
-// is stored; a database that cannot be used at the start is refused with that alone.
+// is stored; a database that cannot be used at the start is refused with that alone, and
+// so is a store a remote client writes that the server could not use.
 #include "tests/support/nginxwebdavserver.h"
 #include "tests/support/postgrestestserver.h"
+#include "tests/platform/remote/remotetestclient.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -24,6 +28,17 @@ QString lastLine(const QString& text)
     return lines.isEmpty() ? QString() : lines.last();
 }
 
+// Writes the engine's databaseUri and waits for the answer as long as a stop and start
+// of the line may take.
+JivRemoteMessage writeStore(RemoteTestClient& client, const QString& uri)
+{
+    static quint32 id = 1000000;
+    JivRemoteMessage request = RemoteTestClient::message(JivRemoteMessage::Set, ++id, "/tarn/", "databaseUri");
+    request.values = {uri};
+    client.send(request);
+    return client.receive(60000);
+}
+
 } // namespace
 
 class TestQualonServerDatabase : public QObject
@@ -36,6 +51,7 @@ private slots:
     void databaseStoppedBeforeTheEnd();
     void slowDatabaseIsWaitedFor();
     void unusableDatabaseIsRefusedAtOnce();
+    void remoteStoreThatCannotBeUsedIsRefused();
 
 private:
     // The plastic film simulator with defects in most frames, storing rows in the
@@ -159,6 +175,65 @@ void TestQualonServerDatabase::unusableDatabaseIsRefusedAtOnce()
     QVERIFY2(!err.contains(QStringLiteral("did not take")) && !err.contains(QStringLiteral("Not stored"))
                  && !err.contains(QStringLiteral("took nothing")),
              qPrintable(err));
+}
+
+void TestQualonServerDatabase::remoteStoreThatCannotBeUsedIsRefused()
+{
+    QProcess process;
+    process.start(serverProgram(), engineArguments(500) + QStringList{"--seconds", "600", "TarnPlasticDemoEngine"});
+    QVERIFY(process.waitForStarted());
+    static const QRegularExpression serving(QStringLiteral("Serving the engine at tcp://127\\.0\\.0\\.1:(\\d+)/tarn/"));
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT(serving.match(QString::fromUtf8(out += process.readAllStandardOutput())).hasMatch(), 60000);
+    RemoteTestClient client(quint16(serving.match(QString::fromUtf8(out)).captured(1).toUInt()));
+    const QString inUse = _database.uri(_name);
+    QTRY_VERIFY_WITH_TIMEOUT(storedRows("product") > 0, 30000);
+
+    const struct
+    {
+        QString uri;
+        QString reason;
+    } unusable[] = {
+        {QStringLiteral("psql://postgres@[::1/tarn"), QStringLiteral("The database URI psql://postgres@[::1/tarn cannot be read.")},
+        {QStringLiteral("qt://line/tarn"), QStringLiteral("names a connection of a host program")},
+        {QStringLiteral("nosuch://postgres@127.0.0.1/tarn"), QStringLiteral("No database driver")},
+        {QStringLiteral("psql://postgres:s3cret@127.0.0.1:%1/absent").arg(_database.port()),
+         QStringLiteral("Cannot connect to the database psql://postgres@127.0.0.1:%1/absent: ").arg(_database.port())},
+        {QStringLiteral("file://"), QStringLiteral("Cannot make the report folder .")},
+    };
+    for (const auto& store : unusable) {
+        const JivRemoteMessage reply = writeStore(client, store.uri);
+        QCOMPARE(reply.kind, JivRemoteMessage::Error);
+        QVERIFY2(reply.text.contains(store.reason), qPrintable(reply.text));
+        QVERIFY2(!reply.text.contains(QStringLiteral("s3cret")), qPrintable(reply.text));
+        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "databaseUri").values.value(0).toString(), inUse);
+    }
+    // The line goes on storing where it did.
+    const int defects = storedRows("defect");
+    QTRY_VERIFY_WITH_TIMEOUT(storedRows("defect") > defects, 60000);
+
+    // A store it can use is taken: report files in a folder that the check makes (a new
+    // database writer would send its images to the image server's default port).
+    QTemporaryDir reports;
+    const QString folder = reports.path() + QStringLiteral("/line/");
+    QCOMPARE(writeStore(client, QStringLiteral("file://") + folder).kind, JivRemoteMessage::Reply);
+    QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "databaseUri").values.value(0).toString(), "file://" + folder);
+    const auto defectLines = [&folder] {
+        qint64 bytes = 0;
+        for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*_defects.txt")}, QDir::Files))
+            bytes += file.size();
+        return bytes;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(defectLines() > 0, 60000);
+
+    process.terminate();
+    QVERIFY(process.waitForFinished(60000));
+    const QString rest = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(rest + err));
+    QVERIFY2(!lastLine(rest).contains(QStringLiteral("Not stored")), qPrintable(rest));
+    // The stop ended the product in the new folder.
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("index.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestQualonServerDatabase)

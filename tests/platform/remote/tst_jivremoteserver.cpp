@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,32 @@ private slots:
     {
         JivRemoteQObject<QObject> proxy(QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(_server->serverPort()));
         QCOMPARE(proxy.property("secret").toString(), QStringLiteral("masked"));
+    }
+
+    // The host's write check refuses before the setter runs, in the object's thread, and
+    // the client hears its reason; other values and properties are written as before.
+    void writeCheckRefusesWithItsReason()
+    {
+        JivRemoteServer server;
+        server.serveObject("/tarn/", &_host->target);
+        std::atomic<QThread*> checkedIn{nullptr};
+        server.setWriteCheck("/tarn/", [&checkedIn](const QByteArray& name, const QVariant& value) {
+            checkedIn.store(QThread::currentThread());
+            return name == "text" && value.toString().startsWith(QLatin1String("psql:"))
+                       ? QStringLiteral("That store cannot be used here.")
+                       : QString();
+        });
+        server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+        RemoteTestClient client(server.serverPort());
+        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", "text", {QStringLiteral("file:///a/")}).kind,
+                 JivRemoteMessage::Reply);
+        QCOMPARE(checkedIn.load(), _host->thread());
+        const JivRemoteMessage refused = client.ask(JivRemoteMessage::Set, "/tarn/", "text", {QStringLiteral("psql://x/y")});
+        QCOMPARE(refused.kind, JivRemoteMessage::Error);
+        QCOMPARE(refused.text, QStringLiteral("That store cannot be used here."));
+        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "text").values, QVariantList{QStringLiteral("file:///a/")});
+        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", "count", {3}).kind, JivRemoteMessage::Reply);
+        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "count").values, QVariantList{3});
     }
 
     // A hidden property is neither described nor read nor written; the others still are.
