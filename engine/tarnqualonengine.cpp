@@ -357,6 +357,11 @@ void TarnQualonEngine::check(bool reset)
         throw JivExecutionException(tr("frameBufferCount is %1: the inspection keeps one frame while the next is "
                                        "taken, so the camera needs at least 2 frame buffers.")
                                         .arg(buffers.toInt()));
+    // A camera that waits for the processing keeps no real time: the writer then holds the
+    // line back while its images are stored instead of dropping those it cannot keep up with.
+    const auto* camera = qobject_cast<const JivCameraOperation*>(child("imageSource"));
+    const bool realTime = !camera || !camera->driver() || camera->driver()->isRealTime();
+    setProperty(child("databaseWriter"), "waitForImageWriter", !realTime);
     JivEngine::check(reset);
 }
 

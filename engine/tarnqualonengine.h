@@ -23,7 +23,10 @@
  * text-file writer, any other non-empty text the database writer, an empty text none.
  * The writer's "product id" input is connected to the product ids of the current mode
  * (the combiner's in web mode, the sheet detector's in sheet mode) whenever the mode or
- * the writer changes.
+ * the writer changes. At each start the writer learns whether the camera keeps real time
+ * (JivCameraDriver::isRealTime()): behind one that waits for the processing (an emulator
+ * running as fast as possible) its image queue holds the line back rather than dropping
+ * images (waitForImageWriter).
  *
  * Safe reconfiguration. The setters of the unsafe properties (class information
  * "unsafeProperties") stop the engine (databaseUri, detectSheets, frameRect, frameSize,

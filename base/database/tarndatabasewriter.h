@@ -62,8 +62,10 @@
  * Properties: saveInterval (10 s; 0 or less: no timer), maxLines (65535),
  * imageServerPort (3143, writable only while stopped), databaseUri (the base's);
  * backlogLimit (64 MiB), connectTimeout (5 s), statementTimeout (10 s), drainTimeout
- * (3000 ms without progress), not stored in configurations; lostDefects, lostProducts, lostImages (read
- * only: what was not stored).
+ * (3000 ms without progress) and waitForImageWriter (false; set by the engine at each
+ * start: a full image queue holds the processing back instead of refusing images, for a
+ * camera that waits for the processing; TarnResultStorage), not stored in
+ * configurations; lostDefects, lostProducts, lostImages (read only: what was not stored).
  *
  * Threads and locks: process() and syncEvent() run in the processing thread under the
  * process lock (read); the save timer (owner thread), setProductCode(), the classifier
@@ -113,6 +115,7 @@ class TarnDatabaseWriter : public JivDatabaseOperation, private TarnResultSink
     Q_PROPERTY(qint64 lostDefects READ lostDefects)
     Q_PROPERTY(qint64 lostProducts READ lostProducts)
     Q_PROPERTY(qint64 lostImages READ lostImages)
+    Q_PROPERTY(bool waitForImageWriter READ waitsForImageWriter WRITE setWaitForImageWriter STORED false)
 
 public:
     TarnDatabaseWriter();
@@ -153,6 +156,8 @@ public:
     // Any thread; not from inside a pass of this writer.
     Q_INVOKABLE bool finishStoring();
     qint64 lostImages() const { return _storage.lostImages(); }
+    bool waitsForImageWriter() const { return _storage.waitsForImageWriter(); }
+    void setWaitForImageWriter(bool wait) { _storage.setWaitForImageWriter(wait); }
 
     // The root of the image store on the image server; empty before the first check or
     // connection.

@@ -40,20 +40,22 @@ void TarnImageWriterThread::stop()
         _drainStart = Jiv::monotonicMilliseconds();
         _running = false;
     }
+    _room.notify_all();
     wait();
 }
 
 void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation)
 {
     const qint64 size = pixels(observation);
-    QMutexLocker lock(&_queueLock);
+    std::unique_lock<std::mutex> lock(_queueLock);
     if (size > _maxImageSize) {
         logWarning("%s", tr("Refusing to write a huge image.").toLocal8Bit().constData());
         countLost(1);
         return;
     }
-    const bool full = _retaining ? _queuedPixels + size > _maxRetainedPixels : _images.size() > _maxQueueLength;
-    if (full) {
+    if (_waitForRoom)
+        waitForRoom(lock, size);
+    if (isFull(size)) {
         logWarning("%s", tr("Too many images in write queue.").toLocal8Bit().constData());
         countLost(1);
         return;
@@ -70,6 +72,23 @@ void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation
     }
     _images.enqueue(observation);
     _queuedPixels += size;
+}
+
+bool TarnImageWriterThread::isFull(qint64 size) const
+{
+    return _retaining ? _queuedPixels + size > _maxRetainedPixels : _images.size() > _maxQueueLength;
+}
+
+void TarnImageWriterThread::waitForRoom(std::unique_lock<std::mutex>& lock, qint64 size)
+{
+    // While the server is out the pixel bound is the outage's, waited for by nobody.
+    while (isFull(size) && _running && !_serverOut.load()) {
+        const qint64 taken = _taken;
+        _room.wait_for(lock, std::chrono::milliseconds(stalledWorkerMilliseconds),
+                       [&] { return _taken != taken || !_running || _serverOut.load(); });
+        if (_taken == taken)
+            return;
+    }
 }
 
 qint64 TarnImageWriterThread::pixels(const TarnImageObservation& image)
@@ -113,7 +132,9 @@ bool TarnImageWriterThread::canContinue(double) const
     const qint64 writeStart = _writeStart.load();
     if (writeStart >= 0 && now - writeStart > slowTransferMilliseconds) {
         _retaining.store(true);
-        _serverOut.store(true);
+        // An image waiting for room now waits for the outage's bound instead.
+        if (!_serverOut.exchange(true))
+            _room.notify_all();
     }
     const qint64 drainStart = _drainStart.load();
     return drainStart < 0 || now - drainStart < drainMilliseconds;
@@ -143,7 +164,8 @@ void TarnImageWriterThread::writeFirstImage(TarnDefectImageStore& store)
     _writeStart = -1;
     if (result == TarnDefectImageStore::WriteResult::Retry) {
         _retaining = true;
-        _serverOut = true;
+        if (!_serverOut.exchange(true))
+            _room.notify_all();
         if (_retryMilliseconds == firstRetryMilliseconds) {
             _outageStart = started;
             _failedAttempts = 0;
@@ -160,9 +182,11 @@ void TarnImageWriterThread::writeFirstImage(TarnDefectImageStore& store)
         QMutexLocker lock(&_queueLock);
         _images.dequeue();
         _queuedPixels -= pixels(image);
+        ++_taken;
         if (_images.size() <= _maxQueueLength)
             _retaining = false;
     }
+    _room.notify_all();
     if (result == TarnDefectImageStore::WriteResult::Failed)
         countLost(1);
     else if (_serverOut.exchange(false) && _retryMilliseconds > firstRetryMilliseconds)

@@ -24,6 +24,13 @@
  * Nothing is reported to the caller; every image that is finally not stored (refused,
  * failed for good, dropped at the drain) is counted in the loss counter.
  *
+ * Waiting for room (setWaitForRoom(true), for a line that has no real time to keep: a
+ * camera that waits for the processing): an image that finds the queue full by its
+ * length waits in enqueueImage() while the worker takes images out, and is refused only
+ * once the worker has taken none for stalledWorkerMilliseconds, the image server counts
+ * as out (then the outage's pixel bound holds, as without waiting) or stop() has begun.
+ * A real line cannot wait, so by default a full queue refuses at once.
+ *
  * Worker loop: while running, take the first queued image and write it; with no image,
  * delete the first queued folder; with neither, sleep 50 ms. Images always come before
  * deletions. An image the store could not write for a reason that may pass (Retry: no
@@ -51,8 +58,8 @@
  * writer, canContinue() from the worker. One queue lock guards both queues and the pixel
  * counts; in normal running the worker holds it only to take an item, so enqueueImage()
  * never waits for a transfer. During the drain the worker holds it throughout, and calls
- * made meanwhile wait; what they queue is dropped with the object. The limit setters take
- * no lock: set them before start().
+ * made meanwhile wait; what they queue is dropped with the object. The limit setters and
+ * setWaitForRoom() take no lock: set them before start().
  */
 #ifndef TARNIMAGEWRITERTHREAD_H
 #define TARNIMAGEWRITERTHREAD_H
@@ -66,6 +73,7 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 class TarnDefectImageStore;
@@ -86,6 +94,8 @@ public:
     static constexpr int lastRetryMilliseconds = 2000;
     // A transfer that takes longer than this is taken for a server that is out.
     static constexpr int slowTransferMilliseconds = 1000;
+    // How long an image waits for room (see above) while the worker takes none out.
+    static constexpr int stalledWorkerMilliseconds = 5000;
 
     explicit TarnImageWriterThread(const QString& baseUri);
     ~TarnImageWriterThread() override;
@@ -100,6 +110,8 @@ public:
     void setMaxPixelsPerProduct(qint64 pixels) { _maxPixelsPerProduct = pixels; }
     qint64 maxRetainedPixels() const { return _maxRetainedPixels; }
     void setMaxRetainedPixels(qint64 pixels) { _maxRetainedPixels = pixels; }
+    bool waitsForRoom() const { return _waitForRoom; }
+    void setWaitForRoom(bool wait) { _waitForRoom = wait; }
 
     void start();
     void stop();
@@ -127,10 +139,18 @@ private:
     void writeFirstImage(TarnDefectImageStore& store);
     void countLost(qint64 images);
     static qint64 pixels(const TarnImageObservation& image);
+    // Whether an image of size pixels finds the queue full; under the queue lock.
+    bool isFull(qint64 size) const;
+    // Waits under lock until an image of size pixels fits (see "Waiting for room").
+    void waitForRoom(std::unique_lock<std::mutex>& lock, qint64 size);
 
     const QString _baseUri;
     std::atomic<bool> _running{false};
     mutable std::mutex _queueLock;
+    // Signalled when the worker takes an image out, when the server goes out, and at stop().
+    mutable std::condition_variable _room;
+    // Images the worker has taken out; under the queue lock.
+    qint64 _taken = 0;
     QQueue<TarnImageObservation> _images;
     QQueue<QString> _deletions;
     Tarn::ProductId _countedProduct = Tarn::invalidProductId;
@@ -154,6 +174,7 @@ private:
     int _maxQueueLength = defaultMaxQueueLength;
     qint64 _maxPixelsPerProduct = defaultMaxPixelsPerProduct;
     qint64 _maxRetainedPixels = defaultMaxRetainedPixels;
+    bool _waitForRoom = false;
     bool _started = false;
     std::atomic<qint64>* _lossCounter = nullptr;
 };

@@ -73,6 +73,7 @@ void TarnResultStorage::startImageWriter()
         return;
     _imageWriter = std::make_unique<TarnImageWriterThread>(_sink->imageBaseUri());
     _imageWriter->setLossCounter(&_lostImages);
+    _imageWriter->setWaitForRoom(_waitForImageWriter.load());
     _imageWriter->start();
 }
 

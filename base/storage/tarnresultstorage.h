@@ -18,6 +18,10 @@
  * Images: queueImage() and deleteImages() start the writer's TarnImageWriterThread on
  * the sink's imageBaseUri() at the first call of a run; stopImageWriter() stops it
  * (within its drain deadline) at the writer's stop, and the next run starts a new one.
+ * setWaitForImageWriter(true) makes the threads of later runs wait for room in their
+ * queue rather than refuse images (TarnImageWriterThread::setWaitForRoom): for a line
+ * whose camera waits for the processing, where a full queue means only that the
+ * processing runs ahead of the store.
  *
  * Losses: lostDefects(), lostProducts() and lostImages() count what was finally not
  * stored since the writer was made. The back end adds its defects and products
@@ -69,6 +73,8 @@ public:
     void queueImage(const TarnImageObservation& image);
     void deleteImages(Tarn::ProductId id);
     void stopImageWriter();
+    bool waitsForImageWriter() const { return _waitForImageWriter.load(); }
+    void setWaitForImageWriter(bool wait) { _waitForImageWriter.store(wait); }
     // The running image writer thread, or null.
     TarnImageWriterThread* imageWriter() const { return _imageWriter.get(); }
 
@@ -90,6 +96,7 @@ private:
     std::atomic<qint64> _lostDefects{0};
     std::atomic<qint64> _lostProducts{0};
     std::atomic<qint64> _lostImages{0};
+    std::atomic<bool> _waitForImageWriter{false};
 };
 
 #endif // TARNRESULTSTORAGE_H

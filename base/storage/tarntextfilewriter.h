@@ -40,7 +40,9 @@
  * or "Cannot write to %1."), and once when it ends (warning, with the number of defect
  * lines lost meanwhile); a stop during one logs what was finally not stored. A file that
  * cannot be removed stays. `lostDefects`, `lostProducts` and `lostImages` (read only)
- * count what was finally not stored.
+ * count what was finally not stored. `waitForImageWriter` (false, not stored; set by the
+ * engine at each start): a full image queue holds the processing back instead of
+ * refusing images, for a camera that waits for the processing (TarnResultStorage).
  *
  * Threads: process() and syncEvent() in the processing thread; check() and
  * aboutToChangeState() in the thread that starts and stops the writer; setProductCode()
@@ -74,6 +76,7 @@ class TarnTextFileWriter : public JivDefaultOperation, private TarnResultSink
     Q_PROPERTY(qint64 lostDefects READ lostDefects)
     Q_PROPERTY(qint64 lostProducts READ lostProducts)
     Q_PROPERTY(qint64 lostImages READ lostImages)
+    Q_PROPERTY(bool waitForImageWriter READ waitsForImageWriter WRITE setWaitForImageWriter STORED false)
 
 public:
     explicit TarnTextFileWriter(QObject* parent = nullptr);
@@ -89,6 +92,8 @@ public:
     qint64 lostDefects() const { return _storage.lostDefects(); }
     qint64 lostProducts() const { return _storage.lostProducts(); }
     qint64 lostImages() const { return _storage.lostImages(); }
+    bool waitsForImageWriter() const { return _storage.waitsForImageWriter(); }
+    void setWaitForImageWriter(bool wait) { _storage.setWaitForImageWriter(wait); }
 
     const JivMetaObject* jivMetaObject() const override;
     void check(bool reset) override;

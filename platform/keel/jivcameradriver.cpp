@@ -24,6 +24,11 @@ QString JivCameraDriver::settingsError() const
     return QString();
 }
 
+bool JivCameraDriver::isRealTime() const
+{
+    return true;
+}
+
 bool JivCameraDriver::setProperty(const char* name, const QVariant& value)
 {
     return JivKeel::setDeclaredProperty(this, name, value);

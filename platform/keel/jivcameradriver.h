@@ -19,6 +19,11 @@
  * settingsError() tells, before a start, why the current settings cannot give frames
  * (empty when they can); the camera operation's check() refuses the start with it.
  *
+ * isRealTime(): whether the frames come at the pace of the material, whatever the
+ * processing does (a camera: true, the base's answer), or only as fast as the processing
+ * takes them (an emulator that waits for its buffers), so that the stages behind it may
+ * hold the line back rather than drop what they cannot keep up with.
+ *
  * Life cycle: setListener() while not capturing. stopCapture() returns only when the
  * driver will deliver nothing more; it may be called when not capturing.
  *
@@ -62,6 +67,7 @@ public:
     virtual bool isCapturing() const = 0;
     // Why the settings cannot work, or an empty text. The base has nothing to object.
     virtual QString settingsError() const;
+    virtual bool isRealTime() const;
 
     // Declared properties by name; dotted names are the subclass's to route.
     QVariant property(const char* name) const override;

@@ -1,13 +1,18 @@
 // The engine server as a process: a bounded run of a demonstration engine that writes
-// its reports into a folder it makes, a run of an engine file, a clean stop on SIGTERM,
-// the libraries a running simulator maps, and the exit codes and messages of the runs that cannot start.
+// its reports into a folder it makes, one as fast as possible that stores every image, a
+// run of an engine file, a clean stop on SIGTERM, the libraries a running simulator maps,
+// and the exit codes and messages of the runs that cannot start.
 #include "tests/demo/demotestenvironment.h"
 
 #include "platform/core/registry/jivclassregistry.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -53,6 +58,7 @@ class TestQualonServer : public QObject
 private slots:
     void boundedRunWritesReports();
     void lengthGivesFrames();
+    void asFastAsPossibleStoresEveryImage();
     void farTimeLimitLeavesTheFrames();
     void runsAnEngineFile();
     void stopsCleanlyOnTermination();
@@ -79,6 +85,34 @@ void TestQualonServer::boundedRunWritesReports()
     QVERIFY(summary.endsWith(QStringLiteral("Report files and defect images are in ") + folder + QLatin1Char('.')));
     QVERIFY(QFile::exists(folder + QStringLiteral("index.txt")));
     QCOMPARE(QDir(folder).entryList(QStringList{QStringLiteral("*_defects.txt")}).size(), 1);
+}
+
+void TestQualonServer::asFastAsPossibleStoresEveryImage()
+{
+    // Hundreds of defects as fast as the line can go: the line waits for the image writer
+    // rather than drop pictures, so every defect line has its PNG, named by its index.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QString out, err;
+    const int code = runServer(fast + QStringList{"--quiet", "--frames", "200", "-s", "imageSource.driver.defectProbability=0.004",
+                                                  "-s", "databaseUri=file://" + folder, "TarnPlasticDemoEngine"},
+                               &out, &err);
+    QVERIFY2(code == 0, qPrintable(out + err));
+    QVERIFY2(!out.contains(QStringLiteral("Not stored")), qPrintable(lastLine(out)));
+    QSet<QString> lines;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*_defects.txt")})) {
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                lines.insert(QString::fromLatin1(line.split('\t').value(1)));
+    }
+    QSet<QString> images;
+    QDirIterator pictures(folder + QStringLiteral("images"), {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (pictures.hasNext())
+        images.insert(QFileInfo(pictures.next()).completeBaseName());
+    QVERIFY2(lines.size() > 100, qPrintable(QString::number(lines.size())));
+    QCOMPARE(images, lines);
 }
 
 void TestQualonServer::lengthGivesFrames()

@@ -259,6 +259,12 @@ QString JivLineScanEmulator::simulationMode() const
     return QStringLiteral("RealTime");
 }
 
+bool JivLineScanEmulator::isRealTime() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _mode == RealTime;
+}
+
 void JivLineScanEmulator::setSimulationMode(const QString& mode)
 {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -20,7 +20,8 @@
  * without waiting; "Manual" runs no thread: grab(n) delivers n frames in the calling
  * thread. randomSeed other than 0 makes every start with reset show the same web (0
  * seeds from the clock); frameLimit above 0 ends the delivery after that many frames
- * since the last start with reset (frameCount counts them).
+ * since the last start with reset (frameCount counts them). Only "RealTime" is real time
+ * (isRealTime()): the other modes wait for the processing.
  *
  * Buffers. The emulator renders into a ring of frameBufferCount frames laid back to back
  * in memory (JivFrameRing), in order while the frames are let go in time, so that
@@ -117,6 +118,7 @@ public:
     bool isCapturing() const override { return _capturing.load(); }
     // No frame buffer, or triggered without a positive trigger rate: no frame would come.
     QString settingsError() const override;
+    bool isRealTime() const override;
 
     QVariant property(const char* name) const override;
     bool setProperty(const char* name, const QVariant& value) override;

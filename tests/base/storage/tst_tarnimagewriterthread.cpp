@@ -62,6 +62,9 @@ private slots:
     void silentServerHoldsTheStopNoLongerThanTheDeadline();
     void backlogOfAnOutageIsKeptUntilWorkedOff();
     void imagesSurviveAnImageServerOutage();
+    void burstWaitsForRoomOnlyWhenAsked_data();
+    void burstWaitsForRoomOnlyWhenAsked();
+    void waitingImageIsLetGoWhenTheServerGoesOut();
 };
 
 void TestTarnImageWriterThread::baseUriEndsWithSlash()
@@ -449,6 +452,84 @@ void TestTarnImageWriterThread::imagesSurviveAnImageServerOutage()
         QVERIFY2(stored.contains(server.rootPath() + QStringLiteral("/db/") + defect.relativeFileName()),
                  qPrintable(defect.relativeFileName()));
     }
+}
+
+void TestTarnImageWriterThread::burstWaitsForRoomOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("waitForRoom");
+    QTest::newRow("the line waits for the store") << true;
+    QTest::newRow("real time: a full queue refuses") << false;
+}
+
+void TestTarnImageWriterThread::burstWaitsForRoomOnlyWhenAsked()
+{
+    // Sixty images at once to a server that takes 20 ms for each.
+    QFETCH(bool, waitForRoom);
+    StubHttpServer server(StubHttpServer::Answer::reply(201, 20));
+    std::atomic<qint64> lost{0};
+    TarnImageWriterThread thread(server.url(QStringLiteral("db/")));
+    thread.setLossCounter(&lost);
+    thread.setWaitForRoom(waitForRoom);
+    Jiv::LogCapture log;
+    thread.start();
+    constexpr int images = 60;
+    for (int i = 0; i < images; ++i) {
+        thread.enqueueImage(makeDefect(productA(), i));
+        QVERIFY(thread.queuedImages() <= thread.maxQueueLength() + 1);
+    }
+    thread.stop();
+    int puts = 0;
+    for (const StubHttpServer::Request& request : server.requests())
+        puts += request.method == "PUT" ? 1 : 0;
+    if (waitForRoom) {
+        QCOMPARE(lost.load(), qint64(0));
+        QCOMPARE(puts, images);
+        QCOMPARE(baseMessages(log), QStringList());
+    } else {
+        QVERIFY2(lost.load() > 0, qPrintable(QString::number(lost.load())));
+        QCOMPARE(puts + lost.load(), qint64(images));
+        QVERIFY(baseMessages(log).contains(QStringLiteral("Too many images in write queue.")));
+    }
+}
+
+void TestTarnImageWriterThread::waitingImageIsLetGoWhenTheServerGoesOut()
+{
+    // The queue is full behind a transfer that never ends: the next image waits, and is
+    // kept within the outage's bound as soon as the server counts as out, long before
+    // a stalled worker would let it go.
+    TestClock clock;
+    StubHttpServer server(StubHttpServer::Answer::never());
+    std::atomic<qint64> lost{0};
+    TarnImageWriterThread thread(server.url(QStringLiteral("db/")));
+    thread.setLossCounter(&lost);
+    thread.setWaitForRoom(true);
+    thread.enqueueImage(makeDefect(productA(), 0));
+    thread.start();
+    QVERIFY(server.waitForRequests(1, 10000));
+    for (int i = 1; i <= thread.maxQueueLength(); ++i)
+        thread.enqueueImage(makeDefect(productA(), i));
+    QCOMPARE(thread.queuedImages(), thread.maxQueueLength() + 1);
+    std::atomic<bool> queued{false};
+    QElapsedTimer waited;
+    waited.start();
+    std::thread producer([&] {
+        thread.enqueueImage(makeDefect(productA(), 99));
+        queued = true;
+    });
+    QTest::qWait(200);
+    QVERIFY(!queued);
+    clock.advanceMilliseconds(TarnImageWriterThread::slowTransferMilliseconds + 1);
+    QTRY_VERIFY(queued.load());
+    producer.join();
+    QVERIFY2(waited.elapsed() < TarnImageWriterThread::stalledWorkerMilliseconds, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(thread.queuedImages(), thread.maxQueueLength() + 2);
+    QCOMPARE(lost.load(), qint64(0));
+    std::thread deadline([&] {
+        QThread::msleep(100);
+        clock.advanceMilliseconds(TarnImageWriterThread::drainMilliseconds);
+    });
+    thread.stop();
+    deadline.join();
 }
 
 QTEST_GUILESS_MAIN(TestTarnImageWriterThread)
