@@ -8,24 +8,16 @@
 #include "gui/application/tarnguilog.h"
 #include "gui/export/tarnproductreport.h"
 #include "gui/export/tarnproductreportimage.h"
-#include "gui/models/tarnobservationmodel.h"
-#include "gui/models/tarnsqlobservationmodel.h"
-#include "gui/models/tarntextfileobservationmodel.h"
-#include "gui/application/tarnremoteengine.h"
 #include "core/classification/tarnruleclassifier.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnrounding.h"
 #include "core/tarnunits.h"
-#include "platform/core/jivclock.h"
 #include "platform/core/jivexception.h"
-#include "platform/core/registry/jivclassregistry.h"
-#include "platform/keel/jivengine.h"
 #include "gui/application/tarnclientsettings.h"
 #include "gui/application/tarnengineinterface.h"
 
 #include <QDir>
 #include <QLibraryInfo>
-#include <QMutexLocker>
 #include <QRect>
 #include <QTranslator>
 
@@ -33,19 +25,8 @@ TarnApplication* TarnApplication::_pSelf = nullptr;
 
 namespace {
 
-// Check period of the connection, silence after which a remote engine counts as gone,
-// and the period of the clock check.
-constexpr int connectionCheckInterval = 2000;
-constexpr double statusTimeoutSeconds = 10.0;
-constexpr double clockCheckMinutes = 15.0;
-// Half a round trip and the engine's own reading time, taken off every measured offset.
-constexpr qint64 clockReadingMilliseconds = 10;
-constexpr qint64 clockWarningSeconds = 10;
 // How long the client's exit waits for the report being written before it abandons it.
 constexpr int exportFinishTimeout = 3000;
-// How long a local engine may take to stop before it is deleted anyway.
-constexpr int engineStopTimeout = 2000;
-
 } // namespace
 
 TarnApplication::TarnApplication(int& argc, char** argv)
@@ -65,9 +46,10 @@ TarnApplication::TarnApplication(int& argc, char** argv)
     connect(_pExportThread, &TarnExportThread::exportError, this, &TarnApplication::exportError);
     _pExportThread->setAutomaticSettings(TarnExportSettings::stored());
 
-    _connectionTimer.setSingleShot(false);
-    _connectionTimer.setInterval(connectionCheckInterval);
-    connect(&_connectionTimer, &QTimer::timeout, this, &TarnApplication::checkConnection);
+    connect(&_engineConnection, &TarnEngineConnection::lost, this, &TarnApplication::connectionLost);
+    connect(&_engineConnection, &TarnEngineConnection::outputStatesReceived, &_outputAcknowledgement,
+            &TarnOutputAcknowledgement::update);
+    connect(&_engineConnection, &TarnEngineConnection::clockSkewed, this, &TarnApplication::showClockSkew);
     connect(&_outputAcknowledgement, &TarnOutputAcknowledgement::statesChanged, this,
             &TarnApplication::outputStatesChanged);
     connect(&_outputAcknowledgement, &TarnOutputAcknowledgement::acknowledgementStateChanged, this,
@@ -96,7 +78,7 @@ TarnApplication::TarnApplication(int& argc, char** argv)
         chosen = QLocale::system().language();
     setLanguage(chosen);
 
-    _strServerAddress = commandLine.engineAddress(_pConfigFileHandler->serverAddress(), savedAddress);
+    _engineConnection.setAddress(commandLine.engineAddress(_pConfigFileHandler->serverAddress(), savedAddress));
 }
 
 TarnApplication::~TarnApplication()
@@ -144,17 +126,19 @@ bool TarnApplication::notify(QObject* receiver, QEvent* event)
 
 bool TarnApplication::connectToServer()
 {
-    const bool wasConnected = _pQualon != nullptr;
+    const bool wasConnected = _engineConnection.isOpen();
     disconnectFromServer();
+    _outputAcknowledgement.reset(0);
 
-    bool connected = false;
+    bool connected = _engineConnection.open(this);
     // A remote engine may fail while its properties are read: the half-made connection
-    // is taken down like any other failed one instead of leaving an engine without model.
+    // is taken down like any other failed one.
     try {
-        const bool remote = _strServerAddress.contains(QLatin1Char(':'));
-        connected = (remote ? openRemoteEngine() : openLocalEngine()) && wireConnection();
+        if (connected)
+            takeEngine();
     } catch (const JivException& e) {
         TarnGui::logWarning(e.message());
+        connected = false;
     }
     if (!connected) {
         disconnectFromServer();
@@ -163,108 +147,27 @@ bool TarnApplication::connectToServer()
         return false;
     }
 
-    TarnClientSettings().setValue(QStringLiteral("serverAddress"), _strServerAddress);
+    TarnClientSettings().setValue(QStringLiteral("serverAddress"), _engineConnection.address());
     emit connectionEstablished();
     return true;
 }
 
-bool TarnApplication::openLocalEngine()
+void TarnApplication::takeEngine()
 {
-    const QByteArray className = _strServerAddress.toLocal8Bit();
-    JivEngine* engine = JivKeel::createResource<JivEngine>(className.constData());
-    if (!engine) {
-        TarnGui::logWarning(tr("Cannot create an instance of %1.").arg(_strServerAddress));
-        return false;
-    }
-    try {
-        engine->execute();
-    } catch (...) {
-        delete engine;
-        return false;
-    }
-    _pQualon = engine;
-    _bRemote = false;
-    _observationStore = TarnObservationStore();
-    _pObservationModel = new TarnObservationModel;
-    _pObservationModel->setAdapter(this);
-    return true;
-}
-
-bool TarnApplication::openRemoteEngine()
-{
-    try {
-        _pQualon = TarnRemoteEngine::open(_strServerAddress + QStringLiteral("/tarn/"));
-    } catch (...) {
-        return false;
-    }
-    // Set at once, so that a failure below tears the proxy down as a proxy.
-    _bRemote = true;
-    _observationStore = TarnObservationStore::forRemoteEngine(_pQualon->property(TarnEngine::databaseUri).toString(),
-                                                              _strServerAddress);
-    _pObservationModel = createStoreModel(_observationStore);
-    _pObservationModel->setAdapter(this);
-    return true;
-}
-
-TarnObservationModel* TarnApplication::createStoreModel(const TarnObservationStore& store) const
-{
-    if (store.kind == TarnObservationStore::ReportFiles)
-        return new TarnTextFileObservationModel(store.uri);
-    // The remote engine does not tell where its writer's image store listens: the model
-    // assumes the writer's default port.
-    return new TarnSqlObservationModel(store.uri);
-}
-
-bool TarnApplication::wireConnection()
-{
-    _connectionTimer.start();
-    _statusTimer.restart();
-    checkClockSkew();
-    _outputAcknowledgement.reset(0);
-
-    if (!connect(_pQualon, TarnEngine::Signals::observation.code, _pObservationModel, SLOT(addObservation(JivVariant)),
-                 Qt::DirectConnection)
-        || !connect(_pQualon, TarnEngine::Signals::digitalOutputStates.code, this,
-                    SLOT(checkDigitalOutputStates(QVariantList)))) {
-        // Not an inspection engine: Qt has said which signal it lacks.
-        return false;
-    }
-
-    connect(_pObservationModel, &TarnAbstractObservationModel::productFinished, _pExportThread,
+    QObject* engine = _engineConnection.engine();
+    connect(_engineConnection.model(), &TarnAbstractObservationModel::productFinished, _pExportThread,
             &TarnExportThread::productFinished);
 
-    _outputAcknowledgement.reset(int(_pQualon->property(TarnEngine::digitalOutputStates).toList().size()));
+    _outputAcknowledgement.reset(int(engine->property(TarnEngine::digitalOutputStates).toList().size()));
 
-    const QVariant classifier = _pQualon->property(TarnEngine::defectRuleClassifier);
+    const QVariant classifier = engine->property(TarnEngine::defectRuleClassifier);
     setClassInfos(QStringLiteral("defect"), qvariant_cast<TarnRuleClassifier>(classifier).classInfos());
     updateProductWidth();
-    return true;
 }
 
 void TarnApplication::disconnectFromServer()
 {
-    _connectionTimer.stop();
-    if (!_bRemote && _pQualon) {
-        if (auto* engine = qobject_cast<JivEngine*>(_pQualon)) {
-            engine->interrupt();
-            engine->wait(JivOperation::Stopped, engineStopTimeout);
-        }
-    }
-    delete _pQualon;
-    _pQualon = nullptr;
-    delete _pObservationModel;
-    _pObservationModel = nullptr;
-}
-
-void TarnApplication::dropConnection()
-{
-    _connectionTimer.stop();
-    // Receivers still find the old proxy and model while they handle the signal.
-    emit connectionLost();
-    delete _pQualon;
-    _pQualon = nullptr;
-    delete _pObservationModel;
-    _pObservationModel = nullptr;
+    _engineConnection.close();
 }
 
 // ---- Product reports ----
@@ -289,75 +192,16 @@ QImage TarnApplication::createProductThumbnailImage(const QString& title, TarnPr
                                                     const QList<int>& classes, const QSize& size, bool flipX,
                                                     bool flipY) const
 {
-    const TarnProductReport report = TarnProductReport::take(product, _pObservationModel, classes);
+    const TarnProductReport report = TarnProductReport::take(product, observationModel(), classes);
     return TarnProductReportImage::create(title, report, size, flipX, flipY);
 }
 
-// ---- Connection health and clock ----
-
-void TarnApplication::checkConnection()
+void TarnApplication::showClockSkew(qint64 seconds)
 {
-    if (!_pQualon || !_bRemote)
-        return;
-    bool lost = false;
-    if (_statusTimer.seconds() > statusTimeoutSeconds) {
-        TarnGui::logCritical(tr("No server status updates received in %1 seconds.").arg(int(statusTimeoutSeconds)));
-        lost = true;
-    }
-    const int failures = TarnRemoteEngine::failureCount(_pQualon);
-    if (failures == 0 && !lost) {
-        if (_clockSkewTimer.minutes() > clockCheckMinutes) {
-            try {
-                checkClockSkew();
-            } catch (const JivException&) {
-                // The failed read shows in the failure count at the next tick.
-            }
-            _clockSkewTimer.restart();
-        }
-        return;
-    }
-    if (failures > 0)
-        TarnGui::logCritical(tr("Failure in communication between client and server."));
-    dropConnection();
-}
-
-void TarnApplication::checkClockSkew()
-{
-    if (!_pQualon)
-        return;
-    const QDateTime local = Jiv::currentDateTimeUtc();
-    const QDateTime engine = _pQualon->property(TarnEngine::time).toDateTime();
-    if (!engine.isValid())
-        return;
-    _iClockOffset = local.msecsTo(engine) - clockReadingMilliseconds;
-    const qint64 seconds = _iClockOffset / 1000;
-    if (qAbs(seconds) >= clockWarningSeconds) {
-        emit textMessage(tr("The clock skew between this computer and the server is %1 seconds.").arg(qAbs(seconds)), 1,
-                         0);
-    }
-}
-
-QDateTime TarnApplication::currentDateTime()
-{
-    const QDateTime now = Jiv::currentDateTimeUtc().toLocalTime().addMSecs(_iClockOffset);
-    QMutexLocker lock(&_dateTimeMutex);
-    if (!_lastDateTime.isValid() || _lastDateTime.msecsTo(now) > 0)
-        _lastDateTime = now;
-    return _lastDateTime;
-}
-
-QDateTime TarnApplication::currentDateTimeUtc()
-{
-    return currentDateTime().toUTC();
+    emit textMessage(tr("The clock skew between this computer and the server is %1 seconds.").arg(qAbs(seconds)), 1, 0);
 }
 
 // ---- Digital outputs ----
-
-void TarnApplication::checkDigitalOutputStates(QVariantList states)
-{
-    _outputAcknowledgement.update(states);
-    _statusTimer.restart();
-}
 
 QDateTime TarnApplication::outputAcknowledgementTime(int channel) const
 {
@@ -366,8 +210,8 @@ QDateTime TarnApplication::outputAcknowledgementTime(int channel) const
 
 void TarnApplication::acknowledgeOutputs()
 {
-    if (_pQualon)
-        _outputAcknowledgement.acknowledge(_pQualon, currentDateTimeUtc());
+    if (QObject* engine = qualon())
+        _outputAcknowledgement.acknowledge(engine, currentDateTimeUtc());
 }
 
 Tarn::AcknowledgementState TarnApplication::acknowledgementState(TarnDefectIterator it) const
@@ -469,22 +313,24 @@ QList<QLocale::Language> TarnApplication::languages() const
 
 QSizeF TarnApplication::pixelSize() const
 {
-    return _pQualon ? _pQualon->property(TarnEngine::pixelSize).toSizeF() : QSizeF(1.0, 1.0);
+    return qualon() ? qualon()->property(TarnEngine::pixelSize).toSizeF() : QSizeF(1.0, 1.0);
 }
 
 void TarnApplication::setPixelSize(const QSizeF& size)
 {
-    if (!_pQualon)
+    QObject* engine = qualon();
+    if (!engine)
         return;
-    _pQualon->setProperty(TarnEngine::pixelSize, size);
+    engine->setProperty(TarnEngine::pixelSize, size);
     updateProductWidth();
 }
 
 void TarnApplication::updateProductWidth()
 {
-    if (!_pQualon)
+    QObject* engine = qualon();
+    if (!engine)
         return;
-    const QRect frame = _pQualon->property(TarnEngine::frameRect).toRect();
+    const QRect frame = engine->property(TarnEngine::frameRect).toRect();
     _dProductWidth = double(frame.right() + 1 - frame.left()) * pixelSize().width();
 }
 
@@ -495,7 +341,7 @@ QString TarnApplication::imageSaveDirectory() const
 
 QString TarnApplication::serverVersion() const
 {
-    return _pQualon ? _pQualon->property(TarnEngine::version).toString() : QStringLiteral("Not available");
+    return qualon() ? qualon()->property(TarnEngine::version).toString() : QStringLiteral("Not available");
 }
 
 QString TarnApplication::clientVersion() const

@@ -1,14 +1,16 @@
 /*
  * TarnApplication: the client's process object. It holds what every view, page and the
  * demonstration plug-in share: the language and its translator, the configuration file
- * ("config.ini"), the engine address, the connection to an engine in this process or on
- * an engine server with its health check and clock offset, the observation model and the
- * services views call. It owns the services apart from it: the digital output states
- * and their acknowledgement (outputAcknowledgement()), the defect classes
- * (classCatalogue()), the settings store (TarnClientSettings) and the export thread with
- * its settings (TarnExportSettings); the functions of the same names here forward to
- * them. Everything else of the client reaches it through instance().
- *
+ * ("config.ini") and the services views call. It owns the services apart from it: the
+ * connection to an engine with its health check and clock (engineConnection()), the
+ * digital output states and their acknowledgement (outputAcknowledgement()), the defect
+ * classes (classCatalogue()), the settings store (TarnClientSettings) and the export
+ * thread with its settings (TarnExportSettings); the functions of the same names here
+ * forward to them. connectToServer() is what a connection means to the client: the
+ * engine's output channels, its defect classes, the product width, the export of
+ * finished products and the address remembered. Everything else of the client reaches
+ * it through instance().
+
  * Life cycle: the client program makes exactly one, before any window, and keeps it for
  * the life of the process. Construction, in order: the application base (with the
  * command line), the translator, the configuration file (which loads its plug-ins at
@@ -22,22 +24,19 @@
  * Addresses: without ":" the class name of an engine made in this process; with ":" an
  * engine server, whose engine is the remote object at the address + "/tarn/".
  *
- * Connection health: a remote engine reports its output states every few hundred
- * milliseconds; every 2000 ms the check drops the connection when it was silent for more
- * than 10 s or when the remote channel failed (logged at critical level, never shown),
- * emitting connectionLost() before the proxy and the model are deleted. The clock offset
- * to the engine is measured at every connection and every 15 minutes; currentDateTime()
- * is the local clock plus that offset and never goes backwards. Stopwatches and clocks
- * read the layer clock (Jiv::Clock), so tests drive them.
+ * Connection: TarnEngineConnection (addresses, health, clock offset). connectionLost()
+ * follows the connection's lost() (receivers still find the proxy and the model) and a
+ * failed reconnection of a connected client; a clock offset of 10 s or more is shown as
+ * a text message.
  *
  * Settings: TarnClientSettings (the constructor gives the process its organisation and
  * application names); keys "lang" and "serverAddress".
  * Logging: module "Orvo"; an exception of the platform that escapes an event handler is
  * logged by notify() at critical level and the event loop goes on.
  *
- * Thread safety: everything runs in the GUI thread, except currentDateTime(), which is
- * serialised by its own mutex, and the engine's observations, which reach the model
- * directly in the thread that emits them (the model buffers them under its own lock).
+ * Thread safety: everything runs in the GUI thread, except currentDateTime() (see
+ * TarnEngineConnection) and the engine's observations, which reach the model directly in
+ * the thread that emits them (the model buffers them under its own lock).
  */
 #ifndef TARNAPPLICATION_H
 #define TARNAPPLICATION_H
@@ -45,12 +44,12 @@
 #include "gui/application/tarngui_global.h"
 #include "gui/models/tarnabstractobservationmodel.h"
 #include "gui/application/tarnclasscatalogue.h"
+#include "gui/application/tarnengineconnection.h"
 #include "gui/export/tarnexportsettings.h"
 #include "gui/application/tarnoutputacknowledgement.h"
 #include "gui/models/tarnobservationstore.h"
 #include "gui/application/tarnsingleapplication.h"
 #include "core/classification/tarnclassinfo.h"
-#include "platform/core/jivtimer.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -58,17 +57,13 @@
 #include <QVariantMap>
 #include <QList>
 #include <QLocale>
-#include <QMutex>
 #include <QSizeF>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantList>
-#include <mutex>
 
 class QTranslator;
 class TarnConfigFileHandler;
 class TarnExportThread;
-class TarnObservationModel;
 
 class TARNGUI_EXPORT TarnApplication : public TarnSingleApplication, public TarnAbstractObservationModel::Adapter
 {
@@ -90,21 +85,24 @@ public:
     void finishProduct(TarnProductInfo* product) override;
     void prepareDefect(TarnImageObservation* defect) override;
 
-    // ---- Engine connection ----
+    // ---- Engine connection (TarnEngineConnection) ----
+    TarnEngineConnection* engineConnection() { return &_engineConnection; }
     bool connectToServer();
     void disconnectFromServer();
-    QObject* qualon() const { return _pQualon; }
-    TarnAbstractObservationModel* observationModel() const { return _pObservationModel; }
+    QObject* qualon() const { return _engineConnection.engine(); }
+    TarnAbstractObservationModel* observationModel() const { return _engineConnection.model(); }
     // Where the model of the current remote engine reads back stored results.
-    TarnObservationStore observationStore() const { return _observationStore; }
-    bool isRemote() const { return _bRemote; }
+    TarnObservationStore observationStore() const { return _engineConnection.store(); }
+    bool isRemote() const { return _engineConnection.isRemote(); }
+    QString serverAddress() const { return _engineConnection.address(); }
+    void setServerAddress(const QString& address) { _engineConnection.setAddress(address); }
 
     // ---- Clock ----
-    void checkClockSkew();
-    QDateTime currentDateTime();
-    QDateTime currentDateTimeUtc();
+    void checkClockSkew() { _engineConnection.checkClockSkew(); }
+    QDateTime currentDateTime() { return _engineConnection.currentDateTime(); }
+    QDateTime currentDateTimeUtc() { return _engineConnection.currentDateTimeUtc(); }
     // Engine clock minus local clock, in milliseconds.
-    qint64 clockOffset() const { return _iClockOffset; }
+    qint64 clockOffset() const { return _engineConnection.clockOffset(); }
 
     // ---- Digital outputs (TarnOutputAcknowledgement) ----
     TarnOutputAcknowledgement* outputAcknowledgement() { return &_outputAcknowledgement; }
@@ -132,8 +130,6 @@ public:
     QString imageSaveDirectory() const;
     QString serverVersion() const;
     QString clientVersion() const;
-    QString serverAddress() const { return _strServerAddress; }
-    void setServerAddress(const QString& address) { _strServerAddress = address; }
     bool checkVisibility(const QString& key) const;
     QString resourceName(const QString& key) const;
     QStringList resourceNames() const;
@@ -167,18 +163,10 @@ signals:
     void connectionLost();
     void connectionEstablished();
 
-private slots:
-    void checkConnection();
-    void checkDigitalOutputStates(QVariantList states);
-
 private:
-    // Make the engine object and the model; false (nothing made) on failure.
-    bool openLocalEngine();
-    bool openRemoteEngine();
-    bool wireConnection();
-    // The model of a remote engine, reading back from its result store.
-    TarnObservationModel* createStoreModel(const TarnObservationStore& store) const;
-    void dropConnection();
+    // What a new engine means to the client: its output channels, classes and width.
+    void takeEngine();
+    void showClockSkew(qint64 seconds);
 
     static TarnApplication* _pSelf;
 
@@ -190,21 +178,11 @@ private:
     QTranslator* _pQtTranslator;
     TarnExportThread* _pExportThread;
     TarnConfigFileHandler* _pConfigFileHandler;
-    QObject* _pQualon = nullptr;
-    TarnAbstractObservationModel* _pObservationModel = nullptr;
-    TarnObservationStore _observationStore;
-    QTimer _connectionTimer;
+    TarnEngineConnection _engineConnection;
     TarnOutputAcknowledgement _outputAcknowledgement;
     TarnClassCatalogue _classCatalogue;
-    QString _strServerAddress;
-    bool _bRemote = false;
     double _dProductWidth = 4096.0;
-    JivTimer _statusTimer;
-    JivTimer _clockSkewTimer;
     QLocale::Language _language = QLocale::English;
-    qint64 _iClockOffset = 0;
-    QDateTime _lastDateTime;
-    std::mutex _dateTimeMutex;
 };
 
 

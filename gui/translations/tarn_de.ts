@@ -265,18 +265,6 @@
 <context>
     <name>TarnApplication</name>
     <message>
-        <source>Cannot create an instance of %1.</source>
-        <translation>Es kann keine Instanz von %1 erzeugt werden.</translation>
-    </message>
-    <message>
-        <source>No server status updates received in %1 seconds.</source>
-        <translation>Seit %1 Sekunden keine Statusmeldungen vom Server erhalten.</translation>
-    </message>
-    <message>
-        <source>Failure in communication between client and server.</source>
-        <translation>Fehler in der Kommunikation zwischen Client und Server.</translation>
-    </message>
-    <message>
         <source>The clock skew between this computer and the server is %1 seconds.</source>
         <translation>Die Uhren dieses Rechners und des Servers weichen um %1 Sekunden voneinander ab.</translation>
     </message>
@@ -426,6 +414,21 @@
     <message>
         <source>Qualon</source>
         <translation>Qualon</translation>
+    </message>
+</context>
+<context>
+    <name>TarnEngineConnection</name>
+    <message>
+        <source>Cannot create an instance of %1.</source>
+        <translation>Es kann keine Instanz von %1 erzeugt werden.</translation>
+    </message>
+    <message>
+        <source>No server status updates received in %1 seconds.</source>
+        <translation>Seit %1 Sekunden keine Statusmeldungen vom Server erhalten.</translation>
+    </message>
+    <message>
+        <source>Failure in communication between client and server.</source>
+        <translation>Fehler in der Kommunikation zwischen Client und Server.</translation>
     </message>
 </context>
 <context>

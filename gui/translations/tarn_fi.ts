@@ -265,18 +265,6 @@
 <context>
     <name>TarnApplication</name>
     <message>
-        <source>Cannot create an instance of %1.</source>
-        <translation>Luokan %1 ilmentymää ei voi luoda.</translation>
-    </message>
-    <message>
-        <source>No server status updates received in %1 seconds.</source>
-        <translation>Palvelimelta ei ole saatu tilatietoja %1 sekuntiin.</translation>
-    </message>
-    <message>
-        <source>Failure in communication between client and server.</source>
-        <translation>Asiakkaan ja palvelimen välinen tiedonsiirto epäonnistui.</translation>
-    </message>
-    <message>
         <source>The clock skew between this computer and the server is %1 seconds.</source>
         <translation>Tämän tietokoneen ja palvelimen kellot eroavat %1 sekuntia.</translation>
     </message>
@@ -426,6 +414,21 @@
     <message>
         <source>Qualon</source>
         <translation>Qualon</translation>
+    </message>
+</context>
+<context>
+    <name>TarnEngineConnection</name>
+    <message>
+        <source>Cannot create an instance of %1.</source>
+        <translation>Luokan %1 ilmentymää ei voi luoda.</translation>
+    </message>
+    <message>
+        <source>No server status updates received in %1 seconds.</source>
+        <translation>Palvelimelta ei ole saatu tilatietoja %1 sekuntiin.</translation>
+    </message>
+    <message>
+        <source>Failure in communication between client and server.</source>
+        <translation>Asiakkaan ja palvelimen välinen tiedonsiirto epäonnistui.</translation>
     </message>
 </context>
 <context>

@@ -277,7 +277,7 @@ private slots:
         QVERIFY(app()->connectToServer());
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
         testClock()->advanceMilliseconds(60 * 60 * 1000);
-        QMetaObject::invokeMethod(app(), "checkConnection");
+        app()->engineConnection()->checkHealth();
         QCOMPARE(lost.count(), 0);
         QVERIFY(app()->qualon());
     }

@@ -27,7 +27,7 @@ int failureCount()
 
 void tick()
 {
-    QMetaObject::invokeMethod(app(), "checkConnection");
+    app()->engineConnection()->checkHealth();
 }
 
 const QString silenceMessage = QStringLiteral("No server status updates received in 10 seconds.");

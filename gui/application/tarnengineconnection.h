@@ -1,0 +1,116 @@
+/*
+ * TarnEngineConnection: the client's connection to one inspection engine: the engine
+ * object (made in this process or the proxy of an engine on an engine server), the
+ * observation model fed by it, where that model reads back stored results, the health
+ * check of a remote engine and the clock offset to the engine.
+ *
+ * Addresses: without ":" the class name of an engine made in this process (created by
+ * name, then started); with ":" an engine server, whose engine is the remote object at
+ * the address + "/tarn/" and whose model reads the engine's result store.
+ *
+ * Life cycle: open() makes the engine and the model, connects the engine's observations
+ * straight to the model and its output states to outputStatesReceived(), measures the
+ * clock and starts the health check; it returns false with nothing open when the engine
+ * cannot be made or reached or is no inspection engine. close() stops a local engine
+ * (waiting a moment for it) and deletes the engine and the model; destruction closes.
+ * The owner (TarnApplication) does what a connection means to the client around both.
+ *
+ * Health: a remote engine reports its output states every few hundred milliseconds; every
+ * 2000 ms the check closes the connection when it was silent for more than 10 s or when
+ * the remote channel failed (logged at critical level, never shown), emitting lost()
+ * first, so that receivers still find the engine and the model while they let go of them.
+ * A local engine is never dropped.
+ *
+ * Clock: the offset to the engine's clock is measured at every open() and every 15
+ * minutes; an offset of 10 s or more is announced by clockSkewed(). currentDateTime() is
+ * the local clock plus that offset and never goes backwards. Stopwatches and clocks read
+ * the layer clock (Jiv::Clock), so tests drive them.
+ *
+ * Thread safety: GUI thread, except currentDateTime() and currentDateTimeUtc(), which
+ * are serialised by their own mutex, and the engine's observations, which reach the model
+ * in the thread that emits them (the model buffers them under its own lock).
+ */
+#ifndef TARNENGINECONNECTION_H
+#define TARNENGINECONNECTION_H
+
+#include "gui/models/tarnabstractobservationmodel.h"
+#include "gui/application/tarngui_global.h"
+#include "gui/models/tarnobservationstore.h"
+#include "platform/core/jivtimer.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+
+#include <atomic>
+#include <mutex>
+
+class TarnObservationModel;
+
+class TARNGUI_EXPORT TarnEngineConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TarnEngineConnection(QObject* parent = nullptr);
+    ~TarnEngineConnection() override;
+
+    QString address() const { return _strAddress; }
+    void setAddress(const QString& address) { _strAddress = address; }
+
+    // Closes what is open, then opens the engine at address(); the model gets adapter.
+    bool open(TarnAbstractObservationModel::Adapter* adapter);
+    void close();
+
+    bool isOpen() const { return _pEngine != nullptr; }
+    QObject* engine() const { return _pEngine; }
+    TarnAbstractObservationModel* model() const { return _pModel; }
+    // Where the model of a remote engine reads back stored results; none for a local one.
+    TarnObservationStore store() const { return _store; }
+    bool isRemote() const { return _bRemote; }
+
+    void checkClockSkew();
+    // Engine clock minus local clock, in milliseconds.
+    qint64 clockOffset() const { return _iClockOffset; }
+    QDateTime currentDateTime();
+    QDateTime currentDateTimeUtc();
+
+public slots:
+    // The health check's tick (every 2000 ms while open).
+    void checkHealth();
+
+signals:
+    // The health check is about to close the connection.
+    void lost();
+    // An output state report of the engine; every report also counts as a sign of life.
+    void outputStatesReceived(const QVariantList& states);
+    // The clock offset, in whole seconds, is 10 s or more either way.
+    void clockSkewed(qint64 seconds);
+
+private slots:
+    void receiveOutputStates(QVariantList states);
+
+private:
+    bool openLocalEngine(TarnAbstractObservationModel::Adapter* adapter);
+    bool openRemoteEngine(TarnAbstractObservationModel::Adapter* adapter);
+    bool wireEngine();
+    static TarnObservationModel* createStoreModel(const TarnObservationStore& store);
+    void drop();
+
+    QString _strAddress;
+    QObject* _pEngine = nullptr;
+    TarnAbstractObservationModel* _pModel = nullptr;
+    TarnObservationStore _store;
+    bool _bRemote = false;
+    QTimer _healthTimer;
+    JivTimer _statusTimer;
+    JivTimer _clockSkewTimer;
+    // Written in the GUI thread, read by currentDateTime() in any.
+    std::atomic<qint64> _iClockOffset{0};
+    QDateTime _lastDateTime;
+    std::mutex _dateTimeMutex;
+};
+
+#endif // TARNENGINECONNECTION_H
