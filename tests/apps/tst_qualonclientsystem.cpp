@@ -14,6 +14,7 @@
 #include "core/observation/tarnlocationobservation.h"
 #include "core/tarn.h"
 #include "gui/application/tarnapplication.h"
+#include "platform/core/jivexception.h"
 #include "platform/core/jivvariant.h"
 #include "platform/keel/jivengine.h"
 #include "platform/remote/jivremoteqobject.h"
@@ -117,14 +118,20 @@ void unmatched(QList<Defect> a, QList<Defect> b, QList<Defect>* onlyA, QList<Def
 // write (the others are what it measures or reports: time, speed, output states).
 using Snapshot = QMap<QByteArray, QVariant>;
 
+// Empty when a remote engine could not be read (its server has gone).
 Snapshot snapshot(const QObject* engine)
 {
     Snapshot values;
     const QMetaObject* meta = engine->metaObject();
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.isReadable() && property.isWritable())
-            values.insert(property.name(), engine->property(property.name()));
+    try {
+        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.isReadable() && property.isWritable())
+                values.insert(property.name(), engine->property(property.name()));
+        }
+    } catch (const JivException& e) {
+        qWarning("%s", qPrintable(e.message()));
+        return Snapshot();
     }
     return values;
 }
@@ -235,7 +242,10 @@ private slots:
             QTest::qWait(1000);
             _running = snapshot(&engine);
             _moving = moving(_running, snapshot(&engine));
-            QVERIFY2(engine.failureCount() == 0, "the headless line ended before its settings were read");
+            const bool read = engine.failureCount() == 0 && !_running.isEmpty();
+            if (!read)
+                server.waitForFinished(60000);
+            QVERIFY2(read, qPrintable(QStringLiteral("the headless engine could not be read: ") + server.output()));
         }
         QVERIFY2(server.waitForFinished(600000), qPrintable(server.output()));
         _referenceMilliseconds = running.elapsed();
@@ -306,7 +316,7 @@ private slots:
             // The test starts the line with it, no page.
             movingHere.insert("freeRun");
             QVERIFY(app()->connectToServer());
-            firstMaximum = app()->qualon()->property("leftEdgeMax").toInt();
+            firstMaximum = leftEdgeMax();
             if (atConnection) {
                 makePages();
                 walkPages();
@@ -320,7 +330,7 @@ private slots:
             QMetaObject::Connection taken = connect(app(), &TarnApplication::connectionEstablished, this, [&] {
                 before = snapshot(app()->qualon());
                 movingHere += moving(before, snapshot(app()->qualon()));
-                firstMaximum = app()->qualon()->property("leftEdgeMax").toInt();
+                firstMaximum = leftEdgeMax();
                 if (atConnection)
                     makePages();
             });
@@ -331,13 +341,16 @@ private slots:
             if (!atConnection)
                 QTest::qWait(1500);
         }
-        QVERIFY(!before.isEmpty());
+        QVERIFY2(!before.isEmpty(), qPrintable(server.output()));
         qInfo("%s: the engine's leftEdgeMax as the client connected: %d", QTest::currentDataTag(), firstMaximum);
         if (!atConnection)
             makePages();
         walkPages();
         const Snapshot after = snapshot(remote ? static_cast<QObject*>(watcher.get()) : app()->qualon());
-        QVERIFY2(!remote || watcher->failureCount() == 0, "the engine server went away before the walk ended");
+        const bool read = !after.isEmpty() && (!remote || watcher->failureCount() == 0);
+        if (!read && remote)
+            server.waitForFinished(60000);
+        QVERIFY2(read, qPrintable(QStringLiteral("the engine server went away before the walk ended: ") + server.output()));
 
         // The line runs on for at least the reference's length of material; then the test
         // ends it, as an operator would, and compares it with a headless run of as many
@@ -449,6 +462,17 @@ private slots:
     }
 
 private:
+    // The engine's as the client sees it (-2 when it cannot be read).
+    static int leftEdgeMax()
+    {
+        try {
+            return app()->qualon()->property("leftEdgeMax").toInt();
+        } catch (const JivException& e) {
+            qWarning("%s", qPrintable(e.message()));
+            return -2;
+        }
+    }
+
     QString configFile() const { return QDir(_fixture.baseFolder()).filePath(QStringLiteral("config.ini")); }
 
     // The client program's pages, made as its window makes them once connected.
