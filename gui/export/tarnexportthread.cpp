@@ -21,7 +21,13 @@
 
 TarnExportThread::TarnExportThread(QObject* parent) : QThread(parent) {}
 
-TarnExportThread::~TarnExportThread() = default;
+TarnExportThread::~TarnExportThread()
+{
+    // The thread has ended (finish()), but QThread::wait() orders that through Qt's own
+    // mutex, which the thread sanitizer does not see: run() left its last state under
+    // _mutex, and taking it here orders that before the object is freed.
+    std::lock_guard lock(_mutex);
+}
 
 QList<TarnExportThread::Job> TarnExportThread::snapshot(
     const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs)
