@@ -5,18 +5,133 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The room a list takes with its first node: enough for most maps of a few roles.
+constexpr int firstCapacity = 8;
+
+} // namespace
+
+// ---- NodeList ----
+
+TarnDataMap::NodeList::NodeList(const NodeList& other) : _present(other._present)
+{
+    if (!other._capacity)
+        return;
+    _nodes = static_cast<Node*>(std::malloc(size_t(other._capacity) * sizeof(Node)));
+    if (!_nodes)
+        throw std::bad_alloc();
+    _capacity = other._capacity;
+    try {
+        for (; _size < other._size; ++_size)
+            new (_nodes + _size) Node(other._nodes[_size]);
+    } catch (...) {
+        clear();
+        throw;
+    }
+}
+
+TarnDataMap::NodeList::~NodeList()
+{
+    clear();
+}
+
+void TarnDataMap::NodeList::swap(NodeList& other) noexcept
+{
+    std::swap(_nodes, other._nodes);
+    std::swap(_size, other._size);
+    std::swap(_capacity, other._capacity);
+    std::swap(_present, other._present);
+}
+
+bool TarnDataMap::NodeList::holds(const void* p) const noexcept
+{
+    const auto at = reinterpret_cast<quintptr>(p);
+    return at >= reinterpret_cast<quintptr>(_nodes) && at < reinterpret_cast<quintptr>(_nodes + _size);
+}
+
+void TarnDataMap::NodeList::grow(int needed)
+{
+    reserve(std::max({needed, _capacity * 2, firstCapacity}));
+}
+
+void TarnDataMap::NodeList::reserve(int n)
+{
+    if (n <= _capacity)
+        return;
+    // Nodes are relocatable: realloc may extend the block in place or move it as bytes.
+    void* block = std::realloc(static_cast<void*>(_nodes), size_t(n) * sizeof(Node));
+    if (!block)
+        throw std::bad_alloc();
+    _nodes = static_cast<Node*>(block);
+    _capacity = n;
+}
+
+template<class... Args>
+TarnDataMap::Node& TarnDataMap::NodeList::emplace(Args&&... args)
+{
+    Node* place;
+    if (_size < _capacity) {
+        place = new (_nodes + _size) Node(std::forward<Args>(args)...);
+    } else {
+        // The arguments may lie in the block that is about to move: the node comes first.
+        Node node(std::forward<Args>(args)...);
+        grow(_size + 1);
+        place = new (_nodes + _size) Node(std::move(node));
+    }
+    ++_size;
+    _present = true;
+    return *place;
+}
+
+TarnDataMap::Node& TarnDataMap::NodeList::append(int role, const JivVariant& value)
+{
+    return emplace(role, value);
+}
+
+TarnDataMap::Node& TarnDataMap::NodeList::append(int role, JivVariant&& value)
+{
+    return emplace(role, std::move(value));
+}
+
+TarnDataMap::Node& TarnDataMap::NodeList::append(Node&& node)
+{
+    return emplace(std::move(node));
+}
+
+void TarnDataMap::NodeList::removeAt(int i)
+{
+    _nodes[i].~Node();
+    std::memmove(static_cast<void*>(_nodes + i), static_cast<const void*>(_nodes + i + 1),
+                 size_t(_size - i - 1) * sizeof(Node));
+    --_size;
+    if (!_size)
+        clear();
+}
+
+void TarnDataMap::NodeList::clear()
+{
+    // Last to first, as the nodes were taken down before.
+    while (_size > 0)
+        _nodes[--_size].~Node();
+    std::free(static_cast<void*>(_nodes));
+    _nodes = nullptr;
+    _capacity = 0;
+    _present = false;
+}
+
+// ---- Data ----
+
 TarnDataMap::Data::Data() = default;
 
-TarnDataMap::Data::Data(const Data& other) : JivSharedD(other)
-{
-    if (other.nodes)
-        nodes = new NodeList(*other.nodes);
-}
+TarnDataMap::Data::Data(const Data& other) : JivSharedD(other), nodes(other.nodes) {}
 
-TarnDataMap::Data::~Data()
-{
-    delete nodes;
-}
+TarnDataMap::Data::~Data() = default;
 
 TarnDataMap::Data* TarnDataMap::Data::clone() const
 {
@@ -27,12 +142,15 @@ void TarnDataMap::Data::assignFrom(const Data& other)
 {
     if (this == &other)
         return;
-    NodeList* copy = other.nodes ? new NodeList(*other.nodes) : nullptr;
-    delete nodes;
-    nodes = copy;
+    NodeList copy(other.nodes);
+    nodes.swap(copy);
 }
 
+// ---- Node ----
+
 TarnDataMap::Node::Node(int r, const JivVariant& v) : role(r), value(v) {}
+
+TarnDataMap::Node::Node(int r, JivVariant&& v) noexcept : role(r), value(std::move(v)) {}
 
 TarnDataMap::Node::Node(const Node& other)
     : role(other.role), value(other.value), map(other.map ? new TarnDataMap(*other.map) : nullptr)
@@ -121,9 +239,7 @@ void TarnDataMap::detach()
 
 int TarnDataMap::indexOf(int role) const
 {
-    if (!d->nodes)
-        return -1;
-    const NodeList& nodes = *d->nodes;
+    const NodeList& nodes = d->nodes;
     for (qsizetype i = nodes.size() - 1; i >= 0; --i) {
         if (nodes[i].role == role)
             return int(i);
@@ -134,7 +250,7 @@ int TarnDataMap::indexOf(int role) const
 const TarnDataMap::Node* TarnDataMap::find(int role) const
 {
     const int index = indexOf(role);
-    return index < 0 ? nullptr : &d->nodes->at(index);
+    return index < 0 ? nullptr : &d->nodes.at(index);
 }
 
 JivVariant TarnDataMap::data(int role) const
@@ -163,12 +279,12 @@ JivVariant TarnDataMap::data2(int role, int role2) const
 
 TarnDataMap::iterator TarnDataMap::begin() const
 {
-    return d->nodes ? iterator(d->nodes->constData()) : iterator();
+    return iterator(d->nodes.begin());
 }
 
 TarnDataMap::iterator TarnDataMap::end() const
 {
-    return d->nodes ? iterator(d->nodes->constData() + d->nodes->size()) : iterator();
+    return iterator(d->nodes.end());
 }
 
 TarnDataMap::iterator TarnDataMap::begin(int role) const
@@ -185,28 +301,42 @@ TarnDataMap::iterator TarnDataMap::end(int role) const
 
 TarnDataMap::Node& TarnDataMap::appendNode(int role, const JivVariant& value)
 {
-    if (!d->nodes)
-        d->nodes = new NodeList;
-    d->nodes->append(Node(role, value));
-    return d->nodes->last();
+    return d->nodes.append(role, value);
+}
+
+template<class Value>
+void TarnDataMap::setValue(int role, Value&& value)
+{
+    detach();
+    const int index = indexOf(role);
+    if (index < 0) {
+        if (value.isValid())
+            d->nodes.append(role, std::forward<Value>(value));
+        return;
+    }
+    Node& node = d->nodes[index];
+    if (!value.isValid() && !node.map)
+        removeDataAt(index);
+    else
+        node.value = std::forward<Value>(value);
 }
 
 void TarnDataMap::setData(int role, const JivVariant& value)
 {
-    // A copy first: value may live in this map's own record.
-    const JivVariant v = value;
-    detach();
-    const int index = indexOf(role);
-    if (index < 0) {
-        if (v.isValid())
-            appendNode(role, v);
-        return;
-    }
-    Node& node = (*d->nodes)[index];
-    if (!v.isValid() && !node.map)
-        removeDataAt(index);
+    // value may be a node of this record, which the detach may leave to another thread's
+    // handle: then a copy is set. Values from anywhere else are read where they are.
+    if (d->nodes.holds(&value))
+        setValue(role, JivVariant(value));
     else
-        node.value = v;
+        setValue(role, value);
+}
+
+void TarnDataMap::setData(int role, JivVariant&& value)
+{
+    if (d->nodes.holds(&value))
+        setValue(role, JivVariant(std::as_const(value)));
+    else
+        setValue(role, std::move(value));
 }
 
 void TarnDataMap::setData2(int role, int role2, const JivVariant& value)
@@ -218,9 +348,9 @@ void TarnDataMap::setData2(int role, int role2, const JivVariant& value)
         if (!v.isValid())
             return;
         appendNode(role, JivVariant());
-        index = int(d->nodes->size()) - 1;
+        index = int(d->nodes.size()) - 1;
     }
-    Node& node = (*d->nodes)[index];
+    Node& node = d->nodes[index];
     if (!node.map) {
         if (!v.isValid())
             return;
@@ -249,9 +379,9 @@ void TarnDataMap::merge(const TarnDataMap& other)
         int index = indexOf(it.role());
         if (index < 0) {
             appendNode(it.role(), JivVariant());
-            index = int(d->nodes->size()) - 1;
+            index = int(d->nodes.size()) - 1;
         }
-        Node& node = (*d->nodes)[index];
+        Node& node = d->nodes[index];
         if (!node.map)
             node.map = new TarnDataMap(*it.map());
         else
@@ -262,26 +392,20 @@ void TarnDataMap::merge(const TarnDataMap& other)
 void TarnDataMap::clear()
 {
     detach();
-    if (!d->nodes)
-        return;
-    while (!d->nodes->isEmpty())
-        d->nodes->removeLast();
-    delete d->nodes;
-    d->nodes = nullptr;
+    d->nodes.clear();
+}
+
+void TarnDataMap::reserve(int n)
+{
+    detach();
+    d->nodes.reserve(n);
 }
 
 void TarnDataMap::removeDataAt(int index)
 {
-    if (!d->nodes || index < 0 || index >= d->nodes->size())
+    if (index < 0 || index >= d->nodes.size())
         return;
-    NodeList& nodes = *d->nodes;
-    for (qsizetype i = index; i + 1 < nodes.size(); ++i)
-        nodes[i] = std::move(nodes[i + 1]);
-    nodes.removeLast();
-    if (nodes.isEmpty()) {
-        delete d->nodes;
-        d->nodes = nullptr;
-    }
+    d->nodes.removeAt(index);
 }
 
 QString TarnDataMap::dump(const JivVariant& value) const
@@ -307,11 +431,11 @@ void TarnDataMap::dumpLines(int level) const
 {
     auto log = [](const QString& line) { jivLog("TarnCore", QtDebugMsg, "%s", line.toLocal8Bit().constData()); };
     const QString indent(qMax(0, level) * 2, QLatin1Char(' '));
-    if (!d->nodes) {
+    if (d->nodes.isNull()) {
         log(indent + QStringLiteral("(null)"));
         return;
     }
-    for (const Node& node : *d->nodes) {
+    for (const Node& node : d->nodes) {
         const char* name = Tarn::observationRoleName(node.role);
         log(QStringLiteral("%1%2: %3")
                 .arg(indent, name ? QString::fromLatin1(name) : QString::number(node.role), dump(node.value)));

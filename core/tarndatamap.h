@@ -25,9 +25,11 @@
  * a record other copies may share: it is read there and changed only through the map's
  * own operations (setData2 for a value of a sub-map).
  *
- * Memory: the node list is allocated with the first node, holds eight nodes without a
- * further allocation and is freed with its last node, so an empty map costs one small
- * record.
+ * Memory: the nodes lie in one block of their own (NodeList), allocated with the first
+ * node for eight, grown by doubling and freed with the last node (a block reserved for
+ * nodes that never came goes with the record), so an empty map costs one small record. A reader that knows how many roles it is about to set reserves room
+ * for them and so makes one allocation per map. Nodes are relocatable: the block grows
+ * in place where it can, and removing a node moves the ones behind as bytes.
  *
  * Archive form: the data-map body, written and read by TarnDataMapArchive and embedded
  * in every archived observation and description.
@@ -45,7 +47,6 @@
 #include "platform/core/jivvariant.h"
 
 #include <QString>
-#include <QVarLengthArray>
 
 class TarnDataMapArchive;
 
@@ -53,7 +54,79 @@ class TARNCORE_EXPORT TarnDataMap
 {
 public:
     struct Node;
-    using NodeList = QVarLengthArray<Node, 8>;
+    class NodeList;
+
+    struct TARNCORE_EXPORT Node
+    {
+        Node() = default;
+        Node(int role, const JivVariant& value);
+        Node(int role, JivVariant&& value) noexcept;
+        // The copy gets a new sub-map handle that shares the source's sub-map record.
+        Node(const Node& other);
+        Node& operator=(const Node& other);
+        // Moves hand the sub-map over. A node is also relocatable: the node list moves
+        // nodes as bytes (a value is relocatable, the sub-map an owning pointer).
+        Node(Node&& other) noexcept;
+        Node& operator=(Node&& other) noexcept;
+        ~Node();
+
+        int role = 0;
+        JivVariant value;
+        TarnDataMap* map = nullptr;  // owned; null when the node has no sub-map
+    };
+
+    // The nodes of one record, in one block (see Memory above). Null until the first
+    // node and again after the last one goes; an archive may make a present, empty list.
+    class TARNCORE_EXPORT NodeList
+    {
+    public:
+        NodeList() noexcept = default;
+        // A copy with the source's room, so that a copy made to be written grows no sooner
+        // than its source did.
+        NodeList(const NodeList& other);
+        NodeList& operator=(const NodeList&) = delete;
+        ~NodeList();
+        void swap(NodeList& other) noexcept;
+
+        bool isNull() const noexcept { return !_present; }
+        qsizetype size() const noexcept { return _size; }
+        qsizetype capacity() const noexcept { return _capacity; }
+        bool isEmpty() const noexcept { return _size == 0; }
+        const Node* constData() const noexcept { return _nodes; }
+        const Node* begin() const noexcept { return _nodes; }
+        const Node* end() const noexcept { return _nodes + _size; }
+        const Node& at(qsizetype i) const noexcept { return _nodes[i]; }
+        const Node& operator[](qsizetype i) const noexcept { return _nodes[i]; }
+        Node& operator[](qsizetype i) noexcept { return _nodes[i]; }
+        Node& last() noexcept { return _nodes[_size - 1]; }
+        // True when p points into this list's block (and so moves when the block grows).
+        bool holds(const void* p) const noexcept;
+
+        // Room for n nodes in all; never shrinks, leaves a null list null.
+        void reserve(int n);
+        // A node made in place at the end; the list becomes present. The arguments may
+        // come from this list.
+        Node& append(int role, const JivVariant& value);
+        Node& append(int role, JivVariant&& value);
+        Node& append(Node&& node);
+        // Makes the list present with no node (an archive's empty list).
+        void makePresent() noexcept { _present = true; }
+        // Removes the node at i; the last one gone, the list is freed and null again.
+        void removeAt(int i);
+        // Destroys every node, frees the block; the list is null.
+        void clear();
+
+    private:
+        // Room for at least needed nodes, doubling.
+        void grow(int needed);
+        template<class... Args>
+        Node& emplace(Args&&... args);
+
+        Node* _nodes = nullptr;
+        int _size = 0;
+        int _capacity = 0;
+        bool _present = false;
+    };
 
     // The shared record. Derived records override clone() to copy their own fields too.
     class TARNCORE_EXPORT Data : public JivSharedD
@@ -69,24 +142,7 @@ public:
         void assignFrom(const Data& other);
 
         // Null exactly while the map has no node (or after an archive gave an empty list).
-        NodeList* nodes = nullptr;
-    };
-
-    struct TARNCORE_EXPORT Node
-    {
-        Node() = default;
-        Node(int role, const JivVariant& value);
-        // The copy gets a new sub-map handle that shares the source's sub-map record.
-        Node(const Node& other);
-        Node& operator=(const Node& other);
-        // Moves hand the sub-map over (the node list moves nodes when it grows).
-        Node(Node&& other) noexcept;
-        Node& operator=(Node&& other) noexcept;
-        ~Node();
-
-        int role = 0;
-        JivVariant value;
-        TarnDataMap* map = nullptr;  // owned; null when the node has no sub-map
+        NodeList nodes;
     };
 
     class TARNCORE_EXPORT iterator
@@ -150,9 +206,9 @@ public:
     const Node* find(int role) const;
     const TarnDataMap* dataMap(int role) const;
     JivVariant data2(int role, int role2) const;
-    bool isEmpty() const { return !d->nodes; }
+    bool isEmpty() const { return d->nodes.isNull(); }
     // The number of nodes.
-    int count() const { return d->nodes ? int(d->nodes->size()) : 0; }
+    int count() const { return int(d->nodes.size()); }
     iterator begin() const;
     iterator end() const;
     iterator begin(int role) const;
@@ -162,6 +218,8 @@ public:
     // Modifying; each detaches first.
     // An invalid value removes a node without sub-map and clears the value of one with.
     void setData(int role, const JivVariant& value);
+    // The same, taking the value over.
+    void setData(int role, JivVariant&& value);
     // The value of role2 in the sub-map of role; the sub-map (and a node that carried
     // only it) goes away again when it is left empty.
     void setData2(int role, int role2, const JivVariant& value);
@@ -169,6 +227,9 @@ public:
     // removes a node; roles new to this map are appended in other's order.
     void merge(const TarnDataMap& other);
     void clear();
+    // Room for n nodes in all, for a reader about to set that many roles; detaches, and
+    // changes nothing a reader of the map can see.
+    void reserve(int n);
 
     // The text of one value for dump(): doubles %g, bools, ints, else "0x" + type id.
     QString dump(const JivVariant& value) const;
@@ -218,6 +279,8 @@ private:
     friend class TarnObservationArchive;
 
     int indexOf(int role) const;
+    template<class Value>
+    void setValue(int role, Value&& value);
     Node& appendNode(int role, const JivVariant& value);
     void dumpLines(int level) const;
 

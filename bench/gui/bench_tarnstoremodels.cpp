@@ -211,6 +211,8 @@ void BM_MakeObservations(benchmark::State& state)
         defects.reserve(defectCount);
         for (int i = 0; i < defectCount; ++i) {
             auto* defect = new TarnImageObservation;
+            // Room for its roles, as a reader that has counted a line's fields makes.
+            defect->reserve(10);
             defect->setTime(Tarn::toDateTime(productId));
             defect->setProductId(productId);
             defect->setIndex(i);

@@ -84,8 +84,8 @@ TarnDataMap* loadSubMap(JivGenericInputArchive& archive)
 
 void TarnDataMapArchive::save(JivGenericOutputArchive& archive, const TarnDataMap& map)
 {
-    const TarnDataMap::NodeList* nodes = map.d->nodes;
-    if (!nodes) {
+    const TarnDataMap::NodeList& nodes = map.d->nodes;
+    if (nodes.isNull()) {
         archive.writeCString("0");
         return;
     }
@@ -93,8 +93,8 @@ void TarnDataMapArchive::save(JivGenericOutputArchive& archive, const TarnDataMa
     archive.keep(std::any(map));
     archive.writeCString("");
     archive.writeUInt8(0);
-    archive.writeInt32(qint32(nodes->size()));
-    for (const Node& node : *nodes) {
+    archive.writeInt32(qint32(nodes.size()));
+    for (const Node& node : nodes) {
         JivOutputArchive<>::saveTrackedObject(archive, &node, std::any(), [&node](JivGenericOutputArchive& a) {
             a.writeInt32(node.role);
             Jiv::saveVariant(a, node.value);
@@ -110,11 +110,10 @@ void TarnDataMapArchive::load(JivGenericInputArchive& archive, TarnDataMap& map)
     TarnDataMap::Data* d = map.d;
 
     const QByteArray marker = archive.readCString();
-    delete d->nodes;
-    d->nodes = nullptr;
+    d->nodes.clear();
     if (marker == "0")
         return;
-    d->nodes = new TarnDataMap::NodeList;
+    d->nodes.makePresent();
     if (archive.readUInt8() != 0)
         badMarker(QString::fromUtf8(marker));
     const qint32 count = archive.readInt32();
@@ -123,7 +122,7 @@ void TarnDataMapArchive::load(JivGenericInputArchive& archive, TarnDataMap& map)
     // Records of the nodes this list holds, so that they follow the nodes when the list
     // grows and moves them.
     std::vector<std::pair<size_t, qsizetype>> ownRecords;
-    TarnDataMap::NodeList& nodes = *d->nodes;
+    TarnDataMap::NodeList& nodes = d->nodes;
     for (qint32 i = 0; i < count; ++i) {
         const qint32 id = archive.readInt32();
         auto& records = archive.trackedRecords();

@@ -6,6 +6,7 @@
 #include "platform/core/jivlog.h"
 
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -59,6 +60,9 @@ private slots:
     void copyOnWrite();
     void copyOfObservationIsIndependent();
     void growsBeyondInlineNodes();
+    void valueFromItsOwnNodes_data();
+    void valueFromItsOwnNodes();
+    void reserveChangesNothingSeen();
     void dump();
 };
 
@@ -245,6 +249,64 @@ void TestTarnDataMap::growsBeyondInlineNodes()
     map.setData(0, JivVariant());
     QCOMPARE(map.count(), 39);
     QCOMPARE(map.begin().role(), 1);
+}
+
+// A value read from the map's own nodes while its block is full (the append moves the
+// block) or while its record is shared (the detach leaves the old record to the copy).
+void TestTarnDataMap::valueFromItsOwnNodes_data()
+{
+    QTest::addColumn<int>("nodes");
+    QTest::addColumn<bool>("shared");
+    for (int nodes : {1, 7, 8, 16}) {
+        QTest::addRow("%d nodes", nodes) << nodes << false;
+        QTest::addRow("%d nodes, shared", nodes) << nodes << true;
+    }
+}
+
+void TestTarnDataMap::valueFromItsOwnNodes()
+{
+    QFETCH(int, nodes);
+    QFETCH(bool, shared);
+    TarnDataMap map;
+    for (int role = 0; role < nodes; ++role)
+        map.setData(role, JivVariant(QString::number(role * 10)));
+    std::optional<TarnDataMap> copy;
+    if (shared)
+        copy = map;
+    map.setData(100, map.begin().value());
+    map.setData(101, map.find(nodes - 1)->value);
+    QCOMPARE(map.count(), nodes + 2);
+    QCOMPARE(map.data(100).value<QString>(), QStringLiteral("0"));
+    QCOMPARE(map.data(101).value<QString>(), QString::number((nodes - 1) * 10));
+    // An existing node given another's value, and a node given its own.
+    map.setData(0, map.find(100)->value);
+    map.setData(100, map.find(100)->value);
+    QCOMPARE(map.data(0).value<QString>(), QStringLiteral("0"));
+    QCOMPARE(map.data(100).value<QString>(), QStringLiteral("0"));
+    if (shared)
+        QCOMPARE(copy->count(), nodes);
+}
+
+void TestTarnDataMap::reserveChangesNothingSeen()
+{
+    TarnDataMap empty;
+    empty.reserve(12);
+    QVERIFY(empty.isEmpty());
+    QCOMPARE(empty.count(), 0);
+    QCOMPARE(empty.begin(), empty.end());
+
+    TarnDataMap map = mapOf({{3, 1}, {1, 2}});
+    map.setData2(2005, 1, JivVariant(4));
+    const TarnDataMap before = map;
+    map.reserve(20);
+    QVERIFY(!map.isSharedWith(before));
+    QCOMPARE(contents(map), contents(before));
+    map.reserve(1); // never shrinks below what it holds
+    for (int role = 10; role < 30; ++role)
+        map.setData(role, JivVariant(role));
+    QCOMPARE(map.count(), 23);
+    QCOMPARE(contents(before), QStringLiteral("3=1 1=2 2005=-{1=4}"));
+    QCOMPARE(map.data2(2005, 1).value<int>(), 4);
 }
 
 void TestTarnDataMap::dump()
