@@ -105,7 +105,7 @@ JivVariant TarnReportValueReader::value(QByteArrayView field)
     }
     if (field.front() == '"')
         return decoded(field);
-    if (field == "true" || field == "false")
+    if ((field.front() == 't' && field == "true") || (field.front() == 'f' && field == "false"))
         return JivVariant(field.front() == 't');
     // The generic decoder's numbers: a real when there is a point, else an int; 0 for none.
     if (field.contains('.'))

@@ -70,6 +70,11 @@ bool TarnTextFileObservationModel::LineDecoder::readHeader(const Fields& fields)
 void TarnTextFileObservationModel::LineDecoder::readRoles(const Fields& fields, TarnDataMap* target)
 {
     const qsizetype end = std::min(fields.size(), columnRoles.size());
+    // One allocation for the nodes of every role the line holds.
+    int present = 0;
+    for (qsizetype i = fixedColumns; i < end; ++i)
+        present += !fields.at(i).isEmpty() && columnRoles.at(i) >= 0;
+    target->reserve(target->count() + present);
     for (qsizetype i = fixedColumns; i < end; ++i) {
         if (fields.at(i).isEmpty() || columnRoles.at(i) < 0)
             continue;

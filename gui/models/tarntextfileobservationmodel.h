@@ -119,29 +119,29 @@ T TarnTextFileObservationModel::decodeFile(const QByteArray& data, T decoder)
 {
     Fields fields;
     fields.reserve(32);
-    qsizetype start = 0;
-    while (start < data.size()) {
-        const qsizetype end = data.indexOf('\n', start);
-        if (end < 0) {
-            decoder.unfinishedEnd = true;
-            break;
-        }
+    // One pass over the bytes cuts both the lines and their fields.
+    const char* at = data.constData();
+    const char* const stop = at + data.size();
+    while (at < stop) {
         fields.clear();
-        const QByteArrayView line(data.constData() + start, end - start);
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype tab = line.indexOf('\t', from);
-            if (tab < 0) {
-                fields.append(line.sliced(from));
+        const char* field = at;
+        for (;; ++at) {
+            if (at == stop) {
+                decoder.unfinishedEnd = true;
+                return decoder;
+            }
+            if (*at == '\t') {
+                fields.append(QByteArrayView(field, at - field));
+                field = at + 1;
+            } else if (*at == '\n') {
+                fields.append(QByteArrayView(field, at - field));
                 break;
             }
-            fields.append(line.sliced(from, tab - from));
-            from = tab + 1;
         }
+        ++at;
         ++decoder.line;
         if (!decoder(fields))
             break;
-        start = end + 1;
     }
     return decoder;
 }
