@@ -51,6 +51,8 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 if [ -f fuzz/CMakeLists.txt ]; then
   ctest --test-dir build-fuzz -j"$jobs" -L fuzz
 fi
-ctest --test-dir build-tsan -j"$jobs" -L thread
+# GLib hands its small blocks from thread to thread under a lock the sanitizer cannot see
+# unless they come from malloc (scripts/tsan.supp).
+G_SLICE=always-malloc ctest --test-dir build-tsan -j"$jobs" -L thread
 ctest --test-dir build-asan -j"$jobs" -L sanitize
 ctest --test-dir build -j"$jobs"
