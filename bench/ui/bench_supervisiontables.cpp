@@ -101,6 +101,7 @@ void showBigProduct(TarnDefectInfoTableWidget& table)
 void BM_DefectTableFill(benchmark::State& state)
 {
     TarnDefectInfoTableWidget table;
+    table.setObservationModel(model());
     table.resize(900, 600);
     table.show();
     const TarnProductIterator product = model()->product(bigProduct);
@@ -115,6 +116,7 @@ void BM_DefectTableFill(benchmark::State& state)
 void BM_DefectTableAppend(benchmark::State& state)
 {
     TarnDefectInfoTableWidget table;
+    table.setObservationModel(model());
     showBigProduct(table);
     qint64 timed = 0;
     for (auto _ : state) {
@@ -137,6 +139,7 @@ void BM_DefectTableAppend(benchmark::State& state)
 void BM_DefectTableZoom(benchmark::State& state)
 {
     TarnDefectInfoTableWidget table;
+    table.setObservationModel(model());
     showBigProduct(table);
     bool in = true;
     for (auto _ : state) {

@@ -16,6 +16,8 @@ QString translated(const char* text)
 
 } // namespace
 
+TarnClassCatalogue::TarnClassCatalogue(QObject* parent) : QObject(parent) {}
+
 QList<TarnClassInfo> TarnClassCatalogue::classInfos(const QString& type) const
 {
     return type == QLatin1String("defect") ? _infos : QList<TarnClassInfo>();

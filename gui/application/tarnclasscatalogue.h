@@ -7,8 +7,10 @@
  *
  * Types: only "defect" classes are kept; other types read as none and are not set.
  *
- * Life cycle: owned by TarnApplication. Thread: GUI thread; decorate() runs where the
- * model takes its observations in (the GUI thread's add tick).
+ * Life cycle: owned by TarnApplication for the life of the process; views that show or
+ * offer classes are handed it by setClassCatalogue() and hold it guarded. Thread: GUI
+ * thread; decorate() runs where the model takes its observations in (the GUI thread's
+ * add tick).
  */
 #ifndef TARNCLASSCATALOGUE_H
 #define TARNCLASSCATALOGUE_H
@@ -17,6 +19,7 @@
 #include "core/classification/tarnclassinfo.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 class TarnImageObservation;
@@ -28,9 +31,13 @@ enum DisplayRole { DefectClassNamesRole = 50001, DefectClassColorsRole = 50002, 
 
 } // namespace Tarn
 
-class TARNGUI_EXPORT TarnClassCatalogue
+class TARNGUI_EXPORT TarnClassCatalogue : public QObject
 {
+    Q_OBJECT
+
 public:
+    explicit TarnClassCatalogue(QObject* parent = nullptr);
+
     QList<TarnClassInfo> classInfos(const QString& type) const;
     void setClassInfos(const QString& type, const QList<TarnClassInfo>& infos);
 

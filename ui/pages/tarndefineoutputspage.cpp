@@ -59,6 +59,8 @@ void TarnDefineOutputsPage::initFromServer()
         const TarnOutputInfo info =
             element.metaType() == QMetaType::fromType<TarnOutputInfo>() ? element.value<TarnOutputInfo>() : TarnOutputInfo();
         auto* row = new TarnOutputInfoRowWidget(info, int(i), nullptr);
+        if (TarnApplication* application = TarnApplication::instance())
+            row->setClassCatalogue(application->classCatalogue());
         _rows.append(row);
         _ui->_pRowLayout->addWidget(row);
         connect(row, &TarnOutputInfoRowWidget::changed, this, &TarnDefineOutputsPage::outputConfigChanged);

@@ -42,9 +42,14 @@ void unlinkAll(QObject* a, QObject* b)
 TarnDisplayDefectsPage::TarnDisplayDefectsPage(QWidget* parent) : QFrame(parent), _ui(new Ui::DisplayDefectsPage)
 {
     _ui->setupUi(this);
-    if (TarnApplication* app = TarnApplication::instance())
+    if (TarnApplication* app = TarnApplication::instance()) {
         _pObservationModel = app->observationModel();
+        _ui->_pProductList->setClassCatalogue(app->classCatalogue());
+        connect(_ui->_pProductList, &TarnProductTableWidget::exportRequested, app, &TarnApplication::exportProducts);
+        _ui->_pDefectInfoList->setOutputAcknowledgement(app->outputAcknowledgement());
+    }
     _ui->_pProductInfoWidget->setObservationModel(_pObservationModel);
+    _ui->_pDefectInfoList->setObservationModel(_pObservationModel);
     setFrameShape(QFrame::NoFrame);
     setFrameShadow(QFrame::Plain);
 

@@ -3,6 +3,7 @@
 
 #include "ui/widgets/tarnexportinforowwidget.h"
 #include "ui/dialogs/tarnexportsettingsdialog.h"
+#include "ui/widgets/tarnexportsettingswidget.h"
 #include "gui/application/tarnapplication.h"
 
 #include <QIcon>
@@ -45,6 +46,8 @@ void TarnExportSettingsPage::initFromSettings()
 void TarnExportSettingsPage::addNewWidget(const TarnExportSettings& info)
 {
     auto* row = new TarnExportInfoRowWidget(info, int(_rows.size()), nullptr);
+    if (TarnApplication* application = TarnApplication::instance())
+        row->setClassCatalogue(application->classCatalogue());
     connect(row, &TarnExportInfoRowWidget::removeRowClicked, this, &TarnExportSettingsPage::removeWidget);
     connect(row, &TarnExportInfoRowWidget::changed, this, &TarnExportSettingsPage::exportConfigChanged);
     _bChanged = true;
@@ -56,6 +59,8 @@ void TarnExportSettingsPage::addNewWidget(const TarnExportSettings& info)
 void TarnExportSettingsPage::addNewWidget()
 {
     TarnExportSettingsDialog dialog;
+    if (TarnApplication* application = TarnApplication::instance())
+        dialog.editor()->setClassCatalogue(application->classCatalogue());
     dialog.setTitle(tr("Add new export setting"));
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -1,6 +1,5 @@
 #include "ui/widgets/tarndefectinfotablemodel.h"
 
-#include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "core/tarnunits.h"
 
@@ -25,12 +24,6 @@ double doubleOrZero(const TarnImageObservation* defect, int role)
     return value.type() == JivVariant::Double ? value.value<double>() : 0.0;
 }
 
-Tarn::AcknowledgementState acknowledgementState(const TarnDefectIterator& it)
-{
-    TarnApplication* app = TarnApplication::instance();
-    return app ? app->acknowledgementState(it) : Tarn::AcknowledgementNotRequired;
-}
-
 const QBrush notAcknowledgedText(QColor(0xbb, 0x00, 0x00));
 const QBrush acknowledgedText(QColor(0x00, 0xbb, 0x00));
 
@@ -50,6 +43,17 @@ void TarnDefectInfoTableModel::setFallbackTexts(const QString& undefinedClass, c
 {
     _undefinedClass = undefinedClass;
     _noOutput = noOutput;
+}
+
+void TarnDefectInfoTableModel::setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement)
+{
+    _acknowledgement = acknowledgement;
+    acknowledgementStatesChanged();
+}
+
+Tarn::AcknowledgementState TarnDefectInfoTableModel::acknowledgementState(const TarnDefectIterator& it) const
+{
+    return _acknowledgement ? _acknowledgement->state(it) : Tarn::AcknowledgementNotRequired;
 }
 
 int TarnDefectInfoTableModel::span(const TarnDefectIterator& first, const TarnDefectIterator& last)

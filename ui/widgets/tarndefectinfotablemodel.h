@@ -7,7 +7,7 @@
  * (class name and colour icon, time, position, size, outputs, acknowledgement text and
  * colour) is formatted in data() when a view asks for it. So loading a product of
  * 100,000 defects costs the model two iterators, not 100,000 rows of items, and the
- * acknowledgement column always tells the application's current state.
+ * acknowledgement column always tells the current state of the output acknowledgement.
  *
  * The model holds three iterators of the observation model: the first and the last row's
  * defect, which the observation model moves along when it deletes or inserts defects
@@ -22,7 +22,8 @@
  * defect() gives an invalid iterator for it.
  *
  * The observation model is held guarded: when it is deleted every row reads empty, and
- * the next sync() removes them.
+ * the next sync() removes them. The output acknowledgement (setOutputAcknowledgement) is
+ * held guarded too; without one no defect's outputs need an acknowledgement.
  *
  * Texts: the owner hands over the header titles and the two fallback texts ("Undefined",
  * "No output") translated in its own context.
@@ -32,6 +33,7 @@
 #ifndef TARNDEFECTINFOTABLEMODEL_H
 #define TARNDEFECTINFOTABLEMODEL_H
 
+#include "gui/application/tarnoutputacknowledgement.h"
 #include "gui/models/tarnabstractobservationmodel.h"
 #include "gui/models/tarndefectiterator.h"
 #include "core/tarnproductid.h"
@@ -55,6 +57,8 @@ public:
 
     void setHeaderTitles(const QStringList& titles);
     void setFallbackTexts(const QString& undefinedClass, const QString& noOutput);
+    // Where the acknowledgement column reads each defect's state.
+    void setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement);
 
     // Shows the defects of product id that source holds, from its first held one.
     void setProduct(TarnAbstractObservationModel* source, Tarn::ProductId id);
@@ -85,8 +89,10 @@ private:
     const TarnDefectIterator& seekRow(int row) const;
     QVariant displayText(const TarnImageObservation* defect, int column) const;
     QIcon classIcon(const TarnImageObservation* defect) const;
+    Tarn::AcknowledgementState acknowledgementState(const TarnDefectIterator& it) const;
 
     QPointer<TarnAbstractObservationModel> _source;
+    QPointer<TarnOutputAcknowledgement> _acknowledgement;
     Tarn::ProductId _productId = Tarn::invalidProductId;
     TarnDefectIterator _first;
     TarnDefectIterator _last;

@@ -3,17 +3,6 @@
 
 #include "ui/widgets/tarntableview.h"
 #include "ui/widgets/tarntablezoom.h"
-#include "gui/application/tarnapplication.h"
-
-namespace {
-
-TarnAbstractObservationModel* currentModel()
-{
-    TarnApplication* app = TarnApplication::instance();
-    return app ? app->observationModel() : nullptr;
-}
-
-} // namespace
 
 TarnDefectInfoTableWidget::TarnDefectInfoTableWidget(QWidget* parent)
     : QFrame(parent), _ui(new Ui::DefectInfoTableWidget)
@@ -41,9 +30,6 @@ TarnDefectIterator TarnDefectInfoTableWidget::defect(int row) const
 
 void TarnDefectInfoTableWidget::init()
 {
-    if (TarnApplication* app = TarnApplication::instance())
-        connect(app, &TarnApplication::outputAcknowledgementStateChanged, this,
-                &TarnDefectInfoTableWidget::checkAcknowledgementStates);
     TarnImageControlFrame* tools = _ui->_pImageControlFrame;
     for (TarnImageControlFrame::Button button :
          {TarnImageControlFrame::ActualSize, TarnImageControlFrame::SaveImage, TarnImageControlFrame::SaveSettings,
@@ -63,9 +49,20 @@ void TarnDefectInfoTableWidget::init()
     _ui->_pTableView->setModel(_pTableModel);
 }
 
+void TarnDefectInfoTableWidget::setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement)
+{
+    if (_pAcknowledgement)
+        disconnect(_pAcknowledgement, nullptr, this, nullptr);
+    _pAcknowledgement = acknowledgement;
+    if (acknowledgement)
+        connect(acknowledgement, &TarnOutputAcknowledgement::acknowledgementStateChanged, this,
+                &TarnDefectInfoTableWidget::checkAcknowledgementStates);
+    _pTableModel->setOutputAcknowledgement(acknowledgement);
+}
+
 void TarnDefectInfoTableWidget::setProduct(TarnProductIterator product, bool lock)
 {
-    TarnAbstractObservationModel* model = currentModel();
+    TarnAbstractObservationModel* model = _pObservationModel;
     if (!model || !product.isValid()) {
         clearProduct();
         return;

@@ -14,17 +14,21 @@
  * Released defects: the model moves or invalidates the table's iterators when it
  * releases; checkData() removes the rows whose defects went, as one range, and clicks
  * skip such rows, so no invalid iterator reaches the application. The acknowledgement
- * column reads the application's state whenever it is shown; a change of the output
- * states repaints it.
+ * column reads the output acknowledgement (setOutputAcknowledgement) whenever it is
+ * shown; a change of whether outputs wait repaints it.
  *
- * The observation model is read from the application when a product is set and held
- * guarded by the table model: the application deletes its model with the connection.
+ * Services: its owner hands it the observation model (setObservationModel) and the output
+ * acknowledgement; both are held guarded (the application deletes its model with the
+ * connection). Without a model no product is shown; without the acknowledgement no
+ * defect's outputs need one.
  *
  * Thread: GUI thread only.
  */
 #ifndef TARNDEFECTINFOTABLEWIDGET_H
 #define TARNDEFECTINFOTABLEWIDGET_H
 
+#include "gui/application/tarnoutputacknowledgement.h"
+#include "gui/models/tarnabstractobservationmodel.h"
 #include "gui/models/tarndefectiterator.h"
 #include "gui/views/tarnpanelview.h"
 #include "gui/models/tarnproductiterator.h"
@@ -33,6 +37,7 @@
 
 #include <QFrame>
 #include <QModelIndex>
+#include <QPointer>
 
 namespace Ui {
 class DefectInfoTableWidget;
@@ -65,6 +70,11 @@ public:
     TarnTableView* tableView() const;
     TarnDefectInfoTableModel* tableModel() const { return _pTableModel; }
 
+    // The model a product set later is read from; the product shown stays.
+    void setObservationModel(TarnAbstractObservationModel* model) { _pObservationModel = model; }
+    TarnAbstractObservationModel* observationModel() const { return _pObservationModel; }
+    void setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement);
+
 signals:
     void defectClicked(TarnDefectIterator defect);
     void autoScrollStateChanged(bool state);
@@ -88,6 +98,8 @@ private:
     Ui::DefectInfoTableWidget* _ui;
     TarnProductIterator _currentProduct;
     TarnDefectInfoTableModel* _pTableModel = nullptr;
+    QPointer<TarnAbstractObservationModel> _pObservationModel;
+    QPointer<TarnOutputAcknowledgement> _pAcknowledgement;
     bool _bBusy = false;
 };
 

@@ -84,11 +84,17 @@ void TarnExportInfoRowWidget::updateOrientation()
     _ui->_pbtnOrientation->setTitle(flagsTitle(_orientationCaptions, _orientationFlags));
 }
 
-QList<TarnClassInfo> TarnExportInfoRowWidget::classList()
+void TarnExportInfoRowWidget::setClassCatalogue(TarnClassCatalogue* catalogue)
+{
+    _pClassCatalogue = catalogue;
+    updateClasses();
+}
+
+QList<TarnClassInfo> TarnExportInfoRowWidget::classList() const
 {
     QList<TarnClassInfo> classes;
-    if (TarnApplication* app = TarnApplication::instance())
-        classes = app->classInfos(QStringLiteral("defect"));
+    if (_pClassCatalogue)
+        classes = _pClassCatalogue->classInfos(QStringLiteral("defect"));
     classes.append(TarnClassInfo());
     return classes;
 }

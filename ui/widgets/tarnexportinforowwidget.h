@@ -13,6 +13,9 @@
  * and axes, "No classes". An "exportType" outside 0..1 shows the nearest type and is only
  * replaced when the operator chooses one.
  *
+ * Classes: those of the class catalogue its owner hands it (setClassCatalogue, held
+ * guarded), then "Undefined"; without a catalogue only "Undefined" is offered.
+ *
  * Life cycle: made and deleted by the page; nothing is stored until the page applies.
  * Texts are translated when the row is built. Thread: GUI thread only.
  */
@@ -20,10 +23,12 @@
 #define TARNEXPORTINFOROWWIDGET_H
 
 #include "core/classification/tarnclassinfo.h"
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/export/tarnexportsettings.h"
 #include "ui/dialogs/tarnmultiselectiondialog.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QStringList>
 
 namespace Ui {
@@ -41,6 +46,7 @@ public:
     TarnExportSettings exportInfo() const { return _info; }
     int rowIndex() const { return _iRowIndex; }
     void setRowIndex(int index);
+    void setClassCatalogue(TarnClassCatalogue* catalogue);
 
 signals:
     void removeRowClicked(int index);
@@ -65,8 +71,8 @@ private:
                      TarnMultiSelectionDialog::AcceptableMode mode);
     // The captions of the flags that are on, or "Nothing".
     QString flagsTitle(const QStringList& captions, const QList<TarnExportSettings::Flag>& flags) const;
-    // The client's defect classes, then "Undefined" (class id -1).
-    static QList<TarnClassInfo> classList();
+    // The catalogue's defect classes, then "Undefined" (class id -1).
+    QList<TarnClassInfo> classList() const;
     QList<int> storedClassIds() const;
 
     Ui::ExportInfoRowWidget* _ui;
@@ -77,6 +83,7 @@ private:
     QList<TarnExportSettings::Flag> _orientationFlags;
     TarnExportSettings _info;
     int _iRowIndex = 0;
+    QPointer<TarnClassCatalogue> _pClassCatalogue;
 };
 
 #endif // TARNEXPORTINFOROWWIDGET_H

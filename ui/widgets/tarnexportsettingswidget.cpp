@@ -1,7 +1,6 @@
 #include "ui/widgets/tarnexportsettingswidget.h"
 #include "ui_tarnexportsettings.h"
 
-#include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
 #include "platform/widgets/jivflowlayout.h"
 
@@ -25,22 +24,35 @@ void TarnExportSettingsWidget::init()
     auto* layout = new JivFlowLayout(nullptr, -1, -1, -1);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    _ui->_pCustomClassesFrame->setLayout(layout);
+    makeClassButtons();
+    for (QPushButton* toggle : {_ui->_pSaveCSV, _ui->_pSavePDF, _ui->_pPrint, _ui->_pReverseLength,
+                                _ui->_pReverseWidth, _ui->_pbtnManual, _ui->_pbtnAutomatic})
+        connect(toggle, &QPushButton::clicked, this, &TarnExportSettingsWidget::changed);
+    connect(_ui->_pDirEdit, &TarnLineEdit::clicked, this, &TarnExportSettingsWidget::changeDir);
+}
+
+void TarnExportSettingsWidget::setClassCatalogue(TarnClassCatalogue* catalogue)
+{
+    _pClassCatalogue = catalogue;
+    makeClassButtons();
+}
+
+void TarnExportSettingsWidget::makeClassButtons()
+{
+    qDeleteAll(_classButtons);
     QList<TarnClassInfo> classes;
-    if (TarnApplication* app = TarnApplication::instance())
-        classes = app->classInfos(QStringLiteral("defect"));
+    if (_pClassCatalogue)
+        classes = _pClassCatalogue->classInfos(QStringLiteral("defect"));
     classes.append(TarnClassInfo());
     _classButtons = TarnClassInfoButton::createButtons(classes);
+    QLayout* layout = _ui->_pCustomClassesFrame->layout();
     for (TarnPushButton* button : std::as_const(_classButtons)) {
         button->setCheckable(true);
         const int id = static_cast<TarnClassInfoButton*>(button)->classId();
         button->setChecked(_selectedClasses.contains(id));
         layout->addWidget(button);
     }
-    _ui->_pCustomClassesFrame->setLayout(layout);
-    for (QPushButton* toggle : {_ui->_pSaveCSV, _ui->_pSavePDF, _ui->_pPrint, _ui->_pReverseLength,
-                                _ui->_pReverseWidth, _ui->_pbtnManual, _ui->_pbtnAutomatic})
-        connect(toggle, &QPushButton::clicked, this, &TarnExportSettingsWidget::changed);
-    connect(_ui->_pDirEdit, &TarnLineEdit::clicked, this, &TarnExportSettingsWidget::changeDir);
 }
 
 void TarnExportSettingsWidget::setData(const TarnExportSettings& data)

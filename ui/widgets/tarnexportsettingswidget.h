@@ -4,8 +4,10 @@
  * values).
  *
  * Start: every editor starts from the save dialog's last own setting
- * (TarnExportSettings::lastCustom()), and offers the client's defect classes, then "Undefined" (class id -1,
- * defects without a class), as checkable buttons made once, when it is built.
+ * (TarnExportSettings::lastCustom()), and offers the defect classes of the class catalogue
+ * its owner hands it (setClassCatalogue, held guarded), then "Undefined" (class id -1,
+ * defects without a class), as checkable buttons; without a catalogue only "Undefined".
+ * A new catalogue makes the buttons anew, checked as the last setting set (setData()).
  *
  * acceptState(): printing needs nothing more; a CSV or PDF file needs a folder; no output
  * is not a setting. changed() follows the toggle buttons and the folder choice (and
@@ -16,10 +18,12 @@
 #ifndef TARNEXPORTSETTINGSWIDGET_H
 #define TARNEXPORTSETTINGSWIDGET_H
 
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/export/tarnexportsettings.h"
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 
 namespace Ui {
 class ExportSettingsWidget;
@@ -40,6 +44,7 @@ public:
     void setNameVisible(bool visible);
     void enableExportTypeSelection(bool enable);
     QList<TarnPushButton*> classButtons() const { return _classButtons; }
+    void setClassCatalogue(TarnClassCatalogue* catalogue);
 
 signals:
     void changed();
@@ -49,10 +54,12 @@ private slots:
 
 private:
     void init();
+    void makeClassButtons();
 
     Ui::ExportSettingsWidget* _ui;
     QList<int> _selectedClasses;
     QList<TarnPushButton*> _classButtons;
+    QPointer<TarnClassCatalogue> _pClassCatalogue;
 };
 
 #endif // TARNEXPORTSETTINGSWIDGET_H

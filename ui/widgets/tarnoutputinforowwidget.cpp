@@ -1,7 +1,6 @@
 #include "ui/widgets/tarnoutputinforowwidget.h"
 #include "ui_tarnoutputinforowwidget.h"
 
-#include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnnameselector.h"
 #include "ui/dialogs/tarnselectiondialog.h"
 #include "ui/widgets/tarntextbutton.h"
@@ -46,16 +45,26 @@ void TarnOutputInfoRowWidget::init()
     _durations = QStringList{tr("100 ms"), tr("500 ms"), tr("1 s"), tr("5 s"), tr("10 s"), tr("Until acknowledged")};
     _ui->_pbtnName->setTitle(_info.name());
     updateDurationButton();
+    updateClasses();
+}
 
+void TarnOutputInfoRowWidget::setClassCatalogue(TarnClassCatalogue* catalogue)
+{
+    _pClassCatalogue = catalogue;
+    updateClasses();
+}
+
+void TarnOutputInfoRowWidget::updateClasses()
+{
     QStringList names;
-    if (TarnApplication* app = TarnApplication::instance()) {
-        for (const TarnClassInfo& info : app->classInfos(QStringLiteral("defect"))) {
-            const JivMatrix<int> channels = info.outputChannels();
-            for (int r = 0; r < channels.rows() && channels.columns() > 0; ++r) {
-                if (channels.at(r, 0) == _iIndex) {
-                    names.append(info.name());
-                    break;
-                }
+    const QList<TarnClassInfo> classes =
+        _pClassCatalogue ? _pClassCatalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>();
+    for (const TarnClassInfo& info : classes) {
+        const JivMatrix<int> channels = info.outputChannels();
+        for (int r = 0; r < channels.rows() && channels.columns() > 0; ++r) {
+            if (channels.at(r, 0) == _iIndex) {
+                names.append(info.name());
+                break;
             }
         }
     }

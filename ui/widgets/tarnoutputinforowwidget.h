@@ -9,8 +9,9 @@
  * "100 ms", to 749 "500 ms", to 2499 "1 s", to 7499 "5 s", then "10 s"; 0 and less "Until
  * acknowledged") and kept as it is until the operator chooses one.
  *
- * Classes: worked out once, when the row is built, from the client's defect classes:
- * every class whose output channels list the row's index, each class once.
+ * Classes: worked out from the class catalogue its owner hands it (setClassCatalogue):
+ * every class whose output channels list the row's index, each class once; "No classes"
+ * without a catalogue.
  *
  * Signals: changed() after every accepted edit of the name or the duration (also when
  * the same name is confirmed). Thread: GUI thread only.
@@ -19,8 +20,10 @@
 #define TARNOUTPUTINFOROWWIDGET_H
 
 #include "core/classification/tarnoutputinfo.h"
+#include "gui/application/tarnclasscatalogue.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QStringList>
 
 namespace Ui {
@@ -39,6 +42,7 @@ public:
     int index() const { return _iIndex; }
     // Choice 0 to 4 of the duration table; 0 (until acknowledged) for every other value.
     static int duration(int choice);
+    void setClassCatalogue(TarnClassCatalogue* catalogue);
 
 signals:
     void changed();
@@ -50,11 +54,13 @@ private slots:
 private:
     void init();
     void updateDurationButton();
+    void updateClasses();
 
     Ui::OutputInfoRowWidget* _ui;
     TarnOutputInfo _info;
     QStringList _durations;
     int _iIndex;
+    QPointer<TarnClassCatalogue> _pClassCatalogue;
 };
 
 #endif // TARNOUTPUTINFOROWWIDGET_H

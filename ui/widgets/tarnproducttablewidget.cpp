@@ -1,12 +1,12 @@
 #include "ui/widgets/tarnproducttablewidget.h"
 #include "ui_tarnproducttable.h"
 
+#include "ui/widgets/tarnexportsettingswidget.h"
 #include "ui/widgets/tarnproductcodedelegate.h"
 #include "ui/dialogs/tarnsaveproductsdialog.h"
 #include "ui/widgets/tarntableeditwidget.h"
 #include "ui/widgets/tarntableview.h"
 #include "ui/widgets/tarntablezoom.h"
-#include "gui/application/tarnapplication.h"
 #include "core/tarnproductid.h"
 #include "gui/application/tarnclientsettings.h"
 
@@ -220,6 +220,7 @@ void TarnProductTableWidget::saveProducts()
             if (row >= 0 && row < rowCount())
                 chosen.append(_pTableModel->product(row));
     TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
+    dialog.customSettingsWidget()->setClassCatalogue(_pClassCatalogue);
     dialog.setTitle(chosen.size() <= 1 ? tr("Export product") : tr("Export products"));
     dialog.setButtonText(TarnDialog::Ok, chosen.isEmpty() ? tr("Save") : tr("Export"));
     if (dialog.exec() != QDialog::Accepted)
@@ -227,6 +228,5 @@ void TarnProductTableWidget::saveProducts()
     TarnClientSettings()
         .setValue(QStringLiteral("selectedExportSettingsId"), dialog.selectedExportId());
     if (!chosen.isEmpty())
-        if (TarnApplication* app = TarnApplication::instance())
-            app->exportProducts(chosen, dialog.data());
+        emit exportRequested(chosen, dialog.data());
 }

@@ -3,8 +3,10 @@
  * the observation model holds, oldest at the top (start and end time, length, defect
  * count, product code). The operator sets product codes in place, for one product or for
  * it and every product below it with advancing codes (Tarn::nextProductCode), opens a
- * product by double-clicking its row (productClicked) and exports the selected products
- * through the save-products dialog. Every code set is announced once per product by
+ * product by double-clicking its row (productClicked) and chooses an export of the
+ * selected products in the save-products dialog, which the table asks its owner to run
+ * (exportRequested); the dialog offers the classes of the catalogue handed to the table
+ * (setClassCatalogue, held guarded). Every code set is announced once per product by
  * productCodeChanged(id, code), which reaches the model here and the engine through the
  * supervision page.
  *
@@ -28,6 +30,8 @@
 #ifndef TARNPRODUCTTABLEWIDGET_H
 #define TARNPRODUCTTABLEWIDGET_H
 
+#include "gui/application/tarnclasscatalogue.h"
+#include "gui/export/tarnexportsettings.h"
 #include "gui/models/tarnabstractobservationmodel.h"
 #include "gui/models/tarnproductiterator.h"
 #include "ui/widgets/tarnproducttablemodel.h"
@@ -60,6 +64,7 @@ public:
 
     void setObservationModel(TarnAbstractObservationModel* model);
     TarnAbstractObservationModel* observationModel() const { return _pModel; }
+    void setClassCatalogue(TarnClassCatalogue* catalogue) { _pClassCatalogue = catalogue; }
     TarnTableView* tableView() const;
     TarnProductTableModel* tableModel() const { return _pTableModel; }
     // The open code editor, or null.
@@ -70,6 +75,8 @@ public:
 signals:
     void productClicked(TarnProductIterator it);
     void productCodeChanged(Tarn::ProductId id, QString code);
+    // The operator chose to export these products (at least one) under settings.
+    void exportRequested(const QList<TarnProductIterator>& products, const TarnExportSettings& settings);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -93,6 +100,7 @@ private:
     Ui::ProductTableWidget* _ui;
     TarnProductTableModel* _pTableModel = nullptr;
     QPointer<TarnAbstractObservationModel> _pModel;
+    QPointer<TarnClassCatalogue> _pClassCatalogue;
     QPointer<TarnTableEditWidget> _pEditor;
     Tarn::ProductId _editProductId = Tarn::invalidProductId;
     QTimer _updateTimer;

@@ -178,9 +178,13 @@ private slots:
         TarnClassInfo lump;
         lump.setClassId(4);
         lump.setName(QStringLiteral("Lump"));
-        TarnApplication::instance()->setClassInfos(QStringLiteral("defect"), {lump});
+        TarnClassCatalogue catalogue;
+        catalogue.setClassInfos(QStringLiteral("defect"), {lump});
         TarnClientSettings().setValue(QStringLiteral("exportCustomData"), start);
         TarnExportSettingsWidget editor;
+        // Without a catalogue only the entry of defects without a class.
+        QCOMPARE(editor.classButtons().size(), 1);
+        editor.setClassCatalogue(&catalogue);
         // The offered classes and then the entry of defects without a class.
         QCOMPARE(editor.classButtons().size(), 2);
         QCOMPARE(static_cast<TarnClassInfoButton*>(editor.classButtons().last())->classId(), -1);

@@ -124,6 +124,7 @@ private slots:
         QFETCH(QVariantMap, info);
         QFETCH(QStringList, titles);
         TarnExportInfoRowWidget row(info, 0);
+        row.setClassCatalogue(TarnApplication::instance()->classCatalogue());
         QStringList shown;
         for (const char* name : {"_pbtnName", "_pbtnExportFormat", "_pbtnExportType", "_pbtnClasses",
                                  "_pbtnOrientation", "_pbtnDirectory"})
@@ -143,6 +144,7 @@ private slots:
         QTemporaryDir stored;
         info.insert(QStringLiteral("directory"), stored.path());
         TarnExportInfoRowWidget row(info, 2);
+        row.setClassCatalogue(TarnApplication::instance()->classCatalogue());
         QCOMPARE(rowNumber(&row), QStringLiteral("3"));
         int changes = 0;
         connect(&row, &TarnExportInfoRowWidget::changed, this, [&] { ++changes; });

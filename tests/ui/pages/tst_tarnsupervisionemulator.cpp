@@ -58,6 +58,7 @@ private slots:
         products.show();
         QTRY_VERIFY_WITH_TIMEOUT(products.rowCount() >= 1, 60000);
         TarnDefectInfoTableWidget defects;
+        defects.setObservationModel(model);
         QObject::connect(model, &TarnAbstractObservationModel::defectsAdded, &defects,
                          &TarnDefectInfoTableWidget::addDefects);
         defects.setProduct(model->lastProduct(), true);
@@ -131,6 +132,7 @@ private slots:
                 finishedRow = row;
         QVERIFY(finishedRow >= 0);
         table.tableView()->selectRow(finishedRow);
+        QObject::connect(&table, &TarnProductTableWidget::exportRequested, app(), &TarnApplication::exportProducts);
         QSignalSpy exportState(app(), &TarnApplication::exportStateChanged);
         ModalDialogDriver driver;
         driver.whenShown([](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("_pbtnOk"))->click(); });

@@ -107,6 +107,7 @@ private slots:
                 observation.setData(role, value);
         feed(_engine, {variant(observation)}, _model);
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
         table.setProduct(_model->product(productId), true);
         QCOMPARE(table.rowCount(), 1);
         QCOMPARE(cell(table, 0, TarnDefectInfoTableWidget::ClassColumn), name);
@@ -125,6 +126,7 @@ private slots:
     void productIsLoadedAndFollowed()
     {
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
         QAbstractItemModelTester tester(table.tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         // No product: an empty table.
         table.setProduct(TarnProductIterator(), true);
@@ -163,6 +165,7 @@ private slots:
         QVERIFY(product.isValid());
         QVERIFY(!_model->firstDefect(productId).isValid());
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
         table.setProduct(product, true);
         QCOMPARE(table.rowCount(), 0);
         QVERIFY(table.tableView()->hasNoVisibleRow());
@@ -172,6 +175,7 @@ private slots:
     {
         _model->setProperty("maxDefectsPerProduct", 300);
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
         QAbstractItemModelTester tester(table.tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         feedDefects(_engine, _model, productId, 300);
         table.setProduct(_model->product(productId), true);
@@ -195,6 +199,7 @@ private slots:
         _model->setProperty("maxDefectsPerProduct", 300);
         feedDefects(_engine, _model, productId, 300);
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
         table.setProduct(_model->product(productId), true);
         // A view has just read row 5; then the model releases its defect and those around it.
         QCOMPARE(cell(table, 5, TarnDefectInfoTableWidget::YColumn), Tarn::lengthToString(50.0, -1));
@@ -214,6 +219,7 @@ private slots:
     void deletedProductReachesNoOneThroughClicksOrRefreshes()
     {
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
         QSignalSpy clicked(&table, &TarnDefectInfoTableWidget::defectClicked);
         feedDefects(_engine, _model, productId, 3);
         table.setProduct(_model->product(productId), true);
@@ -245,6 +251,7 @@ private slots:
         _model->setProperty("maxDefectsPerProduct", 400);
         feedDefects(_engine, _model, productId, 250);
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
         QAbstractItemModelTester tester(table.tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         table.setProduct(_model->product(productId), true);
         QSignalSpy inserted(table.tableModel(), &QAbstractItemModel::rowsInserted);
@@ -280,6 +287,7 @@ private slots:
     {
         feedDefects(_engine, _model, productId, 40);
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
         QAbstractItemModelTester tester(table.tableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         table.setProduct(_model->product(productId), true);
         table.resize(500, 300);
@@ -305,6 +313,8 @@ private slots:
         withOutput.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
         feed(_engine, {variant(withOutput), variant(plainDefect(productId, 1))}, _model);
         TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
+        table.setOutputAcknowledgement(_fixture.application().outputAcknowledgement());
         table.setProduct(_model->product(productId), true);
         const int column = TarnDefectInfoTableWidget::AcknowledgementColumn;
         QCOMPARE(cell(table, 0, column), QStringLiteral("Not required"));

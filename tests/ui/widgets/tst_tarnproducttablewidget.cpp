@@ -434,6 +434,8 @@ private slots:
         TarnProductTableWidget table;
         table.setObservationModel(_model);
         table.tableView()->selectRow(0);
+        QObject::connect(&table, &TarnProductTableWidget::exportRequested, &theFixture->application(),
+                         &TarnApplication::exportProducts);
         QSignalSpy exportState(&theFixture->application(), &TarnApplication::exportStateChanged);
         ModalDialogDriver driver;
         driver.whenShown([&](QDialog* dialog) {
