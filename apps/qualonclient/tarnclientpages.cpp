@@ -1,7 +1,9 @@
 #include "apps/qualonclient/tarnclientpages.h"
 
 #include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpagefactory.h"
 #include "gui/application/tarnpagemanager.h"
+#include "gui/application/tarnpageservices.h"
 #include "platform/core/serialization/jivserializationfactory.h"
 
 #include <QCoreApplication>
@@ -49,9 +51,11 @@ QString TarnClientPages::title(const QString& key)
     return page.isValid() ? page.title() : key;
 }
 
-QWidget* TarnClientPages::create(const QString& key) const
+QWidget* TarnClientPages::create(const QString& key, const TarnPageServices& services) const
 {
     const QByteArray name = className(key).toLatin1();
+    if (QWidget* page = TarnPageFactory::create(name, services))
+        return page;
     JivSerialization::Void none;
     if (QWidget* page = JivSerializationFactory::create<QWidget, JivSerialization::Void>(name.constData(), none))
         return page;

@@ -6,9 +6,11 @@
  * configuration file's [resourceNames] group adds (the export settings page is offered
  * only on request), each shown unless [pagesVisibility] hides it and only when the page
  * table names a class for it. A page's title is its descriptor's, else its key. A
- * page is made by its class name through the class registry, as a parentless QWidget;
- * a class that no loaded plug-in registers gives a placeholder that says so, so that a
- * missing plug-in is visible rather than a page silently left out.
+ * page is made by its class name as a parentless QWidget: with the services it is
+ * handed through its TarnPageFactory, else (a class registered only by name) through the
+ * class registry without them; a class that no loaded plug-in registers gives a
+ * placeholder that says so, so that a missing plug-in is visible rather than a page
+ * silently left out.
  *
  * A value type over TarnApplication's configuration; GUI thread only.
  */
@@ -19,6 +21,7 @@
 #include <QStringList>
 
 class QWidget;
+class TarnPageServices;
 
 class TarnClientPages
 {
@@ -31,7 +34,7 @@ public:
     // The name on the page's navigation button, translated.
     static QString title(const QString& key);
     // The page, or a placeholder naming the missing class; the caller owns it.
-    QWidget* create(const QString& key) const;
+    QWidget* create(const QString& key, const TarnPageServices& services) const;
     static bool isPlaceholder(const QWidget* page);
 
 private:

@@ -2,6 +2,7 @@
 #include "ui_tarnclientwindow.h"
 
 #include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpageservices.h"
 #include "gui/toolkit/tarnconfirmable.h"
 #include "gui/toolkit/tarnconfirmdialog.h"
 #include "gui/views/tarndefectimagedisplay.h"
@@ -160,7 +161,7 @@ void TarnClientWindow::makePages()
 {
     const QStringList keys = _pageSet.keys();
     for (int i = 0; i < keys.size(); ++i) {
-        QWidget* page = _pageSet.create(keys[i]);
+        QWidget* page = _pageSet.create(keys[i], TarnPageServices(TarnApplication::instance()));
         page->setObjectName(page->objectName().isEmpty() ? keys[i] : page->objectName());
         _ui->_pPageStack->addWidget(page);
         _pages << page;

@@ -262,7 +262,7 @@ void BM_StallWithViews(benchmark::State& state)
                          TarnDisplayDefectsPage::DefectList}) {
             if (only >= 0 && view != only)
                 continue;
-            auto page = std::make_unique<TarnDisplayDefectsPage>();
+            auto page = std::make_unique<TarnDisplayDefectsPage>(TarnApplicationFixture::pageServices());
             // The page's view buttons call this slot.
             QMetaObject::invokeMethod(page.get(), "setView", Q_ARG(int, view));
             page->resize(1280, 800);

@@ -9,15 +9,16 @@
 #include <QPushButton>
 #include <QSignalMapper>
 
-TarnDemoHomePage::TarnDemoHomePage(QWidget* parent) : QFrame(parent), _ui(new Ui::DemoHomePage)
+TarnDemoHomePage::TarnDemoHomePage(const TarnPageServices& services, QWidget* parent)
+    : QFrame(parent), _ui(new Ui::DemoHomePage), _services(services)
 {
     _ui->setupUi(this);
     auto* mapper = new QSignalMapper(this);
     QBoxLayout* layout = static_cast<QBoxLayout*>(_ui->_pLanguageFrame->layout());
     layout->addStretch(1);
-    TarnApplication* application = TarnApplication::instance();
-    const QList<QLocale::Language> languages = application->languages();
-    const QLocale::Language current = application->language();
+    TarnApplication* application = services.application();
+    const QList<QLocale::Language> languages = application ? application->languages() : QList<QLocale::Language>();
+    const QLocale::Language current = application ? application->language() : QLocale::English;
     for (const QLocale::Language language : languages) {
         auto* button = new QPushButton(TarnGui::languageName(language));
         button->setCheckable(true);
@@ -60,5 +61,6 @@ void TarnDemoHomePage::changeEvent(QEvent* event)
 
 void TarnDemoHomePage::setLanguage(int language)
 {
-    TarnApplication::instance()->setLanguage(QLocale::Language(language));
+    if (TarnApplication* application = _services.application())
+        application->setLanguage(QLocale::Language(language));
 }

@@ -6,14 +6,17 @@
  * among them and their labels stay as made.
  *
  * The base holds the form and the buttons; the material pages fill title, picture and
- * description. It talks to nothing but TarnApplication (the language), never to the
- * engine.
+ * description. It talks to nothing but the application of the services it is made with
+ * (TarnPageServices: the language), never to the engine; without one it shows no
+ * language buttons.
  *
- * Life cycle: made by class name (parentless) or by a parent; owns its form and buttons.
+ * Life cycle: made by class name with its services (parentless) or by a parent; owns its form and buttons.
  * Thread: GUI thread.
  */
 #ifndef TARNDEMOHOMEPAGE_H
 #define TARNDEMOHOMEPAGE_H
+
+#include "gui/application/tarnpageservices.h"
 
 #include <QFrame>
 #include <QString>
@@ -27,7 +30,7 @@ class TarnDemoHomePage : public QFrame
     Q_OBJECT
 
 public:
-    explicit TarnDemoHomePage(QWidget* parent = nullptr);
+    explicit TarnDemoHomePage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnDemoHomePage() override;
 
     void setTitle(const QString& title);
@@ -44,6 +47,7 @@ private slots:
 
 private:
     Ui::DemoHomePage* _ui;
+    TarnPageServices _services;
 };
 
 #endif // TARNDEMOHOMEPAGE_H

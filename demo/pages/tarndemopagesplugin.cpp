@@ -1,7 +1,8 @@
 // The plug-in "TarnDemoPagesPlugin": its entry points and its registration table, which
-// makes the three demonstration home pages creatable by class name (as QWidget: default
-// factory and class-registry entry). The pictures the pages show come with the
+// makes the three demonstration home pages creatable by class name with their services
+// (as QWidget: default factory, page factory and class-registry entry). The pictures the pages show come with the
 // demonstration's engines ("TarnDemoPlugin"); without it a page shows no picture.
+#include "gui/application/tarnpageregistration.h"
 #include "platform/core/registry/jivplugin.h"
 #include "demo/pages/tarngypsumdemohomepage.h"
 #include "demo/pages/tarnnonwovendemohomepage.h"
@@ -11,9 +12,9 @@
 namespace {
 void registerClasses(JivRegistrationTable& table)
 {
-    table.addCreatable<TarnPlasticDemoHomePage>("TarnPlasticDemoHomePage", "QWidget");
-    table.addCreatable<TarnGypsumDemoHomePage>("TarnGypsumDemoHomePage", "QWidget");
-    table.addCreatable<TarnNonWovenDemoHomePage>("TarnNonWovenDemoHomePage", "QWidget");
+    TarnPageRegistration::addClass<TarnPlasticDemoHomePage>(table, "TarnPlasticDemoHomePage");
+    TarnPageRegistration::addClass<TarnGypsumDemoHomePage>(table, "TarnGypsumDemoHomePage");
+    TarnPageRegistration::addClass<TarnNonWovenDemoHomePage>(table, "TarnNonWovenDemoHomePage");
 }
 } // namespace
 

@@ -2,7 +2,8 @@
 
 // The picture path names no resource tree of the demonstration (only the plastic film has
 // a picture), so the picture area stays empty.
-TarnGypsumDemoHomePage::TarnGypsumDemoHomePage(QWidget* parent) : TarnDemoHomePage(parent)
+TarnGypsumDemoHomePage::TarnGypsumDemoHomePage(const TarnPageServices& services, QWidget* parent)
+    : TarnDemoHomePage(services, parent)
 {
     setTitle(tr("Gypsum Board"));
     setImage(QStringLiteral(":/gypsum/icon.jpg"));

@@ -12,7 +12,7 @@ class TarnGypsumDemoHomePage : public TarnDemoHomePage
     Q_OBJECT
 
 public:
-    explicit TarnGypsumDemoHomePage(QWidget* parent = nullptr);
+    explicit TarnGypsumDemoHomePage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
 };
 
 #endif // TARNGYPSUMDEMOHOMEPAGE_H

@@ -2,7 +2,8 @@
 
 // The picture path names no resource tree of the demonstration (only the plastic film has
 // a picture), so the picture area stays empty.
-TarnNonWovenDemoHomePage::TarnNonWovenDemoHomePage(QWidget* parent) : TarnDemoHomePage(parent)
+TarnNonWovenDemoHomePage::TarnNonWovenDemoHomePage(const TarnPageServices& services, QWidget* parent)
+    : TarnDemoHomePage(services, parent)
 {
     setTitle(tr("Non-woven fabric"));
     setImage(QStringLiteral(":/nonwoven/icon.jpg"));

@@ -12,7 +12,7 @@ class TarnNonWovenDemoHomePage : public TarnDemoHomePage
     Q_OBJECT
 
 public:
-    explicit TarnNonWovenDemoHomePage(QWidget* parent = nullptr);
+    explicit TarnNonWovenDemoHomePage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
 };
 
 #endif // TARNNONWOVENDEMOHOMEPAGE_H

@@ -2,7 +2,8 @@
 
 #include <QEvent>
 
-TarnPlasticDemoHomePage::TarnPlasticDemoHomePage(QWidget* parent) : TarnDemoHomePage(parent)
+TarnPlasticDemoHomePage::TarnPlasticDemoHomePage(const TarnPageServices& services, QWidget* parent)
+    : TarnDemoHomePage(services, parent)
 {
     setImage(QStringLiteral(":/plastic/icon.jpg"));
     initTexts();

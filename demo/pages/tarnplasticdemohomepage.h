@@ -12,7 +12,7 @@ class TarnPlasticDemoHomePage : public TarnDemoHomePage
     Q_OBJECT
 
 public:
-    explicit TarnPlasticDemoHomePage(QWidget* parent = nullptr);
+    explicit TarnPlasticDemoHomePage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
 
     void initTexts();
 

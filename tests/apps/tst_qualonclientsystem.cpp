@@ -14,6 +14,7 @@
 #include "core/observation/tarnlocationobservation.h"
 #include "core/tarn.h"
 #include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpageservices.h"
 #include "platform/core/jivexception.h"
 #include "platform/core/jivvariant.h"
 #include "platform/keel/jivengine.h"
@@ -482,7 +483,7 @@ private:
         _pages = std::make_unique<QStackedWidget>();
         _pages->resize(1280, 800);
         for (const QString& key : table.keys()) {
-            QWidget* page = table.create(key);
+            QWidget* page = table.create(key, TarnPageServices(TarnApplication::instance()));
             QVERIFY2(!TarnClientPages::isPlaceholder(page), qPrintable(key));
             _pages->addWidget(page);
         }

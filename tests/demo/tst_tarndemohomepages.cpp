@@ -3,6 +3,7 @@
 // of language (the plastic page re-translates its material texts, the other two keep
 // theirs).
 #include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpagefactory.h"
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/core/registry/jivpluginloader.h"
 #include "platform/core/serialization/jivgenericinputarchive.h"
@@ -17,10 +18,10 @@
 
 namespace {
 
+// As the client program makes a page: through its factory, with the services.
 std::unique_ptr<QWidget> makePage(const char* className)
 {
-    JivSerialization::Void none;
-    return std::unique_ptr<QWidget>(JivSerializationFactory::create<QWidget, JivSerialization::Void>(className, none));
+    return std::unique_ptr<QWidget>(TarnPageFactory::create(className, TarnApplicationFixture::pageServices()));
 }
 
 QString labelText(QWidget* page, const char* name)

@@ -2,7 +2,7 @@
 
 #include "ui/classifier/tarndefectclassifierconfig.h"
 
-TarnDefectClassifierPage::TarnDefectClassifierPage(QWidget* parent)
-    : TarnRuleClassifierPage(new TarnDefectClassifierConfig, parent)
+TarnDefectClassifierPage::TarnDefectClassifierPage(const TarnPageServices& services, QWidget* parent)
+    : TarnRuleClassifierPage(new TarnDefectClassifierConfig, services, parent)
 {
 }

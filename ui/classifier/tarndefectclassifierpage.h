@@ -14,7 +14,7 @@ class TarnDefectClassifierPage : public TarnRuleClassifierPage
     Q_OBJECT
 
 public:
-    explicit TarnDefectClassifierPage(QWidget* parent = nullptr);
+    explicit TarnDefectClassifierPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
 };
 
 #endif // TARNDEFECTCLASSIFIERPAGE_H

@@ -2,7 +2,7 @@
 
 #include "ui/classifier/tarnproductclassifierconfig.h"
 
-TarnProductClassifierPage::TarnProductClassifierPage(QWidget* parent)
-    : TarnRuleClassifierPage(new TarnProductClassifierConfig, parent)
+TarnProductClassifierPage::TarnProductClassifierPage(const TarnPageServices& services, QWidget* parent)
+    : TarnRuleClassifierPage(new TarnProductClassifierConfig, services, parent)
 {
 }

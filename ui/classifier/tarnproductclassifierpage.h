@@ -14,7 +14,7 @@ class TarnProductClassifierPage : public TarnRuleClassifierPage
     Q_OBJECT
 
 public:
-    explicit TarnProductClassifierPage(QWidget* parent = nullptr);
+    explicit TarnProductClassifierPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
 };
 
 #endif // TARNPRODUCTCLASSIFIERPAGE_H

@@ -1,6 +1,5 @@
 #include "ui/classifier/tarnruleclassifierpage.h"
 
-#include "gui/application/tarnapplication.h"
 #include "ui/classifier/tarnclassificationruleview.h"
 #include "ui/classifier/tarnclassinfoview.h"
 #include "ui/classifier/tarnruleclassifierconfig.h"
@@ -14,17 +13,13 @@ namespace {
 
 const QString viewKey = QStringLiteral("rulesPageView");
 
-bool visible(const QString& key)
-{
-    TarnApplication* application = TarnApplication::instance();
-    return !application || application->checkVisibility(key);
-}
-
 } // namespace
 
-TarnRuleClassifierPage::TarnRuleClassifierPage(TarnRuleClassifierConfig* config, QWidget* parent)
+TarnRuleClassifierPage::TarnRuleClassifierPage(TarnRuleClassifierConfig* config, const TarnPageServices& services,
+                                               QWidget* parent)
     : QFrame(parent)
     , _ui(new Ui::RuleClassifierPage)
+    , _services(services)
     , _pConfig(config)
 {
     _ui->setupUi(this);
@@ -112,8 +107,8 @@ void TarnRuleClassifierPage::classificationRulesChanged(bool enable)
 
 void TarnRuleClassifierPage::checkVisibility()
 {
-    const bool rules = visible(QStringLiteral("rules.rulesView"));
-    const bool classes = visible(QStringLiteral("rules.classesView"));
+    const bool rules = _services.checkVisibility(QStringLiteral("rules.rulesView"));
+    const bool classes = _services.checkVisibility(QStringLiteral("rules.classesView"));
     _ui->_pbtnRules->setVisible(rules);
     _ui->_pbtnClasses->setVisible(classes);
     const int current = _ui->_pStackedWidget->currentIndex();

@@ -20,6 +20,8 @@
 #include "gui/toolkit/tarnconfirmable.h"
 
 #include <QButtonGroup>
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 
 class TarnClassificationRuleView;
@@ -36,7 +38,8 @@ class TarnRuleClassifierPage : public QFrame, public TarnConfirmable
     Q_INTERFACES(TarnConfirmable)
 
 public:
-    TarnRuleClassifierPage(TarnRuleClassifierConfig* config, QWidget* parent = nullptr);
+    TarnRuleClassifierPage(TarnRuleClassifierConfig* config, const TarnPageServices& services,
+                           QWidget* parent = nullptr);
     ~TarnRuleClassifierPage() override;
 
     bool hasChanged() const override;
@@ -55,6 +58,7 @@ private slots:
 
 private:
     Ui::RuleClassifierPage* _ui;
+    TarnPageServices _services;
     TarnRuleClassifierConfig* _pConfig;
     QButtonGroup _viewButtons;
 };

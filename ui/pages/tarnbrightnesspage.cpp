@@ -8,16 +8,16 @@
 
 #include <QIcon>
 
-TarnBrightnessPage::TarnBrightnessPage(QWidget* parent) :
+TarnBrightnessPage::TarnBrightnessPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
-    _ui(new Ui::BrightnessPage),
-    _pEngine(TarnApplication::instance()->qualon())
+    _ui(new Ui::BrightnessPage), _services(services),
+    _pEngine(services.engine())
 {
     _ui->setupUi(this);
     if (_pEngine)
         _iCameraType = _pEngine->property(TarnEngine::cameraType).toInt();
     _pMeasureBar = TarnLiveImage::setUp(_ui->_pImageDisplay, _ui->_pImageControlFrame, this, _pEngine,
-                                        TarnApplication::instance()->pixelSize().width());
+                                        _services.pixelSize().width());
     connect(_ui->_psldBrightness, &QSlider::valueChanged, this, &TarnBrightnessPage::setBrightness);
     updateCameraSettings();
     _ui->_pbtnReset->setIcon(QIcon(QStringLiteral(":/icons/reset")));
@@ -82,7 +82,7 @@ void TarnBrightnessPage::updateBrightnessLabels()
 void TarnBrightnessPage::updateExposureMaximum()
 {
     _iMaximumExposure = TarnExposure::maximum(_iCameraType, _pEngine ? _pEngine->property(TarnEngine::maximumSpeed).toDouble() : 0.0,
-                                              TarnApplication::instance()->pixelSize().height());
+                                              _services.pixelSize().height());
     _ui->_psldBrightness->setMaximum(_iMaximumExposure + 100);
     updateBrightnessLabels();
 }

@@ -18,6 +18,8 @@
 #include "core/observation/tarnimageobservation.h"
 #include "platform/core/jivvariant.h"
 
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -32,7 +34,7 @@ class TarnBrightnessPage : public QFrame
     Q_OBJECT
 
 public:
-    explicit TarnBrightnessPage(QWidget* parent = nullptr);
+    explicit TarnBrightnessPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnBrightnessPage() override;
 
     // Exposure time (µs) and gain (%) of a slider value.
@@ -53,6 +55,7 @@ private:
     void updateCameraSettings();
 
     Ui::BrightnessPage* _ui;
+    TarnPageServices _services;
     TarnImageObservation _currentObservation;
     QPointer<QObject> _pEngine;
     int _iCameraType = 0;

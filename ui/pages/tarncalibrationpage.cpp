@@ -47,10 +47,10 @@ QString speedText(double metresPerMinute)
 
 } // namespace
 
-TarnCalibrationPage::TarnCalibrationPage(QWidget* parent) :
+TarnCalibrationPage::TarnCalibrationPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
-    _ui(new Ui::CalibrationPage),
-    _pEngine(TarnApplication::instance()->qualon())
+    _ui(new Ui::CalibrationPage), _services(services),
+    _pEngine(services.engine())
 {
     _targetOverlay.setPen(QPen(QColor(Qt::red)));
     _targetOverlay.setBrush(QBrush(QColor(100, 0, 0, 10)));
@@ -67,7 +67,7 @@ TarnCalibrationPage::TarnCalibrationPage(QWidget* parent) :
             &TarnCalibrationPage::updateLaneOverlays);
 
     _pMeasureBar = TarnLiveImage::setUp(_ui->_pImageDisplay, _ui->_pImageControlFrame, this, _pEngine,
-                                        TarnApplication::instance()->pixelSize().width());
+                                        _services.pixelSize().width());
     connect(_ui->_pbtnWebSpeed, &QPushButton::clicked, this, &TarnCalibrationPage::setWebSpeed);
     connect(_ui->_pbtnMaxSpeed, &QPushButton::clicked, this, &TarnCalibrationPage::setMaxSpeed);
     connect(_ui->_pbtnSynchronization, &QPushButton::clicked, this, qOverload<>(&TarnCalibrationPage::setSynchronization));
@@ -203,7 +203,7 @@ bool TarnCalibrationPage::calibrateCurrentSpeed(double speed)
         return false;
     // The line rate comes from the pixel length the engine has, which a raised minimum
     // shown on this page has not reached yet.
-    const double pixelLength = TarnApplication::instance()->pixelSize().height();
+    const double pixelLength = _services.pixelSize().height();
     std::optional<int> period;
     std::optional<double> rate;
     if (freeRun()) {
@@ -211,13 +211,13 @@ bool TarnCalibrationPage::calibrateCurrentSpeed(double speed)
     } else {
         const double encoder = _pEngine->property(TarnEngine::encoderPulseFrequency).toDouble();
         if (!(encoder > 0.0)) {
-            TarnRefusal::tell(tr("The current speed was not calibrated: the pulse encoder sends no pulses."));
+            TarnRefusal::tell(_services, tr("The current speed was not calibrated: the pulse encoder sends no pulses."));
             return false;
         }
         rate = TarnCalibration::triggerRate(speed, pixelLength, encoder);
     }
     if (!period && !rate) {
-        TarnRefusal::tell(pixelLength > 0.0
+        TarnRefusal::tell(_services, pixelLength > 0.0
                               ? tr("The current speed was not calibrated: the speed must be above 0.")
                               : tr("The current speed was not calibrated: the engine reports no pixel length."));
         return false;
@@ -254,7 +254,7 @@ bool TarnCalibrationPage::calibratePixelSize(double width, double length)
     width = TarnCalibration::pixelSize(width);
     length = TarnCalibration::pixelSize(length);
     // The engine's own pixel size is the base: it is what its timing was made for.
-    const QSizeF old = TarnApplication::instance()->pixelSize();
+    const QSizeF old = _services.pixelSize();
     std::optional<int> period;
     std::optional<double> rate;
     if (length != old.height()) {
@@ -265,7 +265,7 @@ bool TarnCalibrationPage::calibratePixelSize(double width, double length)
             rate = TarnCalibration::rescaledTriggerRate(_pEngine->property(TarnEngine::triggerRate).toDouble(), old.height(),
                                                         length);
         if (!period && !rate) {
-            TarnRefusal::tell(tr("The pixel size was not calibrated: the engine reports no pixel length or line "
+            TarnRefusal::tell(_services, tr("The pixel size was not calibrated: the engine reports no pixel length or line "
                                  "timing to keep the speed from."));
             return false;
         }
@@ -276,7 +276,7 @@ bool TarnCalibrationPage::calibratePixelSize(double width, double length)
         _pEngine->setProperty(TarnEngine::exposurePeriod, *period);
     if (rate)
         _pEngine->setProperty(TarnEngine::triggerRate, *rate);
-    TarnApplication::instance()->setPixelSize(QSizeF(width, length));
+    _services.setPixelSize(QSizeF(width, length));
     // The margin keeps its physical width; the int property takes the value rounded.
     if (width != old.width() && old.width() > 0.0)
         _pEngine->setProperty(TarnEngine::edgeSafetyMargin,
@@ -322,7 +322,7 @@ void TarnCalibrationPage::readEdgeTrackers()
         return;
     double left = 0.0;
     double right = _iFrameWidth;
-    TarnAbstractObservationModel* model = TarnApplication::instance()->observationModel();
+    TarnAbstractObservationModel* model = _services.observationModel();
     const TarnSideEdgeIterator edge = model ? model->lastSideEdge(Tarn::invalidProductId) : TarnSideEdgeIterator();
     if (edge.isValid()) {
         // A side that found no edge (-1) keeps the image border instead of a column
@@ -360,7 +360,7 @@ void TarnCalibrationPage::reset()
         for (const auto& [name, setting] : settings)
             if (setting->isValid())
                 _pEngine->setProperty(name, *setting);
-        TarnApplication::instance()->setPixelSize(_initialEngine.pixelSize);
+        _services.setPixelSize(_initialEngine.pixelSize);
         _calibrationValues = _initialValues;
         updateExposureMaximum();
     }
@@ -404,7 +404,7 @@ void TarnCalibrationPage::updateCalibrationPageValues()
 
 void TarnCalibrationPage::updateCameraSettings()
 {
-    const QSizeF pixelSize = TarnApplication::instance()->pixelSize();
+    const QSizeF pixelSize = _services.pixelSize();
     if (_pEngine) {
         const double maximumSpeed = _pEngine->property(TarnEngine::maximumSpeed).toDouble();
         setValue("pixelWidth", pixelSize.width());

@@ -30,6 +30,8 @@
 #include "platform/widgets/jivrectangleoverlay.h"
 #include "ui/pages/tarnimagelanes.h"
 
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 #include <QMap>
 #include <QPointer>
@@ -49,7 +51,7 @@ class TarnCalibrationPage : public QFrame, public TarnLaneView
     Q_OBJECT
 
 public:
-    explicit TarnCalibrationPage(QWidget* parent = nullptr);
+    explicit TarnCalibrationPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnCalibrationPage() override;
 
     double mapToLaneView(int pixel) override;
@@ -105,6 +107,7 @@ private:
     void calibrationChanged();
 
     Ui::CalibrationPage* _ui;
+    TarnPageServices _services;
     QPointer<QObject> _pEngine;
     JivRectangleOverlay _targetOverlay;
     QTimer _timer;

@@ -16,10 +16,10 @@ constexpr int minimumSide = 32;
 
 } // namespace
 
-TarnCropPage::TarnCropPage(QWidget* parent) :
+TarnCropPage::TarnCropPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
-    _ui(new Ui::CropPage),
-    _pEngine(TarnApplication::instance()->qualon())
+    _ui(new Ui::CropPage), _services(services),
+    _pEngine(services.engine())
 {
     _ui->setupUi(this);
     if (_pEngine) {
@@ -28,7 +28,7 @@ TarnCropPage::TarnCropPage(QWidget* parent) :
         _iImageHeight = frame.height();
     }
     _pMeasureBar = TarnLiveImage::setUp(_ui->_pImageDisplay, _ui->_pImageControlFrame, this, _pEngine,
-                                        TarnApplication::instance()->pixelSize().width());
+                                        _services.pixelSize().width());
     connect(_ui->_pbtnRestoreImage, &QPushButton::clicked, this, &TarnCropPage::restoreFrameRect);
     connect(_ui->_pbtnDrawCropArea, &QPushButton::toggled, this, &TarnCropPage::initiateDrawing);
     connect(_ui->_pImageDisplay, &JivImageDisplay::areaSelected, this, &TarnCropPage::saveCoordinates);
@@ -46,7 +46,7 @@ void TarnCropPage::updateFrameRect()
     const bool full = resolution.width() == _iImageWidth && resolution.height() == _iImageHeight;
     _ui->_pbtnRestoreImage->setVisible(!full);
     _ui->_pbtnDrawCropArea->setVisible(full);
-    const QSizeF pixelSize = TarnApplication::instance()->pixelSize();
+    const QSizeF pixelSize = _services.pixelSize();
     _ui->_plblWidth->setText(QStringLiteral("%1 (%2 px)")
                                  .arg(Tarn::lengthToString(_iImageWidth * pixelSize.width(), -1))
                                  .arg(_iImageWidth));
@@ -76,7 +76,7 @@ void TarnCropPage::saveCoordinates(const QRect& area, int selectionMode)
     const QRect rect(offset.x() + left, offset.y() + top, width, height);
     const QSize resolution = _pEngine ? _pEngine->property(TarnEngine::resolution).toSize() : QSize();
     if (!resolution.isEmpty() && !QRect(QPoint(0, 0), resolution).contains(rect))
-        TarnRefusal::tell(tr("The rectangle reaches beyond the camera image; the image was not cropped."));
+        TarnRefusal::tell(_services, tr("The rectangle reaches beyond the camera image; the image was not cropped."));
     else
         setFrameRect(rect);
     _ui->_pbtnDrawCropArea->setChecked(false);

@@ -19,6 +19,8 @@
 #include "core/observation/tarnimageobservation.h"
 #include "platform/core/jivvariant.h"
 
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QRect>
@@ -34,7 +36,7 @@ class TarnCropPage : public QFrame
     Q_OBJECT
 
 public:
-    explicit TarnCropPage(QWidget* parent = nullptr);
+    explicit TarnCropPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnCropPage() override;
 
     void updateFrameRect();
@@ -49,6 +51,7 @@ private slots:
 
 private:
     Ui::CropPage* _ui;
+    TarnPageServices _services;
     int _iImageHeight = 0;
     int _iImageWidth = 0;
     TarnImageObservation _currentObservation;

@@ -13,25 +13,18 @@ namespace {
 
 constexpr const char* propertyName = TarnEngine::digitalOutputs;
 
-void tellOperator(const QString& message)
-{
-    if (TarnApplication* application = TarnApplication::instance())
-        application->sendTextMessage(message, 1, 5000);
-}
-
 } // namespace
 
-TarnDefineOutputsPage::TarnDefineOutputsPage(QWidget* parent)
+TarnDefineOutputsPage::TarnDefineOutputsPage(const TarnPageServices& services, QWidget* parent)
     : QFrame(parent)
-    , _ui(new Ui::DefineOutputsPage)
+    , _ui(new Ui::DefineOutputsPage), _services(services)
 {
     _ui->setupUi(this);
     connect(_ui->_pbtnApply, &QToolButton::clicked, this, &TarnDefineOutputsPage::applyChanges);
     connect(_ui->_pbtnReset, &QToolButton::clicked, this, &TarnDefineOutputsPage::resetChanges);
     _ui->_pbtnReset->setIcon(QIcon(QStringLiteral(":/icons/reset")));
     _ui->_pbtnApply->setIcon(QIcon(QStringLiteral(":/icons/apply")));
-    if (TarnApplication* application = TarnApplication::instance())
-        _pEngine = application->qualon();
+    _pEngine = services.engine();
     initFromServer();
     checkControlButtons();
 }
@@ -59,8 +52,7 @@ void TarnDefineOutputsPage::initFromServer()
         const TarnOutputInfo info =
             element.metaType() == QMetaType::fromType<TarnOutputInfo>() ? element.value<TarnOutputInfo>() : TarnOutputInfo();
         auto* row = new TarnOutputInfoRowWidget(info, int(i), nullptr);
-        if (TarnApplication* application = TarnApplication::instance())
-            row->setClassCatalogue(application->classCatalogue());
+        row->setClassCatalogue(_services.classCatalogue());
         _rows.append(row);
         _ui->_pRowLayout->addWidget(row);
         connect(row, &TarnOutputInfoRowWidget::changed, this, &TarnDefineOutputsPage::outputConfigChanged);
@@ -70,7 +62,7 @@ void TarnDefineOutputsPage::initFromServer()
 bool TarnDefineOutputsPage::applyToServer()
 {
     if (!_pEngine) {
-        tellOperator(tr("The outputs were not applied: no engine is connected."));
+        _services.sendTextMessage(tr("The outputs were not applied: no engine is connected."), 1, 5000);
         return false;
     }
     QVariantList outputs;
@@ -83,7 +75,7 @@ bool TarnDefineOutputsPage::applyToServer()
         jivLog("TarnQualonUi", QtWarningMsg, "Writing %s failed: %s", propertyName, error.what());
     }
     if (!written)
-        tellOperator(tr("The outputs were not applied: the engine did not take them."));
+        _services.sendTextMessage(tr("The outputs were not applied: the engine did not take them."), 1, 5000);
     return written;
 }
 

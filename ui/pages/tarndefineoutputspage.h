@@ -7,8 +7,9 @@
  * the page neither adds nor removes any. Which classes switch an output is shown, not
  * edited, here.
  *
- * Engine: taken from TarnApplication::qualon() at construction and guarded, since the
- * application deletes it when the connection is lost. Without one the page shows no rows
+ * Services (TarnPageServices): the engine is taken from the engine connection at
+ * construction and guarded, since the application deletes it when the connection is
+ * lost; the rows get the class catalogue, messages go through the application. Without one the page shows no rows
  * and Apply cannot succeed: the operator is told, and the edits stay (hasChanged() stays
  * true), as they do when the engine refuses the list.
  *
@@ -19,6 +20,8 @@
 #define TARNDEFINEOUTPUTSPAGE_H
 
 #include "gui/toolkit/tarnconfirmable.h"
+
+#include "gui/application/tarnpageservices.h"
 
 #include <QFrame>
 #include <QList>
@@ -35,7 +38,7 @@ class TarnDefineOutputsPage : public QFrame, public TarnConfirmable
     Q_INTERFACES(TarnConfirmable)
 
 public:
-    explicit TarnDefineOutputsPage(QWidget* parent = nullptr);
+    explicit TarnDefineOutputsPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnDefineOutputsPage() override;
 
     bool hasChanged() const override { return _bChanged; }
@@ -53,6 +56,7 @@ private slots:
 
 private:
     Ui::DefineOutputsPage* _ui;
+    TarnPageServices _services;
     QPointer<QObject> _pEngine;
     QList<TarnOutputInfoRowWidget*> _rows;
     bool _bChanged = false;

@@ -9,10 +9,10 @@
 #include "ui_tarndetectdefectspage.h"
 #include "gui/application/tarnengineinterface.h"
 
-TarnDetectDefectsPage::TarnDetectDefectsPage(QWidget* parent) :
+TarnDetectDefectsPage::TarnDetectDefectsPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
-    _ui(new Ui::DetectDefectsPage),
-    _pEngine(TarnApplication::instance()->qualon())
+    _ui(new Ui::DetectDefectsPage), _services(services),
+    _pEngine(services.engine())
 {
     _ui->setupUi(this);
     TarnImageControlFrame* toolBar = _ui->_pImageControlFrame;
@@ -32,10 +32,10 @@ TarnDetectDefectsPage::TarnDetectDefectsPage(QWidget* parent) :
         _ui->_pThresholdingWidget->setThresholds(_pEngine->property(TarnEngine::lowThreshold).toDouble(),
                                                  _pEngine->property(TarnEngine::highThreshold).toDouble());
     }
-    TarnApplication* application = TarnApplication::instance();
-    _ui->_pDefectList->setObservationModel(application->observationModel());
-    connect(_ui->_pDefectList, &TarnDefectListWidget::defectClicked, application,
-            &TarnApplication::showDefectDisplay, Qt::QueuedConnection);
+    _ui->_pDefectList->setObservationModel(services.observationModel());
+    if (TarnApplication* application = services.application())
+        connect(_ui->_pDefectList, &TarnDefectListWidget::defectClicked, application,
+                &TarnApplication::showDefectDisplay, Qt::QueuedConnection);
     checkVisibility();
 }
 
@@ -46,10 +46,9 @@ TarnDetectDefectsPage::~TarnDetectDefectsPage()
 
 void TarnDetectDefectsPage::checkVisibility()
 {
-    TarnApplication* application = TarnApplication::instance();
-    _ui->_pControlToolBar->setVisible(application->checkVisibility(QStringLiteral("detectDefects.controls")));
+    _ui->_pControlToolBar->setVisible(_services.checkVisibility(QStringLiteral("detectDefects.controls")));
     _ui->_pThresholdingWidget->setVisible(
-        application->checkVisibility(QStringLiteral("detectDefects.thresholdingWidget")));
+        _services.checkVisibility(QStringLiteral("detectDefects.thresholdingWidget")));
 }
 
 void TarnDetectDefectsPage::showDefectMask(bool para)

@@ -19,6 +19,8 @@
 #include "gui/toolkit/tarnconfirmable.h"
 #include "platform/core/jivvariant.h"
 
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -32,7 +34,7 @@ class TarnDetectDefectsPage : public QFrame, public TarnConfirmable
     Q_INTERFACES(TarnConfirmable)
 
 public:
-    explicit TarnDetectDefectsPage(QWidget* parent = nullptr);
+    explicit TarnDetectDefectsPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnDetectDefectsPage() override;
 
     bool needConfirmation() const override { return true; }
@@ -46,6 +48,7 @@ private slots:
 
 private:
     Ui::DetectDefectsPage* _ui;
+    TarnPageServices _services;
     QPointer<QObject> _pEngine;
 };
 

@@ -39,15 +39,15 @@ void unlinkAll(QObject* a, QObject* b)
 
 } // namespace
 
-TarnDisplayDefectsPage::TarnDisplayDefectsPage(QWidget* parent) : QFrame(parent), _ui(new Ui::DisplayDefectsPage)
+TarnDisplayDefectsPage::TarnDisplayDefectsPage(const TarnPageServices& services, QWidget* parent)
+    : QFrame(parent), _ui(new Ui::DisplayDefectsPage), _services(services)
 {
     _ui->setupUi(this);
-    if (TarnApplication* app = TarnApplication::instance()) {
-        _pObservationModel = app->observationModel();
-        _ui->_pProductList->setClassCatalogue(app->classCatalogue());
+    _pObservationModel = services.observationModel();
+    _ui->_pProductList->setClassCatalogue(services.classCatalogue());
+    if (TarnApplication* app = services.application())
         connect(_ui->_pProductList, &TarnProductTableWidget::exportRequested, app, &TarnApplication::exportProducts);
-        _ui->_pDefectInfoList->setOutputAcknowledgement(app->outputAcknowledgement());
-    }
+    _ui->_pDefectInfoList->setOutputAcknowledgement(services.outputAcknowledgement());
     _ui->_pProductInfoWidget->setObservationModel(_pObservationModel);
     _ui->_pDefectInfoList->setObservationModel(_pObservationModel);
     setFrameShape(QFrame::NoFrame);
@@ -159,8 +159,7 @@ void TarnDisplayDefectsPage::connectProductList(bool on)
         return;
     }
     // No engine now: codes edited meanwhile reach only the model, through the table.
-    TarnApplication* app = TarnApplication::instance();
-    _pEngine = app ? app->qualon() : nullptr;
+    _pEngine = _services.engine();
     // The engine is reached by name; one without product codes stays unconnected.
     if (_pEngine && _pEngine->metaObject()->indexOfMethod(TarnEngine::Slots::setProductCode.signature) >= 0)
         connect(table, SIGNAL(productCodeChanged(Tarn::ProductId,QString)), _pEngine,
@@ -212,7 +211,7 @@ void TarnDisplayDefectsPage::defectClicked(TarnDefectIterator defect)
     // Queued: the defect may have been released since it was clicked.
     if (!defect.isValid())
         return;
-    if (TarnApplication* app = TarnApplication::instance())
+    if (TarnApplication* app = _services.application())
         app->showDefectDisplay(defect);
 }
 
@@ -223,11 +222,9 @@ void TarnDisplayDefectsPage::setShowDefectMask(bool state)
 
 void TarnDisplayDefectsPage::checkVisibility()
 {
-    TarnApplication* app = TarnApplication::instance();
-    if (!app)
-        return;
-    _ui->_pbtnShowProducts->setVisible(app->checkVisibility(QStringLiteral("displayDefects.products")));
-    _ui->_pbtnShowDefectInfoList->setVisible(app->checkVisibility(QStringLiteral("displayDefects.defectInfoList")));
-    _ui->_pbtnShowDefectList->setVisible(app->checkVisibility(QStringLiteral("displayDefects.defectList")));
-    _ui->_pbtnShowDefectMap->setVisible(app->checkVisibility(QStringLiteral("displayDefects.defectMap")));
+    _ui->_pbtnShowProducts->setVisible(_services.checkVisibility(QStringLiteral("displayDefects.products")));
+    _ui->_pbtnShowDefectInfoList->setVisible(
+        _services.checkVisibility(QStringLiteral("displayDefects.defectInfoList")));
+    _ui->_pbtnShowDefectList->setVisible(_services.checkVisibility(QStringLiteral("displayDefects.defectList")));
+    _ui->_pbtnShowDefectMap->setVisible(_services.checkVisibility(QStringLiteral("displayDefects.defectMap")));
 }

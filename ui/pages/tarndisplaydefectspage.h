@@ -33,6 +33,8 @@
 #include "gui/models/tarnabstractobservationmodel.h"
 
 #include <QButtonGroup>
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -47,7 +49,7 @@ class TarnDisplayDefectsPage : public QFrame
 public:
     enum View { ProductList = 0, DefectInfoList, DefectMap, TrendDisplay, DefectList };
 
-    explicit TarnDisplayDefectsPage(QWidget* parent = nullptr);
+    explicit TarnDisplayDefectsPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnDisplayDefectsPage() override;
 
     int currentView() const;
@@ -66,6 +68,7 @@ private:
     void checkVisibility();
 
     Ui::DisplayDefectsPage* _ui;
+    TarnPageServices _services;
     QButtonGroup _buttonGroup;
     QPointer<TarnAbstractObservationModel> _pObservationModel;
     // The engine the product table's codes go to while it is connected.

@@ -24,11 +24,11 @@ QLine column(int x, int imageHeight)
 
 } // namespace
 
-TarnEdgesPage::TarnEdgesPage(QWidget* parent) :
+TarnEdgesPage::TarnEdgesPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
-    _ui(new Ui::EdgesPage),
-    _pEngine(TarnApplication::instance()->qualon()),
-    _pixelSize(TarnApplication::instance()->pixelSize())
+    _ui(new Ui::EdgesPage), _services(services),
+    _pEngine(services.engine()),
+    _pixelSize(_services.pixelSize())
 {
     const std::pair<JivImageOverlay*, const char*> overlays[] = {
         {&_leftSearchRect, "leftSearchRect"}, {&_rightSearchRect, "rightSearchRect"},
@@ -244,7 +244,7 @@ void TarnEdgesPage::setSafetyMargin()
 {
     const double pixelWidth = _pixelSize.width();
     if (!(pixelWidth > 0.0)) {
-        TarnRefusal::tell(tr("The margin cannot be set: the engine reports no pixel width."));
+        TarnRefusal::tell(_services, tr("The margin cannot be set: the engine reports no pixel width."));
         return;
     }
     const bool imperial = Tarn::usesImperialUnits();

@@ -30,6 +30,8 @@
 #include "platform/widgets/jivrectangleoverlay.h"
 #include "ui/pages/tarnimagelanes.h"
 
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <array>
@@ -48,7 +50,7 @@ class TarnEdgesPage : public QFrame, public TarnLaneView
     Q_OBJECT
 
 public:
-    explicit TarnEdgesPage(QWidget* parent = nullptr);
+    explicit TarnEdgesPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnEdgesPage() override;
 
     double mapToLaneView(int pixel) override;
@@ -84,6 +86,7 @@ private:
     void showSafetyMargin(int value);
 
     Ui::EdgesPage* _ui;
+    TarnPageServices _services;
     QPointer<QObject> _pEngine;
     int _iImageWidth = 0;
     int _iImageHeight = 0;

@@ -8,9 +8,9 @@
 
 #include <QIcon>
 
-TarnExportSettingsPage::TarnExportSettingsPage(QWidget* parent)
+TarnExportSettingsPage::TarnExportSettingsPage(const TarnPageServices& services, QWidget* parent)
     : QFrame(parent)
-    , _ui(new Ui::ExportSettingsPage)
+    , _ui(new Ui::ExportSettingsPage), _services(services)
 {
     _ui->setupUi(this);
     connect(_ui->_pbtnApply, &QToolButton::clicked, this, &TarnExportSettingsPage::applyChanges);
@@ -46,8 +46,7 @@ void TarnExportSettingsPage::initFromSettings()
 void TarnExportSettingsPage::addNewWidget(const TarnExportSettings& info)
 {
     auto* row = new TarnExportInfoRowWidget(info, int(_rows.size()), nullptr);
-    if (TarnApplication* application = TarnApplication::instance())
-        row->setClassCatalogue(application->classCatalogue());
+    row->setClassCatalogue(_services.classCatalogue());
     connect(row, &TarnExportInfoRowWidget::removeRowClicked, this, &TarnExportSettingsPage::removeWidget);
     connect(row, &TarnExportInfoRowWidget::changed, this, &TarnExportSettingsPage::exportConfigChanged);
     _bChanged = true;
@@ -59,8 +58,7 @@ void TarnExportSettingsPage::addNewWidget(const TarnExportSettings& info)
 void TarnExportSettingsPage::addNewWidget()
 {
     TarnExportSettingsDialog dialog;
-    if (TarnApplication* application = TarnApplication::instance())
-        dialog.editor()->setClassCatalogue(application->classCatalogue());
+    dialog.editor()->setClassCatalogue(_services.classCatalogue());
     dialog.setTitle(tr("Add new export setting"));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -118,7 +116,7 @@ void TarnExportSettingsPage::applyToSettings()
     for (const TarnExportInfoRowWidget* row : std::as_const(_rows))
         list.append(row->exportInfo());
     // The application stores them and hands the automatic ones to its export thread.
-    if (TarnApplication* application = TarnApplication::instance())
+    if (TarnApplication* application = _services.application())
         application->setExportSettings(list);
     else
         TarnExportSettings::store(list);

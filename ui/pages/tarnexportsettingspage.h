@@ -24,6 +24,8 @@
 #include "gui/toolkit/tarnconfirmable.h"
 #include "gui/export/tarnexportsettings.h"
 
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 #include <QList>
 
@@ -38,7 +40,7 @@ class TarnExportSettingsPage : public QFrame, public TarnConfirmable
     Q_INTERFACES(TarnConfirmable)
 
 public:
-    explicit TarnExportSettingsPage(QWidget* parent = nullptr);
+    explicit TarnExportSettingsPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnExportSettingsPage() override;
 
     bool hasChanged() const override { return _bChanged; }
@@ -59,6 +61,7 @@ private slots:
 
 private:
     Ui::ExportSettingsPage* _ui;
+    TarnPageServices _services;
     QList<TarnExportInfoRowWidget*> _rows;
     bool _bChanged = false;
 };

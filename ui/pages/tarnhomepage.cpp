@@ -8,14 +8,16 @@
 #include <QPushButton>
 #include <QSignalMapper>
 
-TarnHomePage::TarnHomePage(QWidget* parent) : QFrame(parent), _ui(new Ui::HomePage)
+TarnHomePage::TarnHomePage(const TarnPageServices& services, QWidget* parent)
+    : QFrame(parent), _ui(new Ui::HomePage), _services(services)
 {
     _ui->setupUi(this);
-    TarnApplication* application = TarnApplication::instance();
+    TarnApplication* application = services.application();
+    const QList<QLocale::Language> languages = application ? application->languages() : QList<QLocale::Language>();
     auto* mapper = new QSignalMapper(this);
     auto* layout = static_cast<QHBoxLayout*>(_ui->_pLanguageFrame->layout());
     layout->addStretch(1);
-    for (QLocale::Language language : application->languages()) {
+    for (QLocale::Language language : languages) {
         auto* button = new QPushButton(languageName(language));
         button->setCheckable(true);
         button->setAutoExclusive(true);
@@ -27,7 +29,8 @@ TarnHomePage::TarnHomePage(QWidget* parent) : QFrame(parent), _ui(new Ui::HomePa
     layout->addStretch(1);
     updateVersions();
     connect(mapper, &QSignalMapper::mappedInt, this, &TarnHomePage::setLanguage);
-    connect(application, &TarnApplication::connectionEstablished, this, &TarnHomePage::updateVersions);
+    if (application)
+        connect(application, &TarnApplication::connectionEstablished, this, &TarnHomePage::updateVersions);
 }
 
 TarnHomePage::~TarnHomePage()
@@ -59,11 +62,13 @@ void TarnHomePage::changeEvent(QEvent* event)
 
 void TarnHomePage::setLanguage(int language)
 {
-    TarnApplication::instance()->setLanguage(static_cast<QLocale::Language>(language));
+    if (TarnApplication* application = _services.application())
+        application->setLanguage(static_cast<QLocale::Language>(language));
 }
 
 void TarnHomePage::updateVersions()
 {
-    _ui->_plblServerVersion->setText(TarnApplication::instance()->serverVersion());
-    _ui->_plblClientVersion->setText(TarnApplication::instance()->clientVersion());
+    TarnApplication* application = _services.application();
+    _ui->_plblServerVersion->setText(application ? application->serverVersion() : QString());
+    _ui->_plblClientVersion->setText(application ? application->clientVersion() : QString());
 }

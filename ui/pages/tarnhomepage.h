@@ -5,11 +5,16 @@
  * language button switches the application's language; the versions are refreshed on
  * every connection to an engine and after every language change.
  *
- * Life cycle: made by class name (parent only); the language buttons are built once and
- * show native names. Thread: GUI thread. Form texts use the context "HomePage".
+ * Services: the application of the services it is made with (TarnPageServices); without
+ * one it shows no language buttons and no versions.
+ *
+ * Life cycle: made by class name with its services; the language buttons are built once
+ * and show native names. Thread: GUI thread. Form texts use the context "HomePage".
  */
 #ifndef TARNHOMEPAGE_H
 #define TARNHOMEPAGE_H
+
+#include "gui/application/tarnpageservices.h"
 
 #include <QFrame>
 #include <QLocale>
@@ -23,7 +28,7 @@ class TarnHomePage : public QFrame
     Q_OBJECT
 
 public:
-    explicit TarnHomePage(QWidget* parent = nullptr);
+    explicit TarnHomePage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnHomePage() override;
 
     // The text of a language's button: its native name, without a leading "U.S. ".
@@ -39,6 +44,7 @@ private slots:
 
 private:
     Ui::HomePage* _ui;
+    TarnPageServices _services;
 };
 
 #endif // TARNHOMEPAGE_H

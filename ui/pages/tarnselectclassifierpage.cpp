@@ -16,10 +16,10 @@
 #include <QSignalMapper>
 #include <QVBoxLayout>
 
-TarnSelectClassifierPage::TarnSelectClassifierPage(QWidget* parent) :
+TarnSelectClassifierPage::TarnSelectClassifierPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
-    _ui(new Ui::SelectClassifierPage),
-    _pEngine(TarnApplication::instance()->qualon())
+    _ui(new Ui::SelectClassifierPage), _services(services),
+    _pEngine(services.engine())
 {
     _ui->setupUi(this);
     if (_pEngine)

@@ -16,6 +16,8 @@
 #define TARNSELECTCLASSIFIERPAGE_H
 
 #include <QFileInfo>
+#include "gui/application/tarnpageservices.h"
+
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -29,7 +31,7 @@ class TarnSelectClassifierPage : public QFrame
     Q_OBJECT
 
 public:
-    explicit TarnSelectClassifierPage(QWidget* parent = nullptr);
+    explicit TarnSelectClassifierPage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
     ~TarnSelectClassifierPage() override;
 
     // The folder of the configurations for a program in programFolder.
@@ -43,6 +45,7 @@ private:
     void updatePage();
 
     Ui::SelectClassifierPage* _ui;
+    TarnPageServices _services;
     QList<QFileInfo> _files;
     QString _currentClassifierName;
     QPointer<QObject> _pEngine;

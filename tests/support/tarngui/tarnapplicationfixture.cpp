@@ -76,3 +76,8 @@ QStringList TarnApplicationFixture::simulatorPlugins()
         files << folder + QLatin1String(name);
     return files;
 }
+
+TarnPageServices TarnApplicationFixture::pageServices()
+{
+    return TarnPageServices(TarnApplication::instance());
+}

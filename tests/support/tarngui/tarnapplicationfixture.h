@@ -24,6 +24,8 @@
 #ifndef TARNAPPLICATIONFIXTURE_H
 #define TARNAPPLICATIONFIXTURE_H
 
+#include "gui/application/tarnpageservices.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QLocale>
@@ -60,6 +62,8 @@ public:
     static QStringList simulatorPlugins();
 
     TarnApplication& application() const { return *_application; }
+    // What the client program hands a page it makes: the running application's services.
+    static TarnPageServices pageServices();
     QString settingsFolder() const;
     QString baseFolder() const { return _folder.path(); }
 

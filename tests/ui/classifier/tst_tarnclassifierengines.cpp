@@ -171,7 +171,7 @@ private slots:
     {
         app()->setServerAddress(QStringLiteral("TarnPlasticDemoEngine"));
         QVERIFY(app()->connectToServer());
-        TarnDefectClassifierPage page;
+        TarnDefectClassifierPage page(TarnApplicationFixture::pageServices());
         const int presetClasses = int(page.classesView()->classes().size());
         QVERIFY(presetClasses > 0);
         // A class on the classes view, then a rule of it on the rules view: a new rule

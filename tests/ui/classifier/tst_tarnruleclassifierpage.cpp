@@ -108,7 +108,7 @@ private slots:
         QFETCH(bool, classesChecked);
         if (stored.isValid())
             TarnClientSettings().setValue(QStringLiteral("rulesPageView"), stored);
-        TarnDefectClassifierPage page;
+        TarnDefectClassifierPage page(TarnApplicationFixture::pageServices());
         QCOMPARE(currentView(&page), view);
         QCOMPARE(button(&page, "_pbtnRules")->isChecked(), rulesChecked);
         QCOMPARE(button(&page, "_pbtnClasses")->isChecked(), classesChecked);
@@ -121,11 +121,11 @@ private slots:
     void theLastViewIsSharedByBothPages()
     {
         {
-            TarnDefectClassifierPage defect;
+            TarnDefectClassifierPage defect(TarnApplicationFixture::pageServices());
             QTest::mouseClick(button(&defect, "_pbtnClasses"), Qt::LeftButton);
             QCOMPARE(currentView(&defect), 1);
         }
-        TarnProductClassifierPage product;
+        TarnProductClassifierPage product(TarnApplicationFixture::pageServices());
         QCOMPARE(currentView(&product), 1);
         QVERIFY(button(&product, "_pbtnClasses")->isChecked());
         product.resize(640, 360);
@@ -134,7 +134,7 @@ private slots:
 
     void editsEnableApplyAndApplyWritesTheWholeClassifier()
     {
-        TarnDefectClassifierPage page;
+        TarnDefectClassifierPage page(TarnApplicationFixture::pageServices());
         auto* confirmable = qobject_cast<TarnConfirmable*>(&page);
         QVERIFY(confirmable);
         QVERIFY(page.qt_metacast("com.sarvik.TarnConfirmable/1.0"));
@@ -173,7 +173,7 @@ private slots:
 
     void resetRestoresTheEngineClassifier()
     {
-        TarnProductClassifierPage page;
+        TarnProductClassifierPage page(TarnApplicationFixture::pageServices());
         ModalDialogDriver driver;
         driver.whenShown([](QDialog* shown) {
             QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("_pbtnYes")), Qt::LeftButton);
@@ -194,7 +194,7 @@ private slots:
 
     void withoutAnEngineApplyStaysOff()
     {
-        TarnDefectClassifierPage page;
+        TarnDefectClassifierPage page(TarnApplicationFixture::pageServices());
         app()->disconnectFromServer();
         QTest::mouseClick(page.classesView()->rows().at(1)->findChild<QToolButton*>(QStringLiteral("_pbtnUp")),
                           Qt::LeftButton);

@@ -21,7 +21,7 @@ private slots:
     {
         QVERIFY(_fixture.connectHarnessEngine());
         TarnClientSettings().setValue(QStringLiteral("rulesPageView"), 0);
-        TarnDefectClassifierPage page;
+        TarnDefectClassifierPage page(TarnApplicationFixture::pageServices());
         page.show();
         QCOMPARE(page.findChild<QStackedWidget*>(QStringLiteral("_pStackedWidget"))->currentIndex(), 1);
         QVERIFY(page.findChild<QStackedWidget*>(QStringLiteral("_pStackedWidget"))->isVisible());

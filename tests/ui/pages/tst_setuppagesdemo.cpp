@@ -23,7 +23,7 @@ Q_DECLARE_METATYPE(PageMaker)
 template<class Page>
 PageMaker maker()
 {
-    return [] { return new Page; };
+    return [] { return new Page(TarnApplicationFixture::pageServices()); };
 }
 
 class TestSetupPagesDemo : public QObject

@@ -64,7 +64,7 @@ private slots:
         QFETCH(int, exposureTime);
         QFETCH(double, gain);
         presetCamera(cameraType, maximumSpeed, pixelLength, exposureTime, gain);
-        TarnBrightnessPage page;
+        TarnBrightnessPage page(TarnApplicationFixture::pageServices());
         QFETCH(int, maximumExposure);
         QCOMPARE(page.maximumExposure(), maximumExposure);
         QSlider* slider = page.findChild<QSlider*>(QStringLiteral("_psldBrightness"));
@@ -81,7 +81,7 @@ private slots:
     void everyMoveWritesExposureAndGain()
     {
         presetCamera(1, 5.0, 0.1, 12, 0.5);
-        TarnBrightnessPage page;
+        TarnBrightnessPage page(TarnApplicationFixture::pageServices());
         QSlider* slider = page.findChild<QSlider*>(QStringLiteral("_psldBrightness"));
         QPushButton* reset = page.findChild<QPushButton*>(QStringLiteral("_pbtnReset"));
         // A gain shown as 0 % beside a short exposure is overwritten at the first move.
@@ -111,7 +111,7 @@ private slots:
     void resetStaysForAValueBeyondTheRange()
     {
         presetCamera(1, 5.0, 0.1, 30, 1.5);
-        TarnBrightnessPage page;
+        TarnBrightnessPage page(TarnApplicationFixture::pageServices());
         QSlider* slider = page.findChild<QSlider*>(QStringLiteral("_psldBrightness"));
         QPushButton* reset = page.findChild<QPushButton*>(QStringLiteral("_pbtnReset"));
         slider->setValue(100);
@@ -123,7 +123,7 @@ private slots:
     void liveImageIsShownAndOtherValuesIgnored()
     {
         presetCamera(1, 5.0, 0.1, 12, 0.0);
-        TarnBrightnessPage page;
+        TarnBrightnessPage page(TarnApplicationFixture::pageServices());
         JivImageViewport* viewport = page.findChild<JivImageDisplay*>(QStringLiteral("_pImageDisplay"))->imageViewport();
         _engine->emitImage(liveImage(40, 64));
         QCOMPARE(viewport->imageSize(), QSize(64, 40));

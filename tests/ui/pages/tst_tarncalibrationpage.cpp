@@ -129,7 +129,7 @@ private slots:
         camera.freeRun = freeRun;
         camera.encoderPulseFrequency = encoder;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QVERIFY(_engine->writes().isEmpty());
         QVERIFY(runDialog(page, "_pbtnWebSpeed", enter(entered)));
         QTEST(_engine->writes(), "writes");
@@ -169,7 +169,7 @@ private slots:
         // Moving material, so the dialog can be opened whatever the encoder does.
         camera.currentSpeed = 1.0;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QSignalSpy messages(&_fixture.application(), &TarnApplication::textMessage);
         QFETCH(double, entered);
         QVERIFY(runDialog(page, "_pbtnWebSpeed", enter(entered)));
@@ -209,7 +209,7 @@ private slots:
         // 30 m/min: a ceiling of 1000 us at construction, which leaves 800 us alone.
         camera.maximumSpeed = 0.5;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         _engine->clearWrites();
         QVERIFY(runDialog(page, "_pbtnMaxSpeed", enter(entered)));
         QTEST(_engine->writes(), "writes");
@@ -225,7 +225,7 @@ private slots:
         camera.cameraType = 1;
         camera.exposureTime = 5000; // the ceiling at 180 m/min and 0.5 mm is 167 us
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QTest::qWait(2100);
@@ -237,7 +237,7 @@ private slots:
         Camera camera;
         camera.currentSpeed = 0.0;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QVERIFY(runDialog(page, "_pbtnMaxSpeed", enter(0.0)));
         QCOMPARE(_engine->writesOf("maximumSpeed"), QVariantList{0.1 / 60.0});
     }
@@ -261,7 +261,7 @@ private slots:
         Camera camera;
         camera.freeRun = freeRun;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QVERIFY(runDialog(page, "_pbtnPixelLength", enter(entered)));
         QTEST(_engine->writes(), "writes");
         QVERIFY(!button(page, "_pbtnPixelLength")->isChecked());
@@ -274,7 +274,7 @@ private slots:
         Camera camera;
         camera.maximumSpeed = 1.0;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QVERIFY(runDialog(page, "_pbtnMaxSpeed", enter(999.0)));
         QVERIFY(page.calibrationValues().value(QStringLiteral("pixelLength")).toDouble() > 1.7);
         _engine->clearWrites();
@@ -287,7 +287,7 @@ private slots:
     {
         Camera camera;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         // No side edge known: the markers stand at the image borders, 2048 columns apart.
         QCOMPARE(page.targetRect().left(), 0);
         QCOMPARE(page.targetRect().width(), 2048);
@@ -303,7 +303,7 @@ private slots:
         Camera camera;
         camera.exposurePeriod = 0;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QSignalSpy messages(&_fixture.application(), &TarnApplication::textMessage);
         QVERIFY(runDialog(page, "_pbtnPixelLength", enter(1.0)));
         QVERIFY(_engine->writes().isEmpty());
@@ -313,7 +313,7 @@ private slots:
     void synchronization()
     {
         presetCamera(Camera());
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QVERIFY(button(page, "_pbtnSynchronization")->text().endsWith(QStringLiteral("\nConstant speed")));
         QVERIFY(runDialog(page, "_pbtnSynchronization", [](QDialog* dialog) {
             dialog->findChild<QPushButton*>(QStringLiteral("synchronizationButton0"))->click();
@@ -333,7 +333,7 @@ private slots:
         camera.freeRun = false;
         camera.triggerRate = 1.5;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QVERIFY(runDialog(page, "_pbtnWebSpeed", enter(120.0)));
         QVERIFY(runDialog(page, "_pbtnPixelWidth", enter(512.0)));
         QVERIFY(runDialog(page, "_pbtnSynchronization", [](QDialog* dialog) {
@@ -359,7 +359,7 @@ private slots:
         camera.currentSpeed = 0.0;
         camera.encoderPulseFrequency = 100.0;
         presetCamera(camera);
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         QVERIFY(button(page, "_pbtnWebSpeed")->isEnabled());
         QSignalSpy acception(&page, &TarnCalibrationPage::calibrateAcceptionStateChanged);
         _engine->preset("encoderPulseFrequency", 0.0);
@@ -379,7 +379,7 @@ private slots:
     void pageOutlivesTheEngine()
     {
         presetCamera(Camera());
-        TarnCalibrationPage page;
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
         _fixture.application().disconnectFromServer();
         QVERIFY(runDialog(page, "_pbtnWebSpeed", enter(120.0)));
         QVERIFY(runDialog(page, "_pbtnPixelLength", enter(1.0)));

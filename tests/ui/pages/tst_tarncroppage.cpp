@@ -58,7 +58,7 @@ private slots:
             _engine->preset("frameRect", frameRect);
         else
             _engine->preset("frameRect", QStringLiteral("none"));
-        TarnCropPage page;
+        TarnCropPage page(TarnApplicationFixture::pageServices());
         QSignalSpy messages(&_fixture.application(), &TarnApplication::textMessage);
         auto* draw = page.findChild<QPushButton*>(QStringLiteral("_pbtnDrawCropArea"));
         auto* display = page.findChild<JivImageDisplay*>(QStringLiteral("_pImageDisplay"));
@@ -80,7 +80,7 @@ private slots:
     void restoreAsksForTheFullImage()
     {
         _engine->preset("frameRect", QRect(500, 50, 200, 100));
-        TarnCropPage page;
+        TarnCropPage page(TarnApplicationFixture::pageServices());
         page.findChild<QPushButton*>(QStringLiteral("_pbtnRestoreImage"))->click();
         QCOMPARE(_engine->writesOf("frameRect"), QVariantList{QRect(0, 0, -1, -1)});
     }
@@ -88,7 +88,7 @@ private slots:
     void buttonsAndSizesFollowTheLiveImage()
     {
         _engine->preset("frameRect", QRect(0, 0, 4096, 1000));
-        TarnCropPage page;
+        TarnCropPage page(TarnApplicationFixture::pageServices());
         auto* draw = page.findChild<QPushButton*>(QStringLiteral("_pbtnDrawCropArea"));
         auto* restore = page.findChild<QPushButton*>(QStringLiteral("_pbtnRestoreImage"));
         auto* width = page.findChild<QLabel*>(QStringLiteral("_plblWidth"));

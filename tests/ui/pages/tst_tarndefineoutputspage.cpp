@@ -126,7 +126,7 @@ private slots:
                              {withChannels("Lump", 0, {0, 0}), withChannels("Hole", 1, {3, 1}),
                               withChannels("Forbidden", 2, {-1}), withChannels("Quiet", 3, {}),
                               withChannels("Streak", 4, {0})});
-        TarnDefineOutputsPage page;
+        TarnDefineOutputsPage page(TarnApplicationFixture::pageServices());
         QCOMPARE(page.rows().size(), 4);
         QStringList numbers, names, durations, classes;
         for (TarnOutputInfoRowWidget* row : page.rows()) {
@@ -155,7 +155,7 @@ private slots:
         const QVariantList stored{QVariant::fromValue(output("Red light", 0)), QVariant::fromValue(output("Horn", 300)),
                                   QStringLiteral("no output")};
         engine->preset("digitalOutputs", stored);
-        TarnDefineOutputsPage page;
+        TarnDefineOutputsPage page(TarnApplicationFixture::pageServices());
         ModalDialogDriver driver;
 
         // Confirming the unchanged name is an edit.
@@ -234,14 +234,14 @@ private slots:
     {
         {
             // Before any connection: no rows, nothing to apply.
-            TarnDefineOutputsPage page;
+            TarnDefineOutputsPage page(TarnApplicationFixture::pageServices());
             QVERIFY(page.rows().isEmpty());
             QVERIFY(!enabled(&page, "_pbtnApply"));
         }
         HarnessEngine* engine = fixture->connectHarnessEngine();
         QVERIFY(engine);
         engine->preset("digitalOutputs", QVariantList{QVariant::fromValue(output("Horn", 100))});
-        TarnDefineOutputsPage page;
+        TarnDefineOutputsPage page(TarnApplicationFixture::pageServices());
         ModalDialogDriver driver;
         driver.whenShown([](QDialog* dialog) {
             qobject_cast<TarnNameSelector*>(dialog)->setName(QStringLiteral("Siren"));

@@ -90,7 +90,7 @@ private slots:
 
     void movesAreWrittenOnceAfterThePause()
     {
-        TarnDetectDefectsPage page;
+        TarnDetectDefectsPage page(TarnApplicationFixture::pageServices());
         QVERIFY(page.needConfirmation());
         QVERIFY(!page.hasChanged());
         auto* slider = child<QSlider>(&page, "_psldLowThreshold");
@@ -147,7 +147,7 @@ private slots:
 
     void liveImageSetsTheSwatchBackground()
     {
-        TarnDetectDefectsPage page;
+        TarnDetectDefectsPage page(TarnApplicationFixture::pageServices());
         auto* item = child<TarnThresholdingItem>(&page, "_pLowThresholdItem");
         _engine->emitImage(liveImage(10, 20, 90));
         QCOMPARE(item->backgroundLevel(), 90);

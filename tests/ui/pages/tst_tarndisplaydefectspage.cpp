@@ -84,7 +84,7 @@ private slots:
         if (stored.isValid())
             TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), stored);
         {
-            TarnDisplayDefectsPage page;
+            TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
             QCOMPARE(page.currentView(), view);
             for (int other = 0; other < 5; ++other)
                 QCOMPARE(button(page, other)->isChecked(), other == view);
@@ -100,7 +100,7 @@ private slots:
     void onlyTheViewOnScreenIsWired()
     {
         TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 1);
-        TarnDisplayDefectsPage page;
+        TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
         auto* products = page.findChild<TarnProductTableWidget*>(QStringLiteral("_pProductList"));
         auto* defects = page.findChild<TarnDefectInfoTableWidget*>(QStringLiteral("_pDefectInfoList"));
         auto* images = page.findChild<TarnDefectListWidget*>(QStringLiteral("_pDefectList"));
@@ -142,7 +142,7 @@ private slots:
 
     void pickedProductOpensOnTheMap()
     {
-        TarnDisplayDefectsPage page;
+        TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
         QCOMPARE(page.currentView(), 0);
         auto* products = page.findChild<TarnProductTableWidget*>(QStringLiteral("_pProductList"));
         auto* panel = page.findChild<TarnProductInfoWidget*>();
@@ -160,7 +160,7 @@ private slots:
     void lockReloadsTheNewestProduct()
     {
         TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 1);
-        TarnDisplayDefectsPage page;
+        TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
         auto* defects = page.findChild<TarnDefectInfoTableWidget*>(QStringLiteral("_pDefectInfoList"));
         auto* panel = page.findChild<TarnProductInfoWidget*>();
         // The operator browses back to the oldest product: the table shows it, unlocked.
@@ -180,7 +180,7 @@ private slots:
     void clickedDefectsOpenUnlessReleased()
     {
         TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 1);
-        TarnDisplayDefectsPage page;
+        TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
         auto* defects = page.findChild<TarnDefectInfoTableWidget*>(QStringLiteral("_pDefectInfoList"));
         QSignalSpy shown(&theFixture->application(), &TarnApplication::showDefect);
         emit defects->defectClicked(defects->defect(3));
@@ -195,7 +195,7 @@ private slots:
     void connectionLostUnderThePage()
     {
         TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 1);
-        TarnDisplayDefectsPage page;
+        TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
         QCOMPARE(page.findChild<TarnDefectInfoTableWidget*>()->rowCount(), 7);
         // The application deletes the model: every view the page binds afterwards gets none.
         theFixture->application().disconnectFromServer();
@@ -210,7 +210,7 @@ private slots:
     void pageWithoutAConnectionShowsNothing()
     {
         theFixture->application().disconnectFromServer();
-        TarnDisplayDefectsPage page;
+        TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
         auto* products = page.findChild<TarnProductTableWidget*>(QStringLiteral("_pProductList"));
         QCOMPARE(products->rowCount(), 0);
         button(page, TarnDisplayDefectsPage::DefectInfoList)->click();

@@ -91,7 +91,7 @@ private slots:
             for (const char* name : {"leftEdgeTracked", "rightEdgeTracked", "productBrightness", "edgeSafetyMargin"})
                 _engine->preset(name, QVariant());
         }
-        TarnEdgesPage page;
+        TarnEdgesPage page(TarnApplicationFixture::pageServices());
         page.resize(1000, 400);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -110,7 +110,7 @@ private slots:
     void maximaAreReadOnceTheEngineHasThem()
     {
         presetLimits({0, -1, 0, -1});
-        TarnEdgesPage page;
+        TarnEdgesPage page(TarnApplicationFixture::pageServices());
         _engine->emitImage(liveImage(50, 1000));
         QVERIFY(lanes(page)->laneCoordinates().isEmpty());
         presetLimits({0, 300, 0, 300});
@@ -125,7 +125,7 @@ private slots:
 
     void lanesAreWrittenOnceAfterThePause()
     {
-        TarnEdgesPage page;
+        TarnEdgesPage page(TarnApplicationFixture::pageServices());
         QTest::qWait(400);
         _engine->clearWrites();
         // A drag: three moves in quick succession, fractional columns.
@@ -141,7 +141,7 @@ private slots:
 
     void laneButtonsFollowTheSelection()
     {
-        TarnEdgesPage page;
+        TarnEdgesPage page(TarnApplicationFixture::pageServices());
         page.resize(1000, 400);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -159,7 +159,7 @@ private slots:
 
     void trackersBrightnessAndLines()
     {
-        TarnEdgesPage page;
+        TarnEdgesPage page(TarnApplicationFixture::pageServices());
         auto* trackLeft = page.findChild<QPushButton*>(QStringLiteral("_pbtnTrackLeftEdge"));
         QVERIFY(trackLeft->isChecked());
         QVERIFY(page.findChild<QPushButton*>(QStringLiteral("_pbtnProductIsDarker"))->isChecked());
@@ -210,7 +210,7 @@ private slots:
         QFETCH(double, entered);
         if (imperial)
             QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        TarnEdgesPage page;
+        TarnEdgesPage page(TarnApplicationFixture::pageServices());
         QString suffix;
         int decimals = -1;
         double shownMaximum = 0.0;
@@ -241,7 +241,7 @@ private slots:
 
     void pageOutlivesTheEngine()
     {
-        TarnEdgesPage page;
+        TarnEdgesPage page(TarnApplicationFixture::pageServices());
         _fixture.application().disconnectFromServer();
         emit lanes(page)->laneCoordinatesChanged({15.0, 100.0, 800.0, 950.0});
         page.findChild<QPushButton*>(QStringLiteral("_pbtnTrackLeftEdge"))->click();

@@ -245,7 +245,7 @@ private slots:
     void pageLoadsTheStoredListInOrder()
     {
         {
-            TarnExportSettingsPage empty;
+            TarnExportSettingsPage empty(TarnApplicationFixture::pageServices());
             QVERIFY(empty.rows().isEmpty());
             QVERIFY(!enabled(&empty, "_pbtnApply"));
             QVERIFY(!enabled(&empty, "_pbtnReset"));
@@ -254,7 +254,7 @@ private slots:
         // An element that is no map becomes a row of defaults.
         TarnClientSettings().setValue(QStringLiteral("exportSettings"),
                                       QVariantList{setting("A", 4), QStringLiteral("junk"), setting("C", 0)});
-        TarnExportSettingsPage page;
+        TarnExportSettingsPage page(TarnApplicationFixture::pageServices());
         QCOMPARE(page.rows().size(), 3);
         QStringList names, numbers;
         for (TarnExportInfoRowWidget* row : page.rows()) {
@@ -273,7 +273,7 @@ private slots:
 
     void addedSettingsGetTheRowCountAsId()
     {
-        TarnExportSettingsPage page;
+        TarnExportSettingsPage page(TarnApplicationFixture::pageServices());
         ModalDialogDriver driver;
         auto addPrinted = [&] {
             QString dialogTitle;
@@ -348,7 +348,7 @@ private slots:
     void applyAndResetAgainstTheStore()
     {
         TarnClientSettings().setValue(QStringLiteral("exportSettings"), QVariantList{setting("A", 0), setting("B", 1)});
-        TarnExportSettingsPage page;
+        TarnExportSettingsPage page(TarnApplicationFixture::pageServices());
         // Removing and then resetting brings the stored rows back.
         click(page.rows().at(0), "_pbtnRemoveRow");
         QVERIFY(page.hasChanged());

@@ -18,7 +18,7 @@ public:
 private slots:
     void versionsFollowTheConnection()
     {
-        TarnHomePage page;
+        TarnHomePage page(TarnApplicationFixture::pageServices());
         auto* server = page.findChild<QLabel*>(QStringLiteral("_plblServerVersion"));
         QCOMPARE(server->text(), QStringLiteral("Not available"));
         QCOMPARE(page.findChild<QLabel*>(QStringLiteral("_plblClientVersion"))->text(), QStringLiteral("3.3.0"));
@@ -33,7 +33,7 @@ private slots:
 
     void oneButtonPerLanguage()
     {
-        TarnHomePage page;
+        TarnHomePage page(TarnApplicationFixture::pageServices());
         const QList<QPushButton*> buttons = page.findChildren<QPushButton*>();
         const QList<QLocale::Language> languages = _fixture.application().languages();
         QCOMPARE(buttons.size(), languages.size());

@@ -88,7 +88,7 @@ private slots:
         test->addTest(diameter);
         QVERIFY(defect.save({TarnClassificationRule(test, any.priority())}, classes));
 
-        TarnDefineOutputsPage page;
+        TarnDefineOutputsPage page(TarnApplicationFixture::pageServices());
         QCOMPARE(page.rows().size(), 6);
         TarnOutputInfoRowWidget* row = page.rows().at(2);
         QCOMPARE(row->findChild<TarnPushButton*>(QStringLiteral("_pbtnClasses"))->title(), QStringLiteral("Any defect"));
@@ -131,7 +131,7 @@ private slots:
 
         // Composed in the add dialog as an operator does: CSV into the folder, automatic,
         // every class.
-        TarnExportSettingsPage page;
+        TarnExportSettingsPage page(TarnApplicationFixture::pageServices());
         ModalDialogDriver driver;
         ModalDialogDriver folderDriver;
         driver.whenShown([&](QDialog* dialog) {

@@ -55,7 +55,7 @@ private slots:
 
     void noConfigurations()
     {
-        TarnSelectClassifierPage page;
+        TarnSelectClassifierPage page(TarnApplicationFixture::pageServices());
         auto* label = page.findChild<QLabel*>(QStringLiteral("_pTitleLabel"));
         QVERIFY(label);
         QCOMPARE(label->text(), QStringLiteral("No configurations found."));
@@ -70,7 +70,7 @@ private slots:
         writeFile(QStringLiteral("notes.txt"), "");
         // The pattern matches whatever the case of the suffix.
         writeFile(QStringLiteral("c.CFT"), "");
-        TarnSelectClassifierPage page;
+        TarnSelectClassifierPage page(TarnApplicationFixture::pageServices());
         const QList<QPushButton*> buttons = page.findChildren<QPushButton*>(QStringLiteral("_pbtnMarlaFile"));
         QCOMPARE(buttons.size(), 3);
         const QString time = QFileInfo(folder() + QStringLiteral("/A.cft"))

@@ -84,7 +84,7 @@ private slots:
         TarnAbstractObservationModel* model = app()->observationModel();
         // The supervision page on its product table: it hands the codes to the engine.
         TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 0);
-        TarnDisplayDefectsPage page;
+        TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
         auto* products = page.findChild<TarnProductTableWidget*>(QStringLiteral("_pProductList"));
         QVERIFY(products);
         TarnProductTableWidget& table = *products;

@@ -3,6 +3,7 @@
 // page made by class name as a parentless QWidget, its icon tree, nothing else
 // creatable, and all of it gone once the library is unloaded.
 #include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpagefactory.h"
 #include "gui/application/tarnpagemanager.h"
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/core/registry/jivpluginloader.h"
@@ -98,6 +99,12 @@ private slots:
             QVERIFY(!page->parentWidget());
             QVERIFY(!page->isVisible());
             QVERIFY(page->inherits("QFrame"));
+            // The client program makes it through its factory, with the services.
+            std::unique_ptr<QWidget> served(
+                TarnPageFactory::create(className, TarnApplicationFixture::pageServices()));
+            QVERIFY2(served, className.constData());
+            QCOMPARE(QByteArray(served->metaObject()->className()), className);
+            QVERIFY(!served->parentWidget());
         }
         // The dialogs and small widgets of the plug-in are not made by name.
         for (const char* className : {"TarnSlider", "TarnDoubleValueDialog", "TarnThresholdingWidget"})
@@ -118,7 +125,8 @@ private slots:
         QVERIFY(JivPluginLoader::unload(QStringLiteral("TarnQualonUiPlugin")));
         QVERIFY(!JivClassRegistry::find("TarnQualonUiPlugin"));
         for (const QByteArray& className : classes)
-            QVERIFY(!JivSerializationFactory::factory<JivSerialization::Void>(className.constData()));
+            QVERIFY(!JivSerializationFactory::factory<JivSerialization::Void>(className.constData())
+                    && !TarnPageFactory::create(className, TarnApplicationFixture::pageServices()));
         QVERIFY(TarnPageManager::pages().isEmpty());
         QVERIFY(!QFile::exists(QStringLiteral(":/icons/apply")));
     }

@@ -1,0 +1,50 @@
+#include "gui/application/tarnpageservices.h"
+
+#include "gui/application/tarnapplication.h"
+
+TarnPageServices::TarnPageServices(TarnApplication* application)
+    : _application(application)
+    , _engineConnection(application ? application->engineConnection() : nullptr)
+    , _outputAcknowledgement(application ? application->outputAcknowledgement() : nullptr)
+    , _classCatalogue(application ? application->classCatalogue() : nullptr)
+{
+}
+
+TarnApplication* TarnPageServices::application() const
+{
+    return static_cast<TarnApplication*>(_application.data());
+}
+
+QObject* TarnPageServices::engine() const
+{
+    return _engineConnection ? _engineConnection->engine() : nullptr;
+}
+
+TarnAbstractObservationModel* TarnPageServices::observationModel() const
+{
+    return _engineConnection ? _engineConnection->model() : nullptr;
+}
+
+QSizeF TarnPageServices::pixelSize() const
+{
+    TarnApplication* app = application();
+    return app ? app->pixelSize() : QSizeF(1.0, 1.0);
+}
+
+void TarnPageServices::setPixelSize(const QSizeF& size) const
+{
+    if (TarnApplication* app = application())
+        app->setPixelSize(size);
+}
+
+void TarnPageServices::sendTextMessage(const QString& message, int severity, int time) const
+{
+    if (TarnApplication* app = application())
+        app->sendTextMessage(message, severity, time);
+}
+
+bool TarnPageServices::checkVisibility(const QString& key) const
+{
+    TarnApplication* app = application();
+    return !app || app->checkVisibility(key);
+}
