@@ -1,9 +1,13 @@
 #include "tests/support/childprocess.h"
 
-bool ChildProcess::run(QProcess& process, const QString& program, const QStringList& arguments, int timeoutMilliseconds)
+bool ChildProcess::run(QProcess& process, const QString& program, const QStringList& arguments, int timeoutMilliseconds,
+                       bool* timedOut)
 {
     process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMilliseconds)) {
+    const bool finished = process.waitForFinished(timeoutMilliseconds);
+    if (timedOut)
+        *timedOut = !finished && process.state() != QProcess::NotRunning;
+    if (!finished) {
         process.kill();
         process.waitForFinished(timeoutMilliseconds);
         return false;

@@ -15,8 +15,10 @@ namespace ChildProcess {
 
 // Runs program in process (its environment and channels set up by the caller) and waits
 // for its end; true when it ended normally with exit code 0 within timeoutMilliseconds.
-// A program still running at the time-out is killed.
-bool run(QProcess& process, const QString& program, const QStringList& arguments, int timeoutMilliseconds);
+// A program still running at the time-out is killed, and *timedOut (when given) says so,
+// so that a caller can tell a hung program from one that failed.
+bool run(QProcess& process, const QString& program, const QStringList& arguments, int timeoutMilliseconds,
+         bool* timedOut = nullptr);
 // Ends a running process: SIGTERM, and SIGKILL when it is still there after waitMilliseconds.
 void stop(QProcess& process, int waitMilliseconds = 5000);
 

@@ -1,5 +1,7 @@
 #include "tests/support/nginxwebdavserver.h"
 
+#include "tests/support/childprocess.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -19,8 +21,7 @@ QString NginxWebDavServer::executable()
         if (path.isEmpty())
             return QString();
         QProcess version;
-        version.start(path, {QStringLiteral("-V")});
-        if (!version.waitForFinished(5000))
+        if (!ChildProcess::run(version, path, {QStringLiteral("-V")}, 5000))
             return QString();
         // nginx prints its build options on standard error.
         const QByteArray options = version.readAllStandardError() + version.readAllStandardOutput();

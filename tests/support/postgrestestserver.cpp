@@ -1,4 +1,5 @@
 #include "tests/support/postgrestestserver.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/loopbackport.h"
 
 #include <QDir>
@@ -93,19 +94,13 @@ bool PostgresTestServer::runServerCommand(const QStringList& command, int timeou
     // The server itself must not inherit the test's output: pg_ctl sends it to the log.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setWorkingDirectory(socketDirectory());
-    process.start(full.first(), full.mid(1));
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        _error = QStringLiteral("%1 did not finish").arg(command.first());
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        _error = QStringLiteral("%1 failed: %2").arg(command.join(QLatin1Char(' ')),
-                                                     QString::fromLocal8Bit(process.readAll()));
-        return false;
-    }
-    return true;
+    bool timedOut = false;
+    if (ChildProcess::run(process, full.first(), full.mid(1), timeoutMs, &timedOut))
+        return true;
+    _error = timedOut ? QStringLiteral("%1 did not finish").arg(command.first())
+                      : QStringLiteral("%1 failed: %2").arg(command.join(QLatin1Char(' ')),
+                                                            QString::fromLocal8Bit(process.readAll()));
+    return false;
 }
 
 bool PostgresTestServer::initialize()
@@ -284,17 +279,16 @@ bool PostgresTestServer::runClient(const QString& program, const QStringList& ar
     environment.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForFinished(commandTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(5000);
+    bool timedOut = false;
+    const bool succeeded = ChildProcess::run(process, program, arguments, commandTimeoutMs, &timedOut);
+    if (timedOut) {
         _error = QStringLiteral("%1 did not finish").arg(program);
         return false;
     }
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     if (output)
         *output = out;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!succeeded) {
         _error = QStringLiteral("%1 failed: %2%3").arg(program, out, QString::fromLocal8Bit(process.readAllStandardError()));
         return false;
     }

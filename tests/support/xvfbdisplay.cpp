@@ -1,5 +1,7 @@
 #include "tests/support/xvfbdisplay.h"
 
+#include "tests/support/childprocess.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -7,13 +9,7 @@
 
 XvfbDisplay::~XvfbDisplay()
 {
-    if (_server.state() != QProcess::NotRunning) {
-        _server.terminate();
-        if (!_server.waitForFinished(5000)) {
-            _server.kill();
-            _server.waitForFinished();
-        }
-    }
+    ChildProcess::stop(_server);
 }
 
 bool XvfbDisplay::start()
@@ -62,12 +58,8 @@ bool XvfbDisplay::run(const QString& program, const QStringList& arguments, QStr
 {
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished();
+    if (!ChildProcess::run(process, program, arguments, 10000))
         return false;
-    }
     if (output)
         *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     return true;
