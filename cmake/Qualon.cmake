@@ -26,6 +26,27 @@ endif()
 function(qualon_target_defaults target)
   target_compile_options(${target} PRIVATE ${QUALON_WARNINGS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include)
+  _qualon_autogen_on_new_sources(${target})
+endfunction()
+
+# moc and uic run again when a file they read last time changes; Ninja knows no other
+# reason. A header or form added to a folder (taken in by a CONFIGURE_DEPENDS glob) would
+# therefore not make them run, and the build would not link the new class ("undefined
+# reference to vtable") or find its "ui_*.h"; a removed one would stay in the generated
+# moc file. So when a target's list of sources differs from that of the last configuration,
+# its autogen stamp goes and they run at the next build.
+function(_qualon_autogen_on_new_sources target)
+  get_target_property(sources ${target} SOURCES)
+  string(SHA1 digest "${sources}")
+  set(record ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.sources.sha1)
+  set(former "")
+  if(EXISTS ${record})
+    file(READ ${record} former)
+  endif()
+  if(NOT former STREQUAL digest)
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+    file(WRITE ${record} "${digest}")
+  endif()
 endfunction()
 
 # The sources of a library: every .cpp and .h below the current folder, sub-folders
