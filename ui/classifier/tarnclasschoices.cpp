@@ -2,7 +2,6 @@
 
 #include "core/classification/tarnoutputinfo.h"
 #include "core/tarn.h"
-#include "gui/application/tarnapplication.h"
 #include "platform/core/jivexception.h"
 #include "core/classification/tarnclassinfo.h"
 #include "ui/dialogs/tarnmultiselectiondialog.h"
@@ -13,10 +12,8 @@
 
 namespace {
 
-QList<TarnOutputInfo> engineOutputs()
+QList<TarnOutputInfo> engineOutputs(QObject* engine)
 {
-    TarnApplication* application = TarnApplication::instance();
-    QObject* engine = application ? application->qualon() : nullptr;
     if (!engine)
         return {};
     QVariant value;
@@ -49,14 +46,15 @@ std::optional<TarnClassInfo> newClass(TarnRuleClassifierConfig* config, const QS
     return info;
 }
 
-bool outputsAvailable()
+bool outputsAvailable(QObject* engine)
 {
-    return !engineOutputs().isEmpty();
+    return !engineOutputs(engine).isEmpty();
 }
 
-std::optional<JivMatrix<int>> chooseOutputs(const JivMatrix<int>& channels, const QString& title, TarnDialog* parent)
+std::optional<JivMatrix<int>> chooseOutputs(QObject* engine, const JivMatrix<int>& channels, const QString& title,
+                                            TarnDialog* parent)
 {
-    const QList<TarnOutputInfo> outputs = engineOutputs();
+    const QList<TarnOutputInfo> outputs = engineOutputs(engine);
     if (outputs.isEmpty())
         return std::nullopt;
     const QList<TarnPushButton*> buttons = TarnOutputButton::createButtons(outputs);

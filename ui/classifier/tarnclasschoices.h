@@ -3,7 +3,7 @@
  * of the class and the data it stores. The classes view's rows and the class properties
  * dialog both use them, so the rules live here once.
  *
- * Outputs: the engine's "digitalOutputs" (one TarnOutputInfo per channel; any other entry
+ * Outputs: the given engine's "digitalOutputs" (one TarnOutputInfo per channel; any other entry
  * counts as a default output) as a grid of output buttons, the class's channels checked,
  * always acceptable. The accepted choice is exactly what the grid shows checked: channels
  * it cannot show (the -1 that forbids outputs, channels the engine lacks) are dropped, so
@@ -30,6 +30,7 @@
 #include <QString>
 #include <optional>
 
+class QObject;
 class TarnClassInfo;
 class TarnDialog;
 class TarnRuleClassifierConfig;
@@ -37,8 +38,9 @@ class TarnRuleClassifierConfig;
 namespace TarnClassChoices {
 
 std::optional<TarnClassInfo> newClass(TarnRuleClassifierConfig* config, const QString& name);
-bool outputsAvailable();
-std::optional<JivMatrix<int>> chooseOutputs(const JivMatrix<int>& channels, const QString& title, TarnDialog* parent);
+bool outputsAvailable(QObject* engine);
+std::optional<JivMatrix<int>> chooseOutputs(QObject* engine, const JivMatrix<int>& channels, const QString& title,
+                                            TarnDialog* parent);
 std::optional<int> chooseStorageLevel(const QString& title, TarnDialog* parent);
 
 } // namespace TarnClassChoices

@@ -36,7 +36,7 @@ void TarnClassInfoRowWidget::init()
     connect(_ui->_pbtnDown, &QToolButton::clicked, this, qOverload<>(&TarnClassInfoRowWidget::downClicked));
     _ui->_pbtnColor->setColor(_classInfo.color());
     _ui->_pbtnName->setTitle(_classInfo.name());
-    _ui->_pbtnOutputs->setEnabled(TarnClassChoices::outputsAvailable());
+    _ui->_pbtnOutputs->setEnabled(false);
     updateOutputButton();
     updateStorageLevelButton();
     updateRowNumber();
@@ -96,9 +96,16 @@ void TarnClassInfoRowWidget::selectColor()
     emit changed();
 }
 
+void TarnClassInfoRowWidget::setEngine(QObject* engine)
+{
+    _pEngine = engine;
+    _ui->_pbtnOutputs->setEnabled(TarnClassChoices::outputsAvailable(engine));
+}
+
 void TarnClassInfoRowWidget::selectOutputs()
 {
-    const auto channels = TarnClassChoices::chooseOutputs(_classInfo.outputChannels(), tr("Select outputs"), nullptr);
+    const auto channels =
+        TarnClassChoices::chooseOutputs(_pEngine, _classInfo.outputChannels(), tr("Select outputs"), nullptr);
     if (!channels)
         return;
     _classInfo.setOutputChannels(*channels);

@@ -4,7 +4,8 @@
  * button that opens its choice, and a remove button. The row edits its own copy of the
  * class description; every accepted edit emits changed(), the up, down and remove buttons
  * emit the row's index (the class's priority). The outputs button is disabled while no
- * engine offers outputs.
+ * engine offers outputs: the engine is the one its view hands it (setEngine, held
+ * guarded), none until then.
  *
  * Life cycle: made and deleted by TarnClassInfoView, which renumbers it (setRowIndex).
  * Its choice dialogs are top-level and modal. Thread: GUI thread only.
@@ -15,6 +16,7 @@
 #include "core/classification/tarnclassinfo.h"
 
 #include <QFrame>
+#include <QPointer>
 
 namespace Ui {
 class ClassInfoRowWidget;
@@ -35,6 +37,8 @@ public:
     void updateRowNumber();
     void updateOutputButton();
     void updateStorageLevelButton();
+    // Where the outputs are chosen from.
+    void setEngine(QObject* engine);
 
 signals:
     void removeRowClicked(int index);
@@ -56,6 +60,7 @@ private:
 
     TarnClassInfo _classInfo;
     Ui::ClassInfoRowWidget* _ui;
+    QPointer<QObject> _pEngine;
 };
 
 #endif // TARNCLASSINFOROWWIDGET_H

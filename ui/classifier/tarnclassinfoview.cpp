@@ -53,6 +53,7 @@ void TarnClassInfoView::addNewRowWidget()
     if (!info)
         return;
     TarnClassProperties properties(QPoint(), TarnDialog::TopLeft);
+    properties.setEngine(_pConfig->engine());
     properties.setTitle(tr("Define a new class"));
     properties.setClassInfo(*info);
     if (properties.exec() != QDialog::Accepted)
@@ -65,6 +66,7 @@ void TarnClassInfoView::addNewRowWidget()
 void TarnClassInfoView::addNewRowWidget(const TarnClassInfo& info)
 {
     auto* row = new TarnClassInfoRowWidget(info);
+    row->setEngine(_pConfig ? _pConfig->engine() : nullptr);
     connect(row, &TarnClassInfoRowWidget::removeRowClicked, this, &TarnClassInfoView::removeWidget);
     connect(row, qOverload<int>(&TarnClassInfoRowWidget::upClicked), this, &TarnClassInfoView::upWidget);
     connect(row, qOverload<int>(&TarnClassInfoRowWidget::downClicked), this, &TarnClassInfoView::downWidget);

@@ -22,7 +22,13 @@ TarnClassProperties::TarnClassProperties(const QPoint& target, TarnDialog::Targe
     connect(_ui->_pbtnColor, &QToolButton::clicked, this, &TarnClassProperties::showColorPicker);
     connect(_ui->_pbtnOutput, &QPushButton::clicked, this, &TarnClassProperties::showOutputSelector);
     connect(_ui->_pbtnStorageLevel, &QPushButton::clicked, this, &TarnClassProperties::showStorageLevelSelector);
-    _ui->_pbtnOutput->setEnabled(TarnClassChoices::outputsAvailable());
+    _ui->_pbtnOutput->setEnabled(false);
+}
+
+void TarnClassProperties::setEngine(QObject* engine)
+{
+    _pEngine = engine;
+    _ui->_pbtnOutput->setEnabled(TarnClassChoices::outputsAvailable(engine));
 }
 
 TarnClassProperties::~TarnClassProperties()
@@ -82,7 +88,8 @@ void TarnClassProperties::showColorPicker()
 
 void TarnClassProperties::showOutputSelector()
 {
-    const auto channels = TarnClassChoices::chooseOutputs(_classInfo.outputChannels(), tr("Select outputs"), this);
+    const auto channels =
+        TarnClassChoices::chooseOutputs(_pEngine, _classInfo.outputChannels(), tr("Select outputs"), this);
     if (!channels)
         return;
     _classInfo.setOutputChannels(*channels);

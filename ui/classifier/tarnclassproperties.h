@@ -4,7 +4,8 @@
  * when it is accepted, takes classInfo() back; nothing reaches the caller before that.
  * OK needs a non-empty name (neither trimmed nor compared with other classes' names).
  * The colour, output and storage choices open as child dialogs inside this one; the
- * outputs button is disabled while there are no engine outputs to choose from.
+ * outputs button is disabled while there are no engine outputs to choose from: the
+ * engine is the one the caller hands it (setEngine, held guarded), none until then.
  *
  * Life cycle: on the caller's stack, for one definition. It belongs to no classifier
  * configuration. Thread: GUI thread only.
@@ -16,6 +17,7 @@
 #include "ui/classifier/tarnruledialog.h"
 
 #include <QIcon>
+#include <QPointer>
 
 namespace Ui {
 class ClassProperties;
@@ -30,6 +32,8 @@ public:
     ~TarnClassProperties() override;
 
     void setClassInfo(const TarnClassInfo& info);
+    // Where the outputs are chosen from.
+    void setEngine(QObject* engine);
     TarnClassInfo classInfo() const { return _classInfo; }
     static QIcon createIcon(const QColor& color);
     void updateOutputButton();
@@ -45,6 +49,7 @@ private slots:
 private:
     TarnClassInfo _classInfo;
     Ui::ClassProperties* _ui;
+    QPointer<QObject> _pEngine;
 };
 
 #endif // TARNCLASSPROPERTIES_H

@@ -56,6 +56,7 @@ void TarnClassSelectionDialog::addNewClassInfo()
     if (!info)
         return;
     TarnClassProperties properties(QPoint(), TarnDialog::Center, this);
+    properties.setEngine(config->engine());
     properties.setClassInfo(*info);
     if (properties.exec() != QDialog::Accepted)
         return;

@@ -54,7 +54,8 @@ QLabel* displayLabel(const QString& text)
 
 } // namespace
 
-TarnDefectClassifierConfig::TarnDefectClassifierConfig() : TarnRuleClassifierConfig(QStringLiteral("defect"))
+TarnDefectClassifierConfig::TarnDefectClassifierConfig(const TarnPageServices& services)
+    : TarnRuleClassifierConfig(QStringLiteral("defect"), services)
 {
     buildCatalogue();
     _lstShadeClasses.clear();

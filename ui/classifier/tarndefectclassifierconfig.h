@@ -26,7 +26,7 @@ class TarnDefectClassifierConfig : public TarnRuleClassifierConfig
     Q_OBJECT
 
 public:
-    TarnDefectClassifierConfig();
+    explicit TarnDefectClassifierConfig(const TarnPageServices& services = TarnPageServices());
 
     QList<TarnMeasurementInfo> measurements() const override { return _lstMeasurements; }
     TarnDialog* createEditor(int role, TarnOrTest* test, TarnDialog* parent, const QPoint& point,

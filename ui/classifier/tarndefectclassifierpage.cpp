@@ -3,6 +3,6 @@
 #include "ui/classifier/tarndefectclassifierconfig.h"
 
 TarnDefectClassifierPage::TarnDefectClassifierPage(const TarnPageServices& services, QWidget* parent)
-    : TarnRuleClassifierPage(new TarnDefectClassifierConfig, services, parent)
+    : TarnRuleClassifierPage(new TarnDefectClassifierConfig(services), services, parent)
 {
 }

@@ -1,6 +1,9 @@
 #include "ui/classifier/tarnproductclassifierconfig.h"
 
-TarnProductClassifierConfig::TarnProductClassifierConfig() : TarnRuleClassifierConfig(QStringLiteral("product")) {}
+TarnProductClassifierConfig::TarnProductClassifierConfig(const TarnPageServices& services)
+    : TarnRuleClassifierConfig(QStringLiteral("product"), services)
+{
+}
 
 QList<TarnMeasurementInfo> TarnProductClassifierConfig::measurements() const
 {

@@ -14,7 +14,7 @@
 class TarnProductClassifierConfig : public TarnRuleClassifierConfig
 {
 public:
-    TarnProductClassifierConfig();
+    explicit TarnProductClassifierConfig(const TarnPageServices& services = TarnPageServices());
 
     QList<TarnMeasurementInfo> measurements() const override;
     TarnDialog* createEditor(int role, TarnOrTest* test, TarnDialog* parent, const QPoint& point,

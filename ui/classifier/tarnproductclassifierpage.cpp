@@ -3,6 +3,6 @@
 #include "ui/classifier/tarnproductclassifierconfig.h"
 
 TarnProductClassifierPage::TarnProductClassifierPage(const TarnPageServices& services, QWidget* parent)
-    : TarnRuleClassifierPage(new TarnProductClassifierConfig, services, parent)
+    : TarnRuleClassifierPage(new TarnProductClassifierConfig(services), services, parent)
 {
 }

@@ -2,7 +2,6 @@
 
 #include "core/classification/tarnruleclassifier.h"
 #include "core/tarn.h"
-#include "gui/application/tarnapplication.h"
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
 #include "gui/application/tarnengineinterface.h"
@@ -15,25 +14,25 @@ namespace {
 // How long an operator message about a failed apply or id stays on screen.
 constexpr int messageTime = 10000;
 
-void tellOperator(const QString& message)
-{
-    jivLog("TarnQualonUi", QtWarningMsg, "%s", qPrintable(message));
-    if (TarnApplication* application = TarnApplication::instance())
-        application->sendTextMessage(message, 1, messageTime);
-}
-
 } // namespace
 
-TarnRuleClassifierConfig::TarnRuleClassifierConfig(const QString& name)
+TarnRuleClassifierConfig::TarnRuleClassifierConfig(const QString& name, const TarnPageServices& services)
     : QObject(nullptr)
     , _strName(name)
-    , _pEngine(TarnApplication::instance() ? TarnApplication::instance()->qualon() : nullptr)
+    , _services(services)
+    , _pEngine(services.engine())
 {
     reset();
     updateClassIds();
 }
 
 TarnRuleClassifierConfig::~TarnRuleClassifierConfig() = default;
+
+void TarnRuleClassifierConfig::tellOperator(const QString& message) const
+{
+    jivLog("TarnQualonUi", QtWarningMsg, "%s", qPrintable(message));
+    _services.sendTextMessage(message, 1, messageTime);
+}
 
 QByteArray TarnRuleClassifierConfig::propertyName() const
 {
@@ -154,8 +153,8 @@ bool TarnRuleClassifierConfig::save()
         return false;
     }
     // After the engine took them, so that the views never name classes the engine lacks.
-    if (TarnApplication* application = TarnApplication::instance())
-        application->setClassInfos(_strName, _lstClassInfos);
+    if (TarnClassCatalogue* catalogue = _services.classCatalogue())
+        catalogue->setClassInfos(_strName, _lstClassInfos);
     setChanged(false, false);
     return true;
 }

@@ -14,7 +14,9 @@
  * and a successful save() clear both. stateChanged(bool) reports the combined flag after
  * each of them, also when it did not change; pages enable Apply and Reset by it.
  *
- * The engine: the object TarnApplication::qualon() gave at construction, held guarded. An
+ * Services: those of its page (TarnPageServices): the engine is the connection's at
+ * construction, held guarded; the class catalogue takes the classes of a saved defect
+ * classifier; the operator is told through the application. An
  * engine that is gone (connection lost) or was never there reads as an empty classifier,
  * takes no writes (save() fails, the flags stay, the operator is told) and gives no class
  * ids (-1). A failing remote call counts the same way. A write the engine refuses keeps
@@ -35,6 +37,7 @@
 
 #include "core/classification/tarnclassificationrule.h"
 #include "core/classification/tarnclassinfo.h"
+#include "gui/application/tarnpageservices.h"
 #include "gui/toolkit/tarndialog.h"
 #include "gui/models/tarnmeasurementinfo.h"
 
@@ -52,7 +55,7 @@ class TarnRuleClassifierConfig : public QObject
     Q_OBJECT
 
 public:
-    explicit TarnRuleClassifierConfig(const QString& name);
+    TarnRuleClassifierConfig(const QString& name, const TarnPageServices& services);
     ~TarnRuleClassifierConfig() override;
 
     QString name() const { return _strName; }
@@ -78,7 +81,7 @@ public:
     int generateClassId();
 
     void reset();
-    // Writes both lists to the engine and, once it took them, to the application; false
+    // Writes both lists to the engine and, once it took them, to the class catalogue; false
     // (flags kept, the operator told) when there is no engine or it refused the write.
     bool save();
     bool save(const QList<TarnClassificationRule>& rules, const QList<TarnClassInfo>& classInfos);
@@ -93,8 +96,11 @@ signals:
 
 private:
     QByteArray propertyName() const;
+    // Logged and shown to the operator.
+    void tellOperator(const QString& message) const;
 
     const QString _strName;
+    const TarnPageServices _services;
     const QPointer<QObject> _pEngine;
     QList<TarnClassInfo> _lstClassInfos;
     QList<int> _lstClassIds;

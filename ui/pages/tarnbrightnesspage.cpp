@@ -1,6 +1,5 @@
 #include "ui/pages/tarnbrightnesspage.h"
 
-#include "gui/application/tarnapplication.h"
 #include "ui/pages/tarnexposure.h"
 #include "ui/pages/tarnliveimage.h"
 #include "ui_tarnbrightnesspage.h"

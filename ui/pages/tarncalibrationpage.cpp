@@ -3,7 +3,6 @@
 #include "core/observation/tarnsideedgeobservation.h"
 #include "core/tarnunits.h"
 #include "gui/models/tarnabstractobservationmodel.h"
-#include "gui/application/tarnapplication.h"
 #include "gui/models/tarnsideedgeiterator.h"
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"

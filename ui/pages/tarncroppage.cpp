@@ -1,7 +1,6 @@
 #include "ui/pages/tarncroppage.h"
 
 #include "core/tarnunits.h"
-#include "gui/application/tarnapplication.h"
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"
 #include "ui/pages/tarnliveimage.h"

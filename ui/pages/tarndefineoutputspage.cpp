@@ -1,7 +1,6 @@
 #include "ui/pages/tarndefineoutputspage.h"
 #include "ui_tarndefineoutputspage.h"
 
-#include "gui/application/tarnapplication.h"
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
 #include "ui/widgets/tarnoutputinforowwidget.h"

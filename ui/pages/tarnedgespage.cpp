@@ -2,7 +2,6 @@
 
 #include "core/tarnrounding.h"
 #include "core/tarnunits.h"
-#include "gui/application/tarnapplication.h"
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"
 #include "ui/dialogs/tarndoublevaluedialog.h"

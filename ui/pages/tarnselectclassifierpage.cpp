@@ -1,6 +1,5 @@
 #include "ui/pages/tarnselectclassifierpage.h"
 
-#include "gui/application/tarnapplication.h"
 #include "platform/core/jivexception.h"
 #include "platform/keel/jivengine.h"
 #include "ui_tarnselectclassifierpage.h"

@@ -1,7 +1,6 @@
 #include "ui/widgets/tarnexportinforowwidget.h"
 #include "ui_tarnexportinforowwidget.h"
 
-#include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
 #include "gui/toolkit/tarnnameselector.h"
 #include "ui/dialogs/tarnselectiondialog.h"
@@ -84,7 +83,7 @@ void TarnExportInfoRowWidget::updateOrientation()
     _ui->_pbtnOrientation->setTitle(flagsTitle(_orientationCaptions, _orientationFlags));
 }
 
-void TarnExportInfoRowWidget::setClassCatalogue(TarnClassCatalogue* catalogue)
+void TarnExportInfoRowWidget::setClassCatalogue(const TarnClassCatalogue* catalogue)
 {
     _pClassCatalogue = catalogue;
     updateClasses();

@@ -46,7 +46,7 @@ public:
     TarnExportSettings exportInfo() const { return _info; }
     int rowIndex() const { return _iRowIndex; }
     void setRowIndex(int index);
-    void setClassCatalogue(TarnClassCatalogue* catalogue);
+    void setClassCatalogue(const TarnClassCatalogue* catalogue);
 
 signals:
     void removeRowClicked(int index);
@@ -83,7 +83,7 @@ private:
     QList<TarnExportSettings::Flag> _orientationFlags;
     TarnExportSettings _info;
     int _iRowIndex = 0;
-    QPointer<TarnClassCatalogue> _pClassCatalogue;
+    QPointer<const TarnClassCatalogue> _pClassCatalogue;
 };
 
 #endif // TARNEXPORTINFOROWWIDGET_H

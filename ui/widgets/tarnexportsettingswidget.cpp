@@ -32,7 +32,7 @@ void TarnExportSettingsWidget::init()
     connect(_ui->_pDirEdit, &TarnLineEdit::clicked, this, &TarnExportSettingsWidget::changeDir);
 }
 
-void TarnExportSettingsWidget::setClassCatalogue(TarnClassCatalogue* catalogue)
+void TarnExportSettingsWidget::setClassCatalogue(const TarnClassCatalogue* catalogue)
 {
     _pClassCatalogue = catalogue;
     makeClassButtons();

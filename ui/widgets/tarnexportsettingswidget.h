@@ -44,7 +44,7 @@ public:
     void setNameVisible(bool visible);
     void enableExportTypeSelection(bool enable);
     QList<TarnPushButton*> classButtons() const { return _classButtons; }
-    void setClassCatalogue(TarnClassCatalogue* catalogue);
+    void setClassCatalogue(const TarnClassCatalogue* catalogue);
 
 signals:
     void changed();
@@ -59,7 +59,7 @@ private:
     Ui::ExportSettingsWidget* _ui;
     QList<int> _selectedClasses;
     QList<TarnPushButton*> _classButtons;
-    QPointer<TarnClassCatalogue> _pClassCatalogue;
+    QPointer<const TarnClassCatalogue> _pClassCatalogue;
 };
 
 #endif // TARNEXPORTSETTINGSWIDGET_H

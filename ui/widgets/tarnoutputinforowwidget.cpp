@@ -48,7 +48,7 @@ void TarnOutputInfoRowWidget::init()
     updateClasses();
 }
 
-void TarnOutputInfoRowWidget::setClassCatalogue(TarnClassCatalogue* catalogue)
+void TarnOutputInfoRowWidget::setClassCatalogue(const TarnClassCatalogue* catalogue)
 {
     _pClassCatalogue = catalogue;
     updateClasses();

@@ -42,7 +42,7 @@ public:
     int index() const { return _iIndex; }
     // Choice 0 to 4 of the duration table; 0 (until acknowledged) for every other value.
     static int duration(int choice);
-    void setClassCatalogue(TarnClassCatalogue* catalogue);
+    void setClassCatalogue(const TarnClassCatalogue* catalogue);
 
 signals:
     void changed();
@@ -60,7 +60,7 @@ private:
     TarnOutputInfo _info;
     QStringList _durations;
     int _iIndex;
-    QPointer<TarnClassCatalogue> _pClassCatalogue;
+    QPointer<const TarnClassCatalogue> _pClassCatalogue;
 };
 
 #endif // TARNOUTPUTINFOROWWIDGET_H

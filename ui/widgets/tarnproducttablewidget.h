@@ -64,7 +64,7 @@ public:
 
     void setObservationModel(TarnAbstractObservationModel* model);
     TarnAbstractObservationModel* observationModel() const { return _pModel; }
-    void setClassCatalogue(TarnClassCatalogue* catalogue) { _pClassCatalogue = catalogue; }
+    void setClassCatalogue(const TarnClassCatalogue* catalogue) { _pClassCatalogue = catalogue; }
     TarnTableView* tableView() const;
     TarnProductTableModel* tableModel() const { return _pTableModel; }
     // The open code editor, or null.
@@ -100,7 +100,7 @@ private:
     Ui::ProductTableWidget* _ui;
     TarnProductTableModel* _pTableModel = nullptr;
     QPointer<TarnAbstractObservationModel> _pModel;
-    QPointer<TarnClassCatalogue> _pClassCatalogue;
+    QPointer<const TarnClassCatalogue> _pClassCatalogue;
     QPointer<TarnTableEditWidget> _pEditor;
     Tarn::ProductId _editProductId = Tarn::invalidProductId;
     QTimer _updateTimer;

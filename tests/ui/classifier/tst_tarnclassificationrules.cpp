@@ -105,7 +105,7 @@ private slots:
     void init()
     {
         QVERIFY(_fixture.connectHarnessEngine());
-        _config = std::make_unique<TarnDefectClassifierConfig>();
+        _config = std::make_unique<TarnDefectClassifierConfig>(TarnApplicationFixture::pageServices());
         _config->setClassInfos({makeClass("Hole", 10, 0), makeClass("Spot", 11, 1), makeClass("Streak", 12, 2)});
         _config->setChanged(false, false);
     }

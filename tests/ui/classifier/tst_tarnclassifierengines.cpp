@@ -100,7 +100,7 @@ private slots:
 
         // The defect classifier: the presets plus one class that every defect falls in,
         // by a diameter rule made in the range editor.
-        TarnDefectClassifierConfig defect;
+        TarnDefectClassifierConfig defect(TarnApplicationFixture::pageServices());
         QList<TarnClassInfo> classes = defect.classInfos();
         QVERIFY(!classes.isEmpty());
         const int id = defect.generateClassId();
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(app()->classInfos(QStringLiteral("defect")), classes);
 
         // The product classifier: one class more, with an id of its own.
-        TarnProductClassifierConfig product;
+        TarnProductClassifierConfig product(TarnApplicationFixture::pageServices());
         QList<TarnClassInfo> productClasses = product.classInfos();
         TarnClassInfo roll;
         roll.setName(QStringLiteral("Checked roll"));
@@ -145,7 +145,7 @@ private slots:
             app()->qualon()->property("productRuleClassifier").value<TarnRuleClassifier>();
         QCOMPARE(productWritten, TarnRuleClassifier(product.rules(), productClasses));
         // A fresh copy reads what the engine holds now.
-        QCOMPARE(TarnProductClassifierConfig().classInfos(), productClasses);
+        QCOMPARE(TarnProductClassifierConfig(TarnApplicationFixture::pageServices()).classInfos(), productClasses);
 
         // The defects of the run that follows carry the new class only; those classified
         // before the write may still be on their way.

@@ -94,7 +94,7 @@ private slots:
         marker.setName(QStringLiteral("Marker"));
         _engine->preset("digitalOutputs", QVariantList{QVariant::fromValue(red), QVariant::fromValue(horn),
                                                        QVariant::fromValue(marker)});
-        _config = std::make_unique<TarnProductClassifierConfig>();
+        _config = std::make_unique<TarnProductClassifierConfig>(TarnApplicationFixture::pageServices());
     }
     void cleanup()
     {
@@ -234,6 +234,7 @@ private slots:
         QFETCH(QList<int>, chosen);
         QFETCH(QString, shownAfter);
         TarnClassInfoRowWidget row(makeClass("A", 1, 0, channels));
+        row.setEngine(_engine);
         QSignalSpy changed(&row, &TarnClassInfoRowWidget::changed);
         QCOMPARE(buttonTitle(&row, "_pbtnOutputs"), shown);
         ModalDialogDriver driver;
@@ -261,8 +262,10 @@ private slots:
     {
         _engine->preset("digitalOutputs", QVariantList());
         TarnClassInfoRowWidget row(makeClass("A", 1, 0, {0}));
+        row.setEngine(_engine);
         QVERIFY(!row.findChild<TarnPushButton*>(QStringLiteral("_pbtnOutputs"))->isEnabled());
         TarnClassProperties properties(QPoint(), TarnDialog::TopLeft);
+        properties.setEngine(_engine);
         QVERIFY(!properties.findChild<QPushButton*>(QStringLiteral("_pbtnOutput"))->isEnabled());
         app()->disconnectFromServer();
         TarnClassInfoRowWidget unconnected(makeClass("B", 2, 0));
@@ -345,7 +348,7 @@ private slots:
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QCOMPARE(dialog.selectedId(), -2);
 
-        TarnProductClassifierConfig empty;
+        TarnProductClassifierConfig empty(TarnApplicationFixture::pageServices());
         empty.setClassInfos({});
         TarnClassSelectionDialog none(&empty);
         QCOMPARE(none.buttons().size(), 2);

@@ -60,7 +60,7 @@ std::unique_ptr<TarnDefectClassifierConfig> configIn(const QLocale& locale)
 {
     const QLocale previous;
     QLocale::setDefault(locale);
-    auto config = std::make_unique<TarnDefectClassifierConfig>();
+    auto config = std::make_unique<TarnDefectClassifierConfig>(TarnApplicationFixture::pageServices());
     QLocale::setDefault(previous);
     return config;
 }
@@ -99,7 +99,7 @@ private slots:
     void catalogueHasTheBuiltInsThenTheCustomOutputs()
     {
         _engine->preset("customDefectMeasure", QVariant::fromValue(JivOperationPtr(new ThreeOutputMeasure)));
-        TarnDefectClassifierConfig config;
+        TarnDefectClassifierConfig config(TarnApplicationFixture::pageServices());
         const QList<int> roles{1000, 1001, 1002, 1003, 1004, 1005, 1008, 1009, 1010, 5, 1011, 1012, 1006, 1007,
                                1500, 1501, 1502};
         const QList<TarnMeasurementInfo> catalogue = config.measurements();
@@ -125,9 +125,9 @@ private slots:
     void aCustomMeasureOfAnotherTypeAddsNothing()
     {
         _engine->preset("customDefectMeasure", QStringLiteral("not an operation"));
-        QCOMPARE(TarnDefectClassifierConfig().measurements().size(), 14);
+        QCOMPARE(TarnDefectClassifierConfig(TarnApplicationFixture::pageServices()).measurements().size(), 14);
         _engine->preset("customDefectMeasure", QVariant::fromValue(JivOperationPtr()));
-        QCOMPARE(TarnDefectClassifierConfig().measurements().size(), 14);
+        QCOMPARE(TarnDefectClassifierConfig(TarnApplicationFixture::pageServices()).measurements().size(), 14);
     }
 
     void unitTexts_data()
@@ -231,7 +231,7 @@ private slots:
 
     void laneAndShadeGetToggleGrids()
     {
-        TarnDefectClassifierConfig config;
+        TarnDefectClassifierConfig config(TarnApplicationFixture::pageServices());
         TarnOrTest lanes;
         lanes.addTest(new TarnExactMatchTest(Tarn::LaneIndexRole, 2.0));
         std::unique_ptr<TarnDialog> laneEditor(config.createEditor(5, &lanes, nullptr, QPoint(), TarnDialog::Center));
@@ -277,7 +277,7 @@ private slots:
         QFETCH(int, role);
         QFETCH(QList<double>, values);
         QFETCH(QStringList, texts);
-        TarnDefectClassifierConfig config;
+        TarnDefectClassifierConfig config(TarnApplicationFixture::pageServices());
         TarnOrTest test;
         const bool ranges = role != 5 && role != 1000;
         for (int i = 0; i < values.size(); i += ranges ? 2 : 1) {
@@ -306,11 +306,11 @@ private slots:
     void namesAreThoseOfTheLanguageAtConstruction()
     {
         app()->setLanguage(QLocale::German);
-        TarnDefectClassifierConfig german;
+        TarnDefectClassifierConfig german(TarnApplicationFixture::pageServices());
         app()->setLanguage(QLocale::English);
         QCOMPARE(german.findTitle(1002), QStringLiteral("Durchmesser"));
         QCOMPARE(german.shadeClasses().at(0).name(), QStringLiteral("Dunkel"));
-        QCOMPARE(TarnDefectClassifierConfig().findTitle(1002), QStringLiteral("Diameter"));
+        QCOMPARE(TarnDefectClassifierConfig(TarnApplicationFixture::pageServices()).findTitle(1002), QStringLiteral("Diameter"));
     }
 
     void aMeasurementWithoutANameHasNoDisplay()
@@ -322,7 +322,7 @@ private slots:
             QString socketName(const JivSocket*) const override { return QString(); }
         };
         _engine->preset("customDefectMeasure", QVariant::fromValue(JivOperationPtr(new Unnamed)));
-        TarnDefectClassifierConfig config;
+        TarnDefectClassifierConfig config(TarnApplicationFixture::pageServices());
         TarnOrTest test;
         QVERIFY(config.findTitle(1500).isEmpty());
         QVERIFY(!config.createDisplay(1500, &test));

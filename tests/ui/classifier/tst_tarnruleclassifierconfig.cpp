@@ -62,8 +62,8 @@ private slots:
         _engine->preset("defectRuleClassifier", QVariant::fromValue(makeClassifier({makeClass("Hole", 7)})));
         _engine->preset("productRuleClassifier",
                         QVariant::fromValue(makeClassifier({makeClass("Good", 3), makeClass("Bad", 4)})));
-        TarnDefectClassifierConfig defect;
-        TarnProductClassifierConfig product;
+        TarnDefectClassifierConfig defect(TarnApplicationFixture::pageServices());
+        TarnProductClassifierConfig product(TarnApplicationFixture::pageServices());
         QCOMPARE(defect.name(), QStringLiteral("defect"));
         QCOMPARE(defect.classInfos().size(), 1);
         QCOMPARE(defect.classInfos().at(0).name(), QStringLiteral("Hole"));
@@ -82,7 +82,7 @@ private slots:
     void aValueOfAnotherTypeLoadsEmpty()
     {
         _engine->preset("productRuleClassifier", QStringLiteral("not a classifier"));
-        TarnProductClassifierConfig product;
+        TarnProductClassifierConfig product(TarnApplicationFixture::pageServices());
         QVERIFY(product.classInfos().isEmpty());
         QVERIFY(product.rules().isEmpty());
         product.setRules({TarnClassificationRule(new TarnOrTest, 0)});
@@ -95,7 +95,7 @@ private slots:
 
     void flagsAndTheirSignal()
     {
-        TarnProductClassifierConfig config;
+        TarnProductClassifierConfig config(TarnApplicationFixture::pageServices());
         QSignalSpy state(&config, &TarnRuleClassifierConfig::stateChanged);
         // Emitted every time, also when nothing changes.
         config.setChanged(false, false);
@@ -137,7 +137,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, name);
         QFETCH(int, classId);
-        TarnProductClassifierConfig config;
+        TarnProductClassifierConfig config(TarnApplicationFixture::pageServices());
         config.setClassInfos({makeClass("First", 5), makeClass("Second", 5), makeClass("Third", 9)});
         const TarnClassInfo info = byId ? config.classInfoByClassId(key) : config.classInfoByIndex(key);
         QCOMPARE(info.name(), name);
@@ -149,7 +149,7 @@ private slots:
     void newClassIdsSkipTheIdsInUse()
     {
         // The harness counts 1, 2, 3, ...; ids 1 and 2 are taken by preset classes.
-        TarnDefectClassifierConfig config;
+        TarnDefectClassifierConfig config(TarnApplicationFixture::pageServices());
         config.setClassInfos({makeClass("Lump", 1), makeClass("Spot", 2)});
         QCOMPARE(config.generateClassId(), 3);
         QCOMPARE(config.generateClassId(), 4);
@@ -157,8 +157,8 @@ private slots:
 
     void savingWritesTheEngineAndTheApplication()
     {
-        TarnDefectClassifierConfig defect;
-        TarnProductClassifierConfig product;
+        TarnDefectClassifierConfig defect(TarnApplicationFixture::pageServices());
+        TarnProductClassifierConfig product(TarnApplicationFixture::pageServices());
         const QList<TarnClassInfo> classes{makeClass("Hole", 21, Qt::blue), makeClass("Spot", 22)};
         defect.setClassInfos(classes);
         product.setClassInfos({makeClass("Roll", 30)});
@@ -182,7 +182,7 @@ private slots:
 
     void withoutAnEngineNothingIsLostAndNoIdIsMade()
     {
-        TarnDefectClassifierConfig config;
+        TarnDefectClassifierConfig config(TarnApplicationFixture::pageServices());
         config.setClassInfos({makeClass("Hole", 3)});
         QSignalSpy messages(app(), &TarnApplication::textMessage);
         // The connection goes; the configuration keeps its edits but cannot apply them.
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(config.classInfos().isEmpty());
 
         // Built while nothing is connected: empty, and no custom measurements.
-        TarnDefectClassifierConfig unconnected;
+        TarnDefectClassifierConfig unconnected(TarnApplicationFixture::pageServices());
         QVERIFY(unconnected.classInfos().isEmpty());
         QCOMPARE(unconnected.measurements().size(), 14);
         QVERIFY(!unconnected.save());

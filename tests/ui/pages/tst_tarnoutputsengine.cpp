@@ -68,7 +68,7 @@ private slots:
     {
         // The preset classes switch nothing; one more class takes every defect and names
         // the third output, which no preset class uses.
-        TarnDefectClassifierConfig defect;
+        TarnDefectClassifierConfig defect(TarnApplicationFixture::pageServices());
         QList<TarnClassInfo> classes = defect.classInfos();
         for (TarnClassInfo& preset : classes)
             preset.setOutputChannels(channels({-1}));
