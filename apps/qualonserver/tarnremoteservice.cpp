@@ -40,7 +40,13 @@ QString TarnRemoteService::exposureWarning(const QHostAddress& address)
 
 TarnRemoteService::TarnRemoteService() = default;
 
-TarnRemoteService::~TarnRemoteService() = default;
+TarnRemoteService::~TarnRemoteService()
+{
+    if (_reports) {
+        std::lock_guard lock(_reports->mutex);
+        _reports->server = nullptr;
+    }
+}
 
 bool TarnRemoteService::start(QObject* engine, const QHostAddress& address, quint16 port, QString* error)
 {
@@ -58,20 +64,48 @@ bool TarnRemoteService::start(QObject* engine, const QHostAddress& address, quin
     _server->setWriteCheck("/tarn/", [](const QByteArray& property, const QVariant& value) {
         return property == "databaseUri" ? TarnStorageCheck::problem(value.toString()) : QString();
     });
+    // The served folder follows the store: a client's model that reads the report files
+    // after a switch must read where the engine now writes.
+    _reports = std::make_shared<Reports>();
+    _reports->server = _server.get();
+    _server->setWriteNotice("/tarn/", [reports = _reports, engine](const QByteArray& property) {
+        if (property == "databaseUri")
+            reports->follow(engine);
+    });
     _server->setDroppableSignals({"image(JivVariant)"});
-    const QString uri = engine->property("databaseUri").toString();
-    if (uri.startsWith(QLatin1String("file://"))) {
-        _reportRoot = uri.mid(7);
-        _server->serveFolder("/data/reports/", _reportRoot);
-    }
+    _reports->follow(engine);
     try {
         _server->listen(address, port);
     } catch (const JivException& e) {
         *error = e.message();
+        {
+            std::lock_guard lock(_reports->mutex);
+            _reports->server = nullptr;
+            _reports->root.clear();
+        }
         _server.reset();
         return false;
     }
     return true;
+}
+
+void TarnRemoteService::Reports::follow(QObject* engine)
+{
+    const QString uri = engine->property("databaseUri").toString();
+    const QString folder = uri.startsWith(QLatin1String("file://")) ? uri.mid(7) : QString();
+    std::lock_guard lock(mutex);
+    if (!server || folder == root)
+        return;
+    root = folder;
+    server->serveFolder("/data/reports/", root);
+}
+
+QString TarnRemoteService::reportRoot() const
+{
+    if (!_reports)
+        return QString();
+    std::lock_guard lock(_reports->mutex);
+    return _reports->root;
 }
 
 quint16 TarnRemoteService::port() const

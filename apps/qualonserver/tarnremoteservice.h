@@ -2,8 +2,9 @@
  * TarnRemoteService: serves the engine of this engine server to remote clients.
  *
  *   "/tarn/"          the engine's properties, public slots and signals
- *   "/data/reports/"  the folder of the engine's text-file writer, read-only (only when its
- *                     databaseUri is a "file://" address when serving starts)
+ *   "/data/reports/"  the folder of the engine's text-file writer, read-only (only while its
+ *                     databaseUri is a "file://" address: a client that writes another
+ *                     store moves the served folder with it, or ends it)
  *
  * It listens on 127.0.0.1:3142 unless --listen names another address (loopback unless an
  * operator asks for more: the engine has no login of its own; exposureWarning() is what
@@ -25,6 +26,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 class JivRemoteServer;
 class QObject;
@@ -47,14 +49,25 @@ public:
 
     bool start(QObject* engine, const QHostAddress& address, quint16 port, QString* error);
     quint16 port() const;
-    // The served report folder, empty when none is served.
-    QString reportRoot() const { return _reportRoot; }
+    // The served report folder, empty when none is served (any thread).
+    QString reportRoot() const;
     // "tcp://ADDRESS:PORT", where clients find the engine (followed by "/tarn/").
     QString address() const;
 
 private:
+    // The served report folder, shared with the server's write notice, which may still
+    // run in the engine's thread while the service goes.
+    struct Reports
+    {
+        std::mutex mutex;
+        JivRemoteServer* server = nullptr;   // null once the service goes
+        QString root;
+        // Serves the report folder of the store the engine now uses (its thread).
+        void follow(QObject* engine);
+    };
+
     std::unique_ptr<JivRemoteServer> _server;
-    QString _reportRoot;
+    std::shared_ptr<Reports> _reports;
 };
 
 #endif // TARNREMOTESERVICE_H

@@ -51,7 +51,20 @@ void JivRemoteServer::hideProperties(const QByteArray& path, const QList<QByteAr
 
 void JivRemoteServer::serveFolder(const QByteArray& path, const QString& root)
 {
-    _folders.insert(path, JivRemoteFolder(root));
+    std::lock_guard lock(_foldersMutex);
+    if (root.isEmpty())
+        _folders.remove(path);
+    else
+        _folders.insert(path, JivRemoteFolder(root));
+}
+
+std::optional<std::pair<QByteArray, JivRemoteFolder>> JivRemoteServer::folderFor(const QByteArray& path) const
+{
+    std::lock_guard lock(_foldersMutex);
+    for (auto it = _folders.cbegin(); it != _folders.cend(); ++it)
+        if (path.startsWith(it.key()))
+            return std::pair{it.key(), it.value()};
+    return std::nullopt;
 }
 
 void JivRemoteServer::setReadFilter(const QByteArray& path, ReadFilter filter)
@@ -66,6 +79,13 @@ void JivRemoteServer::setWriteCheck(const QByteArray& path, WriteCheck check)
     auto it = _objects.find(path);
     if (it != _objects.end())
         it->writeCheck = std::move(check);
+}
+
+void JivRemoteServer::setWriteNotice(const QByteArray& path, WriteNotice notice)
+{
+    auto it = _objects.find(path);
+    if (it != _objects.end())
+        it->writeNotice = std::move(notice);
 }
 
 void JivRemoteServer::setDroppableSignals(const QList<QByteArray>& signatures)

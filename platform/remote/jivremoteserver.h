@@ -7,13 +7,18 @@
  *   setReadFilter(path, f)             what a property read sends (a password removed)
  *   setWriteCheck(path, f)             a host's own test of a value written, beyond the
  *                                      setter's (a store the host cannot use refused)
+ *   setWriteNotice(path, f)            told of each write the check let through, whether
+ *                                      the setter took it or not, in the object's thread
+ *                                      (the host follows what the object now holds)
  *   hideProperties(path, names)        properties not served at all (not described, not
  *                                      read or written), for values no client can use
  *   setDroppableSignals({...})         signals a slow client loses first (defect images)
  *   setSendQueueBytes(n)               the bound of each client's send queue
  *   setTimeouts(frame, idle)           the time limits below
  * listen(address, port) then accepts clients; it throws JivException when it cannot
- * listen (the port is in use). Port 0 picks a free one (serverPort()).
+ * listen (the port is in use). Port 0 picks a free one (serverPort()). serveFolder() may
+ * also be called while serving, from any thread: the folder then moves to the new root
+ * for every later request, and an empty root stops serving the path.
  *
  * Requests run where they belong: property reads and writes and method calls are queued
  * to the served object's thread and answered from there, so a setter that stops the
@@ -60,6 +65,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 class JivRemoteServerConnection;
 class JivRemoteSignalRelay;
@@ -73,6 +80,7 @@ public:
     using ReadFilter = std::function<QVariant(const QByteArray& property, const QVariant& value)>;
     // Why the value may not be written to the property, or an empty text when it may.
     using WriteCheck = std::function<QString(const QByteArray& property, const QVariant& value)>;
+    using WriteNotice = std::function<void(const QByteArray& property)>;
 
     static constexpr qint64 defaultSendQueueBytes = 32 * 1024 * 1024;
     // Largest frame a client may send (a classifier archive fits many times over).
@@ -92,6 +100,7 @@ public:
     void serveFolder(const QByteArray& path, const QString& root);
     void setReadFilter(const QByteArray& path, ReadFilter filter);
     void setWriteCheck(const QByteArray& path, WriteCheck check);
+    void setWriteNotice(const QByteArray& path, WriteNotice notice);
     void hideProperties(const QByteArray& path, const QList<QByteArray>& names);
     void setDroppableSignals(const QList<QByteArray>& signatures);
     void setSendQueueBytes(qint64 bytes) { _sendQueueBytes = bytes; }
@@ -114,6 +123,7 @@ private:
         QByteArray description;
         ReadFilter filter;
         WriteCheck writeCheck;
+        WriteNotice writeNotice;
         QSet<QByteArray> hidden;
         QHash<QByteArray, JivRemoteSignalRelay*> relays;   // I/O thread only
     };
@@ -144,7 +154,11 @@ private:
     void pumpWoken();
 
     QHash<QByteArray, ServedObject> _objects;
-    QHash<QByteArray, JivRemoteFolder> _folders;
+    // The served folder whose path starts the request path, if any (any thread).
+    std::optional<std::pair<QByteArray, JivRemoteFolder>> folderFor(const QByteArray& path) const;
+
+    mutable std::mutex _foldersMutex;
+    QHash<QByteArray, JivRemoteFolder> _folders;   // under _foldersMutex
     QSet<QByteArray> _droppable;
     qint64 _sendQueueBytes = defaultSendQueueBytes;
     int _frameTimeout = defaultFrameTimeoutMilliseconds;

@@ -215,11 +215,9 @@ void JivRemoteServerConnection::handle(const JivRemoteMessage& message)
         handleObjectRequest(*object, message);
         return;
     }
-    for (auto it = _server->_folders.cbegin(); it != _server->_folders.cend(); ++it) {
-        if (message.path.startsWith(it.key())) {
-            handleFileRequest(it.key(), it.value(), message);
-            return;
-        }
+    if (const auto folder = _server->folderFor(message.path)) {
+        handleFileRequest(folder->first, folder->second, message);
+        return;
     }
     replyError(message, QStringLiteral("Nothing is served at \"%1\".").arg(QString::fromUtf8(message.path)));
 }
@@ -309,7 +307,8 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
         }
         _log.info(QStringLiteral("The client %1 writes the property %2.").arg(_log.peer(), QLatin1String(property.name())));
         const JivRemoteServer::WriteCheck check = served.writeCheck;
-        runInObjectThread(object, message, [object, property, value, check] {
+        const JivRemoteServer::WriteNotice notice = served.writeNotice;
+        runInObjectThread(object, message, [object, property, value, check, notice] {
             if (check) {
                 const QString problem = check(QByteArray(property.name()), value);
                 if (!problem.isEmpty())
@@ -317,7 +316,11 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
             }
             // A setter that refuses the value says why (JivRefusal); the peer hears it.
             JivRefusal refusal;
-            if (!property.write(object, value))
+            const bool written = property.write(object, value);
+            // Told either way: a setter may have changed something before it refused.
+            if (notice)
+                notice(QByteArray(property.name()));
+            if (!written)
                 throw JivException(QStringLiteral("The property \"%1\" was not written.").arg(QLatin1String(property.name())));
             if (refusal.refused())
                 throw JivException(refusal.reason());

@@ -6,6 +6,7 @@
 #include "platform/net/jivnetwork.h"
 #include "platform/remote/jivremoteqobject.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,11 +17,18 @@ namespace {
 class FakeEngine : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString databaseUri READ databaseUri)
+    Q_PROPERTY(QString databaseUri READ databaseUri WRITE setDatabaseUri)
 
 public:
     explicit FakeEngine(const QString& uri) : _uri(uri) {}
     QString databaseUri() const { return _uri; }
+    // As the engine's setter: the store is replaced even when the line cannot restart on it
+    // (refused here for a folder named "norestart").
+    bool setDatabaseUri(const QString& uri)
+    {
+        _uri = uri;
+        return !uri.contains(QLatin1String("norestart"));
+    }
 
 private:
     QString _uri;
@@ -135,6 +143,51 @@ private slots:
         QVERIFY2(service.start(&engine.engine, QHostAddress(QHostAddress::LocalHost), 0, &error), qPrintable(error));
         QCOMPARE(service.reportRoot(), dir.path() + "/");
         QCOMPARE(JivNetwork::readFile(service.address() + "/data/reports/index.txt"), QByteArray("index"));
+    }
+
+    void servedFolderFollowsTheStore()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"first", "second", "norestart"}) {
+            QVERIFY(QDir(dir.path()).mkdir(QLatin1String(name)));
+            QFile index(dir.path() + '/' + QLatin1String(name) + "/index.txt");
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write(name);
+        }
+        EngineThread engine("file://" + dir.path() + "/first/");
+        TarnRemoteService service;
+        QString error;
+        QVERIFY2(service.start(&engine.engine, QHostAddress(QHostAddress::LocalHost), 0, &error), qPrintable(error));
+        JivRemoteQObject<QObject> proxy(service.address() + "/tarn/");
+        const QString index = service.address() + "/data/reports/index.txt";
+        QCOMPARE(JivNetwork::readFile(index), QByteArray("first"));
+
+        // Each store a client writes, and what the server then reads at the path (empty: nothing).
+        const struct
+        {
+            QString uri;
+            QByteArray served;
+        } stores[] = {
+            {"file://" + dir.path() + "/second/", "second"},
+            {QString(), QByteArray()},
+            {"file://" + dir.path() + "/first/", "first"},
+            {"file://" + dir.path() + "/norestart/", "norestart"},
+        };
+        for (const auto& store : stores) {
+            try {
+                proxy.setProperty("databaseUri", store.uri);
+            } catch (const JivException&) {
+                // The line could not restart: the store is the new one all the same.
+            }
+            QCOMPARE(engine.engine.databaseUri(), store.uri);
+            if (store.served.isEmpty()) {
+                QVERIFY(service.reportRoot().isEmpty());
+                QVERIFY_THROWS_EXCEPTION(JivException, JivFileInfo(index).exists());
+            } else {
+                QCOMPARE(service.reportRoot(), store.uri.mid(7));
+                QCOMPARE(JivNetwork::readFile(index), store.served);
+            }
+        }
     }
 
     void portInUseIsAClearError()
