@@ -257,10 +257,14 @@ bool TarnQualonEngine::setDatabaseUri(const QString& uri)
     const State former = ensureStopped();
     if (state() != Stopped)
         return notStopped();
+    // What the operator set on the writer (the image server's port, the timeouts, the
+    // retention) holds for the next store of the same kind too.
+    _writerSettings.keep(child("databaseWriter"));
     delete child("databaseWriter");
     bool taken = true;
     if (choice) {
         JivOperation* writer = createOperation(QLatin1String(choice->className), QStringLiteral("databaseWriter"));
+        _writerSettings.give(writer);
         const QString address = choice->withoutScheme ? uri.mid(qstrlen(choice->scheme) + 3) : uri;
         taken = setProperty(writer, choice->property, address);
         // A new writer knows nothing of the classes the engine classifies by: without them

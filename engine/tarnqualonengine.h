@@ -21,6 +21,8 @@
  *
  * Storage. setDatabaseUri() chooses the writer: "file://" and a folder gives the
  * text-file writer, any other non-empty text the database writer, an empty text none.
+ * A new writer takes the settings its predecessor of the same class had (the image
+ * server's port, timeouts, retention: TarnWriterSettings) and the engine's classifiers.
  * The writer's "product id" input is connected to the product ids of the current mode
  * (the combiner's in web mode, the sheet detector's in sheet mode) whenever the mode or
  * the writer changes. At each start the writer learns whether the camera keeps real time
@@ -92,6 +94,7 @@
 #include "core/tarn.h"
 #include "engine/tarnclientthinning.h"
 #include "engine/tarnqualonglobal.h"
+#include "engine/tarnwritersettings.h"
 #include "core/classification/tarnruleclassifier.h"
 #include "qualonversion.h"
 
@@ -371,6 +374,7 @@ private:
     std::mutex _imagesLock;
     QList<JivVariant> _imagesToSend; // under _imagesLock, for emitQueuedImages()
     std::atomic<int> _imageUpdateInterval{1000};
+    TarnWriterSettings _writerSettings;
     QString _customDefectMeasureName;
     QString _systemName;
     double _maximumSpeed = 5.0;

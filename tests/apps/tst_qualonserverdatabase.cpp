@@ -3,12 +3,16 @@
 // queued or given up on it. A database stopped before the end of a run gives exit code 4
 // and the loss in the summary; a slow one that keeps taking rows is waited for until all
 // is stored; a database that cannot be used at the start is refused with that alone, and
-// so is a store a remote client writes that the server could not use.
+// so is a store a remote client writes that the server could not use. A store a client
+// switches to keeps what the operator set for its kind (the image server), and the report
+// folder the server serves follows the store.
 #include "tests/support/nginxwebdavserver.h"
 #include "tests/support/postgrestestserver.h"
 #include "tests/platform/remote/remotetestclient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,6 +30,23 @@ QString lastLine(const QString& text)
 {
     const QStringList lines = text.trimmed().split(QLatin1Char('\n'));
     return lines.isEmpty() ? QString() : lines.last();
+}
+
+// The port the engine server says it serves at, 0 when it does not say so within a minute.
+quint16 servingPort(QProcess& process)
+{
+    static const QRegularExpression serving(QStringLiteral("Serving the engine at tcp://127\\.0\\.0\\.1:(\\d+)/tarn/"));
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000) {
+        process.waitForReadyRead(100);
+        out += process.readAllStandardOutput();
+        const QRegularExpressionMatch match = serving.match(QString::fromUtf8(out));
+        if (match.hasMatch())
+            return quint16(match.captured(1).toUInt());
+    }
+    return 0;
 }
 
 // Writes the engine's databaseUri and waits for the answer as long as a stop and start
@@ -52,12 +73,21 @@ private slots:
     void slowDatabaseIsWaitedFor();
     void unusableDatabaseIsRefusedAtOnce();
     void remoteStoreThatCannotBeUsedIsRefused();
+    void remoteSwitchKeepsTheImageServerAndTheServedFolder();
 
 private:
     // The plastic film simulator with defects in most frames, storing rows in the
     // test's database and their images on the test's image server.
     QStringList engineArguments(int drainTimeoutMs) const;
-    int storedRows(const char* table);
+    // A database with the result tables and its folder on the image server.
+    bool createResultDatabase(const QString& name);
+    // A line in real time for ten minutes, storing in the test's database: the port it
+    // serves at, 0 when it does not serve.
+    quint16 startServingLine(QProcess& process);
+    // Ends the line as a termination signal does: everything stored, exit code 0.
+    void endLineCleanly(QProcess& process);
+    int storedRows(const char* table) { return storedRows(_name, table); }
+    int storedRows(const QString& database, const char* table);
 
     PostgresTestServer _database;
     NginxWebDavServer _images;
@@ -80,10 +110,14 @@ void TestQualonServerDatabase::init()
     if (!_database.isRunning())
         QVERIFY2(_database.start(), qPrintable(_database.errorString()));
     _name = QStringLiteral("results%1").arg(++_serial);
-    QVERIFY2(_database.createDatabase(_name), qPrintable(_database.errorString()));
+    QVERIFY2(createResultDatabase(_name), qPrintable(_database.errorString()));
+}
+
+bool TestQualonServerDatabase::createResultDatabase(const QString& name)
+{
     const QString script = qEnvironmentVariable("QUALON_SOURCE_DIR") + QStringLiteral("/scripts/create-result-database.sh");
-    QVERIFY2(_database.runClient(QStringLiteral("bash"), {script, _database.uri(_name)}), qPrintable(_database.errorString()));
-    QVERIFY(QDir(_images.rootPath()).mkpath(_name));
+    return _database.createDatabase(name) && _database.runClient(QStringLiteral("bash"), {script, _database.uri(name)})
+           && QDir(_images.rootPath()).mkpath(name);
 }
 
 QStringList TestQualonServerDatabase::engineArguments(int drainTimeoutMs) const
@@ -98,10 +132,26 @@ QStringList TestQualonServerDatabase::engineArguments(int drainTimeoutMs) const
     return arguments;
 }
 
-int TestQualonServerDatabase::storedRows(const char* table)
+quint16 TestQualonServerDatabase::startServingLine(QProcess& process)
+{
+    process.start(serverProgram(), engineArguments(500) + QStringList{"--seconds", "600", "TarnPlasticDemoEngine"});
+    return process.waitForStarted() ? servingPort(process) : 0;
+}
+
+void TestQualonServerDatabase::endLineCleanly(QProcess& process)
+{
+    process.terminate();
+    QVERIFY(process.waitForFinished(60000));
+    const QString rest = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(rest + err));
+    QVERIFY2(!lastLine(rest).contains(QStringLiteral("Not stored")), qPrintable(rest));
+}
+
+int TestQualonServerDatabase::storedRows(const QString& database, const char* table)
 {
     QString count;
-    if (!_database.runSql(_name, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)), &count))
+    if (!_database.runSql(database, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)), &count))
         return -1;
     return count.trimmed().toInt();
 }
@@ -180,12 +230,9 @@ void TestQualonServerDatabase::unusableDatabaseIsRefusedAtOnce()
 void TestQualonServerDatabase::remoteStoreThatCannotBeUsedIsRefused()
 {
     QProcess process;
-    process.start(serverProgram(), engineArguments(500) + QStringList{"--seconds", "600", "TarnPlasticDemoEngine"});
-    QVERIFY(process.waitForStarted());
-    static const QRegularExpression serving(QStringLiteral("Serving the engine at tcp://127\\.0\\.0\\.1:(\\d+)/tarn/"));
-    QByteArray out;
-    QTRY_VERIFY_WITH_TIMEOUT(serving.match(QString::fromUtf8(out += process.readAllStandardOutput())).hasMatch(), 60000);
-    RemoteTestClient client(quint16(serving.match(QString::fromUtf8(out)).captured(1).toUInt()));
+    const quint16 port = startServingLine(process);
+    QVERIFY(port > 0);
+    RemoteTestClient client(port);
     const QString inUse = _database.uri(_name);
     QTRY_VERIFY_WITH_TIMEOUT(storedRows("product") > 0, 30000);
 
@@ -226,14 +273,48 @@ void TestQualonServerDatabase::remoteStoreThatCannotBeUsedIsRefused()
     };
     QTRY_VERIFY_WITH_TIMEOUT(defectLines() > 0, 60000);
 
-    process.terminate();
-    QVERIFY(process.waitForFinished(60000));
-    const QString rest = QString::fromLocal8Bit(process.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(process.exitCode() == 0, qPrintable(rest + err));
-    QVERIFY2(!lastLine(rest).contains(QStringLiteral("Not stored")), qPrintable(rest));
+    endLineCleanly(process);
     // The stop ended the product in the new folder.
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("index.txt")));
+}
+
+void TestQualonServerDatabase::remoteSwitchKeepsTheImageServerAndTheServedFolder()
+{
+    // The server's image server is the test's, not the default port: a writer made for the
+    // next database must send its pictures there too.
+    const QString next = _name + QStringLiteral("next");
+    QVERIFY2(createResultDatabase(next), qPrintable(_database.errorString()));
+    QProcess process;
+    const quint16 port = startServingLine(process);
+    QVERIFY(port > 0);
+    RemoteTestClient client(port);
+    QTRY_VERIFY_WITH_TIMEOUT(storedRows("product") > 0, 30000);
+
+    const auto pictures = [this](const QString& database) {
+        QStringList found;
+        QDirIterator it(_images.rootPath() + QLatin1Char('/') + database, {QStringLiteral("*.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found.size();
+    };
+    QCOMPARE(writeStore(client, _database.uri(next)).kind, JivRemoteMessage::Reply);
+    QTRY_VERIFY_WITH_TIMEOUT(storedRows(next, "defect") > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(pictures(next) > 0, 20000);
+    // Nothing is served as report files while the store is a database.
+    QCOMPARE(client.ask(JivRemoteMessage::FileExists, "/data/reports/index.txt").kind, JivRemoteMessage::Error);
+
+    // Then report files: the server serves the new folder, once a product has ended there.
+    QTemporaryDir reports;
+    const QString folder = reports.path() + QStringLiteral("/line/");
+    QCOMPARE(writeStore(client, QStringLiteral("file://") + folder).kind, JivRemoteMessage::Reply);
+    const JivRemoteMessage none = client.ask(JivRemoteMessage::FileExists, "/data/reports/index.txt");
+    QCOMPARE(none.kind, JivRemoteMessage::Reply);
+    QCOMPARE(none.number, qint64(0));
+    QVERIFY(QFile(folder + QStringLiteral("index.txt")).open(QIODevice::WriteOnly));
+    QCOMPARE(client.ask(JivRemoteMessage::FileExists, "/data/reports/index.txt").number, qint64(1));
+
+    endLineCleanly(process);
 }
 
 QTEST_GUILESS_MAIN(TestQualonServerDatabase)

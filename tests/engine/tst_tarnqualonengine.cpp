@@ -133,6 +133,7 @@ private slots:
     void basePathDropsOnlyALowerCaseBin();
     void storageAddressChoosesTheWriter_data();
     void storageAddressChoosesTheWriter();
+    void newWriterKeepsTheSettingsOfItsKind();
     void sheetModeReplacesTheWebInspector();
     void backToWebModeMakesNewWebOperations();
     void defaultsOfANewEngine_data();
@@ -328,6 +329,36 @@ void TestTarnQualonEngine::storageAddressChoosesTheWriter()
     QCOMPARE(connections(engine), sorted(commonLinks + webLinks));
     if (writerClass == QLatin1String("TarnTextFileWriter"))
         QCOMPARE(writer->property("path").toString(), readBack.mid(7));
+}
+
+void TestTarnQualonEngine::newWriterKeepsTheSettingsOfItsKind()
+{
+    TarnQualonEngine* engine = _engine.get();
+    const auto writer = [engine] { return engine->childOperation("databaseWriter"); };
+    const auto switchTo = [engine](const char* uri) {
+        QVERIFY(engine->setDatabaseUri(QLatin1String(uri)));
+        QCOMPARE(engine->databaseUri(), QLatin1String(uri));
+    };
+    const auto databaseSettings = [&writer] {
+        return QList<int>{writer()->property("imageServerPort").toInt(), writer()->property("connectTimeout").toInt(),
+                          writer()->property("saveInterval").toInt()};
+    };
+    switchTo("psql://inspector@db.local/first");
+    QVERIFY(writer()->setProperty("imageServerPort", 8143));
+    QVERIFY(writer()->setProperty("connectTimeout", 2));
+    QVERIFY(writer()->setProperty("saveInterval", 4));
+
+    switchTo("psql://inspector@db.local/second");
+    QCOMPARE(databaseSettings(), QList<int>({8143, 2, 4}));
+    // Report files start from their own defaults, and keep theirs in turn.
+    switchTo("file:///srv/reports/");
+    QCOMPARE(writer()->property("maxFiles").toInt(), 10);
+    QVERIFY(writer()->setProperty("maxFiles", 3));
+    switchTo("psql://inspector@other.local/third");
+    QCOMPARE(databaseSettings(), QList<int>({8143, 2, 4}));
+    switchTo("file:///srv/line2/");
+    QCOMPARE(writer()->property("maxFiles").toInt(), 3);
+    QCOMPARE(writer()->property("path").toString(), QStringLiteral("/srv/line2/"));
 }
 
 void TestTarnQualonEngine::sheetModeReplacesTheWebInspector()
