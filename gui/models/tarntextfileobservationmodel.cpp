@@ -186,7 +186,16 @@ void TarnTextFileObservationModel::fetchProducts() const
         decoder.cache = &x->productCache;
         reportDamage(address, decodeFile(JivNetwork::readFile(address, 0), decoder));
     } catch (const JivException& e) {
-        TarnGui::logWarning(e.message());
+        // A folder has no index until its first product ends: that is no failure, and
+        // this is asked again at every browse until then. An index that is there but
+        // cannot be read, or a server that cannot be asked, is.
+        bool missing = false;
+        try {
+            missing = !JivFileInfo(address).exists();
+        } catch (const JivException&) {
+        }
+        if (!missing)
+            TarnGui::logWarning(e.message());
     }
 }
 

@@ -7,7 +7,9 @@
  *
  * Report root: "tcp://host:port/data/reports/" of the engine server, or a local
  * "file://" folder; it always ends with "/". Files (id text = Tarn::toString(id)):
- *   root + "index.txt"          the retained products (read once, when browsing starts)
+ *   root + "index.txt"          the retained products (read when browsing starts, and
+ *                               again while there is none: a folder whose first
+ *                               product has not ended has no index, which is not reported)
  *   root + id + "_code.txt"     a product's code, read at every descriptor request
  *   root + id + "_defects.txt"  a product's defects, read up to 16 MiB
  *   root + "images/"            the image store: the address every defect read here gets

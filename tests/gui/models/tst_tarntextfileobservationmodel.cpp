@@ -1,7 +1,7 @@
 // The report-file model on a folder of report files, read locally ("file://") and
 // through an engine server's served folder ("tcp://"): the index with its role columns,
 // product codes, ranges of defects, presence, and damaged, over-limit and missing files
-// (each reported, the rest still read).
+// (each reported, the rest still read; an index not yet written is no failure).
 #include "gui/models/tarntextfileobservationmodel.h"
 #include "core/tarnproductid.h"
 #include "platform/core/jivlog.h"
@@ -242,6 +242,37 @@ private slots:
         Jiv::LogCapture log;
         QCOMPARE(model.fetchNextProduct(Tarn::invalidProductId), Tarn::invalidProductId);
         QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("index.txt has no header line")), 1);
+    }
+
+    void missingIndexIsNoFailureButAnUnreadableOneIs_data() { addRoots(); }
+    void missingIndexIsNoFailureButAnUnreadableOneIs()
+    {
+        QFETCH(QString, kind);
+        // A folder whose first product has not ended yet, served beside the other.
+        QTemporaryDir folder;
+        _server.serveFolder("/data/fresh/", folder.path());
+        const QString root = kind == QLatin1String("file") ? QStringLiteral("file://") + folder.path()
+                                                           : QStringLiteral("tcp://127.0.0.1:%1/data/fresh/").arg(_server.serverPort());
+        FileModel model(root);
+        Jiv::LogCapture log;
+        for (int poll = 0; poll < 3; ++poll)
+            QCOMPARE(model.fetchNextProduct(Tarn::invalidProductId), Tarn::invalidProductId);
+        QCOMPARE(log.records().size(), 0);
+
+        // An index in the way that cannot be read is reported, at each try.
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("index.txt")));
+        for (int poll = 0; poll < 2; ++poll)
+            QCOMPARE(model.fetchNextProduct(Tarn::invalidProductId), Tarn::invalidProductId);
+        QCOMPARE(log.count("Orvo", QtWarningMsg, model.reportRootUri() + QStringLiteral("index.txt")), 2);
+
+        // Once the first product has ended it is there.
+        QVERIFY(QDir(folder.path()).rmdir(QStringLiteral("index.txt")));
+        QFile index(folder.filePath(QStringLiteral("index.txt")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("#\ttime\tendTime\twidth\tleft\tright\n" + idText(5) + '\t' + idText(5) + "\t1200\t10\t1210\n");
+        index.close();
+        QCOMPARE(model.fetchNextProduct(Tarn::invalidProductId), productId(5));
+        _server.serveFolder("/data/fresh/", QString());
     }
 
     void unreadableFilesLeaveTheirProductOut_data() { addRoots(); }
