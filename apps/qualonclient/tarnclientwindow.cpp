@@ -284,6 +284,12 @@ void TarnClientWindow::showDefect(const TarnDefectIterator& defect)
     // The display is modal: while it is open no other defect can be clicked.
     delete _pDefectDisplay.data();
     _pDefectDisplay = new TarnDefectImageDisplay(defect);
+    TarnApplication* application = TarnApplication::instance();
+    _pDefectDisplay->setOutputAcknowledgement(application->outputAcknowledgement());
+    _pDefectDisplay->setEngineConnection(application->engineConnection());
+    _pDefectDisplay->setObservationModel(application->observationModel());
+    connect(_pDefectDisplay.data(), &TarnDefectImageDisplay::textMessage, application,
+            &TarnApplication::sendTextMessage);
     _pDefectDisplay->setTitle(tr("Defect"));
     _pDefectDisplay->setAttribute(Qt::WA_DeleteOnClose);
     _pDefectDisplay->show();

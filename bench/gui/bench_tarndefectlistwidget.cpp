@@ -109,6 +109,14 @@ qint64 runTicks(TarnObservationModel& model, qint64* total)
     return worst;
 }
 
+// The services the pages give the list: its acknowledgement checks and ages cost as live.
+void provide(TarnDefectListWidget* list)
+{
+    TarnApplication* application = TarnApplication::instance();
+    list->setOutputAcknowledgement(application->outputAcknowledgement());
+    list->setEngineConnection(application->engineConnection());
+}
+
 void measureTicks(benchmark::State& state, bool withList)
 {
     qint64 worst = 0;
@@ -121,6 +129,7 @@ void measureTicks(benchmark::State& state, bool withList)
         std::unique_ptr<TarnDefectListWidget> list;
         if (withList) {
             list = std::make_unique<TarnDefectListWidget>();
+            provide(list.get());
             list->resize(900, 300);
             list->setObservationModel(model.get());
             list->show();
@@ -168,6 +177,7 @@ void BM_ListRebuild(benchmark::State& state)
             model->addBufferedObservations();
     }
     TarnDefectListWidget list;
+    provide(&list);
     list.resize(900, 300);
     list.show();
     for (auto _ : state) {

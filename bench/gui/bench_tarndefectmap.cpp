@@ -115,6 +115,7 @@ QImage paint(QWidget& widget)
 void BM_MapFirstPaint(benchmark::State& state)
 {
     TarnDefectMap map;
+    map.setObservationModel(model());
     map.resize(widgetSize);
     map.show();
     double shown = 0.0;
@@ -134,6 +135,7 @@ void BM_MapFirstPaint(benchmark::State& state)
 void BM_MapNextProduct(benchmark::State& state)
 {
     TarnDefectMap map;
+    map.setObservationModel(model());
     map.resize(widgetSize);
     map.show();
     for (auto _ : state) {
@@ -153,6 +155,8 @@ void BM_MapNextProduct(benchmark::State& state)
 void BM_TrendFirstPaint(benchmark::State& state)
 {
     TarnTrendDisplay trend;
+    trend.setClassCatalogue(TarnApplication::instance()->classCatalogue());
+    trend.setObservationModel(model());
     trend.resize(widgetSize);
     for (auto _ : state) {
         trend.clear();
@@ -168,6 +172,7 @@ void BM_TrendFirstPaint(benchmark::State& state)
 void BM_MapAddDefect(benchmark::State& state)
 {
     TarnDefectMap map;
+    map.setObservationModel(model());
     map.resize(widgetSize);
     map.show();
     map.setProduct(model()->product(1), true);

@@ -10,8 +10,6 @@
 #include "gui/export/tarnproductreportimage.h"
 #include "core/classification/tarnruleclassifier.h"
 #include "core/observation/tarnimageobservation.h"
-#include "core/tarnrounding.h"
-#include "core/tarnunits.h"
 #include "platform/core/jivexception.h"
 #include "gui/application/tarnclientsettings.h"
 #include "gui/application/tarnengineinterface.h"
@@ -155,8 +153,7 @@ bool TarnApplication::connectToServer()
 void TarnApplication::takeEngine()
 {
     QObject* engine = _engineConnection.engine();
-    connect(_engineConnection.model(), &TarnAbstractObservationModel::productFinished, _pExportThread,
-            &TarnExportThread::productFinished);
+    _pExportThread->setObservationModel(_engineConnection.model());
 
     _outputAcknowledgement.reset(int(engine->property(TarnEngine::digitalOutputStates).toList().size()));
 
@@ -244,33 +241,6 @@ void TarnApplication::setClassInfos(const QString& type, const QList<TarnClassIn
     _classCatalogue.setClassInfos(type, infos);
 }
 
-QString TarnApplication::measurementToString(int role, double value) const
-{
-    switch (role) {
-    case Tarn::DefectAreaRole:
-        return Tarn::areaToString(value);
-    case Tarn::DefectContrastRole:
-        return QStringLiteral("%1 %").arg(QString::number(value, 'f', 1));
-    case Tarn::RepetitionCountRole:
-        return QString::number(Tarn::roundHalfUp(value));
-    case Tarn::AspectRatioRole:
-        return QLocale().toString(value, 'f', 2);
-    default:
-        return Tarn::lengthToString(value, -1);
-    }
-}
-
-QString TarnApplication::timeName(int seconds) const
-{
-    if (seconds < 60)
-        return tr("just now");
-    if (seconds < 3600)
-        return tr("%1 min ago").arg(seconds / 60);
-    if (seconds < 86400)
-        return tr("%1 h ago").arg(seconds / 3600);
-    return tr("%1 d ago").arg(seconds / 86400);
-}
-
 void TarnApplication::setLanguage(QLocale::Language language)
 {
     const QString code = QLocale(language, QLocale::AnyTerritory).bcp47Name().left(2);
@@ -332,11 +302,6 @@ void TarnApplication::updateProductWidth()
         return;
     const QRect frame = engine->property(TarnEngine::frameRect).toRect();
     _dProductWidth = double(frame.right() + 1 - frame.left()) * pixelSize().width();
-}
-
-QString TarnApplication::imageSaveDirectory() const
-{
-    return QStringLiteral("%1/qualon/defects").arg(QDir::toNativeSeparators(QDir::homePath()));
 }
 
 QString TarnApplication::serverVersion() const

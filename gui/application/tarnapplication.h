@@ -8,8 +8,8 @@
  * thread with its settings (TarnExportSettings); the functions of the same names here
  * forward to them. connectToServer() is what a connection means to the client: the
  * engine's output channels, its defect classes, the product width, the export of
- * finished products and the address remembered. Everything else of the client reaches
- * it through instance().
+ * finished products and the address remembered. The views of this library never reach
+ * it: whoever makes a view hands it the services it takes by setter.
 
  * Life cycle: the client program makes exactly one, before any window, and keeps it for
  * the life of the process. Construction, in order: the application base (with the
@@ -118,8 +118,6 @@ public:
     TarnClassCatalogue* classCatalogue() { return &_classCatalogue; }
     QList<TarnClassInfo> classInfos(const QString& type) const;
     void setClassInfos(const QString& type, const QList<TarnClassInfo>& infos);
-    QString measurementToString(int role, double value) const;
-    QString timeName(int seconds) const;
     QLocale::Language language() const { return _language; }
     void setLanguage(QLocale::Language language);
     QList<QLocale::Language> languages() const;
@@ -127,7 +125,6 @@ public:
     void setPixelSize(const QSizeF& size);
     void updateProductWidth();
     double productWidth() const { return _dProductWidth; }
-    QString imageSaveDirectory() const;
     QString serverVersion() const;
     QString clientVersion() const;
     bool checkVisibility(const QString& key) const;

@@ -12,8 +12,8 @@
  * previous engine. acknowledge() resets every latched channel of the engine (queued
  * slot call), marks it acknowledged at the given time and announces it at once.
  *
- * Life cycle: owned by TarnApplication for the life of the process; views connect to it
- * through the application. Thread: GUI thread only.
+ * Life cycle: owned by TarnApplication for the life of the process; views are handed it
+ * (setOutputAcknowledgement()) and connect to its signals. Thread: GUI thread only.
  */
 #ifndef TARNOUTPUTACKNOWLEDGEMENT_H
 #define TARNOUTPUTACKNOWLEDGEMENT_H

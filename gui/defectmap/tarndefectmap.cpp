@@ -8,7 +8,8 @@
 #include "gui/defectmap/tarndefectmaptooltipitem.h"
 #include "gui/defectmap/tarndefectmapview.h"
 #include "gui/models/tarnabstractobservationmodel.h"
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnengineconnection.h"
+#include "gui/toolkit/tarnlanesframe.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/jivtimer.h"
@@ -89,11 +90,6 @@ QList<TarnDefectMapTooltipItem*> TarnDefectMap::tooltips() const
 
 void TarnDefectMap::init()
 {
-    TarnApplication* application = TarnApplication::instance();
-    _model = application->observationModel();
-    _engine = application->qualon();
-    connect(application, &TarnApplication::outputAcknowledgementStateChanged, this,
-            &TarnDefectMap::checkAcknowledgementStates);
     TarnDefectMapView* view = _ui->_pView;
     TarnLanesFrame* lanes = _ui->_pLanesFrame;
     _scene = new TarnDefectMapScene;
@@ -139,6 +135,36 @@ void TarnDefectMap::init()
     checkLaneControls();
 }
 
+void TarnDefectMap::setObservationModel(TarnAbstractObservationModel* model)
+{
+    if (model == _model)
+        return;
+    clearProduct();
+    _model = model;
+}
+
+void TarnDefectMap::setEngineConnection(TarnEngineConnection* connection)
+{
+    _engine = connection ? connection->engine() : nullptr;
+    updateLanesFromServer();
+}
+
+void TarnDefectMap::setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement)
+{
+    if (_acknowledgement)
+        disconnect(_acknowledgement.data(), nullptr, this, nullptr);
+    _acknowledgement = acknowledgement;
+    if (acknowledgement)
+        connect(acknowledgement, &TarnOutputAcknowledgement::acknowledgementStateChanged, this,
+                &TarnDefectMap::checkAcknowledgementStates);
+    checkAcknowledgementStates();
+}
+
+Tarn::AcknowledgementState TarnDefectMap::acknowledgementState(const TarnDefectIterator& defect) const
+{
+    return _acknowledgement ? _acknowledgement->state(defect) : Tarn::AcknowledgementNotRequired;
+}
+
 void TarnDefectMap::initMeasureBars()
 {
     TarnDefectMapView* view = _ui->_pView;
@@ -176,6 +202,7 @@ void TarnDefectMap::setProduct(TarnProductIterator it, bool lock)
         _hasWidth = std::isfinite(width) && width > 0.0 && width < 2147483647.0;
         const int millimetres = _hasWidth ? int(width) : 0;
         _ui->_pView->setProductWidth(millimetres);
+        _ui->_pLanesFrame->setProductWidth(_hasWidth ? width : 0.0);
         _scene->startProduct(millimetres);
         connect(_scene->defectItem(), &TarnDefectMapDefectItem::clicked, this, &TarnDefectMap::createTooltip);
         updateLanesFromServer();
@@ -262,7 +289,7 @@ bool TarnDefectMap::addDefect(const TarnDefectIterator& it, bool withTooltip, bo
     if (marker < 0)
         return false;
     TarnDefectMapDefectItem* markers = _scene->defectItem();
-    markers->setAcknowledgementState(marker, TarnApplication::instance()->acknowledgementState(it));
+    markers->setAcknowledgementState(marker, acknowledgementState(it));
     if (withSizeCheck)
         markers->checkMinimumSize(marker, _xScale, _yScale);
     if (withTooltip)
@@ -393,15 +420,14 @@ void TarnDefectMap::setViewButtonStates(int mode)
 
 void TarnDefectMap::checkAcknowledgement(TarnDefectMapTooltipItem* tooltip)
 {
-    tooltip->setAcknowledgementState(TarnApplication::instance()->acknowledgementState(tooltip->defect()));
+    tooltip->setAcknowledgementState(acknowledgementState(tooltip->defect()));
 }
 
 void TarnDefectMap::checkAcknowledgementStates()
 {
-    const TarnApplication* application = TarnApplication::instance();
     if (_scene->defectItem()) {
         _scene->defectItem()->setAcknowledgementStates(
-            [application](const TarnDefectIterator& defect) { return application->acknowledgementState(defect); });
+            [this](const TarnDefectIterator& defect) { return acknowledgementState(defect); });
     }
     for (QObject* tooltip : std::as_const(_tooltips))
         checkAcknowledgement(static_cast<TarnDefectMapTooltipItem*>(tooltip));
@@ -424,4 +450,5 @@ void TarnDefectMap::clearProduct()
     _nextTooltipZ = 0;
     _currentProduct = TarnProductIterator();
     _hasWidth = false;
+    _ui->_pLanesFrame->setProductWidth(0.0);
 }

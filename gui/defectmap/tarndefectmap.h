@@ -15,16 +15,22 @@
  * the operator changes them while a product of known width is shown: without one (before the first product, or a width that is not
  * a finite positive number) the engine's lanes are shown as they are and never replaced.
  *
+ * Services (set by the map's maker, held through guarded pointers, not owned): the model
+ * (setObservationModel(), before a product is shown), the engine connection
+ * (setEngineConnection(): the engine of that moment, whose lanes are read at once) and the
+ * output acknowledgement (setOutputAcknowledgement(); without it no defect waits for one).
+ * Without model or engine the map shows no product and no engine lanes.
+ *
  * Settings (organisation "Sarvik", application "Qualon"): "defectMapViewMode", read at
- * construction and written by the destructor. Life cycle: model and engine are taken from
- * the application at construction and not owned; the map owns the scene and deletes the
- * view before it. Thread: GUI thread only.
+ * construction and written by the destructor. Life cycle: the map owns the scene and
+ * deletes the view before it. Thread: GUI thread only.
  */
 #ifndef TARNDEFECTMAP_H
 #define TARNDEFECTMAP_H
 
 #include "gui/models/tarndefectiterator.h"
 #include "gui/application/tarngui_global.h"
+#include "gui/application/tarnoutputacknowledgement.h"
 #include "gui/views/tarnpanelview.h"
 #include "gui/models/tarnproductiterator.h"
 #include "gui/models/tarnsideedgeiterator.h"
@@ -40,7 +46,9 @@ class TarnDefectMapDefectItem;
 class TarnDefectMapScene;
 class TarnDefectMapTooltipItem;
 class TarnDefectMapView;
+class TarnEngineConnection;
 class TarnLanesFrame;
+class TarnOutputAcknowledgement;
 
 namespace Ui {
 class TarnDefectMap;
@@ -58,6 +66,10 @@ public:
 
     explicit TarnDefectMap(QWidget* parent = nullptr);
     ~TarnDefectMap() override;
+
+    void setObservationModel(TarnAbstractObservationModel* model);
+    void setEngineConnection(TarnEngineConnection* connection);
+    void setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement);
 
     int maxTooltipZValue() const { return _nextTooltipZ; }
     TarnDefectMapView* view() const;
@@ -103,6 +115,7 @@ private:
     // Passes a side edge in whole millimetres; an edge that was not found is skipped.
     void addEdge(double y, double left, double right);
     void checkAcknowledgement(TarnDefectMapTooltipItem* tooltip);
+    Tarn::AcknowledgementState acknowledgementState(const TarnDefectIterator& defect) const;
 
     Ui::TarnDefectMap* _ui;
     QPointer<TarnAbstractObservationModel> _model;
@@ -117,6 +130,7 @@ private:
     int _nextTooltipZ = 0;
     bool _checkingData = false;
     QPointer<QObject> _engine;
+    QPointer<TarnOutputAcknowledgement> _acknowledgement;
     // The shown product's width is known: lanes are limited to it and written back.
     bool _hasWidth = false;
     // The lanes as read from the engine (limited to the width) or last written.

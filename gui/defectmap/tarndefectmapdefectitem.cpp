@@ -1,5 +1,6 @@
 #include "gui/defectmap/tarndefectmapdefectitem.h"
 
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/defectmap/tarndefectmapraster.h"
 #include "gui/toolkit/tarnguifunctions.h"
 

@@ -45,7 +45,7 @@
 #define TARNDEFECTMAPDEFECTITEM_H
 
 #include "gui/defectmap/tarndefectmapitem.h"
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnoutputacknowledgement.h"
 #include "gui/models/tarndefectiterator.h"
 
 #include <QHash>

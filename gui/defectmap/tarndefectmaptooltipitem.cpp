@@ -1,5 +1,6 @@
 #include "gui/defectmap/tarndefectmaptooltipitem.h"
 
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/defectmap/tarndefectmap.h"
 #include "gui/defectmap/tarndefectmapview.h"
 #include "gui/views/tarndefectimagereader.h"
@@ -91,7 +92,7 @@ TarnDefectMapTooltipItem::TarnDefectMapTooltipItem(const TarnDefectIterator& def
     calcFontSize(110.0, 14.0, _classNameText, _nameFont);
     const JivVariant diameter = observation.data(Tarn::DefectDiameterRole);
     const double value = diameter.type() == JivVariant::Double ? diameter.value<double>() : 1.0;
-    _measurementText = TarnApplication::instance()->measurementToString(Tarn::DefectDiameterRole, value);
+    _measurementText = TarnGui::measurementToString(Tarn::DefectDiameterRole, value);
     // Caption and value share one strip, the one at its left and the other at its right:
     // the size is chosen for both with a space between, else a long caption ("Durchmesser:")
     // runs into the value.

@@ -26,7 +26,7 @@
 #define TARNDEFECTMAPTOOLTIPITEM_H
 
 #include "gui/defectmap/tarndefectmapitem.h"
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnoutputacknowledgement.h"
 #include "gui/models/tarndefectiterator.h"
 
 #include <QBrush>

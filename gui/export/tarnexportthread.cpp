@@ -1,6 +1,7 @@
 #include "gui/export/tarnexportthread.h"
 
-#include "gui/application/tarnapplication.h"
+#include "gui/models/tarnabstractobservationmodel.h"
+#include "gui/toolkit/tarnguifunctions.h"
 #include "gui/application/tarnguilog.h"
 #include "gui/export/tarnprintqueue.h"
 #include "gui/export/tarnproductreportimage.h"
@@ -30,17 +31,16 @@ TarnExportThread::~TarnExportThread()
 }
 
 QList<TarnExportThread::Job> TarnExportThread::snapshot(
-    const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs)
+    const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs) const
 {
-    TarnApplication* app = TarnApplication::instance();
-    const TarnAbstractObservationModel* model = app ? app->observationModel() : nullptr;
+    const TarnAbstractObservationModel* model = _pModel.data();
     QList<Job> jobs;
     jobs.reserve(pairs.size());
     for (const auto& pair : pairs) {
         TarnExportSettings settings = pair.second;
-        // The default folder is the application's; read it here, in the GUI thread.
-        if (!settings.hasDirectory() && app)
-            settings.setDirectory(app->imageSaveDirectory());
+        // Read here, in the GUI thread.
+        if (!settings.hasDirectory())
+            settings.setDirectory(TarnGui::imageSaveDirectory());
         // Shared copies only: the defects are read in the export thread (resolve()).
         jobs.append(qMakePair(TarnProductReport::share(pair.first, model, settings.classes()), settings));
     }
@@ -96,13 +96,12 @@ void TarnExportThread::finish(int graceMilliseconds)
 
 void TarnExportThread::productFinished()
 {
-    TarnApplication* app = TarnApplication::instance();
-    if (!app || !app->observationModel())
+    if (!_pModel)
         return;
     QList<QPair<TarnProductIterator, TarnExportSettings>> pairs;
     for (const TarnExportSettings& settings : std::as_const(_automatic)) {
         if (settings.exportType() == TarnExportSettings::Automatic)
-            pairs.append(qMakePair(app->observationModel()->lastProduct(), settings));
+            pairs.append(qMakePair(_pModel->lastProduct(), settings));
     }
     if (pairs.isEmpty())
         return;
@@ -116,6 +115,15 @@ void TarnExportThread::productFinished()
         }
     }
     startExport(pairs);
+}
+
+void TarnExportThread::setObservationModel(TarnAbstractObservationModel* model)
+{
+    if (_pModel)
+        disconnect(_pModel.data(), nullptr, this, nullptr);
+    _pModel = model;
+    if (model)
+        connect(model, &TarnAbstractObservationModel::productFinished, this, &TarnExportThread::productFinished);
 }
 
 void TarnExportThread::setAutomaticSettings(const QList<TarnExportSettings>& settings)

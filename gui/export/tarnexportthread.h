@@ -9,6 +9,11 @@
  * Both run in the GUI thread and take a snapshot of each product there (see
  * TarnProductReport): the thread never reads the observation model.
  *
+ * Model: the one of the current connection, handed down by the application
+ * (setObservationModel(), held through a guarded pointer): the products of a manual request
+ * are read from it, and each of its finished products is a request for the automatic
+ * settings. Without a model there is no automatic request.
+ *
  * Life cycle: owned by TarnApplication, which calls finish() before it ends: the pair
  * being written may complete for a short while, then it is aborted. Pairs are worked from the
  * end of the queue; a stop finishes the current pair (its files complete), an abort
@@ -16,7 +21,8 @@
  * file being written is removed and an unfinished page is never printed, so no half
  * report stays (files of that pair already complete do).
  *
- * Files: directory/[name_]code.csv and .pdf, never overwriting (numbered suffixes); the
+ * Files: directory/[name_]code.csv and .pdf (a setting without a directory: the folder of
+ * the operator's saved pictures, TarnGui::imageSaveDirectory()), never overwriting (numbered suffixes); the
  * code part of the name is made safe, so that no product code leaves the folder.
  *
  * Printing goes to the default printer. A file that cannot be written and a page that the
@@ -37,6 +43,7 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QPointer>
 #include <QThread>
 #include <QVariantMap>
 
@@ -45,6 +52,7 @@
 #include <mutex>
 
 class QPrinter;
+class TarnAbstractObservationModel;
 
 class TARNGUI_EXPORT TarnExportThread : public QThread
 {
@@ -58,6 +66,8 @@ public:
     void startExport(const QList<TarnProductIterator>& products, const TarnExportSettings& settings);
     // The same request with the products already taken out of the model.
     void startExport(const QList<QPair<TarnProductReport, TarnExportSettings>>& reports);
+    // GUI thread.
+    void setObservationModel(TarnAbstractObservationModel* model);
     // The settings productFinished() works (those of them that are automatic); GUI thread.
     void setAutomaticSettings(const QList<TarnExportSettings>& settings);
     void stopExport() { _bRunning = false; }
@@ -87,7 +97,7 @@ protected:
 
 private:
     using Job = QPair<TarnProductReport, TarnExportSettings>;
-    static QList<Job> snapshot(const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs);
+    QList<Job> snapshot(const QList<QPair<TarnProductIterator, TarnExportSettings>>& pairs) const;
     void exportOne(const Job& job);
     void writeCsv(const QString& path, const Job& job, bool flipX, bool flipY);
     void writePage(const QString& baseName, const Job& job, bool savePdf, bool print, bool flipX, bool flipY);
@@ -101,6 +111,7 @@ private:
     std::mutex _mutex;
     QList<Job> _queue;
     QList<TarnExportSettings> _automatic;
+    QPointer<TarnAbstractObservationModel> _pModel;
     int _iTotal = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "gui/export/tarnproductreport.h"
 
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/models/tarnabstractobservationmodel.h"
-#include "gui/application/tarnapplication.h"
 #include "core/tarnproductid.h"
 #include "platform/core/jivmatrix.h"
 

@@ -3,6 +3,7 @@
 #include "core/classification/tarnclassinfo.h"
 #include "core/tarn.h"
 #include "core/tarndatamap.h"
+#include "core/tarnrounding.h"
 #include "core/tarnunits.h"
 #include "gui/toolkit/tarnguimeasurebarformatter.h"
 
@@ -172,30 +173,57 @@ JivMeasureBar::NumberFormatter* defaultMeasureBarFormatter()
     return &formatter;
 }
 
-void saveImage(const QImage& image, const QString& fileName)
+QString measurementToString(int role, double value)
+{
+    switch (role) {
+    case Tarn::DefectAreaRole:
+        return Tarn::areaToString(value);
+    case Tarn::DefectContrastRole:
+        return QStringLiteral("%1 %").arg(QString::number(value, 'f', 1));
+    case Tarn::RepetitionCountRole:
+        return QString::number(Tarn::roundHalfUp(value));
+    case Tarn::AspectRatioRole:
+        return QLocale().toString(value, 'f', 2);
+    default:
+        return Tarn::lengthToString(value, -1);
+    }
+}
+
+QString timeName(int seconds)
+{
+    if (seconds < 60)
+        return QCoreApplication::translate("TarnGui", "just now");
+    if (seconds < 3600)
+        return QCoreApplication::translate("TarnGui", "%1 min ago").arg(seconds / 60);
+    if (seconds < 86400)
+        return QCoreApplication::translate("TarnGui", "%1 h ago").arg(seconds / 3600);
+    return QCoreApplication::translate("TarnGui", "%1 d ago").arg(seconds / 86400);
+}
+
+QString imageSaveDirectory()
+{
+    return QStringLiteral("%1/qualon/defects").arg(QDir::toNativeSeparators(QDir::homePath()));
+}
+
+QString saveImage(const QImage& image, const QString& fileName)
 {
     if (image.isNull())
-        return;
-    TarnApplication* application = TarnApplication::instance();
-    if (!application)
-        return;
-    const QString path = QStringLiteral("%1/%2").arg(application->imageSaveDirectory(), fileName);
+        return QString();
+    const QString path = QStringLiteral("%1/%2").arg(imageSaveDirectory(), fileName);
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir(folder).exists())
         QDir().mkpath(folder);
     const bool saved = image.save(path);
     const QString message = saved ? QCoreApplication::translate("TarnGui", "Image %1 saved succesfully.")
                                   : QCoreApplication::translate("TarnGui", "Couldn't save the image %1.");
-    application->sendTextMessage(message.arg(QDir::toNativeSeparators(path)), 0, 5000);
+    return message.arg(QDir::toNativeSeparators(path));
 }
 
-void saveWebImage(const QImage& image)
+QString saveWebImage(const QImage& image, const QDateTime& now)
 {
-    TarnApplication* application = TarnApplication::instance();
-    if (!application || image.isNull())
-        return;
-    const QString stamp = application->currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"));
-    saveImage(image, QStringLiteral("webs/%1.png").arg(stamp));
+    if (image.isNull())
+        return QString();
+    return saveImage(image, QStringLiteral("webs/%1.png").arg(now.toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"))));
 }
 
 QString languageName(QLocale::Language language)

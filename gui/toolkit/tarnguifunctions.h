@@ -9,19 +9,24 @@
  * Life cycle: stateless but for two function-level statics built on first use and kept
  * until the library unloads: the shared ruler formatter and the imperial grid table.
  *
- * Thread: GUI thread (the statics are thread-safe to build; saving images sends a message
- * through TarnApplication, which lives in the GUI thread). Texts use the context "TarnGui".
+ * Services: none. What a function needs of the connection (the time of the engine's clock)
+ * is a parameter; what it would tell the operator is its result, which the caller shows.
+ *
+ * Thread: GUI thread (the statics are thread-safe to build; the texts are translated for
+ * the language installed there). Texts use the context "TarnGui".
  */
 #ifndef TARNGUIFUNCTIONS_H
 #define TARNGUIFUNCTIONS_H
 
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnclasscatalogue.h"
+#include "gui/application/tarnoutputacknowledgement.h"
 #include "gui/models/tarndefectiterator.h"
 #include "gui/application/tarngui_global.h"
 #include "platform/core/jivmatrix.h"
 #include "platform/widgets/jivmeasurebar.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QLocale>
 #include <QHash>
 #include <QImage>
@@ -63,11 +68,25 @@ TARNGUI_EXPORT QList<QVariant> defaultMeasureBarScales();
 // The one formatter every ruler of the client shares; nobody deletes it.
 TARNGUI_EXPORT JivMeasureBar::NumberFormatter* defaultMeasureBarFormatter();
 
-// Writes the image to "<imageSaveDirectory>/<fileName>" (folders made as needed; the
-// suffix picks the format) and tells the operator how it went. A null image is ignored.
-TARNGUI_EXPORT void saveImage(const QImage& image, const QString& fileName);
-// saveImage as "webs/<yyyy-MM-dd-hh-mm-ss>.png" at the application's current time.
-TARNGUI_EXPORT void saveWebImage(const QImage& image);
+// A measurement of a defect under its data role as the views show it: the area in mm² or
+// in², the contrast in percent with one decimal, the repetition count whole, the aspect
+// ratio with two decimals, every other role as a length.
+TARNGUI_EXPORT QString measurementToString(int role, double value);
+// The age of something seen the given number of seconds ago: "just now" under a minute,
+// then whole minutes, hours or days ("%1 min ago", "%1 h ago", "%1 d ago").
+TARNGUI_EXPORT QString timeName(int seconds);
+
+// Where the operator's saved pictures and the reports without a folder of their own go:
+// "<home>/qualon/defects".
+TARNGUI_EXPORT QString imageSaveDirectory();
+// Writes the image to "<imageSaveDirectory()>/<fileName>" (folders made as needed; the
+// suffix picks the format) and returns what the operator is told: that it was saved, or
+// that it could not be, with the path. A null image is ignored (an empty text).
+TARNGUI_EXPORT QString saveImage(const QImage& image, const QString& fileName);
+// saveImage as "webs/<yyyy-MM-dd-hh-mm-ss>.png" at now (the engine's clock).
+TARNGUI_EXPORT QString saveWebImage(const QImage& image, const QDateTime& now);
+// How long the message of a saved picture stays, in milliseconds.
+constexpr int savedImageMessageTime = 5000;
 
 // The label of a language button: the language's own name ("Deutsch", "suomi"), with a
 // leading "U.S. " dropped; English is "English" (Qt's own name for it is "American

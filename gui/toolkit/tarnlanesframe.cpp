@@ -2,7 +2,6 @@
 
 #include "core/tarnrounding.h"
 #include "core/tarnunits.h"
-#include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnlaneview.h"
 
 #include <QMouseEvent>
@@ -44,6 +43,14 @@ void TarnLanesFrame::setPixelSize(double pixelSize)
     if (pixelSize == _dPixelSize)
         return;
     _dPixelSize = pixelSize;
+    update();
+}
+
+void TarnLanesFrame::setProductWidth(double width)
+{
+    if (width == _dProductWidth)
+        return;
+    _dProductWidth = width;
     update();
 }
 
@@ -311,11 +318,10 @@ void TarnLanesFrame::paintEvent(QPaintEvent* event)
             const bool selected = lane->selected || (previous && previous->selected);
             drawMeasurement(&painter, selected, x1, lane->position, 0, handleTop, width, i);
         }
-        if (_drawingMode == LaneNumbers && i == count - 1) {
+        if (_drawingMode == LaneNumbers && i == count - 1 && _dProductWidth > 0.0) {
             // The last gap reaches to the product's far edge.
-            const double productWidth = TarnApplication::instance() ? TarnApplication::instance()->productWidth() : 0.0;
-            drawMeasurement(&painter, lane->selected, lane->position, mapFromLaneView(productWidth), 0, handleTop,
-                            productWidth - lane->coordinate, count);
+            drawMeasurement(&painter, lane->selected, lane->position, mapFromLaneView(_dProductWidth), 0, handleTop,
+                            _dProductWidth - lane->coordinate, count);
         }
     }
 }

@@ -10,6 +10,9 @@
  * are derived and recomputed at viewChanged(). Every edit is reported as the sorted
  * coordinate list through laneCoordinatesChanged(); setLaneCoordinates() (the owner's
  * own values) does not report. Without a lane view, coordinates are frame pixels.
+ * Numbered lanes (LaneNumbers) also number the gap from the last lane to the product's far
+ * edge, at the width the owner gives (setProductWidth(), in lane view units); without a
+ * positive width there is no such gap.
  *
  * Life cycle: lanes are owned; the destructor clears them without signalling (the owner
  * may be half destroyed). Thread: GUI thread. Texts use the context "TarnLanesFrame".
@@ -45,6 +48,8 @@ public:
     void setAddNewLanes(bool allowed) { _bAddNewLanes = allowed; }
     void setMeasurementDrawingMode(TarnLanesFrame::MeasurementDrawingMode mode) { _drawingMode = mode; }
     void setPixelSize(double pixelSize);
+    void setProductWidth(double width);
+    double productWidth() const { return _dProductWidth; }
     void setLaneView(TarnLaneView* view);
     void setLaneCoordinates(const QList<double>& coordinates);
     QList<double> laneCoordinates() const;
@@ -108,6 +113,7 @@ private:
     QColor _selectedHandleColor;
     QColor _selectedHandleOutlineColor;
     double _dPixelSize = 1.0;
+    double _dProductWidth = 0.0;
 };
 
 #endif // TARNLANESFRAME_H

@@ -277,22 +277,6 @@
         <translation>Ei lähtöä</translation>
     </message>
     <message>
-        <source>just now</source>
-        <translation>juuri nyt</translation>
-    </message>
-    <message>
-        <source>%1 min ago</source>
-        <translation>%1 min sitten</translation>
-    </message>
-    <message>
-        <source>%1 h ago</source>
-        <translation>%1 h sitten</translation>
-    </message>
-    <message>
-        <source>%1 d ago</source>
-        <translation>%1 pv sitten</translation>
-    </message>
-    <message>
         <source>ID</source>
         <translation>ID</translation>
     </message>
@@ -515,6 +499,22 @@
     <message>
         <source>Couldn&apos;t save the image %1.</source>
         <translation>Kuvaa %1 ei voitu tallentaa.</translation>
+    </message>
+    <message>
+        <source>just now</source>
+        <translation>juuri nyt</translation>
+    </message>
+    <message>
+        <source>%1 min ago</source>
+        <translation>%1 min sitten</translation>
+    </message>
+    <message>
+        <source>%1 h ago</source>
+        <translation>%1 h sitten</translation>
+    </message>
+    <message>
+        <source>%1 d ago</source>
+        <translation>%1 pv sitten</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,7 @@
 
 #include "core/classification/tarnclassinfo.h"
 #include "core/tarnunits.h"
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "gui/trenddisplay/tarntrenddisplayview.h"
@@ -62,19 +62,7 @@ void TarnTrendDisplay::init()
 {
     const TarnClientSettings settings;
     _ui->_pView->setScrollBar(_ui->_pScrollBar);
-    const QVariantMap visible = settings.value(QLatin1String(visibleKey), QVariantMap()).toMap();
-    QList<TarnClassInfo> infos = TarnApplication::instance()->classInfos(QStringLiteral("defect"));
-    infos.append(TarnClassInfo());
-    _classButtons = TarnClassInfoButton::createButtons(infos);
-    for (int i = 0; i < _classButtons.size(); ++i) {
-        auto* button = static_cast<TarnClassInfoButton*>(_classButtons.at(i));
-        button->setShowName(false);
-        button->setCheckable(true);
-        button->setChecked(visible.value(QString::number(infos.at(i).classId()), true).toBool());
-        connect(button, qOverload<int, bool>(&TarnPushButton::toggled), this, &TarnTrendDisplay::classButtonToggled);
-        _ui->_pClassesLayout->addWidget(button);
-    }
-    _ui->_pClassesLayout->addStretch();
+    buildClassButtons({});
 
     TarnTrendDisplayView* view = _ui->_pView;
     connect(view, &TarnTrendDisplayView::yScaleChanged, _ui->_pMeasureBarVertical, &JivMeasureBar::setScale);
@@ -91,6 +79,41 @@ void TarnTrendDisplay::init()
     setMeasurementWindow(storedValue(settings, windowKey, defaultWindow, int(TarnTrendDisplayView::binLength)));
     setXAxisLength(storedValue(settings, xAxisKey, defaultXAxisLength, 1));
     setYAxisLength(storedValue(settings, yAxisKey, defaultYAxisLength, 1));
+    updateClassVisibleStates();
+}
+
+void TarnTrendDisplay::buildClassButtons(QList<TarnClassInfo> infos)
+{
+    QVariantMap visible = TarnClientSettings().value(QLatin1String(visibleKey), QVariantMap()).toMap();
+    for (TarnPushButton* button : std::as_const(_classButtons))
+        visible.insert(QString::number(static_cast<TarnClassInfoButton*>(button)->classId()), button->checked());
+    qDeleteAll(_classButtons);
+    // What is left is the stretch after the buttons.
+    while (QLayoutItem* item = _ui->_pClassesLayout->takeAt(0))
+        delete item;
+
+    infos.append(TarnClassInfo());
+    _classButtons = TarnClassInfoButton::createButtons(infos);
+    for (int i = 0; i < _classButtons.size(); ++i) {
+        auto* button = static_cast<TarnClassInfoButton*>(_classButtons.at(i));
+        button->setShowName(false);
+        button->setCheckable(true);
+        button->setChecked(visible.value(QString::number(infos.at(i).classId()), true).toBool());
+        connect(button, qOverload<int, bool>(&TarnPushButton::toggled), this, &TarnTrendDisplay::classButtonToggled);
+        _ui->_pClassesLayout->addWidget(button);
+    }
+    _ui->_pClassesLayout->addStretch();
+}
+
+void TarnTrendDisplay::setObservationModel(TarnAbstractObservationModel* model)
+{
+    _ui->_pView->setObservationModel(model);
+}
+
+void TarnTrendDisplay::setClassCatalogue(TarnClassCatalogue* catalogue)
+{
+    buildClassButtons(catalogue ? catalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>());
+    _ui->_pView->setClassCatalogue(catalogue);
     updateClassVisibleStates();
 }
 

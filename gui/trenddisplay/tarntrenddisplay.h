@@ -11,9 +11,14 @@
  * decimal text to visible). Values a damaged store holds that the view cannot use (axis
  * lengths not positive, a window below one bin) are replaced by the defaults.
  *
+ * Services (set by the display's maker): the observation model (setObservationModel(), which
+ * the view follows from start()) and the class catalogue (setClassCatalogue(): one button and
+ * one graph per defect class of that moment, built anew at every call, and always one for
+ * defects without a class; without it only that one). A button keeps its state across a new
+ * catalogue; a class new to the display takes its stored state.
+ *
  * Life cycle: idle after construction; start(lock) makes the view follow the model,
- * clear() returns it to idle. The class buttons are built once, from the classes the
- * application holds at construction. Thread: GUI thread only.
+ * clear() returns it to idle. Thread: GUI thread only.
  */
 #ifndef TARNTRENDDISPLAY_H
 #define TARNTRENDDISPLAY_H
@@ -26,6 +31,9 @@
 #include <QList>
 
 class QToolButton;
+class TarnAbstractObservationModel;
+class TarnClassCatalogue;
+class TarnClassInfo;
 class TarnMeasureSelectionDialog;
 class TarnPushButton;
 class TarnTrendDisplayView;
@@ -43,6 +51,8 @@ public:
     ~TarnTrendDisplay() override;
 
     TarnTrendDisplayView* view() const;
+    void setObservationModel(TarnAbstractObservationModel* model);
+    void setClassCatalogue(TarnClassCatalogue* catalogue);
     QList<TarnPushButton*> classButtons() const { return _classButtons; }
     int measurementWindow() const { return _measurementWindow; }
 
@@ -69,6 +79,7 @@ private slots:
 private:
     void init();
     void initMeasureBars();
+    void buildClassButtons(QList<TarnClassInfo> infos);
     // Runs one selection dialog above its tool button and returns the accepted choice, or
     // -1 when it was closed without one.
     int runDialog(QToolButton* button, TarnMeasureSelectionDialog& dialog, const QString& title, int current);

@@ -2,7 +2,7 @@
 
 #include "core/classification/tarnclassinfo.h"
 #include "gui/models/tarnabstractobservationmodel.h"
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnclasscatalogue.h"
 
 #include <QLineF>
 #include <QMouseEvent>
@@ -29,23 +29,48 @@ TarnTrendDisplayView::TarnTrendDisplayView(QWidget* parent)
     _productPen = QPen(QColor(140, 140, 140, 255), 0, Qt::DashLine);
     _updateTimer.setInterval(2000);
     connect(&_updateTimer, &QTimer::timeout, this, &TarnTrendDisplayView::increaseLength);
-    QList<TarnClassInfo> infos;
-    if (TarnApplication* application = TarnApplication::instance())
-        infos = application->classInfos(QStringLiteral("defect"));
-    // The last row holds the defects without a class.
-    infos.append(TarnClassInfo());
-    for (const TarnClassInfo& info : std::as_const(infos))
-        _classList.append(DefectClass{info.classId(), info.color(), true});
+    setClassCatalogue(nullptr);
 }
 
 TarnTrendDisplayView::~TarnTrendDisplayView() = default;
+
+void TarnTrendDisplayView::setObservationModel(TarnAbstractObservationModel* model)
+{
+    if (model == _givenModel)
+        return;
+    _givenModel = model;
+    if (isStarted()) {
+        stop();
+        start();
+    }
+}
+
+void TarnTrendDisplayView::setClassCatalogue(TarnClassCatalogue* catalogue)
+{
+    const bool started = isStarted();
+    if (started)
+        stop();
+    QList<TarnClassInfo> infos = catalogue ? catalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>();
+    // The last row holds the defects without a class.
+    infos.append(TarnClassInfo());
+    // A graph hidden by the operator stays hidden.
+    QList<DefectClass> classes;
+    for (const TarnClassInfo& info : std::as_const(infos)) {
+        bool visible = true;
+        for (const DefectClass& old : std::as_const(_classList))
+            visible = old.classId == info.classId() ? old.visible : visible;
+        classes.append(DefectClass{info.classId(), info.color(), visible});
+    }
+    _classList = classes;
+    if (started)
+        start();
+}
 
 void TarnTrendDisplayView::start()
 {
     if (_updateTimer.isActive())
         return;
-    TarnApplication* application = TarnApplication::instance();
-    _model = application ? application->observationModel() : nullptr;
+    _model = _givenModel;
     // Without a connection there is nothing to follow; the view stays idle.
     if (!_model)
         return;

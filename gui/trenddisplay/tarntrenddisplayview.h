@@ -10,8 +10,13 @@
  * growth of the newest product and ordinary scrolling never read a defect twice. A scroll
  * that leaves the cache's range rebuilds it there.
  *
+ * Services: the model (setObservationModel(), held through a guarded pointer) and the class
+ * catalogue (setClassCatalogue(): one graph per defect class of that moment and one for
+ * defects without a class; without it only that one). Either set anew while started
+ * restarts the view on it.
+ *
  * Life cycle: idle after construction (only the frame is painted, no cache is built);
- * start() takes the application's model and follows it (products started and deleted,
+ * start() follows the model it was given (products started and deleted,
  * the newest product's length every 2000 ms) until stop(). The owner gives the view its
  * scroll bar before anything else and calls stop() before deleting the view.
  *
@@ -34,6 +39,7 @@
 
 class QScrollBar;
 class TarnAbstractObservationModel;
+class TarnClassCatalogue;
 
 class TARNGUI_EXPORT TarnTrendDisplayView : public QFrame
 {
@@ -63,6 +69,8 @@ public:
     explicit TarnTrendDisplayView(QWidget* parent = nullptr);
     ~TarnTrendDisplayView() override;
 
+    void setObservationModel(TarnAbstractObservationModel* model);
+    void setClassCatalogue(TarnClassCatalogue* catalogue);
     void start();
     void stop();
     bool isStarted() const { return _updateTimer.isActive(); }
@@ -162,6 +170,8 @@ private:
     QList<DefectClass> _classList;
     QList<Product> _productList;
     Tarn::ProductId _currentProduct = Tarn::invalidProductId;
+    // The model given; _model is the one followed while started.
+    QPointer<TarnAbstractObservationModel> _givenModel;
     QPointer<TarnAbstractObservationModel> _model;
     QTimer _updateTimer;
     TarnDefectIterator _lastCountedDefect;

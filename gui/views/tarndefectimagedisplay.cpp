@@ -1,6 +1,9 @@
 #include "gui/views/tarndefectimagedisplay.h"
 
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnclasscatalogue.h"
+#include "gui/application/tarnengineconnection.h"
+#include "gui/application/tarnengineinterface.h"
+#include "gui/application/tarnoutputacknowledgement.h"
 #include "gui/toolkit/tarnclasslabel.h"
 #include "gui/views/tarndefectimagereader.h"
 #include "gui/toolkit/tarnguifunctions.h"
@@ -9,6 +12,7 @@
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
+#include "platform/core/jivclock.h"
 #include "platform/core/jivcolor4.h"
 #include "platform/core/jivexception.h"
 #include "platform/core/jivimageconversion.h"
@@ -77,7 +81,7 @@ TarnDefectImageDisplay::TarnDefectImageDisplay(TarnDefectIterator defect, QWidge
     setButtonsVisible(false);
 
     JivImageViewport* viewport = _ui->_pDefectImageDisplay->imageViewport();
-    _pAdapter = new TarnImageViewportAdapter(TarnApplication::instance()->pixelSize(), viewport->adapter());
+    _pAdapter = new TarnImageViewportAdapter(QSizeF(1.0, 1.0), viewport->adapter());
     viewport->setAdapter(_pAdapter);
     viewport->setProperty("unitSystem", 0);
     viewport->setProperty("fitMode", QStringLiteral("FitToView"));
@@ -104,9 +108,6 @@ TarnDefectImageDisplay::TarnDefectImageDisplay(TarnDefectIterator defect, QWidge
     _refreshTimer.start();
     connect(&_refreshTimer, &QTimer::timeout, this, &TarnDefectImageDisplay::updateTime);
     updateTime();
-    connect(TarnApplication::instance(), &TarnApplication::outputAcknowledgementStateChanged, this,
-            &TarnDefectImageDisplay::updateAcknowledgementState);
-    setObservationModel(TarnApplication::instance()->observationModel());
     setDefect(defect);
     tools->setGridState(viewport->property("drawGrid").toBool());
 }
@@ -135,6 +136,32 @@ void TarnDefectImageDisplay::setObservationModel(TarnAbstractObservationModel* m
     connect(model, &TarnAbstractObservationModel::observationsAdded, this,
             &TarnDefectImageDisplay::checkBrowseButtonStates);
     _refreshTimer.start();
+}
+
+void TarnDefectImageDisplay::setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement)
+{
+    if (_pAcknowledgement)
+        disconnect(_pAcknowledgement.data(), nullptr, this, nullptr);
+    _pAcknowledgement = acknowledgement;
+    if (acknowledgement)
+        connect(acknowledgement, &TarnOutputAcknowledgement::acknowledgementStateChanged, this,
+                &TarnDefectImageDisplay::updateAcknowledgementState);
+    updateAcknowledgementState();
+}
+
+void TarnDefectImageDisplay::setEngineConnection(TarnEngineConnection* connection)
+{
+    _pConnection = connection;
+    // A defect brings its own pixel size; before one, the engine's.
+    QObject* engine = connection ? connection->engine() : nullptr;
+    if (engine && !_defect.isValid())
+        _pAdapter->setPixelSize(engine->property(TarnEngine::pixelSize).toSizeF());
+    updateTime();
+}
+
+QDateTime TarnDefectImageDisplay::currentDateTimeUtc() const
+{
+    return _pConnection ? _pConnection->currentDateTimeUtc() : Jiv::currentDateTimeUtc();
 }
 
 void TarnDefectImageDisplay::setDefect(TarnDefectIterator defect)
@@ -274,22 +301,23 @@ void TarnDefectImageDisplay::setShowGrid(bool para)
 QString TarnDefectImageDisplay::measurementToString(Tarn::ObservationDataRole role, TarnDefectIterator defect) const
 {
     const double value = defect.isValid() ? TarnGui::doubleData(*defect.operator->(), role) : 0.0;
-    return TarnApplication::instance()->measurementToString(role, value);
+    return TarnGui::measurementToString(role, value);
 }
 
 void TarnDefectImageDisplay::updateTime()
 {
     if (!_defect.isValid())
         return;
-    const qint64 seconds = _defect->time().secsTo(TarnApplication::instance()->currentDateTimeUtc());
-    _ui->_plblTimeAgo->setText(TarnApplication::instance()->timeName(int(std::clamp<qint64>(seconds, INT_MIN, INT_MAX))));
+    const qint64 seconds = _defect->time().secsTo(currentDateTimeUtc());
+    _ui->_plblTimeAgo->setText(TarnGui::timeName(int(std::clamp<qint64>(seconds, INT_MIN, INT_MAX))));
 }
 
 void TarnDefectImageDisplay::updateAcknowledgementState()
 {
     if (!_defect.isValid())
         return;
-    const Tarn::AcknowledgementState state = TarnApplication::instance()->acknowledgementState(_defect);
+    const Tarn::AcknowledgementState state =
+        _pAcknowledgement ? _pAcknowledgement->state(_defect) : Tarn::AcknowledgementNotRequired;
     _ui->_plblAcknowledgement->setText(TarnGui::acknowledgementText(state));
     switch (state) {
     case Tarn::AcknowledgementNotRequired:
@@ -324,7 +352,8 @@ void TarnDefectImageDisplay::saveImage()
         return;
     Jiv::setQImageFormat(image, QImage::Format_ARGB32);
     const QString name = QStringLiteral("single/%1.png")
-                             .arg(TarnApplication::instance()->currentDateTime().toString(
-                                 QStringLiteral("yyyy-MM-dd-hh-mm-ss")));
-    TarnGui::saveImage(image, name);
+                             .arg(currentDateTimeUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")));
+    const QString message = TarnGui::saveImage(image, name);
+    if (!message.isEmpty())
+        emit textMessage(message, 0, TarnGui::savedImageMessageTime);
 }

@@ -1,9 +1,11 @@
 #include "gui/views/tarndefectlistwidget.h"
 
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnengineconnection.h"
+#include "gui/application/tarnoutputacknowledgement.h"
 #include "gui/views/tarndefectlistwidgetcontent.h"
 #include "gui/views/tarndefectwidget.h"
 #include "gui/views/tarnproductchangewidget.h"
+#include "platform/core/jivclock.h"
 #include "platform/widgets/jivflowlayout.h"
 
 #include "ui_tarndefectlistwidget.h"
@@ -30,9 +32,6 @@ TarnDefectListWidget::TarnDefectListWidget(QWidget* parent)
     _ui->_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _ui->_pDefectListContents->setLayout(_pFlowLayout);
     _dWidthFactor = TarnClientSettings().value(QLatin1String(widthFactorKey), defaultWidthFactor).toDouble();
-    connect(TarnApplication::instance(), &TarnApplication::outputAcknowledgementStateChanged, this,
-            &TarnDefectListWidget::checkAcknowledgementStates);
-    checkAcknowledgementStates();
     _updateTimer.setSingleShot(false);
     _updateTimer.setInterval(1000);
     connect(&_updateTimer, &QTimer::timeout, this, &TarnDefectListWidget::updateTimes);
@@ -88,6 +87,23 @@ void TarnDefectListWidget::setObservationModel(TarnAbstractObservationModel* mod
         connect(model, &TarnAbstractObservationModel::productStarted, this, &TarnDefectListWidget::startProduct);
     }
     updateDataState();
+}
+
+void TarnDefectListWidget::setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement)
+{
+    if (_pAcknowledgement)
+        disconnect(_pAcknowledgement.data(), nullptr, this, nullptr);
+    _pAcknowledgement = acknowledgement;
+    if (acknowledgement)
+        connect(acknowledgement, &TarnOutputAcknowledgement::acknowledgementStateChanged, this,
+                &TarnDefectListWidget::checkAcknowledgementStates);
+    checkAcknowledgementStates();
+}
+
+void TarnDefectListWidget::setEngineConnection(TarnEngineConnection* connection)
+{
+    _pConnection = connection;
+    updateTimes();
 }
 
 void TarnDefectListWidget::setDrawDefectMask(bool on)
@@ -184,7 +200,8 @@ void TarnDefectListWidget::addWidget(TarnAbstractDefectWidget* tile)
 void TarnDefectListWidget::checkAcknowledgement(TarnDefectWidget* tile)
 {
     if (tile)
-        tile->setAcknowledgementState(TarnApplication::instance()->acknowledgementState(tile->defect()));
+        tile->setAcknowledgementState(_pAcknowledgement ? _pAcknowledgement->state(tile->defect())
+                                                        : Tarn::AcknowledgementNotRequired);
 }
 
 void TarnDefectListWidget::checkAcknowledgementStates()
@@ -196,7 +213,7 @@ void TarnDefectListWidget::checkAcknowledgementStates()
 
 void TarnDefectListWidget::updateTimes()
 {
-    const QDateTime now = TarnApplication::instance()->currentDateTimeUtc();
+    const QDateTime now = _pConnection ? _pConnection->currentDateTimeUtc() : Jiv::currentDateTimeUtc();
     for (auto it = _tiles.crbegin(); it != _tiles.crend(); ++it)
         if ((*it)->type() == TarnAbstractDefectWidget::DefectTile)
             static_cast<TarnDefectWidget*>(*it)->updateTime(now);

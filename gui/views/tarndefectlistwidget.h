@@ -3,7 +3,8 @@
  * tiles (TarnDefectWidget) with a product-change tile (TarnProductChangeWidget) wherever a
  * new product begins. It keeps only what fits: when the grid is full the oldest tiles go, a
  * whole row at a time when it has more than one row, so every tile keeps its column. Ages are
- * refreshed once a second, acknowledgement states whenever the application reports a change.
+ * refreshed once a second, acknowledgement states whenever the output acknowledgement reports
+ * a change.
  * The tile width is a fraction of the list's width (the zoom), kept in the settings
  * ("defectWidthFactor", organisation "Sarvik", application "Qualon").
  *
@@ -11,6 +12,11 @@
  * the application deletes at a lost connection counts as none (the tiles then keep what they
  * showed, their iterators invalid). Setting a model rebuilds the list from its newest 50
  * tiles. Defects the model releases leave at its next observationsRemoved().
+ *
+ * Services (set by the list's maker, held through guarded pointers): the output
+ * acknowledgement (setOutputAcknowledgement(); without it no tile waits for one) and the
+ * engine connection, whose clock the ages are counted on (setEngineConnection(); without it
+ * the local clock).
  *
  * Clicks: a tile's click reaches defectClicked() queued, after the mouse event returned.
  *
@@ -23,6 +29,7 @@
 #include "gui/models/tarnabstractobservationmodel.h"
 #include "gui/application/tarngui_global.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -33,6 +40,8 @@ class JivFlowLayout;
 class TarnAbstractDefectWidget;
 class TarnDefectListWidgetContent;
 class TarnDefectWidget;
+class TarnEngineConnection;
+class TarnOutputAcknowledgement;
 
 namespace Ui {
 class DefectListWidget;
@@ -51,6 +60,8 @@ public:
 
     void setObservationModel(TarnAbstractObservationModel* model);
     TarnAbstractObservationModel* observationModel() const { return _pModel.data(); }
+    void setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement);
+    void setEngineConnection(TarnEngineConnection* connection);
     void setDrawDefectMask(bool on);
     bool drawDefectMask() const { return _bDrawDefectMask; }
 
@@ -92,6 +103,8 @@ private:
 
     Ui::DefectListWidget* _ui;
     QPointer<TarnAbstractObservationModel> _pModel;
+    QPointer<TarnOutputAcknowledgement> _pAcknowledgement;
+    QPointer<TarnEngineConnection> _pConnection;
     JivFlowLayout* _pFlowLayout;
     QList<TarnAbstractDefectWidget*> _tiles;
     bool _bDrawDefectMask = false;

@@ -1,6 +1,6 @@
 #include "gui/views/tarndefectwidget.h"
 
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/views/tarndefectimagereader.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "core/observation/tarnimageobservation.h"
@@ -150,7 +150,7 @@ void TarnDefectWidget::updateTime(const QDateTime& current)
     if (!_defect.isValid())
         return;
     const qint64 seconds = _defect->time().secsTo(current);
-    _timeText = TarnApplication::instance()->timeName(int(std::clamp<qint64>(seconds, INT_MIN, INT_MAX)));
+    _timeText = TarnGui::timeName(int(std::clamp<qint64>(seconds, INT_MIN, INT_MAX)));
     fitRows();
 }
 

@@ -1,12 +1,14 @@
 #include "gui/views/tarnproductinfowidget.h"
 
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnclasscatalogue.h"
+#include "gui/application/tarnengineconnection.h"
 #include "gui/toolkit/tarnclasslabel.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "core/classification/tarnclassinfo.h"
 #include "core/observation/tarnsideedgeobservation.h"
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
+#include "platform/core/jivclock.h"
 
 #include "ui_tarnproductinfowidget.h"
 #include "gui/application/tarnengineinterface.h"
@@ -55,11 +57,6 @@ TarnProductInfoWidget::~TarnProductInfoWidget()
 
 void TarnProductInfoWidget::init()
 {
-    TarnApplication* app = TarnApplication::instance();
-    _pEngine = app->qualon();
-    // Only the engine of this moment: the panel of a client not yet connected gets no speed.
-    if (_pEngine && _pEngine->metaObject()->indexOfSignal("currentSpeed(double)") >= 0)
-        connect(_pEngine.data(), TarnEngine::Signals::currentSpeed.code, this, SLOT(setCurrentSpeed(double)));
     _ui->_pbtnLock->setIcon(QIcon(QStringLiteral(":/icons/now")));
     _ui->_pbtnLock->setChecked(true);
     connect(_ui->_pbtnLock, &QToolButton::clicked, this, &TarnProductInfoWidget::setLockState);
@@ -68,9 +65,29 @@ void TarnProductInfoWidget::init()
     _ui->_plblCleanStreak->hide();
     _ui->_plblCleanStreakName->hide();
 
-    QList<TarnClassInfo> classes = app->classInfos(QStringLiteral("defect"));
+    _iFirstClassRow = _ui->_pGridLayout->rowCount();
+    _pTotalLabel = new QLabel(QStringLiteral("0"));
+    _pTotalLabel->setObjectName(QStringLiteral("_plblTotalDefectCount"));
+    _pWindowTotalLabel = new QLabel(QStringLiteral("0"));
+    _pWindowTotalLabel->setObjectName(QStringLiteral("_plblLastNMetersDefectCount"));
+    // Counts line up on their last digit under the column titles.
+    _pTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _pWindowTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    buildClassRows({});
+
+    const Units u = units();
+    _ui->_plblTitleLastNMeters->setText(u.windowText);
+    _ui->_plblDefectsPerLengthTitle->setText(_ui->_plblDefectsPerLengthTitle->text().arg(u.windowText));
+    _ui->_plblDefectsPerAreaTitle->setText(_ui->_plblDefectsPerAreaTitle->text().arg(u.areaText));
+}
+
+void TarnProductInfoWidget::buildClassRows(QList<TarnClassInfo> classes)
+{
+    qDeleteAll(_classLabels);
+    _classLabels.clear();
+    qDeleteAll(_countLabels);
+    _countLabels.clear();
     classes.append(TarnClassInfo());
-    const int first = _ui->_pGridLayout->rowCount();
     for (qsizetype i = 0; i < classes.size(); ++i) {
         const TarnClassInfo& info = classes.at(i);
         auto* label = new TarnClassLabel(info.name(), info.color().name(), info.classId(), nullptr);
@@ -81,25 +98,34 @@ void TarnProductInfoWidget::init()
         _classLabels.append(label);
         _countLabels.append(total);
         _countLabels.append(window);
-        _ui->_pGridLayout->addWidget(label, first + int(i), 0);
-        _ui->_pGridLayout->addWidget(total, first + int(i), 1);
-        _ui->_pGridLayout->addWidget(window, first + int(i), 2);
+        _ui->_pGridLayout->addWidget(label, _iFirstClassRow + int(i), 0);
+        _ui->_pGridLayout->addWidget(total, _iFirstClassRow + int(i), 1);
+        _ui->_pGridLayout->addWidget(window, _iFirstClassRow + int(i), 2);
     }
-    _pTotalLabel = new QLabel(QStringLiteral("0"));
-    _pTotalLabel->setObjectName(QStringLiteral("_plblTotalDefectCount"));
-    _pWindowTotalLabel = new QLabel(QStringLiteral("0"));
-    _pWindowTotalLabel->setObjectName(QStringLiteral("_plblLastNMetersDefectCount"));
-    // Counts line up on their last digit under the column titles.
-    _pTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _pWindowTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int totals = _ui->_pGridLayout->rowCount();
+    // The totals stay under the last class row.
+    const int totals = _iFirstClassRow + int(classes.size());
+    _ui->_pGridLayout->removeWidget(_pTotalLabel);
+    _ui->_pGridLayout->removeWidget(_pWindowTotalLabel);
     _ui->_pGridLayout->addWidget(_pTotalLabel, totals, 1);
     _ui->_pGridLayout->addWidget(_pWindowTotalLabel, totals, 2);
+}
 
-    const Units u = units();
-    _ui->_plblTitleLastNMeters->setText(u.windowText);
-    _ui->_plblDefectsPerLengthTitle->setText(_ui->_plblDefectsPerLengthTitle->text().arg(u.windowText));
-    _ui->_plblDefectsPerAreaTitle->setText(_ui->_plblDefectsPerAreaTitle->text().arg(u.areaText));
+void TarnProductInfoWidget::setClassCatalogue(TarnClassCatalogue* catalogue)
+{
+    buildClassRows(catalogue ? catalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>());
+    updateLabels();
+}
+
+void TarnProductInfoWidget::setEngineConnection(TarnEngineConnection* connection)
+{
+    if (_pEngine)
+        disconnect(_pEngine.data(), nullptr, this, nullptr);
+    _pConnection = connection;
+    // Only the engine of this moment: a panel made before the connection gets no speed.
+    _pEngine = connection ? connection->engine() : nullptr;
+    if (_pEngine && _pEngine->metaObject()->indexOfSignal("currentSpeed(double)") >= 0)
+        connect(_pEngine.data(), TarnEngine::Signals::currentSpeed.code, this, SLOT(setCurrentSpeed(double)));
+    updateLabels();
 }
 
 bool TarnProductInfoWidget::isLocked() const
@@ -216,8 +242,7 @@ void TarnProductInfoWidget::checkProductData(Tarn::ProductId id)
     if (!_currentProduct.isValid() && _shownProductId != Tarn::invalidProductId && _shownProductId == id) {
         _shownProductId = Tarn::invalidProductId;
         setLockState(true);
-        TarnApplication::instance()->sendTextMessage(
-            tr("The product you were looking at was deleted from the database."), 1, 10000);
+        emit textMessage(tr("The product you were looking at was deleted from the database."), 1, 10000);
     }
     checkBrowseButtons();
 }
@@ -279,7 +304,8 @@ void TarnProductInfoWidget::updateLabels()
     const QDateTime start = p.time().toLocalTime();
     const QDateTime end = p.endTime().toLocalTime();
     const bool finished = end.isValid();
-    const QDateTime reference = finished ? end : TarnApplication::instance()->currentDateTime();
+    const QDateTime reference =
+        finished ? end : (_pConnection ? _pConnection->currentDateTime() : Jiv::currentDateTimeUtc().toLocalTime());
     const qint64 duration = start.secsTo(reference);
     const int count = p.defectCount();
     const double length = p.length();

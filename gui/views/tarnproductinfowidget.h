@@ -15,8 +15,15 @@
  * with a message to the operator. The window counts follow the shown product's new defects
  * (TarnWindowCounter) and are read afresh when the model removes or inserts defects.
  *
- * Life cycle: class rows are built once at construction from the client's defect classes (and
- * one for undefined classes), the engine connection once too. Thread: GUI thread.
+ * Services (set by the panel's maker): the class catalogue (setClassCatalogue(): one row per
+ * defect class of that moment, built anew at every call, and always one for undefined
+ * classes; without it only that one) and the engine connection (setEngineConnection(): the
+ * speed of the engine of that moment and its clock for the unfinished product's duration;
+ * without it no speed and the local clock), held through a guarded pointer. What the operator
+ * must be told goes out by textMessage().
+ *
+ * Life cycle: made without services or model (one row for undefined classes). Thread: GUI
+ * thread.
  */
 #ifndef TARNPRODUCTINFOWIDGET_H
 #define TARNPRODUCTINFOWIDGET_H
@@ -31,7 +38,10 @@
 #include <QPointer>
 
 class QLabel;
+class TarnClassCatalogue;
+class TarnClassInfo;
 class TarnClassLabel;
+class TarnEngineConnection;
 
 namespace Ui {
 class TarnProductInfoWidget;
@@ -48,6 +58,8 @@ public:
     TarnProductIterator currentProduct() const { return _currentProduct; }
     bool isLocked() const;
     void setObservationModel(TarnAbstractObservationModel* model);
+    void setClassCatalogue(TarnClassCatalogue* catalogue);
+    void setEngineConnection(TarnEngineConnection* connection);
 
     // "hh:mm:ss", hours not limited to two digits; a negative duration shows as 0.
     static QString formatDuration(qint64 seconds);
@@ -58,6 +70,8 @@ signals:
     void sideEdgesAdded(TarnSideEdgeIterator it);
     void dataChanged();
     void lockStateChanged(bool state);
+    // For the operator's message bar (severity 0 information, 1 warning; time in ms).
+    void textMessage(const QString& message, int severity, int time);
 
 public slots:
     void setProduct(const TarnProductIterator& iterator, bool lock = false, bool sendSignal = false);
@@ -80,6 +94,7 @@ public slots:
 
 private:
     void init();
+    void buildClassRows(QList<TarnClassInfo> classes);
     void updateLabels();
     void clearLabels();
     void setClassRowContents(int row, int total, int lastN);
@@ -94,6 +109,9 @@ private:
     QList<QLabel*> _countLabels;
     QLabel* _pTotalLabel = nullptr;
     QLabel* _pWindowTotalLabel = nullptr;
+    // The first row of the class counts in the grid, under the fixed rows of the form.
+    int _iFirstClassRow = 0;
+    QPointer<TarnEngineConnection> _pConnection;
     QPointer<QObject> _pEngine;
     double _dCurrentSpeed = 0.0;
     double _dEffectiveWidth = 0.0;

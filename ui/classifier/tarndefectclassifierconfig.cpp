@@ -6,6 +6,7 @@
 #include "core/tarn.h"
 #include "core/tarnunits.h"
 #include "gui/application/tarnapplication.h"
+#include "gui/toolkit/tarnguifunctions.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
 #include "platform/core/jivexception.h"
 #include "platform/keel/jivoperation.h"
@@ -212,10 +213,7 @@ QString TarnDefectClassifierConfig::displayText(int role, const TarnClassificati
 {
     if (test && test->type() == 3) {
         const auto* range = static_cast<const TarnRangeTest*>(test);
-        TarnApplication* application = TarnApplication::instance();
-        const auto text = [&](double value) {
-            return application ? application->measurementToString(role, value) : QString::number(value);
-        };
+        const auto text = [role](double value) { return TarnGui::measurementToString(role, value); };
         const QString high = std::isinf(range->highLimit()) && range->highLimit() > 0 ? tr("∞") : text(range->highLimit());
         return QStringLiteral("%1 - %2").arg(text(range->lowLimit()), high);
     }

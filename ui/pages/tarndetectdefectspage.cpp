@@ -32,6 +32,8 @@ TarnDetectDefectsPage::TarnDetectDefectsPage(const TarnPageServices& services, Q
         _ui->_pThresholdingWidget->setThresholds(_pEngine->property(TarnEngine::lowThreshold).toDouble(),
                                                  _pEngine->property(TarnEngine::highThreshold).toDouble());
     }
+    _ui->_pDefectList->setEngineConnection(services.engineConnection());
+    _ui->_pDefectList->setOutputAcknowledgement(services.outputAcknowledgement());
     _ui->_pDefectList->setObservationModel(services.observationModel());
     if (TarnApplication* application = services.application())
         connect(_ui->_pDefectList, &TarnDefectListWidget::defectClicked, application,

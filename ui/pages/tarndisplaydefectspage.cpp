@@ -48,8 +48,20 @@ TarnDisplayDefectsPage::TarnDisplayDefectsPage(const TarnPageServices& services,
     if (TarnApplication* app = services.application())
         connect(_ui->_pProductList, &TarnProductTableWidget::exportRequested, app, &TarnApplication::exportProducts);
     _ui->_pDefectInfoList->setOutputAcknowledgement(services.outputAcknowledgement());
-    _ui->_pProductInfoWidget->setObservationModel(_pObservationModel);
+    TarnProductInfoWidget* panel = _ui->_pProductInfoWidget;
+    panel->setClassCatalogue(services.classCatalogue());
+    panel->setEngineConnection(services.engineConnection());
+    if (TarnApplication* app = services.application())
+        connect(panel, &TarnProductInfoWidget::textMessage, app, &TarnApplication::sendTextMessage);
+    _ui->_pDefectMap->setEngineConnection(services.engineConnection());
+    _ui->_pDefectMap->setOutputAcknowledgement(services.outputAcknowledgement());
+    _ui->_pTrendDisplay->setClassCatalogue(services.classCatalogue());
+    _ui->_pDefectList->setEngineConnection(services.engineConnection());
+    _ui->_pDefectList->setOutputAcknowledgement(services.outputAcknowledgement());
+    panel->setObservationModel(_pObservationModel);
     _ui->_pDefectInfoList->setObservationModel(_pObservationModel);
+    _ui->_pDefectMap->setObservationModel(_pObservationModel);
+    _ui->_pTrendDisplay->setObservationModel(_pObservationModel);
     setFrameShape(QFrame::NoFrame);
     setFrameShadow(QFrame::Plain);
 

@@ -2,6 +2,7 @@
 
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarn.h"
+#include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "gui/toolkit/tarnimagecontrolframe.h"
 #include "platform/widgets/jivimagedisplay.h"
@@ -75,8 +76,12 @@ void save(const TarnImageObservation& current)
     if (!current.image().isValid())
         return;
     const QImage picture = current.toQImage(true);
-    if (!picture.isNull())
-        TarnGui::saveWebImage(picture);
+    TarnApplication* application = TarnApplication::instance();
+    if (picture.isNull() || !application)
+        return;
+    const QString message = TarnGui::saveWebImage(picture, application->currentDateTime());
+    if (!message.isEmpty())
+        application->sendTextMessage(message, 0, TarnGui::savedImageMessageTime);
 }
 
 } // namespace TarnLiveImage

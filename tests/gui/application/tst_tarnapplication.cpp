@@ -9,6 +9,7 @@
 #include "gui/models/tarnobservationmodel.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnunits.h"
+#include "gui/toolkit/tarnguifunctions.h"
 #include "platform/core/jivlog.h"
 #include "gui/application/tarnclientsettings.h"
 
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(setting("lang"), QStringLiteral("fi"));
         // The process carries the store's names, so a plain QSettings is the same store.
         QCOMPARE(QSettings().fileName(), TarnClientSettings().fileName());
-        QCOMPARE(app()->timeName(30), QStringLiteral("juuri nyt"));
+        QCOMPARE(TarnGui::timeName(30), QStringLiteral("juuri nyt"));
         // The configuration file's answers reach the views unchanged.
         QVERIFY(!app()->checkVisibility(QStringLiteral("rules.rulesView")));
         QVERIFY(app()->checkVisibility(QStringLiteral("rules.classesView")));
@@ -132,7 +133,7 @@ private slots:
     {
         QCOMPARE(app()->languages(), (QList<QLocale::Language>{QLocale::English, QLocale::German, QLocale::Finnish}));
         app()->setLanguage(QLocale::German);
-        QCOMPARE(app()->timeName(120), QStringLiteral("vor 2 min"));
+        QCOMPARE(TarnGui::timeName(120), QStringLiteral("vor 2 min"));
         // The platform's widgets and Qt's own dialogs speak the same language.
         QCOMPARE(QCoreApplication::translate("JivDefaultImageViewportAdapter", "%1 x %2 pixels"),
                  QStringLiteral("%1 x %2 Pixel"));
@@ -141,7 +142,7 @@ private slots:
         app()->setLanguage(QLocale::Swedish);
         QCOMPARE(app()->language(), QLocale::Swedish);
         QCOMPARE(setting("lang"), QStringLiteral("sv"));
-        QCOMPARE(app()->timeName(120), QStringLiteral("2 min ago"));
+        QCOMPARE(TarnGui::timeName(120), QStringLiteral("2 min ago"));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
         app()->setLanguage(QLocale::English);
         QCOMPARE(setting("lang"), QStringLiteral("en"));
@@ -521,59 +522,8 @@ private slots:
         QVERIFY(app()->classInfos(QStringLiteral("Defect")).isEmpty());
     }
 
-    void measurementText_data()
-    {
-        QTest::addColumn<int>("role");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("repetitions, half up") << int(Tarn::RepetitionCountRole) << 2.5 << "3";
-        QTest::newRow("repetitions, negative half up") << int(Tarn::RepetitionCountRole) << -2.5 << "-2";
-        QTest::newRow("contrast") << int(Tarn::DefectContrastRole) << 12.34 << "12.3 %";
-        QTest::newRow("aspect ratio") << int(Tarn::AspectRatioRole) << 1.005 << QLocale().toString(1.005, 'f', 2);
-        QTest::newRow("area") << int(Tarn::DefectAreaRole) << 250.0 << Tarn::areaToString(250.0);
-        QTest::newRow("length") << int(Tarn::DefectWidthRole) << 1234.5 << Tarn::lengthToString(1234.5, -1);
-        QTest::newRow("any other role") << 1500 << 2.0 << Tarn::lengthToString(2.0, -1);
-    }
-    void measurementText()
-    {
-        QFETCH(int, role);
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(app()->measurementToString(role, value), text);
-    }
-
-    void contrastIgnoresTheLocale()
-    {
-        const QLocale before;
-        QLocale::setDefault(QLocale(QLocale::German));
-        QCOMPARE(app()->measurementToString(Tarn::DefectContrastRole, 12.34), QStringLiteral("12.3 %"));
-        QCOMPARE(app()->measurementToString(Tarn::AspectRatioRole, 1.5), QStringLiteral("1,50"));
-        QLocale::setDefault(before);
-    }
-
-    void ageText_data()
-    {
-        QTest::addColumn<int>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("negative") << -5 << "just now";
-        QTest::newRow("59") << 59 << "just now";
-        QTest::newRow("60") << 60 << "1 min ago";
-        QTest::newRow("3599") << 3599 << "59 min ago";
-        QTest::newRow("3600") << 3600 << "1 h ago";
-        QTest::newRow("86399") << 86399 << "23 h ago";
-        QTest::newRow("86400") << 86400 << "1 d ago";
-        QTest::newRow("a year") << 365 * 86400 << "365 d ago";
-    }
-    void ageText()
-    {
-        QFETCH(int, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(app()->timeName(seconds), text);
-    }
-
     void foldersAndRequests()
     {
-        QCOMPARE(app()->imageSaveDirectory(), QDir::toNativeSeparators(QDir::homePath()) + "/qualon/defects");
         QSignalSpy messages(app(), &TarnApplication::textMessage);
         app()->sendTextMessage(QStringLiteral("Saved."), 0, 5000);
         QCOMPARE(messages.count(), 1);

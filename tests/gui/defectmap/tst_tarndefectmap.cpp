@@ -11,6 +11,7 @@
 #include "gui/defectmap/tarndefectmapview.h"
 #include "gui/toolkit/tarnlanesframe.h"
 #include "platform/core/jivlog.h"
+#include "core/observation/tarnimageobservation.h"
 #include "gui/application/tarnapplication.h"
 #include "gui/models/tarnobservationmodel.h"
 #include "tests/support/tarngui/harnessengine.h"
@@ -146,6 +147,33 @@ private slots:
         for (const Edge& edge : edges)
             QVERIFY(edge.right >= 0 && edge.right <= 1000);
         QCOMPARE(edges.last(), (Edge{200, 11, 900}));
+    }
+
+    void markersAndCardsFollowTheOutputAcknowledgement()
+    {
+        ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 0.0, 1000.0)});
+        makeMap();
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
+        TarnImageObservation defect =
+            ObservationFeed::placedDefect(10, 0, Defect{100.0, 100.0}).value<TarnImageObservation>();
+        defect.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
+        defect.setTime(QDateTime::currentDateTimeUtc().addSecs(-10));
+        ObservationFeed::feed(_engine, {ObservationFeed::variant(defect)});
+        _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));
+        QCOMPARE(_map->tooltips().size(), 1);
+        const auto states = [this] {
+            return QList<int>{int(_map->defectItem()->acknowledgementState(0)),
+                              int(_map->tooltips().first()->acknowledgementState())};
+        };
+        QCOMPARE(states(), (QList<int>{Tarn::AcknowledgementNotRequired, Tarn::AcknowledgementNotRequired}));
+        _engine->emitOutputStates(QVariantList{3});
+        QTRY_COMPARE(states(), (QList<int>{Tarn::NotAcknowledged, Tarn::NotAcknowledged}));
+        _fixture.application().acknowledgeOutputs();
+        QCOMPARE(states(), (QList<int>{Tarn::Acknowledged, Tarn::Acknowledged}));
+        // Without the service nothing waits.
+        _engine->emitOutputStates(QVariantList{3});
+        _map->setOutputAcknowledgement(nullptr);
+        QCOMPARE(states(), (QList<int>{Tarn::AcknowledgementNotRequired, Tarn::AcknowledgementNotRequired}));
     }
 
     void liveDefectsOpenTooltipsAndTheOldestGo()
@@ -416,6 +444,8 @@ private:
     void makeMap()
     {
         _map = std::make_unique<TarnDefectMap>();
+        _fixture.provide(_map.get());
+        _map->setObservationModel(_fixture.application().observationModel());
         _map->resize(564, 426);
         _map->show();
         QVERIFY(QTest::qWaitForWindowExposed(_map.get()));

@@ -63,6 +63,8 @@ private slots:
         QVERIFY(_engine);
         ObservationFeed::setDefectClasses({{1, Qt::red, QStringLiteral("Hole")}, {2, Qt::blue, QStringLiteral("Streak")}});
         _map = std::make_unique<TarnDefectMap>();
+        _fixture.provide(_map.get());
+        _map->setObservationModel(_fixture.application().observationModel());
         _map->resize(600, 500);
         _map->show();
         QVERIFY(QTest::qWaitForWindowExposed(_map.get()));
@@ -97,7 +99,7 @@ private slots:
         if (colours.size() == 2)
             QCOMPARE(tooltip->classSwatches().at(1).x() - tooltip->classSwatches().at(0).x(), 9.4);
         QCOMPARE(tooltip->measurementText(),
-                 TarnApplication::instance()->measurementToString(Tarn::DefectDiameterRole, 1.0));
+                 TarnGui::measurementToString(Tarn::DefectDiameterRole, 1.0));
         QVERIFY(!tooltip->hasImage());
         QVERIFY(!GuiScreenshot::save(_map.get(), QStringLiteral("defectmaptooltip-%1").arg(QTest::currentDataTag()))
                      .isEmpty());

@@ -251,40 +251,91 @@ private slots:
         QCOMPARE(formatter->formatNumber(value, scale, QStringLiteral("unused")), expected);
     }
 
+    void measurementText_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("repetitions, half up") << int(Tarn::RepetitionCountRole) << 2.5 << "3";
+        QTest::newRow("repetitions, negative half up") << int(Tarn::RepetitionCountRole) << -2.5 << "-2";
+        QTest::newRow("contrast") << int(Tarn::DefectContrastRole) << 12.34 << "12.3 %";
+        QTest::newRow("aspect ratio") << int(Tarn::AspectRatioRole) << 1.005 << QLocale().toString(1.005, 'f', 2);
+        QTest::newRow("area") << int(Tarn::DefectAreaRole) << 250.0 << Tarn::areaToString(250.0);
+        QTest::newRow("length") << int(Tarn::DefectWidthRole) << 1234.5 << Tarn::lengthToString(1234.5, -1);
+        QTest::newRow("any other role") << 1500 << 2.0 << Tarn::lengthToString(2.0, -1);
+    }
+    void measurementText()
+    {
+        QFETCH(int, role);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(TarnGui::measurementToString(role, value), text);
+    }
+
+    void contrastIgnoresTheLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German));
+        QCOMPARE(TarnGui::measurementToString(Tarn::DefectContrastRole, 12.34), QStringLiteral("12.3 %"));
+        QCOMPARE(TarnGui::measurementToString(Tarn::AspectRatioRole, 1.5), QStringLiteral("1,50"));
+        QLocale::setDefault(before);
+    }
+
+    void ageText_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative") << -5 << "just now";
+        QTest::newRow("59") << 59 << "just now";
+        QTest::newRow("60") << 60 << "1 min ago";
+        QTest::newRow("3599") << 3599 << "59 min ago";
+        QTest::newRow("3600") << 3600 << "1 h ago";
+        QTest::newRow("86399") << 86399 << "23 h ago";
+        QTest::newRow("86400") << 86400 << "1 d ago";
+        QTest::newRow("a year") << 365 * 86400 << "365 d ago";
+    }
+    void ageText()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(TarnGui::timeName(seconds), text);
+    }
+
+    void theFolderOfSavedPictures()
+    {
+        QCOMPARE(TarnGui::imageSaveDirectory(), QDir::toNativeSeparators(QDir::homePath()) + "/qualon/defects");
+    }
+
     void savingImagesTellsTheOperator()
     {
         QTemporaryDir home;
         const QByteArray savedHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(home.path()));
-        QSignalSpy messages(&_fixture.application(), &TarnApplication::textMessage);
 
-        TarnGui::saveImage(QImage(), QStringLiteral("single/none.png"));
-        QCOMPARE(messages.count(), 0);
+        QCOMPARE(TarnGui::saveImage(QImage(), QStringLiteral("single/none.png")), QString());
 
         QImage image(8, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
-        TarnGui::saveImage(image, QStringLiteral("single/a.png"));
+        const QString saved = TarnGui::saveImage(image, QStringLiteral("single/a.png"));
         const QString path = home.path() + QStringLiteral("/qualon/defects/single/a.png");
         QCOMPARE(QImage(path).size(), QSize(8, 4));
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.at(0).at(0).toString(), QStringLiteral("Image %1 saved succesfully.").arg(path));
-        QCOMPARE(messages.at(0).at(1).toInt(), 0);
-        QCOMPARE(messages.at(0).at(2).toInt(), 5000);
+        QCOMPARE(saved, QStringLiteral("Image %1 saved succesfully.").arg(path));
 
-        const QString before = _fixture.application().currentDateTime().toString("yyyy-MM-dd-hh-mm-ss");
-        TarnGui::saveWebImage(image);
-        const QString after = _fixture.application().currentDateTime().toString("yyyy-MM-dd-hh-mm-ss");
-        const QStringList webs = QDir(home.path() + QStringLiteral("/qualon/defects/webs")).entryList(QDir::Files);
-        QCOMPARE(webs.size(), 1);
-        QVERIFY2(webs.first() == before + ".png" || webs.first() == after + ".png", qPrintable(webs.first()));
+        // Named by the time given (the engine's clock), not the local one.
+        const QDateTime engineTime(QDate(2031, 5, 6), QTime(7, 8, 9));
+        const QString web = TarnGui::saveWebImage(image, engineTime);
+        const QString webPath = home.path() + QStringLiteral("/qualon/defects/webs/2031-05-06-07-08-09.png");
+        QCOMPARE(web, QStringLiteral("Image %1 saved succesfully.").arg(webPath));
+        QCOMPARE(QImage(webPath).size(), QSize(8, 4));
+        QCOMPARE(TarnGui::saveWebImage(QImage(), engineTime), QString());
 
         // A folder that cannot be made: the failure is reported, not hidden.
         QFile blocker(home.path() + QStringLiteral("/qualon/defects/blocked"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        TarnGui::saveImage(image, QStringLiteral("blocked/b.png"));
         const QString failed = home.path() + QStringLiteral("/qualon/defects/blocked/b.png");
-        QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Couldn't save the image %1.").arg(failed));
+        QCOMPARE(TarnGui::saveImage(image, QStringLiteral("blocked/b.png")),
+                 QStringLiteral("Couldn't save the image %1.").arg(failed));
         qputenv("HOME", savedHome);
     }
 

@@ -230,14 +230,15 @@ private slots:
         for (int x = 100; x < 300; ++x)
             QCOMPARE(blank.pixelColor(x, 20), blank.pixelColor(2, 2));
 
-        _engine->preset("pixelSize", QSizeF(1.0, 1.0));
-        _fixture.application().updateProductWidth();
         _frame->setStyleSheet(QStringLiteral("TarnLanesFrame { background: rgb(30, 30, 30); }"));
         _frame->resize(520, 48);
         _frame->setLaneCoordinates({200, 500, 800});
         QTest::mouseClick(_frame.get(), Qt::LeftButton, {}, QPoint(250, 40));  // selects the lane at 500 mm
-        const QImage image = _frame->grab().toImage();
         const int handleTop = int(0.3 * 48);
+        // Without a product width there is no gap after the last lane.
+        QCOMPARE(_frame->grab().toImage().pixelColor(450, handleTop), QColor(30, 30, 30));
+        _frame->setProductWidth(1024.0);
+        const QImage image = _frame->grab().toImage();
         QCOMPARE(image.pixelColor(250, 2), QColor(255, 255, 255));   // selected marker
         QCOMPARE(image.pixelColor(100, 2), QColor(100, 100, 100));   // unselected marker
         QCOMPARE(image.pixelColor(250, handleTop + 10), QColor(255, 255, 255));  // selected handle

@@ -7,6 +7,7 @@
 #include "gui/trenddisplay/tarntrenddisplay.h"
 #include "gui/trenddisplay/tarntrenddisplayview.h"
 #include "gui/application/tarnapplication.h"
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/models/tarnobservationmodel.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/observationfeed.h"
@@ -75,6 +76,7 @@ private slots:
     void emptyStoreGivesTheDefaults()
     {
         TarnTrendDisplay display;
+        provide(display);
         QCOMPARE(display.view()->xAxisLength(), 100000);
         QCOMPARE(display.view()->yAxisLength(), 500);
         QCOMPARE(display.measurementWindow(), 100000);
@@ -96,6 +98,7 @@ private slots:
     {
         ObservationFeed::setDefectClasses({});
         TarnTrendDisplay display;
+        provide(display);
         QCOMPARE(display.classButtons().size(), 1);
         QCOMPARE(classId(display.classButtons().first()), -1);
     }
@@ -134,6 +137,7 @@ private slots:
             store.setValue(QStringLiteral("trendDisplayMeasurementWindow"), window);
         }
         TarnTrendDisplay display;
+        provide(display);
         QCOMPARE(display.view()->xAxisLength(), expectedX);
         QCOMPARE(display.view()->yAxisLength(), expectedY);
         QCOMPARE(display.measurementWindow(), expectedWindow);
@@ -149,6 +153,7 @@ private slots:
                                       QVariantMap{{QStringLiteral("2"), false}, {QStringLiteral("9"), false}});
         {
             TarnTrendDisplay display;
+            provide(display);
             QVERIFY(visibleInView(display, 1));
             QVERIFY(!visibleInView(display, 2));
             QVERIFY(!display.classButtons().at(1)->checked());
@@ -162,6 +167,33 @@ private slots:
         const QVariantMap stored = TarnClientSettings().value(QStringLiteral("trendDisplayClassVisibleStates")).toMap();
         QCOMPARE(stored, (QVariantMap{{QStringLiteral("1"), true}, {QStringLiteral("2"), true},
                                       {QStringLiteral("-1"), false}}));
+    }
+
+    // Other classes: buttons and graphs built anew, a known class keeps its state.
+    void aNewCatalogueKeepsTheStatesOfItsClasses()
+    {
+        TarnTrendDisplay display;
+        provide(display);
+        display.start(true);
+        display.classButtons().at(1)->setChecked(false);
+        TarnClassCatalogue other;
+        TarnClassInfo three;
+        three.setClassId(3);
+        other.setClassInfos(QStringLiteral("defect"),
+                            {_fixture.application().classInfos(QStringLiteral("defect")).at(1), three});
+        display.setClassCatalogue(&other);
+        const QList<TarnPushButton*> buttons = display.classButtons();
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE((QList<int>{classId(buttons.at(0)), classId(buttons.at(1)), classId(buttons.at(2))}),
+                 (QList<int>{2, 3, -1}));
+        QCOMPARE((QList<bool>{buttons.at(0)->checked(), buttons.at(1)->checked(), buttons.at(2)->checked()}),
+                 (QList<bool>{false, true, true}));
+        QCOMPARE(display.view()->classList().size(), 3);
+        QVERIFY(!visibleInView(display, 2));
+        QVERIFY(visibleInView(display, 3));
+        QVERIFY(display.view()->isStarted());
+        display.classButtons().at(1)->setChecked(false);
+        QVERIFY(!visibleInView(display, 3));
     }
 
     void toolButtonsOpenTheDialogs_data()
@@ -180,6 +212,7 @@ private slots:
         QFETCH(int, choice);
         QFETCH(QString, text);
         TarnTrendDisplay display;
+        provide(display);
         display.resize(531, 413);
         display.show();
         QToolButton* tool = toolButton(display, qPrintable(button));
@@ -210,6 +243,7 @@ private slots:
         for (Tarn::ProductId id : ids)
             ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(id, 400000, 10, 990)});
         TarnTrendDisplay display;
+        provide(display);
         QSignalSpy autoScroll(&display, &TarnTrendDisplay::autoScrollStateChanged);
         QSignalSpy product(&display, &TarnTrendDisplay::productChanged);
         display.start(true);
@@ -247,6 +281,7 @@ private slots:
         TarnClientSettings().setValue(QStringLiteral("trendDisplayYAxisLength"), 100);
         TarnClientSettings().setValue(QStringLiteral("trendDisplayXAxisLength"), 500000);
         TarnTrendDisplay display;
+        provide(display);
         display.resize(531, 413);
         display.start(true);
         QVERIFY(!GuiScreenshot::save(&display, QStringLiteral("trenddisplay")).isEmpty());
@@ -254,6 +289,13 @@ private slots:
     }
 
 private:
+    // The services and the model, as the supervision page gives them.
+    void provide(TarnTrendDisplay& display)
+    {
+        _fixture.provide(&display);
+        display.setObservationModel(_fixture.application().observationModel());
+    }
+
     TarnApplicationFixture& _fixture;
     HarnessEngine* _engine = nullptr;
 };

@@ -67,6 +67,8 @@ private slots:
         _bar = std::make_unique<QScrollBar>(Qt::Horizontal);
         _view = std::make_unique<TarnTrendDisplayView>();
         _view->setScrollBar(_bar.get());
+        _fixture.provide(_view.get());
+        _view->setObservationModel(_fixture.application().observationModel());
         _view->resize(400, 200);
         _index = 0;
     }

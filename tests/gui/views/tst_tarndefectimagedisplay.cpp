@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -249,7 +250,7 @@ private slots:
         QCOMPARE(viewport(&display)->property("pixelSize").toSizeF(), QSizeF(0.25, 0.25));
     }
 
-    void theAcknowledgementTextFollowsTheApplication()
+    void theAcknowledgementTextFollowsTheOutputAcknowledgement()
     {
         HarnessEngine* engine = _fixture.connectHarnessEngine();
         QVERIFY(engine);
@@ -258,10 +259,14 @@ private slots:
         defect.setTime(QDateTime::currentDateTimeUtc().addSecs(-10));
         defect.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
         ObservationFeed::feed(&model, QList<TarnImageObservation>{defect});
+        // Without the service nothing waits, whatever the outputs do.
+        TarnDefectImageDisplay alone(model.lastDefect(Tarn::invalidProductId));
         TarnDefectImageDisplay display(model.lastDefect(Tarn::invalidProductId));
+        _fixture.provide(&display);
         QCOMPARE(text(&display, "_plblAcknowledgement"), QStringLiteral("Not required"));
         engine->emitOutputStates(QVariantList{3});
         QTRY_COMPARE(text(&display, "_plblAcknowledgement"), QStringLiteral("Not acknowledged"));
+        QCOMPARE(text(&alone, "_plblAcknowledgement"), QStringLiteral("Not required"));
         QCOMPARE(display.findChild<QLabel*>(QStringLiteral("_plblAcknowledgement"))->styleSheet(), QStringLiteral("color: #f00"));
         _fixture.application().acknowledgeOutputs();
         QTRY_COMPARE(text(&display, "_plblAcknowledgement"), QStringLiteral("Acknowledged"));
@@ -278,11 +283,19 @@ private slots:
         none.picture = QSize();
         ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{spec, none});
         TarnDefectImageDisplay display(model.firstDefect(ObservationFeed::productId(0)));
-        const QDir single(_fixture.application().imageSaveDirectory() + QStringLiteral("/single"));
+        _fixture.provide(&display);
+        QSignalSpy messages(&display, &TarnDefectImageDisplay::textMessage);
+        const QDir single(TarnGui::imageSaveDirectory() + QStringLiteral("/single"));
         display.findChild<TarnImageControlFrame*>()->button(TarnImageControlFrame::SaveImage)->click();
         display.findChild<TarnImageControlFrame*>()->button(TarnImageControlFrame::SaveImage)->click();
         const QStringList files = single.entryList(QDir::Files);
         QVERIFY(files.size() == 1 || files.size() == 2);
+        // Named by the engine's clock, and the operator is told where it went.
+        QVERIFY(files.first().startsWith(_fixture.application().currentDateTime().toString("yyyy-MM-dd")));
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.first().at(0).toString(),
+                 QStringLiteral("Image %1 saved succesfully.").arg(single.filePath(files.first())));
+        QCOMPARE(messages.first().at(1).toInt(), 0);
         const QImage saved(single.filePath(files.first()));
         QCOMPARE(saved.size(), QSize(40, 30));
         // The mask travels in the alpha byte, as stored pictures carry it.
@@ -293,6 +306,7 @@ private slots:
         display.setDefect(model.lastDefect(ObservationFeed::productId(0)));
         display.findChild<TarnImageControlFrame*>()->button(TarnImageControlFrame::SaveImage)->click();
         QVERIFY(single.entryList(QDir::Files).isEmpty());
+        QCOMPARE(messages.size(), 2);
     }
 
     void aStoredPictureIsReadForTheDisplay()

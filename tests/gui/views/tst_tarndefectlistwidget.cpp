@@ -13,6 +13,7 @@
 #include "core/tarnunits.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/layoutinspector.h"
+#include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "gui/models/tarnobservationmodel.h"
 #include "tests/support/tarngui/observationfeed.h"
@@ -70,6 +71,9 @@ QString labelText(QWidget* widget, const char* name)
 class TstTarnDefectListWidget : public QObject
 {
     Q_OBJECT
+
+public:
+    explicit TstTarnDefectListWidget(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
     // ---- Tiles ----
@@ -422,6 +426,35 @@ private slots:
         QCOMPARE(list->content()->dataState(), TarnDefectListWidgetContent::NoData);
     }
 
+    void theTilesFollowTheServicesGiven()
+    {
+        // The engine's clock three hours ahead: its ages differ from the local clock's.
+        HarnessEngine::presets().clockAhead = (3 * 3600 + 60) * 1000;
+        HarnessEngine* engine = _fixture.connectHarnessEngine();
+        HarnessEngine::presets().clockAhead = 0;
+        QVERIFY(engine);
+        TarnObservationModel model;
+        TarnImageObservation defect = ObservationFeed::defect(ObservationFeed::Defect());
+        defect.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
+        ObservationFeed::feed(&model, QList<TarnImageObservation>{defect});
+        auto alone = makeList(0.14, QSize(632, 250));
+        alone->setObservationModel(&model);
+        auto list = makeList(0.14, QSize(632, 250));
+        _fixture.provide(list.get());
+        list->setObservationModel(&model);
+        const auto tile = [](const TarnDefectListWidget& l) { return static_cast<TarnDefectWidget*>(l.tiles().first()); };
+        engine->emitOutputStates(QVariantList{3});
+        QTRY_COMPARE(tile(*list)->acknowledgementState(), int(Tarn::NotAcknowledged));
+        QCOMPARE(tile(*alone)->acknowledgementState(), int(Tarn::AcknowledgementNotRequired));
+        _fixture.application().acknowledgeOutputs();
+        QCOMPARE(tile(*list)->acknowledgementState(), int(Tarn::Acknowledged));
+        QMetaObject::invokeMethod(list.get(), "updateTimes");
+        QMetaObject::invokeMethod(alone.get(), "updateTimes");
+        QCOMPARE(labelText(tile(*list), "_pTimeLabel"), QStringLiteral("3 h ago"));
+        QCOMPARE(labelText(tile(*alone), "_pTimeLabel"), QStringLiteral("just now"));
+        _fixture.application().disconnectFromServer();
+    }
+
     void screenshot()
     {
         TarnObservationModel model;
@@ -443,12 +476,15 @@ private slots:
                                            "#defectWidget { border: 1px solid #999; }"));
         QVERIFY(!GuiScreenshot::save(list.get(), QStringLiteral("defectlist")).isEmpty());
     }
+
+private:
+    TarnApplicationFixture& _fixture;
 };
 
 int main(int argc, char** argv)
 {
     TarnApplicationFixture fixture(argv[0]);
-    TstTarnDefectListWidget test;
+    TstTarnDefectListWidget test(fixture);
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -81,9 +81,11 @@ private:
 
         TarnDefectListWidget list;
         list.resize(900, 300);
+        _fixture.provide(&list);
         list.setObservationModel(model);
         list.show();
         TarnProductInfoWidget panel;
+        _fixture.provide(&panel);
         panel.setObservationModel(model);
         panel.show();
         // Side edges share the model's 100 places per tick with the defects: allow time.
@@ -101,6 +103,8 @@ private:
         QVERIFY(text(&panel, "_plblTotalDefectCount").toInt() >= 1);
 
         TarnDefectImageDisplay display(defect);
+        _fixture.provide(&display);
+        display.setObservationModel(model);
         display.show();
         JivImageViewport* viewport = display.findChild<JivImageDisplay*>()->imageViewport();
         QCOMPARE(viewport->opacity(0), 1.0);

@@ -219,7 +219,11 @@ private slots:
                                                classified(0, 2, 2, 70000), classified(0, 3, 7, 80000)});
         ObservationFeed::feed(&model, QList<JivVariant>{summary(0, 1000.0, 0.0, 0.0, 0.0, 6, {{1, 3}, {2, 1}}), endEdge(0, 100, 150000)});
         TarnProductInfoWidget panel;
+        // Without the classes, all go under undefined.
         panel.setObservationModel(&model);
+        QCOMPARE(shownRows(&panel), QStringList{"-1"});
+        QCOMPARE(text(&panel, "_plblTotalDefectCount"), QStringLiteral("6"));
+        _fixture.provide(&panel);
         // Rows: Hole (1), Spot (2), undefined (-1); totals from the product, window from the walk.
         QCOMPARE(shownRows(&panel), (QStringList{"1", "2", "-1"}));
         auto* grid = panel.findChild<QGridLayout*>(QStringLiteral("_pGridLayout"));
@@ -233,6 +237,14 @@ private slots:
         QCOMPARE(text(&panel, "_plblTotalDefectCount"), QStringLiteral("6"));
         QCOMPARE(text(&panel, "_plblLastNMetersDefectCount"), QStringLiteral("3"));
         GuiScreenshot::save(&panel, QStringLiteral("productinfo"));
+        // Other classes: the rows are built anew, the totals stay under the last one.
+        TarnClassCatalogue holes;
+        holes.setClassInfos(QStringLiteral("defect"), _fixture.application().classInfos(QStringLiteral("defect")).mid(0, 1));
+        panel.setClassCatalogue(&holes);
+        QCOMPARE(shownRows(&panel), (QStringList{"1", "-1"}));
+        QCOMPARE(static_cast<QLabel*>(grid->itemAtPosition(21, 1)->widget())->text(), QStringLiteral("3"));
+        QCOMPARE(grid->itemAtPosition(22, 1)->widget()->objectName(), QStringLiteral("_plblTotalDefectCount"));
+        QCOMPARE(grid->itemAtPosition(23, 1), nullptr);
     }
 
     void anUnfinishedProductUsesTheLatestSideEdges()
@@ -267,7 +279,7 @@ private slots:
         TarnProductInfoWidget panel;
         panel.setObservationModel(&model);
         panel.setProduct(model.firstProduct(), false, false);
-        QSignalSpy messages(&_fixture.application(), &TarnApplication::textMessage);
+        QSignalSpy messages(&panel, &TarnProductInfoWidget::textMessage);
         QSignalSpy lock(&panel, &TarnProductInfoWidget::lockStateChanged);
         // A product deleted that the panel does not show: no word, no jump.
         QMetaObject::invokeMethod(&panel, "checkProductData", Q_ARG(Tarn::ProductId, ObservationFeed::productId(1)));

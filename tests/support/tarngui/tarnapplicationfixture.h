@@ -18,12 +18,17 @@
  *         return QTest::qExec(&test, argc, argv);
  *     }
  *
+ * Views take the services they use by setter; provide(view) hands a view every one of the
+ * application's that it has a setter for, as the client's pages do (the model is the test's
+ * to set).
+ *
  * The fixture must outlive every widget of the test and be the process's only
  * application object. Thread: GUI thread only.
  */
 #ifndef TARNAPPLICATIONFIXTURE_H
 #define TARNAPPLICATIONFIXTURE_H
 
+#include "gui/application/tarnapplication.h"
 #include "gui/application/tarnpageservices.h"
 
 #include <QByteArray>
@@ -37,7 +42,6 @@
 #include <vector>
 
 class HarnessEngine;
-class TarnApplication;
 
 class TarnApplicationFixture
 {
@@ -69,6 +73,21 @@ public:
 
     // Connects the application to a new HarnessEngine; null (and a warning) when it fails.
     HarnessEngine* connectHarnessEngine();
+
+    // Sets on view each of the application's services it takes (setEngineConnection,
+    // setOutputAcknowledgement, setClassCatalogue); returns view.
+    template<class View>
+    View* provide(View* view) const
+    {
+        TarnApplication& app = *_application;
+        if constexpr (requires { view->setClassCatalogue(app.classCatalogue()); })
+            view->setClassCatalogue(app.classCatalogue());
+        if constexpr (requires { view->setEngineConnection(app.engineConnection()); })
+            view->setEngineConnection(app.engineConnection());
+        if constexpr (requires { view->setOutputAcknowledgement(app.outputAcknowledgement()); })
+            view->setOutputAcknowledgement(app.outputAcknowledgement());
+        return view;
+    }
 
 private:
     QTemporaryDir _folder;

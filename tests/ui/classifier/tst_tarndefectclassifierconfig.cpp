@@ -5,6 +5,7 @@
 #include "core/classification/tarnortest.h"
 #include "core/classification/tarnrangetest.h"
 #include "core/tarn.h"
+#include "gui/toolkit/tarnguifunctions.h"
 #include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
 #include "platform/keel/jivdefaultoperation.h"
@@ -259,8 +260,8 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QList<double>>("values");   // exact-match values, or low/high pairs
         QTest::addColumn<QStringList>("texts");
-        const QString zeroMm = TarnApplication::instance()->measurementToString(1002, 0.0);
-        const QString twoMm = TarnApplication::instance()->measurementToString(1002, 2.5);
+        const QString zeroMm = TarnGui::measurementToString(1002, 0.0);
+        const QString twoMm = TarnGui::measurementToString(1002, 2.5);
         QTest::newRow("lanes truncate and join") << 5 << QList<double>{1.0, 3.7, 7.0} << QStringList{"1, 3, 7"};
         QTest::newRow("lane NaN skipped") << 5 << QList<double>{std::nan(""), 2.0} << QStringList{"2"};
         QTest::newRow("open range") << 1002 << QList<double>{0.0, inf} << QStringList{zeroMm + " - ∞"};
