@@ -108,13 +108,19 @@ public:
     // Ordered passes (JivDefaultOperation::setOrderedPasses) on several threads: passes
     // are numbered as they are taken; the pass numbered admitted may enter, and every
     // pass below ended has ended (those that ended before an earlier one wait in
-    // endedEarly).
+    // endedEarly). The order has a mutex of its own, so that passes handing on their
+    // turn never queue behind producers and workers on the controller's mutex, and a
+    // condition per ordinal (modulo orderConditionCount): admitted and ended step one by
+    // one, and each step wakes only the pass whose turn it is, not every waiting one.
+    // Ordinals that share a condition only wake each other spuriously.
+    static constexpr std::size_t orderConditionCount = 32;
     bool sequenced = false;
     quint64 passesTaken = 0;
+    std::mutex orderMutex;
     quint64 admitted = 0;
     quint64 ended = 0;
     std::vector<quint64> endedEarly;
-    std::condition_variable orderCondition;
+    std::condition_variable orderConditions[orderConditionCount];
     bool eventInFlight = false; // R3: nothing starts beside a sync event
     bool stopArmed = false;     // every operation of the stopping graph is marked
     bool transitioning = false;
@@ -463,13 +469,18 @@ public:
     }
 
     // ---- Ordered passes ----
+    std::condition_variable& orderCondition(quint64 ordinal)
+    {
+        return orderConditions[ordinal % orderConditionCount];
+    }
+
     // Waits until the pass may take the process lock: passes enter in the order they were
     // taken, so a setter waiting for the lock never stands between a pass and an earlier
     // one it waits for.
     void enterInOrder(const Context& context)
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        orderCondition.wait(lock, [&] { return admitted == context.ordinal; });
+        std::unique_lock<std::mutex> lock(orderMutex);
+        orderCondition(context.ordinal).wait(lock, [&] { return admitted == context.ordinal; });
     }
 
     void admitAfter(Context& context)
@@ -477,37 +488,52 @@ public:
         if (context.admittedNext)
             return;
         context.admittedNext = true;
-        std::lock_guard<std::mutex> lock(mutex);
-        admitted = context.ordinal + 1;
-        orderCondition.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(orderMutex);
+            admitted = context.ordinal + 1;
+        }
+        orderCondition(context.ordinal + 1).notify_all();
     }
 
     void endInOrder(Context& context)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (!context.admittedNext) {
-            context.admittedNext = true;
-            admitted = context.ordinal + 1;
-        }
-        if (context.ordinal != ended) {
-            endedEarly.push_back(context.ordinal);
-        } else {
-            ++ended;
-            for (auto it = std::find(endedEarly.begin(), endedEarly.end(), ended); it != endedEarly.end();
-                 it = std::find(endedEarly.begin(), endedEarly.end(), ended)) {
-                endedEarly.erase(it);
-                ++ended;
+        bool admitting = false;
+        quint64 endedBefore;
+        quint64 endedAfter;
+        {
+            std::lock_guard<std::mutex> lock(orderMutex);
+            if (!context.admittedNext) {
+                context.admittedNext = true;
+                admitted = context.ordinal + 1;
+                admitting = true;
             }
+            endedBefore = ended;
+            if (context.ordinal != ended) {
+                endedEarly.push_back(context.ordinal);
+            } else {
+                ++ended;
+                for (auto it = std::find(endedEarly.begin(), endedEarly.end(), ended); it != endedEarly.end();
+                     it = std::find(endedEarly.begin(), endedEarly.end(), ended)) {
+                    endedEarly.erase(it);
+                    ++ended;
+                }
+            }
+            endedAfter = ended;
         }
-        orderCondition.notify_all();
+        // The pass of each ordinal that ended reached may emit now; the next one may enter.
+        // Waking after the lock is let go spares the woken pass a wait for it.
+        for (quint64 ordinal = endedBefore + 1; ordinal <= endedAfter; ++ordinal)
+            orderCondition(ordinal).notify_all();
+        if (admitting)
+            orderCondition(context.ordinal + 1).notify_all();
     }
 
     void waitForEarlier(const Context& context)
     {
         const auto waited = std::chrono::steady_clock::now();
         {
-            std::unique_lock<std::mutex> lock(mutex);
-            orderCondition.wait(lock, [&] { return ended >= context.ordinal; });
+            std::unique_lock<std::mutex> lock(orderMutex);
+            orderCondition(context.ordinal).wait(lock, [&] { return ended >= context.ordinal; });
         }
         t_blocked += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - waited).count();
     }
