@@ -157,7 +157,9 @@ void TarnEdgeDetector::prepareFrame(Workspace& w, int width, int height)
     w.preparedStepCount = stepCount;
     // A window wider than the frame leaves no candidate, so the sums never need more;
     // reserving for the window itself would let one setting exhaust the memory.
-    w.cumulative.reserve(size_t(width) + 2 * size_t(std::clamp(w.settings.windowWidth, 0, width)) + 1);
+    const size_t sums = size_t(width) + 2 * size_t(std::clamp(w.settings.windowWidth, 0, width)) + 1;
+    w.sums.narrow.reserve(sums);
+    w.sums.wide.reserve(sums);
     w.points.reserve(std::max(stepCount, 0));
 }
 
@@ -298,7 +300,7 @@ void TarnEdgeDetector::findEdge(Workspace& w, const JivMatrix<T>& image, JivMatr
     const JivImage::EdgeSegment segment{first, length, int(options)};
     const Settings& s = w.settings;
     JivImage::findEdgePoints(image, segment, s.windowWidth, s.threshold, polarity, s.stepCount, w.rowStep,
-                             w.cumulative, w.points);
+                             w.sums, w.points);
     if (w.points.rows() < JivImage::minimumEdgePoints(s.stepCount))
         return;
     const JivMatrix<double> model = w.lineFitter.findBestModel(w.points.convertTo<int>());

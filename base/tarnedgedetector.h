@@ -49,6 +49,7 @@
 
 #include "platform/keel/jivdefaultoperation.h"
 #include "platform/core/jivmatrix.h"
+#include "platform/image/jivedgesearch.h"
 #include "core/tarn.h"
 #include "core/tarnedgeransac.h"
 #include "core/observation/tarnimageobservation.h"
@@ -147,7 +148,7 @@ private:
         int frameHeight = -1;
         int preparedStepCount = -1;
         int rowStep = 1;
-        std::vector<qint64> cumulative;
+        JivImage::EdgeSums sums;
         JivMatrix<double> points;
         JivMatrix<double> leftLine;
         JivMatrix<double> rightLine;

@@ -82,7 +82,7 @@ void BM_EdgeSearch(benchmark::State& state)
     const int ww = 100;
     const JivImage::EdgeSegment left = JivImage::leftEdgeSegment(0, 1228, ww, frameColumns);
     const JivImage::EdgeSegment right = JivImage::rightEdgeSegment(0, 1228, ww, frameColumns);
-    std::vector<qint64> buffer;
+    JivImage::EdgeSums buffer;
     JivMatrix<double> points(15, 2);
     int found = 0;
     for (auto _ : state) {

@@ -4,7 +4,7 @@
  *
  * Side edges (findEdgeInRow, findEdgePoints): a segment of a row, optionally extended
  * on its left or right by windowWidth copies of its end pixel (EdgePadding), is summed
- * once (a cumulative-sum buffer); for each candidate position p the window of the
+ * once (cumulative sums); for each candidate position p the window of the
  * windowWidth pixels after p minus the window of the windowWidth pixels before p (p in
  * neither) gives d. Candidates run from 0 (padded left) or windowWidth, up to length
  * (padded right) or length - windowWidth, not included. Rising edges take the largest
@@ -28,9 +28,10 @@
  * [intercept, slope] line, truncated toward zero and limited to 0 .. frameWidth - 1; a
  * value that is not a number gives 0.
  *
- * Sums are 64-bit, so int images cannot overflow them. Segments and rows outside the
- * image are clipped to it. The buffers are the caller's and are reused: no allocation
- * once they have grown.
+ * Sums are 64-bit, so int images cannot overflow them; 8-bit rows are summed in 32 bits
+ * where that is exact (windows below 2^23 pixels), which finds the same columns twice as
+ * fast. Segments and rows outside the image are clipped to it. The buffers (EdgeSums,
+ * the profile) are the caller's and are reused: no allocation once they have grown.
  *
  * Threads: pure functions over their arguments.
  */
@@ -53,19 +54,27 @@ struct EdgeSegment
     int padding = NoEdgePadding;
 };
 
+// The cumulative sums a side-edge search works in: 64-bit ones for int rows (and 8-bit
+// rows of very wide windows), 32-bit ones for 8-bit rows.
+struct EdgeSums
+{
+    std::vector<qint64> wide;
+    std::vector<quint32> narrow;
+};
+
 JIVIMAGE_EXPORT EdgeSegment leftEdgeSegment(int leftMin, int leftMax, int windowWidth, int frameWidth);
 JIVIMAGE_EXPORT EdgeSegment rightEdgeSegment(int rightMin, int rightMax, int windowWidth, int frameWidth);
 
 // The edge column in one row of rowLength pixels, or -1 when the row has none.
 template<class T>
 JIVIMAGE_EXPORT int findEdgeInRow(const T* row, int rowLength, const EdgeSegment& segment, int windowWidth,
-                                  int threshold, bool rising, std::vector<qint64>& cumulative);
+                                  int threshold, bool rising, EdgeSums& sums);
 
 // Replaces points by the (row, column) edge points of rows i x rowStep, i = 1..stepCount.
 template<class T>
 JIVIMAGE_EXPORT void findEdgePoints(const JivMatrix<T>& image, const EdgeSegment& segment, int windowWidth,
                                     int threshold, bool rising, int stepCount, int rowStep,
-                                    std::vector<qint64>& cumulative, JivMatrix<double>& points);
+                                    EdgeSums& sums, JivMatrix<double>& points);
 
 // The points a line fit needs: max(2, stepCount / 5).
 JIVIMAGE_EXPORT int minimumEdgePoints(int stepCount);

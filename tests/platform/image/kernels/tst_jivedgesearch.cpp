@@ -71,7 +71,7 @@ void TestJivEdgeSearch::findsEdgeInRow()
     QFETCH(int, threshold);
     QFETCH(bool, rising);
     const JivMatrix<uchar> pixels = matrix<uchar>(row.toLatin1().constData());
-    std::vector<qint64> buffer;
+    EdgeSums buffer;
     const EdgeSegment segment{first, length, padding};
     QTEST(findEdgeInRow(pixels.constRow(0), pixels.columns(), segment, windowWidth, threshold, rising, buffer),
           "column");
@@ -181,7 +181,7 @@ void TestJivEdgeSearch::noisyMaterialWithinAPixel()
     const EdgeSegment segment = leftSide ? leftEdgeSegment(0, 300, ww, columns) : rightEdgeSegment(0, 300, ww, columns);
     // Left edges rise towards brighter material, right edges fall (the detector negates).
     const bool rising = leftSide ? brighter : !brighter;
-    std::vector<qint64> buffer;
+    EdgeSums buffer;
     JivMatrix<double> points(3, 2); // old content is replaced
     findEdgePoints(image, segment, ww, 30, rising, 15, rows / 16, buffer, points);
     QCOMPARE(points.rows(), 15);
@@ -207,7 +207,7 @@ void TestJivEdgeSearch::intImagesDoNotOverflow()
     JivMatrix<int> row(1, 40);
     for (int c = 0; c < 40; ++c)
         row(0, c) = c < 17 ? low : high;
-    std::vector<qint64> buffer;
+    EdgeSums buffer;
     QCOMPARE(findEdgeInRow(row.constRow(0), 40, EdgeSegment{0, 40, PadLeftEdge}, 8, 1000000, true, buffer), 16);
     QCOMPARE(findEdgeInRow(row.constRow(0), 40, EdgeSegment{0, 40, PadLeftEdge}, 8, std::numeric_limits<int>::max(),
                            true, buffer), 16);
@@ -250,12 +250,15 @@ int edgeByDefinition(const std::vector<int>& row, const EdgeSegment& segment, in
 
 // Rows of few grey levels (many ties), every padding, windows from 0 to wider than the
 // segment, segments reaching out of the row: the search finds what the definition does.
+// Every tenth row is long, so that 8-bit rows span many blocks of candidates and equal
+// extremes lie in several of them.
 void TestJivEdgeSearch::agreesWithWindowsSummedOneByOne()
 {
     std::mt19937 random(43);
-    std::vector<qint64> buffer;
+    EdgeSums buffer;
     for (int trial = 0; trial < 3000; ++trial) {
-        const int length = 1 + int(random() % 60);
+        const bool longRow = trial % 10 == 0;
+        const int length = 1 + int(random() % (longRow ? 1500 : 60));
         std::vector<int> row(static_cast<std::size_t>(length));
         JivMatrix<uchar> pixels(1, length);
         for (int c = 0; c < length; ++c) {
@@ -263,7 +266,7 @@ void TestJivEdgeSearch::agreesWithWindowsSummedOneByOne()
             pixels(0, c) = uchar(row[std::size_t(c)]);
         }
         const EdgeSegment segment{int(random() % length) - 2, int(random() % (length + 4)), int(random() % 4)};
-        const int ww = int(random() % 12);
+        const int ww = int(random() % (longRow ? 200 : 12));
         const int threshold = int(random() % 100);
         const bool rising = random() % 2 == 0;
         const int expected = edgeByDefinition(row, segment, ww, threshold, rising);
