@@ -129,10 +129,23 @@ void findComponents(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, co
         forEachBand([&](int k) { sumBandColumns<T>(region, mask, plan, *bands[k]); });
     forEachBand([&](int k) {
         BandWorkspace& band = *bands[k];
-        markBand<T>(region, mask, plan, band, data, stride, sharePartials ? &partials : nullptr);
+        markBand<T>(region, mask, plan, band, data, stride, sharePartials ? &partials : nullptr,
+                    workspace.marksAreClean());
         labelRuns(band.runs, band.components, band.stack);
     });
     mergeBands(workspace, bandCount);
+
+    // The rows with runs are the rows written with marks, for the next frame to clear.
+    std::vector<int>& marked = workspace.markedRowBuffer();
+    marked.clear();
+    for (int k = 0; k < bandCount; ++k) {
+        const RunTable& runs = bands[k]->runs;
+        for (int r = bands[k]->rowBegin; r < bands[k]->rowEnd; ++r) {
+            const RunList list = runs.runList(r);
+            if (list.first < list.last)
+                marked.push_back(r);
+        }
+    }
 }
 
 template JIVIMAGE_EXPORT void findComponents<uchar>(const JivMatrix<uchar>&, const JivMatrix<uchar>&,

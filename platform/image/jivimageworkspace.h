@@ -10,7 +10,12 @@
  * The mark matrix: marks() is a view of a store owned by the workspace. Views cut from
  * it (defect masks) keep the frame's marks alive: when the next frame starts while any
  * such view is still held, the workspace moves on to a fresh store instead of
- * overwriting marks that someone still reads.
+ * overwriting marks that someone still reads. Most frames mark few rows, so the store
+ * is kept all 0 but for the rows the last frame marked (markedRowBuffer); a new frame
+ * clears just those and then writes just the rows that hold marks (marksAreClean()),
+ * which keeps a frame of few defects from writing a whole frame's worth of zeros. When
+ * the last frame marked most of its rows and the new one covers the whole store, the
+ * new one writes every row instead.
  *
  * BandWorkspace is the scratch of one row band; the pipeline keeps one per band so
  * that bands run in parallel without sharing anything but the inputs.
@@ -56,6 +61,9 @@ struct BandWorkspace
     std::vector<quint64> partial64;
     std::vector<quint32> partialCount;
 
+    // One row of marks, for kernels that write only the rows holding marks.
+    std::vector<uchar> scratchRow;
+
     RunTable runs;
     std::vector<ComponentStatistics> components;
     std::vector<int> stack;
@@ -79,8 +87,12 @@ public:
     // The bands made so far, in order (stable addresses).
     BandWorkspace* const* bands() const noexcept { return _bandPointers.data(); }
     void ensureBands(int count);
-    // A writable rows x columns mark matrix for a new frame (see the header comment).
+    // A writable rows x columns mark matrix for a new frame (see the header comment):
+    // all 0 when marksAreClean(), else to be written whole. markedRowBuffer() then names
+    // every row of the frame; the kernels replace that with the rows that hold marks.
     JivMatrix<uchar>& prepareMarks(int rows, int columns);
+    bool marksAreClean() const noexcept { return _marksClean; }
+    std::vector<int>& markedRowBuffer() noexcept { return _markedRows; }
     std::vector<ComponentStatistics>& componentBuffer() noexcept { return _components; }
     std::vector<int>& parentBuffer() noexcept { return _parents; }
     std::vector<int>& labelBuffer() noexcept { return _labels; }
@@ -95,6 +107,9 @@ private:
     std::vector<BandWorkspace*> _bandPointers;
     JivMatrix<uchar> _store;
     JivMatrix<uchar> _marks;
+    // Rows of _store that may hold non-zero marks; all others are 0.
+    std::vector<int> _markedRows;
+    bool _marksClean = false;
     std::vector<ComponentStatistics> _components;
     std::vector<int> _parents;
     std::vector<int> _labels;

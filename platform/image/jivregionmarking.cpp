@@ -10,6 +10,7 @@
 #include "platform/image/jivintegralimage.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -178,6 +179,21 @@ JIV_ROW_KERNEL uchar markFixedByteRow(const uchar* pixels, const uchar* mask, in
     return any;
 }
 
+// One row of byte marks by markRowInto(target), which returns the OR of what it wrote.
+// Into a clean target (all 0 already) the row is marked into the band's scratch row and
+// copied out only when it holds marks, so rows without marks cost no write to the mark
+// matrix. Returns the row's marks for the run scan, or null when it has none.
+template<class MarkRow>
+inline const uchar* writeByteMarks(uchar* out, BandWorkspace& band, int columns, bool clean, MarkRow markRowInto)
+{
+    uchar* const target = clean ? band.scratchRow.data() : out;
+    if (!markRowInto(target))
+        return nullptr;
+    if (clean)
+        std::memcpy(out, target, size_t(columns));
+    return target;
+}
+
 // Column sums of one 8-bit row without mask, the other hot loop of tall windows.
 JIV_ROW_KERNEL void addByteRow(const uchar* pixels, int columns, quint32* sums)
 {
@@ -189,6 +205,35 @@ JIV_ROW_KERNEL void addByteRow(const uchar* pixels, int columns, quint64* sums)
 {
     for (int c = 0; c < columns; ++c)
         sums[c] += pixels[c];
+}
+
+// Column sums of rowCount 8-bit rows without mask (rows stride bytes apart), the loop of
+// windows as tall as the region. Eight rows are added in 16 bits first (8 x 255 fits),
+// so the sums are loaded and stored once per eight rows instead of once per row.
+JIV_ROW_KERNEL void addByteRows(const uchar* first, qint64 stride, int rowCount, int columns,
+                                quint32* __restrict sums)
+{
+    int r = 0;
+    for (; r + 8 <= rowCount; r += 8) {
+        const uchar* const p0 = first + r * stride;
+        const uchar* const p1 = p0 + stride;
+        const uchar* const p2 = p1 + stride;
+        const uchar* const p3 = p2 + stride;
+        const uchar* const p4 = p3 + stride;
+        const uchar* const p5 = p4 + stride;
+        const uchar* const p6 = p5 + stride;
+        const uchar* const p7 = p6 + stride;
+        for (int c = 0; c < columns; ++c) {
+            const quint16 eight = quint16(quint16(quint16(p0[c]) + p1[c]) + quint16(quint16(p2[c]) + p3[c])
+                                          + quint16(quint16(p4[c]) + p5[c]) + quint16(quint16(p6[c]) + p7[c]));
+            sums[c] += eight;
+        }
+    }
+    for (; r < rowCount; ++r) {
+        const uchar* const p = first + r * stride;
+        for (int c = 0; c < columns; ++c)
+            sums[c] += p[c];
+    }
 }
 
 // Levels of 8-bit interior columns from 32-bit window sums (upper - lower) and counts
@@ -298,7 +343,7 @@ void markFixedRow(const T* pixels, const uchar* mask, int columns, typename Leve
 
 template<class T>
 void markFixed(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, const MarkingPlan& plan,
-               BandWorkspace& band, uchar* marks, qint64 markStride)
+               BandWorkspace& band, uchar* marks, qint64 markStride, bool clean)
 {
     using L = Levels<T>;
     const auto low = typename L::Type(plan.darkOn ? qint64(plan.lowLevel) : L::neverLow);
@@ -309,10 +354,14 @@ void markFixed(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, const M
         const uchar* maskRow = mask.isEmpty() ? nullptr : mask.constRow(r);
         if constexpr (std::is_same_v<T, uchar>) {
             // 8-bit levels are 0..255 by construction (off: 0 and 255).
-            if (!markFixedByteRow(region.constRow(r), maskRow, columns, uchar(low), uchar(high), out)) {
+            const uchar* const marked = writeByteMarks(out, band, columns, clean, [&](uchar* target) {
+                return markFixedByteRow(region.constRow(r), maskRow, columns, uchar(low), uchar(high), target);
+            });
+            if (marked)
+                band.runs.addRow(marked, columns);
+            else
                 band.runs.addEmptyRow();
-                continue;
-            }
+            continue;
         } else {
             markFixedRow<T>(region.constRow(r), maskRow, columns, low, high, out);
         }
@@ -327,6 +376,13 @@ void sumColumns(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, BandWo
     std::vector<Acc>& sums = partial<Acc>(band);
     sums.assign(size_t(columns), Acc(0));
     band.partialCount.assign(mask.isEmpty() ? 0 : size_t(columns), 0u);
+    if constexpr (std::is_same_v<T, uchar> && std::is_same_v<Acc, quint32>) {
+        if (mask.isEmpty() && band.rowBegin < band.rowEnd) {
+            addByteRows(region.constRow(band.rowBegin), region.stride(), band.rowEnd - band.rowBegin, columns,
+                        sums.data());
+            return;
+        }
+    }
     for (int r = band.rowBegin; r < band.rowEnd; ++r)
         accumulateRow<T, Acc>(region.constRow(r), mask.isEmpty() ? nullptr : mask.constRow(r), columns,
                               sums.data(), band.partialCount.data(), true);
@@ -334,7 +390,7 @@ void sumColumns(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, BandWo
 
 template<class T, class Acc>
 void markLocalMean(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, const MarkingPlan& plan,
-                   BandWorkspace& band, uchar* marks, qint64 markStride, const BandPartials* partials)
+                   BandWorkspace& band, uchar* marks, qint64 markStride, const BandPartials* partials, bool clean)
 {
     using L = Levels<T>;
     using Sum = std::conditional_t<std::is_signed_v<T>, qint64, Acc>;
@@ -364,6 +420,12 @@ void markLocalMean(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, con
     }
 
     auto addRows = [&](int from, int to) {
+        if constexpr (std::is_same_v<T, uchar> && std::is_same_v<Acc, quint32>) {
+            if (!masked && from < to) {
+                addByteRows(region.constRow(from), region.stride(), to - from, columns, sums.data());
+                return;
+            }
+        }
         for (int i = from; i < to; ++i)
             accumulateRow<T, Acc>(region.constRow(i), masked ? mask.constRow(i) : nullptr, columns, sums.data(),
                                   band.countStrip.data(), true);
@@ -480,8 +542,12 @@ void markLocalMean(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, con
         const uchar* maskRow = masked ? mask.constRow(r) : nullptr;
         if constexpr (std::is_same_v<T, uchar>) {
             if (byteLevels) {
-                if (markByteRow(region.constRow(r), maskRow, columns, band.low8.data(), band.high8.data(), out))
-                    band.runs.addRow(out, columns);
+                const uchar* const marked = writeByteMarks(out, band, columns, clean, [&](uchar* target) {
+                    return markByteRow(region.constRow(r), maskRow, columns, band.low8.data(), band.high8.data(),
+                                       target);
+                });
+                if (marked)
+                    band.runs.addRow(marked, columns);
                 else
                     band.runs.addEmptyRow();
                 continue;
@@ -515,24 +581,27 @@ void sumBandColumns(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, co
 
 template<class T>
 void markBand(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, const MarkingPlan& plan,
-              BandWorkspace& band, uchar* marks, qint64 markStride, const BandPartials* partials)
+              BandWorkspace& band, uchar* marks, qint64 markStride, const BandPartials* partials, bool clean)
 {
     band.runs.reset(band.rowBegin);
     if (!mask.isEmpty() && (mask.rows() != region.rows() || mask.columns() != region.columns()))
         Detail::throwSizeMismatch();
     if (band.rowBegin >= band.rowEnd || region.columns() == 0)
         return;
+    if (clean)
+        band.scratchRow.resize(size_t(region.columns()));
     if (plan.mode == MarkingPlan::FixedLevels) {
-        markFixed<T>(region, mask, plan, band, marks, markStride);
+        markFixed<T>(region, mask, plan, band, marks, markStride, clean);
     } else if (plan.mode == MarkingPlan::LocalMean) {
         if (narrowSums<T>(plan, region.rows(), region.columns()))
-            markLocalMean<T, quint32>(region, mask, plan, band, marks, markStride, partials);
+            markLocalMean<T, quint32>(region, mask, plan, band, marks, markStride, partials, clean);
         else
-            markLocalMean<T, quint64>(region, mask, plan, band, marks, markStride, partials);
+            markLocalMean<T, quint64>(region, mask, plan, band, marks, markStride, partials, clean);
     } else {
         // Nothing to mark: a clean band.
         for (int r = band.rowBegin; r < band.rowEnd; ++r) {
-            std::fill_n(marks + r * markStride, region.columns(), uchar(0));
+            if (!clean)
+                std::fill_n(marks + r * markStride, region.columns(), uchar(0));
             band.runs.addEmptyRow();
         }
     }
@@ -547,7 +616,7 @@ void markRegion(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, const 
     band.rowBegin = 0;
     band.rowEnd = region.rows();
     uchar* data = region.isEmpty() ? nullptr : marks.data();
-    markBand<T>(region, mask, plan, band, data, marks.stride(), nullptr);
+    markBand<T>(region, mask, plan, band, data, marks.stride(), nullptr, false);
 }
 
 template JIVIMAGE_EXPORT void sumBandColumns<uchar>(const JivMatrix<uchar>&, const JivMatrix<uchar>&,
@@ -555,9 +624,9 @@ template JIVIMAGE_EXPORT void sumBandColumns<uchar>(const JivMatrix<uchar>&, con
 template JIVIMAGE_EXPORT void sumBandColumns<int>(const JivMatrix<int>&, const JivMatrix<uchar>&,
                                                   const MarkingPlan&, BandWorkspace&);
 template JIVIMAGE_EXPORT void markBand<uchar>(const JivMatrix<uchar>&, const JivMatrix<uchar>&, const MarkingPlan&,
-                                              BandWorkspace&, uchar*, qint64, const BandPartials*);
+                                              BandWorkspace&, uchar*, qint64, const BandPartials*, bool);
 template JIVIMAGE_EXPORT void markBand<int>(const JivMatrix<int>&, const JivMatrix<uchar>&, const MarkingPlan&,
-                                            BandWorkspace&, uchar*, qint64, const BandPartials*);
+                                            BandWorkspace&, uchar*, qint64, const BandPartials*, bool);
 template JIVIMAGE_EXPORT void markRegion<uchar>(const JivMatrix<uchar>&, const JivMatrix<uchar>&, const MarkingPlan&,
                                                 BandWorkspace&, JivMatrix<uchar>&);
 template JIVIMAGE_EXPORT void markRegion<int>(const JivMatrix<int>&, const JivMatrix<uchar>&, const MarkingPlan&,

@@ -56,11 +56,13 @@ JIVIMAGE_EXPORT void sumBandColumns(const JivMatrix<T>& region, const JivMatrix<
 // Marks of band.rowBegin .. band.rowEnd - 1 into the rows of marks (element (0, 0) at
 // marks, rows markStride bytes apart) and their runs into band.runs. mask is empty or of
 // the region's size; plan marks (FixedLevels or LocalMean); partials is null or the
-// region's bands after sumBandColumns.
+// region's bands after sumBandColumns. With clean, the band's rows of marks hold 0
+// already and rows without marks may be left unwritten: a frame of few defects then
+// costs next to no writes to the mark matrix.
 template<class T>
 JIVIMAGE_EXPORT void markBand(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, const MarkingPlan& plan,
                               BandWorkspace& band, uchar* marks, qint64 markStride,
-                              const BandPartials* partials = nullptr);
+                              const BandPartials* partials = nullptr, bool clean = false);
 
 // The whole region in one band into marks (resized to the region when needed).
 template<class T>

@@ -198,6 +198,40 @@ QList<TarnImageObservation> detect(const Settings& s, const TarnImageObservation
     return result;
 }
 
+TarnImageObservation observationOf(const OracleCase& scenario)
+{
+    TarnImageObservation observation = scenario.isInt ? frame(scenario.intFrame, frameY, scenario.roi)
+                                                      : frame(scenario.frame, frameY, scenario.roi);
+    if (!scenario.mask.isEmpty())
+        observation.setRoiMask(scenario.mask);
+    return observation;
+}
+
+// Compares what the detector emitted for the case with the oracle's defects, marks too.
+void expectTheOracleDefects(const OracleCase& scenario, const QList<TarnImageObservation>& emitted)
+{
+    const std::vector<Defect> expected = oracleDefects(scenario);
+
+    QStringList want;
+    for (const Defect& d : expected)
+        want.append(describe(d));
+    QStringList got;
+    for (const TarnImageObservation& o : emitted)
+        got.append(describe(emittedDefect(o)));
+    QCOMPARE(got, want);
+
+    for (int i = 0; i < emitted.size(); ++i) {
+        const Defect d = emittedDefect(emitted.at(i));
+        const cv::Mat& want = expected[size_t(i)].marks;
+        QVERIFY2(d.marks.size() == want.size() && cv::countNonZero(d.marks != want) == 0,
+                 qPrintable(QStringLiteral("marks of defect %1 differ").arg(i)));
+        QCOMPARE(emitted.at(i).roiType(), int(TarnImageObservation::MaskRoi));
+    }
+}
+
+// The window shapes of the random frames.
+enum RandomWindow { AllRows, TallerThanRoi, Sliding, Relative };
+
 OracleCase uchar8(const JivMatrix<uchar>& frame, const Settings& s, JivRectangle<int> roi = {})
 {
     OracleCase c;
@@ -286,6 +320,8 @@ private slots:
     void defaults();
     void findsWhatTheOracleFinds_data();
     void findsWhatTheOracleFinds();
+    void randomFramesRoisAndWindows_data();
+    void randomFramesRoisAndWindows();
     void fixedLevels_data();
     void fixedLevels();
     void selectsTheLargest_data();
@@ -425,28 +461,102 @@ void tst_TarnThresholdingDetector::findsWhatTheOracleFinds_data()
 void tst_TarnThresholdingDetector::findsWhatTheOracleFinds()
 {
     QFETCH(OracleCase, scenario);
-    const std::vector<Defect> expected = oracleDefects(scenario);
+    expectTheOracleDefects(scenario, detect(scenario.settings, observationOf(scenario)));
+}
 
-    TarnImageObservation observation = scenario.isInt ? frame(scenario.intFrame, frameY, scenario.roi)
-                                                      : frame(scenario.frame, frameY, scenario.roi);
-    if (!scenario.mask.isEmpty())
-        observation.setRoiMask(scenario.mask);
-    const QList<TarnImageObservation> emitted = detect(scenario.settings, observation);
+void tst_TarnThresholdingDetector::randomFramesRoisAndWindows_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<bool>("masked");
+    QTest::addColumn<quint32>("seed");
 
-    QStringList want;
-    for (const Defect& d : expected)
-        want.append(describe(d));
-    QStringList got;
-    for (const TarnImageObservation& o : emitted)
-        got.append(describe(emittedDefect(o)));
-    QCOMPARE(got, want);
+    QTest::newRow("strips of all rows") << int(AllRows) << false << 31u;
+    QTest::newRow("strips of all rows, masked") << int(AllRows) << true << 32u;
+    QTest::newRow("windows taller than the ROI") << int(TallerThanRoi) << false << 33u;
+    QTest::newRow("sliding windows") << int(Sliding) << false << 34u;
+    QTest::newRow("sliding windows, masked") << int(Sliding) << true << 35u;
+    QTest::newRow("relative windows") << int(Relative) << false << 36u;
+}
 
-    for (int i = 0; i < emitted.size(); ++i) {
-        const Defect d = emittedDefect(emitted.at(i));
-        const cv::Mat& want = expected[size_t(i)].marks;
-        QVERIFY2(d.marks.size() == want.size() && cv::countNonZero(d.marks != want) == 0,
-                 qPrintable(QStringLiteral("marks of defect %1 differ").arg(i)));
-        QCOMPARE(emitted.at(i).roiType(), int(TarnImageObservation::MaskRoi));
+// Frames of 1 to 300 rows and 1 to 700 columns (row counts off every block size, columns
+// beyond several strips of the kernel), ROIs inside, across and beyond the frame, windows
+// of odd and even sides, dark and bright blobs and a few extreme pixels: every mark of
+// every frame against the oracle. One detector takes all frames in turn and nothing it
+// emits is kept, so each frame reuses the workspace (the mark matrix too) as the frames
+// before left it.
+void tst_TarnThresholdingDetector::randomFramesRoisAndWindows()
+{
+    QFETCH(int, window);
+    QFETCH(bool, masked);
+    QFETCH(quint32, seed);
+
+    auto* detector = new TarnThresholdingDetector;
+    BaseTestGraph graph(detector);
+    graph.feed(QStringLiteral("image"));
+    graph.tap(QStringLiteral("image"));
+    graph.start();
+
+    std::mt19937 random(seed);
+    auto uniform = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int i = 0; i < 24; ++i) {
+        const int rows = i < 4 ? uniform(1, 9) : uniform(10, 300);
+        const int columns = i % 3 == 0 ? uniform(1, 80) : uniform(200, 700);
+        JivMatrix<uchar> f = SyntheticFrames::texturedFrame(rows, columns, uniform(30, 200), uniform(2, 20), seed + i);
+        SyntheticFrames::plantDefects(f, uniform(0, 12), uniform(1, 4), 250, seed + 100 + i);
+        SyntheticFrames::plantDefects(f, uniform(0, 12), uniform(1, 4), 3, seed + 200 + i);
+        for (int k = uniform(0, 20); k > 0; --k)
+            f(uniform(0, rows - 1), uniform(0, columns - 1)) = uchar(uniform(0, 1) * 255);
+
+        JivRectangle<int> roi(0, 0, columns, rows);
+        if (i % 4 == 1)
+            roi = {uniform(0, columns - 1), uniform(0, rows - 1), uniform(1, columns), uniform(1, rows)};
+        else if (i % 4 == 2)
+            roi = {uniform(-columns, columns - 1), uniform(-rows, rows - 1), uniform(1, 2 * columns), uniform(1, 2 * rows)};
+
+        Settings s;
+        s.low = uniform(0, 2) == 0 ? 0.0 : 0.3 + 0.1 * uniform(0, 6);
+        s.high = 1.05 + 0.05 * uniform(0, 40);
+        s.margin = uniform(0, 5);
+        s.maxDefects = 1000000;
+        switch (window) {
+        case AllRows:
+            s.window = QSize(uniform(1, 15), -1);
+            break;
+        case TallerThanRoi:
+            s.window = QSize(uniform(1, 15), 2 * rows + uniform(0, 3));
+            break;
+        case Sliding:
+            s.window = QSize(uniform(1, 40), uniform(1, 40));
+            break;
+        default:
+            s.window = QSize(-uniform(2, 40), -uniform(2, 10));
+            break;
+        }
+
+        // A mask has the size of the ROI as given, so masked ROIs stay inside the frame.
+        if (masked)
+            roi = clipped(roi, rows, columns);
+        OracleCase c = uchar8(f, s, roi);
+        if (masked)
+            c.mask = blockMask(roi.height, roi.width, seed + 300 + i);
+        detector->setWindowSize(s.window);
+        detector->setLowThreshold(s.low);
+        detector->setHighThreshold(s.high);
+        detector->setContextMargin(s.margin);
+        detector->setMaxDefectsPerFrame(s.maxDefects);
+        graph.send(QStringLiteral("image"), variant(observationOf(c)));
+        QCOMPARE(graph.errors(), QStringList());
+        // Nothing outlives the frame, so the next one reuses the same mark matrix.
+        QList<TarnImageObservation> emitted;
+        for (const JivVariant& v : graph.emitted(QStringLiteral("image")))
+            emitted.append(imageOf(v));
+        graph.clearEmitted();
+        expectTheOracleDefects(c, emitted);
+        if (QTest::currentTestFailed()) {
+            qWarning("frame %d: %d x %d, ROI (%d %d %d %d), window %d x %d, low %g, high %g", i, rows, columns,
+                     roi.x, roi.y, roi.width, roi.height, s.window.width(), s.window.height(), s.low, s.high);
+            return;
+        }
     }
 }
 

@@ -69,15 +69,21 @@ JivMatrix<uchar> fromMat(const cv::Mat& m)
 
 // Marks and components of findComponents and of the OpenCV pipeline agree exactly.
 void compareWithReference(const JivMatrix<uchar>& region, const JivMatrix<uchar>& mask, const MarkingPlan& plan,
-                          int bandCount = 1, BandRunner* runner = nullptr)
+                          int bandCount, BandRunner* runner, Workspace& workspace)
 {
-    Workspace workspace;
     findComponents(region, mask, plan, workspace, runner, bandCount);
     const cv::Mat referenceMarks = OpenCvReference::marks(OpenCvReference::wrap(region),
                                                           mask.isEmpty() ? cv::Mat() : OpenCvReference::wrap(mask), plan);
     QCOMPARE(toText(workspace.marks()), toText(fromMat(referenceMarks)));
     const auto expected = OpenCvReference::components(referenceMarks, true);
     QCOMPARE(describe(asReference(workspace.components())), describe(expected));
+}
+
+void compareWithReference(const JivMatrix<uchar>& region, const JivMatrix<uchar>& mask, const MarkingPlan& plan,
+                          int bandCount = 1, BandRunner* runner = nullptr)
+{
+    Workspace workspace;
+    compareWithReference(region, mask, plan, bandCount, runner, workspace);
 }
 
 MarkingPlan plan(const QSize& window, double low, double high, int rows, int columns)
@@ -117,6 +123,7 @@ private slots:
     void nothingToMark();
     void steadyStateAllocatesNothing();
     void heldMarksAreNotOverwritten();
+    void reusedMarksShowOnlyTheirOwnFrame();
 };
 
 void TestJivDefectFinder::syntheticFrames_data()
@@ -412,6 +419,46 @@ void TestJivDefectFinder::heldMarksAreNotOverwritten()
     const uchar* store = workspace.marks().constData();
     findComponents(first, JivMatrix<uchar>(), p, workspace);
     QCOMPARE(workspace.marks().constData(), store);
+}
+
+// One workspace through frames full of marks and frames with few or none, growing and
+// shrinking, in both modes and in bands: the reused mark matrix clears only the rows the
+// frame before marked (or is written whole after a frame of many marks of the same
+// size), so every frame's whole mark matrix must still be its own.
+void TestJivDefectFinder::reusedMarksShowOnlyTheirOwnFrame()
+{
+    struct Step
+    {
+        int rows;
+        int columns;
+        bool noise;
+        QSize window;
+        double low;
+        double high;
+        int bands;
+    };
+    const Step steps[] = {
+        {60, 90, true, QSize(5, -1), 0.0, 1.3, 1},   {60, 90, false, QSize(5, -1), 0.0, 3.0, 1},
+        {40, 70, true, QSize(0, 0), 0.3, 0.7, 1},    {70, 100, false, QSize(9, 9), 0.5, 1.5, 3},
+        {70, 100, true, QSize(7, 7), 0.5, 1.5, 3},   {70, 100, false, QSize(5, -1), 0.0, 3.0, 2},
+        {30, 50, false, QSize(0, 0), 0.1, 0.99, 1},  {70, 100, true, QSize(5, -1), 0.0, 1.3, 1},
+        {70, 100, false, QSize(0, 0), 0.2, 0.9, 2},  {65, 97, true, QSize(5, -1), 0.6, 1.2, 1},
+        {65, 97, false, QSize(0, 0), 0.2, 0.9, 2},
+    };
+    Workspace workspace;
+    quint32 seed = 91;
+    for (const Step& step : steps) {
+        JivMatrix<uchar> frame = step.noise ? SyntheticFrames::noiseFrame(step.rows, step.columns, seed++)
+                                            : SyntheticFrames::texturedFrame(step.rows, step.columns, 60, 5, seed++);
+        SyntheticFrames::plantDefects(frame, 2, 2, 250, seed++);
+        compareWithReference(frame, JivMatrix<uchar>(),
+                             plan(step.window, step.low, step.high, step.rows, step.columns), step.bands, nullptr,
+                             workspace);
+        if (QTest::currentTestFailed()) {
+            qWarning("step %d", int(&step - steps));
+            return;
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestJivDefectFinder)
