@@ -478,12 +478,11 @@ void tst_TarnThresholdingDetector::randomFramesRoisAndWindows_data()
     QTest::newRow("relative windows") << int(Relative) << false << 36u;
 }
 
-// Frames of 1 to 300 rows and 1 to 700 columns (row counts off every block size, columns
-// beyond several strips of the kernel), ROIs inside, across and beyond the frame, windows
-// of odd and even sides, dark and bright blobs and a few extreme pixels: every mark of
-// every frame against the oracle. One detector takes all frames in turn and nothing it
-// emits is kept, so each frame reuses the workspace (the mark matrix too) as the frames
-// before left it.
+// Frames of 1 to 1100 rows and 1 to 700 columns (row counts off every block size), ROIs
+// inside, across and beyond the frame, windows of odd and even sides, dark and bright
+// blobs and a few extreme pixels: every mark of every frame against the oracle. One
+// detector takes all frames in turn and nothing it emits is kept, so each frame reuses
+// the workspace (the mark matrix too) as the frames before left it.
 void tst_TarnThresholdingDetector::randomFramesRoisAndWindows()
 {
     QFETCH(int, window);
@@ -499,7 +498,7 @@ void tst_TarnThresholdingDetector::randomFramesRoisAndWindows()
     std::mt19937 random(seed);
     auto uniform = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int i = 0; i < 24; ++i) {
-        const int rows = i < 4 ? uniform(1, 9) : uniform(10, 300);
+        const int rows = i < 4 ? uniform(1, 9) : i % 5 == 4 ? uniform(500, 1100) : uniform(10, 300);
         const int columns = i % 3 == 0 ? uniform(1, 80) : uniform(200, 700);
         JivMatrix<uchar> f = SyntheticFrames::texturedFrame(rows, columns, uniform(30, 200), uniform(2, 20), seed + i);
         SyntheticFrames::plantDefects(f, uniform(0, 12), uniform(1, 4), 250, seed + 100 + i);
