@@ -47,7 +47,7 @@ bool TarnEngineConnection::open(TarnAbstractObservationModel::Adapter* adapter)
     // is taken down like any other failed one instead of leaving an engine without model.
     try {
         const bool remote = _strAddress.contains(QLatin1Char(':'));
-        opened = (remote ? openRemoteEngine(adapter) : openLocalEngine(adapter)) && wireEngine();
+        opened = remote ? openRemoteEngine(adapter) && wireEngine() : openLocalEngine(adapter);
     } catch (const JivException& e) {
         TarnGui::logWarning(e.message());
     }
@@ -64,17 +64,21 @@ bool TarnEngineConnection::openLocalEngine(TarnAbstractObservationModel::Adapter
         TarnGui::logWarning(tr("Cannot create an instance of %1.").arg(_strAddress));
         return false;
     }
-    try {
-        engine->execute();
-    } catch (...) {
-        delete engine;
-        return false;
-    }
     _pEngine = engine;
     _bRemote = false;
     _store = TarnObservationStore();
+    // The model is made and connected before the engine starts: the engine's threads
+    // start after it is whole, so their first observation finds a finished object, and
+    // an engine that is no inspection engine is never started.
     _pModel = new TarnObservationModel;
     _pModel->setAdapter(adapter);
+    if (!wireEngine())
+        return false;
+    try {
+        engine->execute();
+    } catch (...) {
+        return false;
+    }
     return true;
 }
 

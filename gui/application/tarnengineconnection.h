@@ -10,8 +10,9 @@
  *
  * Life cycle: open() makes the engine and the model, connects the engine's observations
  * straight to the model and its output states to outputStatesReceived(), measures the
- * clock and starts the health check; it returns false with nothing open when the engine
- * cannot be made or reached or is no inspection engine. close() stops a local engine
+ * clock and starts the health check, and only then starts a local engine, so that its
+ * threads find the model whole; it returns false with nothing open when the engine
+ * cannot be made, started or reached or is no inspection engine. close() stops a local engine
  * (waiting a moment for it) and deletes the engine and the model; destruction closes.
  * The owner (TarnApplication) does what a connection means to the client around both.
  *
