@@ -1,7 +1,8 @@
 /*
  * TarnExportSettingsDialog: the top-level dialog (OK only) in which a new export setting
  * is composed before the export settings page makes it a row. It shows a
- * TarnExportSettingsWidget as its content and hands out the editor's setting (data()).
+ * TarnExportSettingsWidget as its content, offering the classes of the catalogue it is
+ * made with, and hands out the editor's setting (data()).
  *
  * Accept state: OK follows the editor's acceptState(), evaluated once when the dialog is
  * built and after every change the editor announces, so a setting that writes files to no
@@ -16,6 +17,7 @@
 #include "gui/toolkit/tarndialog.h"
 #include "gui/export/tarnexportsettings.h"
 
+class TarnClassCatalogue;
 class TarnExportSettingsWidget;
 
 class TarnExportSettingsDialog : public TarnDialog
@@ -23,7 +25,7 @@ class TarnExportSettingsDialog : public TarnDialog
     Q_OBJECT
 
 public:
-    TarnExportSettingsDialog();
+    explicit TarnExportSettingsDialog(const TarnClassCatalogue* catalogue = nullptr);
 
     TarnExportSettings data() const;
     TarnExportSettingsWidget* editor() const { return _pEditor; }

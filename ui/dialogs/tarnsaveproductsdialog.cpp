@@ -7,12 +7,14 @@
 
 #include <QPushButton>
 
-TarnSaveProductsDialog::TarnSaveProductsDialog(const QPoint& targetPoint, TarnDialog::TargetPosition targetPosition,
-                                               TarnDialog* parentDialog)
+TarnSaveProductsDialog::TarnSaveProductsDialog(const TarnClassCatalogue* catalogue, const QPoint& targetPoint,
+                                               TarnDialog::TargetPosition targetPosition, TarnDialog* parentDialog)
     : TarnDialog(targetPoint, targetPosition, parentDialog), _ui(new Ui::SaveProductsWidget)
 {
     auto* content = new QWidget;
     _ui->setupUi(content);
+    // The classes before the content goes in, so that the dialog opens at their size.
+    _ui->_pCustomSettingsWidget->setClassCatalogue(catalogue);
     setDialogContent(content);
     _ui->_pCustomSettingsWidget->enableExportTypeSelection(false);
     _ui->_pCustomSettingsWidget->setNameVisible(false);

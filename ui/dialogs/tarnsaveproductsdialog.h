@@ -3,7 +3,7 @@
  * chosen products, or with none chosen only stores the operator's choice. The operator
  * picks one of the stored export settings ("exportSettings", one checkable button each,
  * "Unknown" for a map without a name) or fills in custom data in an export setting
- * editor; data() is the chosen setting (the custom one without its name), selectedExportId()
+ * editor, which offers the classes of the catalogue the dialog is made with; data() is the chosen setting (the custom one without its name), selectedExportId()
  * the position of the checked stored setting (-1: none).
  *
  * Settings: reads "exportSettings" and "selectedExportSettingsId" when built; the
@@ -30,6 +30,7 @@ namespace Ui {
 class SaveProductsWidget;
 }
 class QPushButton;
+class TarnClassCatalogue;
 class TarnExportSettingsWidget;
 
 class TarnSaveProductsDialog : public TarnDialog
@@ -37,8 +38,8 @@ class TarnSaveProductsDialog : public TarnDialog
     Q_OBJECT
 
 public:
-    TarnSaveProductsDialog(const QPoint& targetPoint, TarnDialog::TargetPosition targetPosition,
-                           TarnDialog* parentDialog = nullptr);
+    TarnSaveProductsDialog(const TarnClassCatalogue* catalogue, const QPoint& targetPoint,
+                           TarnDialog::TargetPosition targetPosition, TarnDialog* parentDialog = nullptr);
     ~TarnSaveProductsDialog() override;
 
     int selectedExportId() const;

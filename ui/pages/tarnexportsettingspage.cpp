@@ -3,7 +3,6 @@
 
 #include "ui/widgets/tarnexportinforowwidget.h"
 #include "ui/dialogs/tarnexportsettingsdialog.h"
-#include "ui/widgets/tarnexportsettingswidget.h"
 #include "gui/application/tarnapplication.h"
 
 #include <QIcon>
@@ -57,8 +56,7 @@ void TarnExportSettingsPage::addNewWidget(const TarnExportSettings& info)
 
 void TarnExportSettingsPage::addNewWidget()
 {
-    TarnExportSettingsDialog dialog;
-    dialog.editor()->setClassCatalogue(_services.classCatalogue());
+    TarnExportSettingsDialog dialog(_services.classCatalogue());
     dialog.setTitle(tr("Add new export setting"));
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -21,10 +21,6 @@ TarnExportSettingsWidget::~TarnExportSettingsWidget()
 void TarnExportSettingsWidget::init()
 {
     setData(TarnExportSettings::lastCustom());
-    auto* layout = new JivFlowLayout(nullptr, -1, -1, -1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    _ui->_pCustomClassesFrame->setLayout(layout);
     makeClassButtons();
     for (QPushButton* toggle : {_ui->_pSaveCSV, _ui->_pSavePDF, _ui->_pPrint, _ui->_pReverseLength,
                                 _ui->_pReverseWidth, _ui->_pbtnManual, _ui->_pbtnAutomatic})
@@ -40,19 +36,29 @@ void TarnExportSettingsWidget::setClassCatalogue(const TarnClassCatalogue* catal
 
 void TarnExportSettingsWidget::makeClassButtons()
 {
+    // A new flow layout, filled before it is set, each time: the frame then asks for the
+    // room of the buttons it holds, as when it is built with them.
     qDeleteAll(_classButtons);
+    delete _ui->_pCustomClassesFrame->layout();
     QList<TarnClassInfo> classes;
     if (_pClassCatalogue)
         classes = _pClassCatalogue->classInfos(QStringLiteral("defect"));
     classes.append(TarnClassInfo());
     _classButtons = TarnClassInfoButton::createButtons(classes);
-    QLayout* layout = _ui->_pCustomClassesFrame->layout();
+    auto* layout = new JivFlowLayout(nullptr, -1, -1, -1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     for (TarnPushButton* button : std::as_const(_classButtons)) {
         button->setCheckable(true);
         const int id = static_cast<TarnClassInfoButton*>(button)->classId();
         button->setChecked(_selectedClasses.contains(id));
         layout->addWidget(button);
     }
+    _ui->_pCustomClassesFrame->setLayout(layout);
+    // The scroll area keeps the size its content asked for when it measured it last: it
+    // measures the new buttons only once it is handed the content again.
+    if (_ui->scrollArea->widget())
+        _ui->scrollArea->setWidget(_ui->scrollArea->takeWidget());
 }
 
 void TarnExportSettingsWidget::setData(const TarnExportSettings& data)

@@ -1,7 +1,6 @@
 #include "ui/widgets/tarnproducttablewidget.h"
 #include "ui_tarnproducttable.h"
 
-#include "ui/widgets/tarnexportsettingswidget.h"
 #include "ui/widgets/tarnproductcodedelegate.h"
 #include "ui/dialogs/tarnsaveproductsdialog.h"
 #include "ui/widgets/tarntableeditwidget.h"
@@ -219,8 +218,7 @@ void TarnProductTableWidget::saveProducts()
         for (int row = range.top(); row <= range.bottom(); ++row)
             if (row >= 0 && row < rowCount())
                 chosen.append(_pTableModel->product(row));
-    TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
-    dialog.customSettingsWidget()->setClassCatalogue(_pClassCatalogue);
+    TarnSaveProductsDialog dialog(_pClassCatalogue, QPoint(0, 0), TarnDialog::TopLeft);
     dialog.setTitle(chosen.size() <= 1 ? tr("Export product") : tr("Export products"));
     dialog.setButtonText(TarnDialog::Ok, chosen.isEmpty() ? tr("Save") : tr("Export"));
     if (dialog.exec() != QDialog::Accepted)

@@ -60,7 +60,7 @@ private slots:
         TarnClientSettings().setValue(QStringLiteral("exportSettings"), list);
         if (remembered.isValid())
             TarnClientSettings().setValue(QStringLiteral("selectedExportSettingsId"), remembered);
-        TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
+        TarnSaveProductsDialog dialog(nullptr, QPoint(0, 0), TarnDialog::TopLeft);
         QCOMPARE(dialog.storedButtons().size(), count);
         QCOMPARE(dialog.selectedExportId(), checked);
         for (int i = 0; i < count; ++i)
@@ -76,7 +76,7 @@ private slots:
         nameless.remove(QStringLiteral("name"));
         TarnClientSettings().setValue(QStringLiteral("exportSettings"),
                                       QVariantList{stored("Shift"), nameless, stored("")});
-        TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
+        TarnSaveProductsDialog dialog(nullptr, QPoint(0, 0), TarnDialog::TopLeft);
         QStringList texts;
         for (QPushButton* button : dialog.storedButtons())
             texts << button->text();
@@ -94,7 +94,7 @@ private slots:
     void okFollowsTheCustomEditor()
     {
         TarnClientSettings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
-        TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
+        TarnSaveProductsDialog dialog(nullptr, QPoint(0, 0), TarnDialog::TopLeft);
         QVERIFY(okEnabled(dialog));
         dialog.findChild<QToolButton*>(QStringLiteral("_pbtnCustomSettings"))->click();
         QCOMPARE(dialog.currentView(), 1);
@@ -122,7 +122,7 @@ private slots:
         TarnClientSettings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
         TarnClientSettings().setValue(QStringLiteral("selectedExportSettingsId"), 0);
         {
-            TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
+            TarnSaveProductsDialog dialog(nullptr, QPoint(0, 0), TarnDialog::TopLeft);
             dialog.findChild<QToolButton*>(QStringLiteral("_pbtnCustomSettings"))->click();
             dialog.findChild<QPushButton*>(QStringLiteral("_pSavePDF"))->click();
             dialog.reject();
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(custom.size(), 10);
         QCOMPARE(TarnClientSettings().value(QStringLiteral("selectedExportSettingsId")).toInt(), 0);
         // The next dialog opens where this one was left.
-        TarnSaveProductsDialog again(QPoint(0, 0), TarnDialog::TopLeft);
+        TarnSaveProductsDialog again(nullptr, QPoint(0, 0), TarnDialog::TopLeft);
         QCOMPARE(again.currentView(), 1);
         QCOMPARE(again.data().toMap().value(QStringLiteral("savePDF")).toBool(), true);
     }
@@ -145,7 +145,7 @@ private slots:
         TarnClientSettings().setValue(QStringLiteral("exportSettings"), QVariantList{stored("Shift")});
         TarnClientSettings().setValue(QStringLiteral("exportSettingsView"), 7);
         {
-            TarnSaveProductsDialog dialog(QPoint(0, 0), TarnDialog::TopLeft);
+            TarnSaveProductsDialog dialog(nullptr, QPoint(0, 0), TarnDialog::TopLeft);
             QVERIFY(!dialog.findChild<QToolButton*>(QStringLiteral("_pbtnPredefinedSettings"))->isChecked());
             QVERIFY(!dialog.findChild<QToolButton*>(QStringLiteral("_pbtnCustomSettings"))->isChecked());
             QCOMPARE(dialog.currentView(), 1);
