@@ -58,7 +58,7 @@ void TarnBrightnessPage::setImage(JivVariant observation)
 
 void TarnBrightnessPage::saveImage()
 {
-    TarnLiveImage::save(_currentObservation);
+    TarnLiveImage::save(_currentObservation, _services);
 }
 
 void TarnBrightnessPage::reset()

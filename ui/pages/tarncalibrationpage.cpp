@@ -112,7 +112,7 @@ void TarnCalibrationPage::setImage(JivVariant observation)
 
 void TarnCalibrationPage::saveImage()
 {
-    TarnLiveImage::save(_currentObservation);
+    TarnLiveImage::save(_currentObservation, _services);
 }
 
 void TarnCalibrationPage::updateTimedVariables()

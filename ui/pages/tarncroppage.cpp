@@ -91,7 +91,7 @@ void TarnCropPage::setImage(JivVariant observation)
 
 void TarnCropPage::saveImage()
 {
-    TarnLiveImage::save(_currentObservation);
+    TarnLiveImage::save(_currentObservation, _services);
 }
 
 void TarnCropPage::initiateDrawing(bool draw)

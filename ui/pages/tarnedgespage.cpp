@@ -321,6 +321,6 @@ void TarnEdgesPage::setImage(JivVariant observation)
 
 void TarnEdgesPage::saveImage()
 {
-    TarnLiveImage::save(_currentObservation);
+    TarnLiveImage::save(_currentObservation, _services);
 }
 

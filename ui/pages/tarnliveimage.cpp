@@ -2,7 +2,7 @@
 
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarn.h"
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpageservices.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "gui/toolkit/tarnimagecontrolframe.h"
 #include "platform/widgets/jivimagedisplay.h"
@@ -71,17 +71,17 @@ bool followSize(const TarnImageObservation& current, int* width, int* height)
     return true;
 }
 
-void save(const TarnImageObservation& current)
+void save(const TarnImageObservation& current, const TarnPageServices& services)
 {
     if (!current.image().isValid())
         return;
     const QImage picture = current.toQImage(true);
-    TarnApplication* application = TarnApplication::instance();
-    if (picture.isNull() || !application)
+    TarnEngineConnection* connection = services.engineConnection();
+    if (picture.isNull() || !connection)
         return;
-    const QString message = TarnGui::saveWebImage(picture, application->currentDateTime());
+    const QString message = TarnGui::saveWebImage(picture, connection->currentDateTime());
     if (!message.isEmpty())
-        application->sendTextMessage(message, 0, TarnGui::savedImageMessageTime);
+        services.sendTextMessage(message, 0, TarnGui::savedImageMessageTime);
 }
 
 } // namespace TarnLiveImage

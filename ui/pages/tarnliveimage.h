@@ -21,6 +21,7 @@ class JivVariant;
 class QObject;
 class TarnImageControlFrame;
 class TarnImageObservation;
+class TarnPageServices;
 
 namespace TarnLiveImage {
 
@@ -40,8 +41,10 @@ QSize size(const TarnImageObservation& current);
 // Stores the picture's columns and rows in width and height; true when they changed.
 bool followSize(const TarnImageObservation& current, int* width, int* height);
 
-// Saves the observation's picture as a web image; nothing without a convertible picture.
-void save(const TarnImageObservation& current);
+// Saves the observation's picture as a web image, named by the engine connection's clock,
+// and tells the operator where through the services; nothing without a convertible
+// picture or an engine connection.
+void save(const TarnImageObservation& current, const TarnPageServices& services);
 
 } // namespace TarnLiveImage
 
