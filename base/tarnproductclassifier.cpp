@@ -269,8 +269,8 @@ void TarnProductClassifier::restartTimer(int period)
     _wantedPeriod.store(period);
     if (QThread::currentThread() == thread())
         applyTimer();
-    else // by name (docs/architecture.md, Locks)
-        QMetaObject::invokeMethod(this, "applyTimer", Qt::QueuedConnection);
+    else
+        _mailbox.post([this] { applyTimer(); });
 }
 
 void TarnProductClassifier::applyTimer()

@@ -41,6 +41,7 @@
 #ifndef TARNPRODUCTCLASSIFIER_H
 #define TARNPRODUCTCLASSIFIER_H
 
+#include "platform/core/jivmailbox.h"
 #include "platform/keel/jivdefaultoperation.h"
 #include "core/tarn.h"
 #include "core/observation/tarnproductobservation.h"
@@ -96,7 +97,7 @@ private:
     // Asks for the timer of the running product (period > 0) or for none; the owner
     // thread applies the latest request.
     void restartTimer(int period);
-    Q_INVOKABLE void applyTimer();
+    void applyTimer();
 
     static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -132,6 +133,7 @@ private:
     std::atomic<int> _wantedPeriod{-1};
     // Touched only in the owner thread.
     int _timerId = -1;
+    JivMailbox _mailbox{this};   // timer requests from the processing thread
 };
 
 #endif // TARNPRODUCTCLASSIFIER_H

@@ -169,8 +169,7 @@ void TarnRollChanger::applyScheduleTimer()
     if (QThread::currentThread() != thread()) {
         // The state change was announced in another thread: the owner thread follows the
         // latest request once it gets there (the new state may not even be stored yet).
-        // By name (docs/architecture.md, Locks).
-        QMetaObject::invokeMethod(this, "applyScheduleTimer", Qt::QueuedConnection);
+        _mailbox.post([this] { applyScheduleTimer(); });
         return;
     }
     const bool wanted = _timerWanted.load();

@@ -36,6 +36,7 @@
 #ifndef TARNROLLCHANGER_H
 #define TARNROLLCHANGER_H
 
+#include "platform/core/jivmailbox.h"
 #include "platform/keel/jivdefaultoperation.h"
 
 #include <QDateTime>
@@ -87,7 +88,7 @@ protected:
 private:
     void startScheduleTimer();
     void stopScheduleTimer();
-    Q_INVOKABLE void applyScheduleTimer();
+    void applyScheduleTimer();
 
     int _changesPerDay = 0;
     int _period = 0;
@@ -104,6 +105,7 @@ private:
     std::atomic<bool> _timerWanted{false};
     // Touched only in the owner thread.
     int _timerId = -1;
+    JivMailbox _mailbox{this};   // timer requests from the processing thread
 };
 
 #endif // TARNROLLCHANGER_H

@@ -774,25 +774,7 @@ void TarnQualonEngine::sendImage(JivVariant obj)
         emit image(sent);
         return;
     }
-    // The image itself goes over in a list under a standard mutex: what a queued call
-    // carries is ordered by the lock of Qt's event queue, which the thread sanitizer
-    // cannot see in the distribution's Qt. The call only says that there is an image.
-    {
-        std::lock_guard lock(_imagesLock);
-        _imagesToSend.append(sent);
-    }
-    QMetaObject::invokeMethod(this, "emitQueuedImages", Qt::QueuedConnection);
-}
-
-void TarnQualonEngine::emitQueuedImages()
-{
-    QList<JivVariant> images;
-    {
-        std::lock_guard lock(_imagesLock);
-        images.swap(_imagesToSend);
-    }
-    for (const JivVariant& sent : std::as_const(images))
-        emit image(sent);
+    _mailbox.post([this, sent] { emit image(sent); });
 }
 
 void TarnQualonEngine::sendObservation(JivVariant obj)

@@ -56,7 +56,7 @@
  * Clients. Probes pass the edge detector's frame images to sendImage() and the
  * indexer's observations to sendObservation(), both directly in the processing thread,
  * which thin them out (TarnClientThinning) and emit image() (a copy of the frame image
- * that passes, queued to the engine's thread in a locked list: the camera's frame buffers
+ * that passes, posted to the engine's thread through its mailbox: the camera's frame buffers
  * never wait for that thread or the clients) and observation(); a 100 ms timer emits digitalOutputStates() and currentSpeed() at their
  * intervals while the engine runs. In sheet mode two further probes carry the sheet
  * detector's end edges and the edge detector's side edges to sendObservation(), queued;
@@ -89,6 +89,7 @@
 
 #include "platform/keel/jivengine.h"
 #include "platform/keel/jivoperationptr.h"
+#include "platform/core/jivmailbox.h"
 #include "platform/core/jivtimer.h"
 #include "platform/core/jivvariant.h"
 #include "core/tarn.h"
@@ -317,10 +318,6 @@ protected slots:
     void sendImage(JivVariant obj);
     void sendObservation(JivVariant obj);
 
-private slots:
-    // Emits image() for the frame images sendImage() queued from other threads, in order.
-    void emitQueuedImages();
-
 protected:
     void timerEvent(QTimerEvent* event) override;
 
@@ -371,8 +368,6 @@ private:
     JivTimer _outputStateTimer;
     JivTimer _speedTimer;
     TarnClientThinning _thinning;
-    std::mutex _imagesLock;
-    QList<JivVariant> _imagesToSend; // under _imagesLock, for emitQueuedImages()
     std::atomic<int> _imageUpdateInterval{1000};
     TarnWriterSettings _writerSettings;
     QString _customDefectMeasureName;
@@ -386,6 +381,9 @@ private:
     std::atomic<bool> _waitsToRun{false};
     QString _restartError;   // the last failure reported; under _restartLock
     mutable std::mutex _restartLock;
+    // Frame images from the processing threads to this one; last, so that what it still
+    // holds is dropped before anything it would reach.
+    JivMailbox _mailbox{this};
 };
 
 #endif // TARNQUALONENGINE_H

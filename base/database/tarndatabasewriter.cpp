@@ -567,8 +567,7 @@ void TarnDatabaseWriter::restartSaveTimer(int seconds)
 {
     if (QThread::currentThread() != thread()) {
         // Timers belong to the owner thread.
-        // By name (docs/architecture.md, Locks).
-        QMetaObject::invokeMethod(this, "restartSaveTimer", Qt::QueuedConnection, Q_ARG(int, seconds));
+        _mailbox.post([this, seconds] { restartSaveTimer(seconds); });
         return;
     }
     if (_saveTimerId >= 0) {

@@ -78,6 +78,7 @@
 #ifndef TARNDATABASEWRITER_H
 #define TARNDATABASEWRITER_H
 
+#include "platform/core/jivmailbox.h"
 #include "platform/database/jivdatabaseoperation.h"
 #include "core/tarn.h"
 #include "core/observation/tarnlocationobservation.h"
@@ -201,7 +202,7 @@ private:
     void checkFields();
     void storeClasses(const QString& type, const QList<TarnClassInfo>& classes);
     void changeCode(long long id, const QString& code);
-    Q_INVOKABLE void restartSaveTimer(int seconds);
+    void restartSaveTimer(int seconds);
 
     TarnResultStorage _storage;
     // Touched only in the owner thread.
@@ -227,6 +228,7 @@ private:
     TarnDatabaseBacklog _backlog;
     // Used in the database thread; destroyed before the backlog it reads.
     TarnDatabaseSender _sender;
+    JivMailbox _mailbox{this};   // timer requests from the processing thread
 };
 
 #endif // TARNDATABASEWRITER_H

@@ -86,15 +86,11 @@ bool TarnDefectImageReader::prepare(const TarnDefectIterator& defect, int waitMi
         fresh.transfer = std::make_shared<Transfer>(address);
         job = _jobs.insert(address, fresh);
         const std::shared_ptr<Transfer> transfer = fresh.transfer;
-        QPointer<TarnDefectImageReader> self(this);
-        _workers.start([transfer, self] {
+        _workers.start([this, transfer] {
             run(transfer);
             // Posted while the reader is alive (its destructor waits for the workers), so
-            // the call is either delivered or dropped with the reader.
-            QMetaObject::invokeMethod(self.data(), [self, transfer] {
-                if (self)
-                    self->finish(transfer);
-            }, Qt::QueuedConnection);
+            // the item either runs or is dropped with the reader.
+            _mailbox.post([this, transfer] { finish(transfer); });
         });
     }
     job->waiting.append(defect);

@@ -29,6 +29,7 @@
 
 #include "gui/models/tarndefectiterator.h"
 #include "gui/application/tarngui_global.h"
+#include "platform/core/jivmailbox.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
@@ -78,6 +79,7 @@ private:
     QThreadPool _workers;
     QHash<QString, Job> _jobs;
     QHash<QString, QDeadlineTimer> _failed;
+    JivMailbox _mailbox{this};   // finished transfers from the workers
 };
 
 #endif // TARNDEFECTIMAGEREADER_H

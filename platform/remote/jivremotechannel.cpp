@@ -133,7 +133,7 @@ JivRemoteMessage JivRemoteChannel::call(JivRemoteMessage request, int timeoutMil
     _outgoing.append(frame);
     if (!_flushScheduled) {
         _flushScheduled = true;
-        QMetaObject::invokeMethod(this, &JivRemoteChannel::flush, Qt::QueuedConnection);
+        _mailbox.post([this] { flush(); });
     }
     const auto until = deadline.deadline<std::chrono::steady_clock>();
     while (!pending->done && _replied.wait_until(_mutex, until) == std::cv_status::no_timeout) {
@@ -182,7 +182,7 @@ void JivRemoteChannel::post(JivRemoteMessage request)
     _outgoing.append(frame);
     if (!_flushScheduled) {
         _flushScheduled = true;
-        QMetaObject::invokeMethod(this, &JivRemoteChannel::flush, Qt::QueuedConnection);
+        _mailbox.post([this] { flush(); });
     }
 }
 

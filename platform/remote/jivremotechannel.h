@@ -25,6 +25,7 @@
 #ifndef JIVREMOTECHANNEL_H
 #define JIVREMOTECHANNEL_H
 
+#include "platform/core/jivmailbox.h"
 #include "platform/remote/jivremoteglobal.h"
 #include "platform/remote/jivremotemessage.h"
 
@@ -111,6 +112,8 @@ private:
     bool _flushScheduled = false;
     bool _connected = false;
     bool _closed = false;
+    // Wakes the I/O thread to send what _outgoing holds; moves with the channel.
+    JivMailbox _mailbox{this};
 };
 
 #endif // JIVREMOTECHANNEL_H

@@ -3,6 +3,7 @@
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/jiviothread.h"
+#include "platform/core/jivmailbox.h"
 #include "platform/remote/jivremotedescription.h"
 #include "platform/remote/jivremotesendqueue.h"
 #include "platform/remote/jivremoteserverconnection.h"
@@ -13,11 +14,9 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
-JivRemoteServer::JivRemoteServer() : _poster(std::make_shared<Poster>())
-{
-    _poster->server = this;
-}
+JivRemoteServer::JivRemoteServer() = default;
 
 JivRemoteServer::~JivRemoteServer()
 {
@@ -105,12 +104,18 @@ void JivRemoteServer::listen(const QHostAddress& address, quint16 port)
 {
     if (_thread)
         throw JivException(QStringLiteral("The server listens already."), QStringLiteral("JivRemoteServer"));
+    // Made before the I/O thread starts, which orders them before every use there.
+    for (ServedObject& served : _objects) {
+        served.mailbox = new JivMailbox;
+        served.mailbox->moveToThread(served.object->thread());
+    }
     _thread = new JivIoThread;
     _thread->setObjectName(QStringLiteral("JivRemoteServer"));
     _context = new QObject;
     _context->moveToThread(_thread);
     QString error;
     _thread->start([&] {
+        _mailbox = new JivMailbox(_context);
         _tcpServer = new QTcpServer(_context);
         _tcpServer->setMaxPendingConnections(maxConnections);
         if (!_tcpServer->listen(address, port)) {
@@ -128,10 +133,6 @@ void JivRemoteServer::listen(const QHostAddress& address, quint16 port)
         QObject::connect(_sweepTimer, &QTimer::timeout, _context, [this] { sweep(); });
         _sweepTimer->start();
     });
-    {
-        QMutexLocker lock(&_poster->mutex);
-        _poster->context = _context;
-    }
     if (!error.isEmpty()) {
         close();
         throw JivException(QStringLiteral("Cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(error),
@@ -143,9 +144,15 @@ void JivRemoteServer::close()
 {
     if (!_thread)
         return;
-    {
-        QMutexLocker lock(&_poster->mutex);
-        _poster->context = nullptr;
+    // Nothing more goes between the threads: what is queued either way is dropped.
+    _mailbox->close();
+    for (ServedObject& served : _objects) {
+        JivMailbox* mailbox = std::exchange(served.mailbox, nullptr);
+        mailbox->close();
+        if (mailbox->thread() == QThread::currentThread() || !mailbox->thread()->isRunning())
+            delete mailbox;
+        else
+            mailbox->deleteLater();   // in its thread, which may be draining it
     }
     _thread->finish([this] {
         for (JivRemoteServerConnection* connection : std::as_const(_connections)) {
@@ -161,6 +168,8 @@ void JivRemoteServer::close()
         _tcpServer = nullptr;
         delete _sweepTimer;
         _sweepTimer = nullptr;
+        delete _mailbox;
+        _mailbox = nullptr;
     });
     delete _context;
     _context = nullptr;
@@ -271,37 +280,8 @@ void JivRemoteServer::finishRequest(quint64 connection, const QByteArray& frame,
         target->finishRequest(frame, failure);
 }
 
-void JivRemoteServer::Poster::wake(quint64 connection)
+void JivRemoteServer::wake(quint64 connection)
 {
-    QMutexLocker lock(&mutex);
-    if (!context)
-        return;
-    woken.insert(connection);
-    if (wakePosted)
-        return;
-    wakePosted = true;
-    QMetaObject::invokeMethod(context, [target = server] { target->pumpWoken(); }, Qt::QueuedConnection);
-}
-
-void JivRemoteServer::Poster::post(quint64 connection, const QByteArray& frame, const QString& failure)
-{
-    QMutexLocker lock(&mutex);
-    if (context)
-        QMetaObject::invokeMethod(context, [target = server, connection, frame, failure] {
-            target->finishRequest(connection, frame, failure);
-        }, Qt::QueuedConnection);
-}
-
-void JivRemoteServer::pumpWoken()
-{
-    QSet<quint64> woken;
-    {
-        QMutexLocker lock(&_poster->mutex);
-        woken.swap(_poster->woken);
-        _poster->wakePosted = false;
-    }
-    for (quint64 id : std::as_const(woken)) {
-        if (JivRemoteServerConnection* connection = _connections.value(id))
-            connection->pump();
-    }
+    if (JivRemoteServerConnection* target = _connections.value(connection))
+        target->pump();
 }

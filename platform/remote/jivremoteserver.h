@@ -45,8 +45,10 @@
  * wait (JivRemoteServerConnection), and files go out in pieces as one reply frame, so no
  * client grows the server beyond its bounds.
  *
- * Threads: one I/O thread for all clients (the server's own). The served objects must
- * outlive the server, and must have stopped emitting when it is destroyed.
+ * Threads: one I/O thread for all clients (the server's own). Requests go to an object's
+ * thread, and answers and wake-ups come back, through mailboxes (JivMailbox): requests
+ * still queued when the server closes are dropped. The served objects must outlive the
+ * server, and must have stopped emitting when it is destroyed.
  */
 #ifndef JIVREMOTESERVER_H
 #define JIVREMOTESERVER_H
@@ -72,6 +74,7 @@ class JivRemoteServerConnection;
 class JivRemoteSignalRelay;
 class QTcpServer;
 class JivIoThread;
+class JivMailbox;
 class QTimer;
 
 class JIVREMOTE_EXPORT JivRemoteServer
@@ -126,22 +129,7 @@ private:
         WriteNotice writeNotice;
         QSet<QByteArray> hidden;
         QHash<QByteArray, JivRemoteSignalRelay*> relays;   // I/O thread only
-    };
-
-    // Reaching connections from other threads while the server lives: answers from the
-    // object's thread, and wake-ups from emitting threads, gathered so that one posted
-    // event serves every connection woken meanwhile.
-    struct Poster
-    {
-        std::mutex mutex;
-        QObject* context = nullptr;   // in the I/O thread; null once the server closes
-        JivRemoteServer* server = nullptr;
-        QSet<quint64> woken;
-        bool wakePosted = false;
-
-        void wake(quint64 connection);
-        // A request done in the object's thread (see JivRemoteServerConnection::finishRequest).
-        void post(quint64 connection, const QByteArray& frame, const QString& failure);
+        JivMailbox* mailbox = nullptr;   // in the object's thread while the server listens
     };
 
     // In the I/O thread.
@@ -150,8 +138,9 @@ private:
     void sweep();
     void removeConnection(quint64 id);
     JivRemoteSignalRelay* relay(ServedObject& served, const QByteArray& path, const QByteArray& signature);
+    // A request done in the object's thread (see JivRemoteServerConnection::finishRequest).
     void finishRequest(quint64 connection, const QByteArray& frame, const QString& failure);
-    void pumpWoken();
+    void wake(quint64 connection);
 
     QHash<QByteArray, ServedObject> _objects;
     // The served folder whose path starts the request path, if any (any thread).
@@ -168,7 +157,9 @@ private:
     QObject* _context = nullptr;     // lives in the I/O thread
     QTcpServer* _tcpServer = nullptr;
     QTimer* _sweepTimer = nullptr;
-    std::shared_ptr<Poster> _poster;
+    // Answers from the objects' threads and wake-ups from emitting threads reach the I/O
+    // thread here; made and destroyed with the I/O thread.
+    JivMailbox* _mailbox = nullptr;
     static constexpr qint64 refusalLogMilliseconds = 10000;
     QElapsedTimer _refusalLog;    // since the last line about a refused client
     int _refusedSinceLog = 0;

@@ -1,6 +1,7 @@
 #include "platform/remote/jivremoteserverconnection.h"
 
 #include "platform/core/jivexception.h"
+#include "platform/core/jivmailbox.h"
 #include "platform/core/jivrefusal.h"
 #include "platform/remote/jivremoteframereader.h"
 #include "platform/remote/jivremotesendqueue.h"
@@ -222,16 +223,17 @@ void JivRemoteServerConnection::handle(const JivRemoteMessage& message)
     replyError(message, QStringLiteral("Nothing is served at \"%1\".").arg(QString::fromUtf8(message.path)));
 }
 
-void JivRemoteServerConnection::runInObjectThread(QObject* object, const JivRemoteMessage& request,
+void JivRemoteServerConnection::runInObjectThread(JivMailbox* mailbox, const JivRemoteMessage& request,
                                                   std::function<JivRemoteMessage()> work)
 {
     // The answer travels back by connection id: the connection may be gone by then. Every
     // request reports back, so that the connection counts what it has in flight.
-    auto poster = _server->_poster;
+    const JivMailbox::Sender back = _server->_mailbox->sender();
+    JivRemoteServer* server = _server;
     const quint64 id = _id;
     const quint32 requestId = request.id;
     ++_inFlight;
-    QMetaObject::invokeMethod(object, [poster, id, requestId, work = std::move(work)] {
+    mailbox->post([back, server, id, requestId, work = std::move(work)] {
         JivRemoteMessage reply;
         try {
             reply = work();
@@ -243,28 +245,32 @@ void JivRemoteServerConnection::runInObjectThread(QObject* object, const JivRemo
             reply.kind = JivRemoteMessage::Error;
             reply.text = QString::fromUtf8(e.what());
         }
-        if (requestId == 0) {
-            poster->post(id, QByteArray(), reply.kind == JivRemoteMessage::Error ? reply.text : QString());
-            return;
-        }
-        reply.id = requestId;
         QByteArray frame;
-        try {
-            frame = reply.encodeFrame();
-        } catch (const JivException& e) {
-            JivRemoteMessage error;
-            error.kind = JivRemoteMessage::Error;
-            error.id = requestId;
-            error.text = e.message();
-            frame = error.encodeFrame();
+        QString failure;
+        if (requestId == 0) {
+            if (reply.kind == JivRemoteMessage::Error)
+                failure = reply.text;
+        } else {
+            reply.id = requestId;
+            try {
+                frame = reply.encodeFrame();
+            } catch (const JivException& e) {
+                JivRemoteMessage error;
+                error.kind = JivRemoteMessage::Error;
+                error.id = requestId;
+                error.text = e.message();
+                frame = error.encodeFrame();
+            }
         }
-        poster->post(id, frame, QString());
-    }, Qt::QueuedConnection);
+        // Runs in the I/O thread while the server listens; dropped once it has closed.
+        back.post([server, id, frame, failure] { server->finishRequest(id, frame, failure); });
+    });
 }
 
 void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObject& served, const JivRemoteMessage& message)
 {
     QObject* object = served.object;
+    JivMailbox* mailbox = served.mailbox;
     const QMetaObject* meta = object->metaObject();
     switch (message.kind) {
     case JivRemoteMessage::Describe: {
@@ -286,7 +292,7 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
         if (message.kind == JivRemoteMessage::Get) {
             const JivRemoteServer::ReadFilter filter = served.filter;
             const QByteArray name = message.name;
-            runInObjectThread(object, message, [object, property, filter, name] {
+            runInObjectThread(mailbox, message, [object, property, filter, name] {
                 JivRemoteMessage reply;
                 QVariant value = property.read(object);
                 reply.values.append(filter ? filter(name, value) : value);
@@ -308,7 +314,7 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
         _log.info(QStringLiteral("The client %1 writes the property %2.").arg(_log.peer(), QLatin1String(property.name())));
         const JivRemoteServer::WriteCheck check = served.writeCheck;
         const JivRemoteServer::WriteNotice notice = served.writeNotice;
-        runInObjectThread(object, message, [object, property, value, check, notice] {
+        runInObjectThread(mailbox, message, [object, property, value, check, notice] {
             if (check) {
                 const QString problem = check(QByteArray(property.name()), value);
                 if (!problem.isEmpty())
@@ -347,7 +353,7 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
             replyError(message, e.message());
             return;
         }
-        runInObjectThread(object, message, [object, index, method, values]() mutable {
+        runInObjectThread(mailbox, message, [object, index, method, values]() mutable {
             const QMetaType returnType = method.returnMetaType();
             QVariant result = returnType.id() == QMetaType::Void ? QVariant() : QVariant(returnType);
             QVarLengthArray<void*, 8> arguments;
@@ -387,11 +393,12 @@ void JivRemoteServerConnection::subscribe(JivRemoteServer::ServedObject& served,
         return;
     }
     _subscriptions.insert(key);
-    auto poster = _server->_poster;
+    const JivMailbox::Sender ioThread = _server->_mailbox->sender();
+    JivRemoteServer* server = _server;
     const quint64 id = _id;
     JivRemoteSignalRelay::Subscriber subscriber;
     subscriber.queue = _queue;
-    subscriber.wake = [poster, id] { poster->wake(id); };
+    subscriber.wake = [ioThread, server, id] { ioThread.post([server, id] { server->wake(id); }); };
     relay->subscribe(_id, subscriber);
 }
 

@@ -40,6 +40,7 @@
 #include <QSet>
 #include <memory>
 
+class JivMailbox;
 class JivRemoteFrameReader;
 class JivRemoteSendQueue;
 class QFile;
@@ -83,7 +84,8 @@ private:
     void handleFileRequest(const QByteArray& root, const JivRemoteFolder& folder, const JivRemoteMessage& message);
     void subscribe(JivRemoteServer::ServedObject& served, const JivRemoteMessage& message, bool on);
     void replyError(const JivRemoteMessage& request, const QString& text);
-    void runInObjectThread(QObject* object, const JivRemoteMessage& request,
+    // Runs work through the object's mailbox; its answer comes back through the server's.
+    void runInObjectThread(JivMailbox* mailbox, const JivRemoteMessage& request,
                            std::function<JivRemoteMessage()> work);
 
     JivRemoteServer* _server;
