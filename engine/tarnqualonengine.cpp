@@ -769,12 +769,12 @@ void TarnQualonEngine::sendImage(JivVariant obj)
         return;
     TarnImageObservation copy = obj.value<TarnImageObservation>();
     copy.detachImage();
-    const JivVariant sent = JivVariant::fromValue(copy, Tarn::ImageObservation);
+    JivVariant sent = JivVariant::fromValue(copy, Tarn::ImageObservation);
     if (QThread::currentThread() == thread()) {
         emit image(sent);
         return;
     }
-    _mailbox.post([this, sent] { emit image(sent); });
+    _mailbox.post([this, sent = std::move(sent)] { emit image(sent); });
 }
 
 void TarnQualonEngine::sendObservation(JivVariant obj)

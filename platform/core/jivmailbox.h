@@ -26,6 +26,11 @@
  * own thread, or once that thread no longer runs; from another thread close() it and
  * deleteLater() it.
  *
+ * What an item carries is moved into it (`[v = std::move(v)]`), so that the posting thread
+ * keeps no reference: Qt's implicitly shared values count their references inside Qt,
+ * where the sanitizer cannot see it, and a reference the poster released later would look
+ * unordered with the receiving thread's use of the value.
+ *
  * Senders: sender() gives a handle that shares the queue, for producers that may outlive
  * the mailbox (a reply from another object's thread after a server closed). Posting
  * through it after the mailbox is gone drops the item and touches nothing freed.

@@ -4,7 +4,7 @@ JivRemoteSendQueue::JivRemoteSendQueue(qint64 maxBytes) : _maxBytes(maxBytes)
 {
 }
 
-JivRemoteSendQueue::PushResult JivRemoteSendQueue::push(const QByteArray& frame, bool droppable)
+JivRemoteSendQueue::PushResult JivRemoteSendQueue::push(QByteArray frame, bool droppable)
 {
     QMutexLocker lock(&_mutex);
     PushResult result;
@@ -37,7 +37,7 @@ JivRemoteSendQueue::PushResult JivRemoteSendQueue::push(const QByteArray& frame,
             return result;
         }
     }
-    _entries.push_back({frame, droppable});
+    _entries.push_back({std::move(frame), droppable});
     _bytes += size;
     result.wake = !_wakePending;
     _wakePending = true;

@@ -12,7 +12,10 @@
  * signal is never held up by a client. It tells the producer when to wake the consumer:
  * once per batch, not once per frame.
  *
- * Thread safety: every member is thread-safe.
+ * Thread safety: every member is thread-safe. A producer in another thread pushes a frame
+ * nobody else holds (moved in): the I/O thread hands it to its socket, which shares it
+ * inside Qt, where the thread sanitizer cannot see the count; a reference kept by the
+ * producer would be released later, unordered with the socket's last read of it.
  */
 #ifndef JIVREMOTESENDQUEUE_H
 #define JIVREMOTESENDQUEUE_H
@@ -37,7 +40,7 @@ public:
 
     explicit JivRemoteSendQueue(qint64 maxBytes);
 
-    PushResult push(const QByteArray& frame, bool droppable);
+    PushResult push(QByteArray frame, bool droppable);
     // Frames in order, as many as fit budget bytes (at least one when any is queued); the
     // next push wakes the consumer again once the queue is found empty here.
     QList<QByteArray> take(qint64 budget);

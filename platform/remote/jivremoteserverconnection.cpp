@@ -262,8 +262,11 @@ void JivRemoteServerConnection::runInObjectThread(JivMailbox* mailbox, const Jiv
                 frame = error.encodeFrame();
             }
         }
-        // Runs in the I/O thread while the server listens; dropped once it has closed.
-        back.post([server, id, frame, failure] { server->finishRequest(id, frame, failure); });
+        // Runs in the I/O thread while the server listens; dropped once it has closed. The
+        // answer moves: this thread keeps no reference to what the socket will send.
+        back.post([server, id, frame = std::move(frame), failure = std::move(failure)] {
+            server->finishRequest(id, frame, failure);
+        });
     });
 }
 

@@ -85,9 +85,13 @@ void JivRemoteSignalRelay::forward(void** arguments)
     for (int i = 0; i < _signal.parameterCount(); ++i) {
         message.values.append(JivRemoteValue::fromArgument(_signal.parameterMetaType(i), arguments[i + 1]));
     }
-    const QByteArray frame = message.encodeFrame();
-    for (const Subscriber& subscriber : std::as_const(subscribers)) {
-        if (subscriber.queue->push(frame, _droppable).wake)
+    QByteArray frame = message.encodeFrame();
+    for (qsizetype i = 0; i < subscribers.size(); ++i) {
+        // Each queue gets a buffer of its own and this thread keeps none (JivRemoteSendQueue):
+        // a copy for all but the last subscriber, which takes the encoded frame itself.
+        const Subscriber& subscriber = subscribers.at(i);
+        QByteArray own = i + 1 < subscribers.size() ? QByteArray(frame.constData(), frame.size()) : std::move(frame);
+        if (subscriber.queue->push(std::move(own), _droppable).wake)
             subscriber.wake();
     }
 }
