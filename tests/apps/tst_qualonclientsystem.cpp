@@ -39,11 +39,16 @@ namespace {
 
 // The web every run inspects: the same seed, as fast as the frames are taken, for at
 // least this many frames. Under the thread sanitizer everything runs some ten times
-// slower: a shorter line.
+// slower: a shorter line. The joiner releases what it holds by wall clock; so that it
+// joins as many frames as it does at full speed, it holds them ten times as long there
+// (else a defect across two frames may leave as two, or one piece short, in one run and
+// whole in another).
 #if defined(__SANITIZE_THREAD__)
 constexpr int frameCount = 500;
+constexpr int joinerDelay = 10000;
 #else
 constexpr int frameCount = 2500;
+constexpr int joinerDelay = 0;   // the engine's own
 #endif
 constexpr int randomSeed = 38;
 const char engineClass[] = "TarnPlasticDemoEngine";
@@ -190,6 +195,8 @@ QStringList serverArguments(const QString& reports, int frames)
     QStringList arguments;
     if (frames > 0)
         arguments << QStringLiteral("--frames") << QString::number(frames);
+    if (joinerDelay > 0)
+        arguments << QStringLiteral("-s") << QStringLiteral("detectionJoiner.delay=%1").arg(joinerDelay);
     return arguments << QStringLiteral("-s") << QStringLiteral("imageSource.driver.simulationMode=AsFastAsPossible")
                      << QStringLiteral("-s") << QStringLiteral("imageSource.driver.randomSeed=%1").arg(randomSeed)
                      << QStringLiteral("-s") << QStringLiteral("databaseUri=file://%1/").arg(reports);
@@ -524,6 +531,8 @@ private:
         QVERIFY(engine->setProperty("imageSource.driver.simulationMode", QStringLiteral("AsFastAsPossible")));
         QVERIFY(engine->setProperty("imageSource.driver.randomSeed", randomSeed));
         QVERIFY(engine->setProperty("imageSource.driver.frameLimit", 0));
+        if (joinerDelay > 0)
+            QVERIFY(engine->setProperty("detectionJoiner.delay", joinerDelay));
         QVERIFY(connect(engine, SIGNAL(observation(JivVariant)), tap, SLOT(addObservation(JivVariant)),
                         Qt::DirectConnection));
         engine->execute();
