@@ -183,6 +183,8 @@ void loadObjectList(JivGenericInputArchive& archive, QList<T>& list, const char*
     // Each element takes at least its int32 number.
     archive.checkCount(count, 4, JivSerializationLocation::inputArchive, JivSerializationLocation::objectId);
     // Reserved up front: stored elements do not move while the archive may still name them.
+    // The whole count, unlike other readers: it fits the bytes left, an element is a
+    // handle to shared data, and these lists (rules, classes) hold no list of this kind.
     list.reserve(count);
     for (qint32 i = 0; i < count; ++i) {
         const auto mark = JivInputArchive<>::mark(archive);

@@ -123,6 +123,9 @@ void TarnDataMapArchive::load(JivGenericInputArchive& archive, TarnDataMap& map)
     // grows and moves them.
     std::vector<std::pair<size_t, qsizetype>> ownRecords;
     TarnDataMap::NodeList& nodes = d->nodes;
+    // One block for a map's nodes as written; a sub-map inside may claim the same bytes.
+    if (count > 0)
+        nodes.reserve(JivGenericInputArchive::reservation(count));
     for (qint32 i = 0; i < count; ++i) {
         const qint32 id = archive.readInt32();
         auto& records = archive.trackedRecords();

@@ -40,8 +40,10 @@ TarnProductReport TarnProductReport::share(const TarnProductIterator& product, c
     // No class listed, no row: nothing to take.
     if (!model || classes.isEmpty())
         return report;
+    TarnDefectIterator it = model->firstDefect(report.productId);
+    // Counted once they are in memory: a stored product's own count may be damaged.
     report.sharedDefects.reserve(model->defectCount(report.productId));
-    for (TarnDefectIterator it = model->firstDefect(report.productId); it.isValid(); ++it)
+    for (; it.isValid(); ++it)
         report.sharedDefects.append(*it.operator->());
     return report;
 }

@@ -158,6 +158,9 @@ public:
     };
 
     static constexpr int maxBufferedObservations = 100;
+    // Room reserved for a stored product's defects before they are read: as many as its
+    // store says it has (a number from a file or a peer, which may be damaged), up to this.
+    static constexpr int maxReservedDefects = 65536;
     // The newest products that the in-memory model keeps.
     static constexpr int productWindow = 20;
     // Type codes of the iterator notifications.

@@ -4,6 +4,7 @@
 
 #include "gui/models/tarnobservationmodeliterators.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -291,7 +292,7 @@ void TarnObservationModel::fetchMissedObservations()
 bool TarnObservationModel::fetchObservations(Product* product)
 {
     QList<TarnImageObservation*> fetched;
-    fetched.reserve(qMax(0, product->defectCount()));
+    fetched.reserve(std::clamp(product->defectCount(), 0, maxReservedDefects));
     if (fetchDefects(product->productId(), &fetched, 0, INT_MAX) < 0) {
         qDeleteAll(fetched);
         const int index = indexOf(product->productId());

@@ -155,7 +155,7 @@ struct StringListFunctions
         // A string takes at least its 4-byte length word.
         in.checkCount(count, 4, JivSerializationLocation::inputArchive, JivSerializationLocation::marker);
         QStringList list;
-        list.reserve(count);
+        list.reserve(JivGenericInputArchive::reservation(count));
         for (qint32 i = 0; i < count; ++i)
             list.append(in.readString());
         v.setBox(new JivVariant::Box<QStringList>(list));

@@ -639,7 +639,7 @@ void JivOperationCompound::load(JivGenericInputArchive& archive, unsigned int ve
     // belongs to its owner and is refused without being touched.
     qint32 count = readCount(archive, 4);
     std::vector<std::unique_ptr<JivOperation>> children;
-    children.reserve(std::size_t(count));
+    children.reserve(std::size_t(JivGenericInputArchive::reservation(count)));
     for (qint32 i = 0; i < count; ++i) {
         JivOperation* child = nullptr;
         const bool created = In::loadTrackedPointer<JivOperation>(archive, child);

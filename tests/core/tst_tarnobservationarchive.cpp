@@ -3,6 +3,7 @@
 // (archives also arrive from network peers).
 
 #include "core/serialization/tarndatamaparchive.h"
+#include "tests/support/addressspacelimit.h"
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/serialization/tarnobservationarchive.h"
@@ -251,6 +252,21 @@ void expectFailure(const QByteArray& bytes, int code, int line, const QString& m
     }
 }
 
+// A bare data map (no record around it) whose reading must fail with code and line (-1: any).
+void expectMapFailure(const QByteArray& bytes, int code, int line)
+{
+    TarnDataMap map;
+    JivGenericInputArchive in(bytes);
+    try {
+        TarnDataMapArchive::load(in, map);
+        QFAIL("no exception");
+    } catch (const JivSerializationException& e) {
+        QCOMPARE(e.code(), code);
+        if (line >= 0)
+            QCOMPARE(e.line(), line);
+    }
+}
+
 } // namespace
 
 class TestTarnObservationArchive : public QObject
@@ -278,6 +294,7 @@ private slots:
     void repeatedRoleAnswersLast();
     void subMapBackReference();
     void selfContainingMapsAreRefused();
+    void nestedMapsClaimingTheRestReserveLittle();
     void standaloneDataMap();
     void refused_data();
     void refused();
@@ -591,21 +608,47 @@ void TestTarnObservationArchive::selfContainingMapsAreRefused()
     a.writeUInt8(0);
     a.writeUInt32(0xffffffffu);
     a.writeInt32(1);            // names map 1, whose body is not complete
-    TarnDataMap map;
-    JivGenericInputArchive in(bytes);
-    try {
-        TarnDataMapArchive::load(in, map);
-        QFAIL("no exception");
-    } catch (const JivSerializationException& e) {
-        QCOMPARE(e.code(), 1);
-        QCOMPARE(e.line(), 210);
-    }
+    expectMapFailure(bytes, 1, 210);
 
     // The observation being read is a data map too, but never a sub-map of itself.
     QByteArray record = handWrittenEndEdge(Qt::UTC);
     const qint32 selfReference = 0;
     record.replace(40 + 9, 4, QByteArray(reinterpret_cast<const char*>(&selfReference), 4));
     expectFailure(record, 1, 210);
+}
+
+void TestTarnObservationArchive::nestedMapsClaimingTheRestReserveLittle()
+{
+    // Maps nested 200 deep, each claiming as many nodes as the rest of 32 MiB could hold,
+    // then no node at all. Each count fits the bytes left, but room for every count at
+    // once would be hundreds of times the input: the read must fail at the missing node
+    // with an archive error, not run out of memory on the way.
+    constexpr int depth = 200;
+    constexpr qint32 claimed = ((32 << 20) - (64 << 10)) / 4;
+    QByteArray bytes;
+    {
+        JivGenericOutputArchive a(&bytes);
+        for (int level = 0; level <= depth; ++level) {
+            if (level > 0) {
+                a.writeCString("TarnDataMap");
+                a.writeUInt8(0);
+            }
+            a.writeCString("");
+            a.writeUInt8(0);
+            a.writeInt32(claimed);
+            if (level == depth)
+                break;
+            a.writeInt32(2 * level);            // a new node
+            a.writeUInt8(0);
+            a.writeInt32(1);
+            a.writeUInt8(0);
+            a.writeUInt32(0xffffffffu);
+            a.writeInt32(2 * level + 1);        // its sub-map: a new object
+        }
+    }
+    bytes.append(QByteArray((32 << 20) - bytes.size(), '\xff'));   // node id -1
+    const AddressSpaceLimit limit(512 << 20);
+    expectMapFailure(bytes, 1, -1);
 }
 
 void TestTarnObservationArchive::standaloneDataMap()

@@ -5,7 +5,11 @@
  * from network peers, so every read is bounded: reading past the end, and any count whose
  * bytes cannot possibly remain (checkCount), throws JivSerializationException code 1 before
  * anything is allocated. Callers read a count, call checkCount(count, elementSize, ...) with
- * the smallest encoded size of one element, and only then reserve or allocate.
+ * the smallest encoded size of one element, and only then allocate; room for elements not
+ * yet read is reserved for at most reservation(count) of them. A damaged count is so an
+ * error, never an allocation: each count alone fits the bytes left, but containers nested
+ * in one another may each claim all of them, and what they reserved together would be many
+ * times the input; beyond the reservation a container grows as its elements arrive.
  *
  * The format version is given by the reader (it is not read from the data); at version 0 or
  * below readers skip the version words that later formats added.
@@ -27,6 +31,7 @@
 #include <QString>
 #include <QtEndian>
 #include <QtGlobal>
+#include <algorithm>
 #include <utility>
 #include <any>
 #include <vector>
@@ -73,6 +78,10 @@ public:
     // negative ones), else the count after checkCount with the smallest encoded size of one
     // element (code 1 at JivGenericInputArchive:102).
     qint32 readCount(qint64 minimumElementSize);
+
+    // How many elements of a checked count a reader reserves room for before reading them.
+    static constexpr qint32 maxReservation = 4096;
+    static qint32 reservation(qint64 count) { return qint32(std::clamp<qint64>(count, 0, maxReservation)); }
 
     JivGenericInputArchive& operator>>(quint8& v) { v = readUInt8(); return *this; }
     JivGenericInputArchive& operator>>(qint8& v) { v = readChar(); return *this; }

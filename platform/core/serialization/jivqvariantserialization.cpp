@@ -476,7 +476,7 @@ void load(JivGenericInputArchive& archive, QStringList& list, unsigned int)
 {
     list.clear();
     const qint32 count = archive.readCount(4);   // a length word per string
-    list.reserve(count);
+    list.reserve(JivGenericInputArchive::reservation(count));
     for (qint32 i = 0; i < count; ++i)
         list.append(archive.readString());
 }

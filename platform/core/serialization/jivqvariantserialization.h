@@ -122,7 +122,7 @@ void load(JivGenericInputArchive& archive, QList<QPair<T*, QString>>& list, unsi
 {
     list.clear();
     const qint32 count = archive.readCount(8);   // an id and a string word per pair
-    list.reserve(count);
+    list.reserve(JivGenericInputArchive::reservation(count));
     for (qint32 i = 0; i < count; ++i) {
         list.append(QPair<T*, QString>(nullptr, QString()));
         QPair<T*, QString>& pair = list.last();

@@ -31,7 +31,7 @@ void loadVariantListBody(JivGenericInputArchive& archive, JivVariantList& list)
 {
     list.clear();
     const qint32 count = archive.readCount(5);   // a variant is at least its marker and its id
-    list.reserve(count);
+    list.reserve(JivGenericInputArchive::reservation(count));
     for (qint32 i = 0; i < count; ++i) {
         JivVariant value;
         Jiv::loadVariant(archive, value);
