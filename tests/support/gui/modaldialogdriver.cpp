@@ -1,7 +1,10 @@
 #include "tests/support/gui/modaldialogdriver.h"
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 
 ModalDialogDriver::ModalDialogDriver(QObject* parent) : QObject(parent)
 {
@@ -40,4 +43,16 @@ void ModalDialogDriver::poll()
     // The action may have left the dialog open; the test must still come back from exec().
     if (guard && guard->isVisible())
         guard->reject();
+}
+
+bool ModalDialogDriver::chooseFolder(QDialog* dialog, const QString& folder)
+{
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    auto* name = files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    if (!name)
+        return false;
+    files->setDirectory(folder);
+    name->setText(QDir(folder).absolutePath());
+    dialog->accept();  // QFileDialog's own, reached through its public base
+    return true;
 }

@@ -12,6 +12,12 @@
  * time-out, the driver disarms and reports it (timedOut()); a dialog that no action closes
  * is closed with reject() after the action, so a test never hangs in exec().
  *
+ * chooseFolder() is the action for a folder chooser (QFileDialog::getExistingDirectory):
+ * it types the folder's absolute path into the dialog's file name field and accepts.
+ * QFileDialog::selectFile() would not do: it leaves the field as it was whenever the field
+ * already has the focus, which depends on when the dialog was activated, and the dialog
+ * then answers its own directory.
+ *
  * Life cycle: one action per whenShown(); the driver may be armed again. Thread: GUI thread.
  */
 #ifndef MODALDIALOGDRIVER_H
@@ -36,6 +42,9 @@ public:
     bool handled() const { return _handled; }
     bool timedOut() const { return _timedOut; }
     QString dialogTitle() const { return _title; }
+
+    // Chooses folder in dialog, a QFileDialog in directory mode; false if it is none.
+    static bool chooseFolder(QDialog* dialog, const QString& folder);
 
 private:
     void poll();

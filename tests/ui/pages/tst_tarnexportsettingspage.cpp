@@ -219,9 +219,7 @@ private slots:
             auto* files = qobject_cast<QFileDialog*>(dialog);
             QVERIFY(files);
             start = files->directory().absolutePath();
-            files->setDirectory(folder.path());
-            files->selectFile(folder.path());
-            dialog->accept();  // the file dialog's own accept, through its base
+            QVERIFY(ModalDialogDriver::chooseFolder(dialog, folder.path()));
         });
         click(&row, "_pbtnDirectory");
         QCOMPARE(start, stored.path());

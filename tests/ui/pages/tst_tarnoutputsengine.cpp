@@ -142,11 +142,8 @@ private slots:
             for (TarnPushButton* button : add->editor()->classButtons())
                 if (!button->checked())
                     QTest::mouseClick(button, Qt::LeftButton);
-            folderDriver.whenShown([&](QDialog* files) {
-                qobject_cast<QFileDialog*>(files)->setDirectory(folder.path());
-                qobject_cast<QFileDialog*>(files)->selectFile(folder.path());
-                files->accept();
-            });
+            folderDriver.whenShown(
+                [&](QDialog* files) { QVERIFY(ModalDialogDriver::chooseFolder(files, folder.path())); });
             click(dialog, "_pDirEdit");
             QVERIFY(folderDriver.handled());
             QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("_pbtnOk"))->isEnabled());
