@@ -84,7 +84,7 @@ TarnClientWindow::TarnClientWindow(const TarnClientPages& pages, QWidget* parent
     TarnApplication* application = TarnApplication::instance();
     connect(application, &TarnApplication::textMessage, this, &TarnClientWindow::showTextMessage);
     connect(application, &TarnApplication::connectionLost, this, &TarnClientWindow::connectionLost);
-    connect(application, &TarnApplication::outputAcknowledgementStateChanged, this,
+    connect(application->outputAcknowledgement(), &TarnOutputAcknowledgement::acknowledgementStateChanged, this,
             &TarnClientWindow::updateAcknowledgement);
     connect(_ui->_pbtnAcknowledge, &QPushButton::clicked, application, &TarnApplication::acknowledgeOutputs);
     connect(application, &TarnApplication::showDefect, this, &TarnClientWindow::showDefect);
@@ -125,7 +125,7 @@ void TarnClientWindow::setConnectionState(const QString& state)
 void TarnClientWindow::tryConnect()
 {
     TarnApplication* application = TarnApplication::instance();
-    const QString address = application->serverAddress();
+    const QString address = application->engineConnection()->address();
     setConnectionState(tr("Connecting to %1...").arg(address));
     // The attempt waits at most the connection's time-out; show what it waits for.
     _pWaitingLabel->repaint();
@@ -153,7 +153,8 @@ void TarnClientWindow::connectionLost()
 {
     // The engine object goes as soon as this returns: no page may use it afterwards.
     dropPages();
-    setConnectionState(tr("Connection to %1 lost; trying again.").arg(TarnApplication::instance()->serverAddress()));
+    const QString address = TarnApplication::instance()->engineConnection()->address();
+    setConnectionState(tr("Connection to %1 lost; trying again.").arg(address));
     _retryTimer.start();
 }
 
@@ -274,7 +275,7 @@ void TarnClientWindow::showTextMessage(const QString& message, int severity, int
 
 void TarnClientWindow::updateAcknowledgement()
 {
-    _ui->_pbtnAcknowledge->setVisible(TarnApplication::instance()->outputNeedsAcknowledgement());
+    _ui->_pbtnAcknowledge->setVisible(TarnApplication::instance()->outputAcknowledgement()->needsAcknowledgement());
 }
 
 void TarnClientWindow::showDefect(const TarnDefectIterator& defect)
@@ -287,7 +288,7 @@ void TarnClientWindow::showDefect(const TarnDefectIterator& defect)
     TarnApplication* application = TarnApplication::instance();
     _pDefectDisplay->setOutputAcknowledgement(application->outputAcknowledgement());
     _pDefectDisplay->setEngineConnection(application->engineConnection());
-    _pDefectDisplay->setObservationModel(application->observationModel());
+    _pDefectDisplay->setObservationModel(application->engineConnection()->model());
     connect(_pDefectDisplay.data(), &TarnDefectImageDisplay::textMessage, application,
             &TarnApplication::sendTextMessage);
     _pDefectDisplay->setTitle(tr("Defect"));

@@ -58,7 +58,7 @@ const QSize widgetSize(800, 600);
 
 TarnObservationModel* model()
 {
-    return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->observationModel());
+    return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->engineConnection()->model());
 }
 
 TarnImageObservation* newDefect(Tarn::ProductId product, int index, double y)
@@ -400,7 +400,7 @@ int main(int argc, char** argv)
         info.setColor(QColor::fromHsv(id * 100, 200, 220));
         classes.append(info);
     }
-    fixture.application().setClassInfos(QStringLiteral("defect"), classes);
+    fixture.application().classCatalogue()->setClassInfos(QStringLiteral("defect"), classes);
     fillModel();
     benchmark::Initialize(&argc, argv);
     RunTimes times;

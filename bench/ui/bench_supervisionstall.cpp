@@ -52,7 +52,7 @@ Tarn::ProductId nextProductId = 1800000000000;
 
 TarnObservationModel* model()
 {
-    return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->observationModel());
+    return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->engineConnection()->model());
 }
 
 JivVariant defect(Tarn::ProductId product, int index, double y)
@@ -109,7 +109,7 @@ void setDefectClasses()
         info.setColor(each.colour);
         infos.append(info);
     }
-    TarnApplication::instance()->setClassInfos(QStringLiteral("defect"), infos);
+    TarnApplication::instance()->classCatalogue()->setClassInfos(QStringLiteral("defect"), infos);
 }
 
 // A product of count defects taken in tick by tick before anything is measured.

@@ -46,7 +46,7 @@ const Tarn::ProductId bigProduct = 1700000000000;
 
 TarnObservationModel* model()
 {
-    return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->observationModel());
+    return qobject_cast<TarnObservationModel*>(TarnApplication::instance()->engineConnection()->model());
 }
 
 JivVariant defect(Tarn::ProductId product, int index)

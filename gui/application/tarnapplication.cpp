@@ -6,8 +6,6 @@
 #include "gui/application/tarnconfigfilehandler.h"
 #include "gui/export/tarnexportthread.h"
 #include "gui/application/tarnguilog.h"
-#include "gui/export/tarnproductreport.h"
-#include "gui/export/tarnproductreportimage.h"
 #include "core/classification/tarnruleclassifier.h"
 #include "core/observation/tarnimageobservation.h"
 #include "platform/core/jivexception.h"
@@ -16,7 +14,6 @@
 
 #include <QDir>
 #include <QLibraryInfo>
-#include <QRect>
 #include <QTranslator>
 
 TarnApplication* TarnApplication::_pSelf = nullptr;
@@ -48,10 +45,6 @@ TarnApplication::TarnApplication(int& argc, char** argv)
     connect(&_engineConnection, &TarnEngineConnection::outputStatesReceived, &_outputAcknowledgement,
             &TarnOutputAcknowledgement::update);
     connect(&_engineConnection, &TarnEngineConnection::clockSkewed, this, &TarnApplication::showClockSkew);
-    connect(&_outputAcknowledgement, &TarnOutputAcknowledgement::statesChanged, this,
-            &TarnApplication::outputStatesChanged);
-    connect(&_outputAcknowledgement, &TarnOutputAcknowledgement::acknowledgementStateChanged, this,
-            &TarnApplication::outputAcknowledgementStateChanged);
 
     QString savedLanguage;
     QString savedAddress;
@@ -158,8 +151,7 @@ void TarnApplication::takeEngine()
     _outputAcknowledgement.reset(int(engine->property(TarnEngine::digitalOutputStates).toList().size()));
 
     const QVariant classifier = engine->property(TarnEngine::defectRuleClassifier);
-    setClassInfos(QStringLiteral("defect"), qvariant_cast<TarnRuleClassifier>(classifier).classInfos());
-    updateProductWidth();
+    _classCatalogue.setClassInfos(QStringLiteral("defect"), qvariant_cast<TarnRuleClassifier>(classifier).classInfos());
 }
 
 void TarnApplication::disconnectFromServer()
@@ -185,14 +177,6 @@ bool TarnApplication::isExportRunning() const
     return _pExportThread->isRunning();
 }
 
-QImage TarnApplication::createProductThumbnailImage(const QString& title, TarnProductIterator product,
-                                                    const QList<int>& classes, const QSize& size, bool flipX,
-                                                    bool flipY) const
-{
-    const TarnProductReport report = TarnProductReport::take(product, observationModel(), classes);
-    return TarnProductReportImage::create(title, report, size, flipX, flipY);
-}
-
 void TarnApplication::showClockSkew(qint64 seconds)
 {
     emit textMessage(tr("The clock skew between this computer and the server is %1 seconds.").arg(qAbs(seconds)), 1, 0);
@@ -200,20 +184,10 @@ void TarnApplication::showClockSkew(qint64 seconds)
 
 // ---- Digital outputs ----
 
-QDateTime TarnApplication::outputAcknowledgementTime(int channel) const
-{
-    return _outputAcknowledgement.acknowledgementTime(channel);
-}
-
 void TarnApplication::acknowledgeOutputs()
 {
-    if (QObject* engine = qualon())
-        _outputAcknowledgement.acknowledge(engine, currentDateTimeUtc());
-}
-
-Tarn::AcknowledgementState TarnApplication::acknowledgementState(TarnDefectIterator it) const
-{
-    return _outputAcknowledgement.state(it);
+    if (QObject* engine = _engineConnection.engine())
+        _outputAcknowledgement.acknowledge(engine, _engineConnection.currentDateTimeUtc());
 }
 
 // ---- Services for views ----
@@ -221,7 +195,7 @@ Tarn::AcknowledgementState TarnApplication::acknowledgementState(TarnDefectItera
 void TarnApplication::prepareProduct(TarnProductInfo* product)
 {
     if (product)
-        product->setWidth(productWidth());
+        product->setWidth(_engineConnection.productWidth());
 }
 
 void TarnApplication::finishProduct(TarnProductInfo*) {}
@@ -229,16 +203,6 @@ void TarnApplication::finishProduct(TarnProductInfo*) {}
 void TarnApplication::prepareDefect(TarnImageObservation* defect)
 {
     _classCatalogue.decorate(defect);
-}
-
-QList<TarnClassInfo> TarnApplication::classInfos(const QString& type) const
-{
-    return _classCatalogue.classInfos(type);
-}
-
-void TarnApplication::setClassInfos(const QString& type, const QList<TarnClassInfo>& infos)
-{
-    _classCatalogue.setClassInfos(type, infos);
 }
 
 void TarnApplication::setLanguage(QLocale::Language language)
@@ -281,32 +245,10 @@ QList<QLocale::Language> TarnApplication::languages() const
     return list;
 }
 
-QSizeF TarnApplication::pixelSize() const
-{
-    return qualon() ? qualon()->property(TarnEngine::pixelSize).toSizeF() : QSizeF(1.0, 1.0);
-}
-
-void TarnApplication::setPixelSize(const QSizeF& size)
-{
-    QObject* engine = qualon();
-    if (!engine)
-        return;
-    engine->setProperty(TarnEngine::pixelSize, size);
-    updateProductWidth();
-}
-
-void TarnApplication::updateProductWidth()
-{
-    QObject* engine = qualon();
-    if (!engine)
-        return;
-    const QRect frame = engine->property(TarnEngine::frameRect).toRect();
-    _dProductWidth = double(frame.right() + 1 - frame.left()) * pixelSize().width();
-}
-
 QString TarnApplication::serverVersion() const
 {
-    return qualon() ? qualon()->property(TarnEngine::version).toString() : QStringLiteral("Not available");
+    const QObject* engine = _engineConnection.engine();
+    return engine ? engine->property(TarnEngine::version).toString() : QStringLiteral("Not available");
 }
 
 QString TarnApplication::clientVersion() const

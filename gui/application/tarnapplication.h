@@ -1,42 +1,48 @@
 /*
- * TarnApplication: the client's process object. It holds what every view, page and the
- * demonstration plug-in share: the language and its translator, the configuration file
- * ("config.ini") and the services views call. It owns the services apart from it: the
- * connection to an engine with its health check and clock (engineConnection()), the
- * digital output states and their acknowledgement (outputAcknowledgement()), the defect
- * classes (classCatalogue()), the settings store (TarnClientSettings) and the export
- * thread with its settings (TarnExportSettings); the functions of the same names here
- * forward to them. connectToServer() is what a connection means to the client: the
- * engine's output channels, its defect classes, the product width, the export of
- * finished products and the address remembered. The views of this library never reach
- * it: whoever makes a view hands it the services it takes by setter.
-
+ * TarnApplication: the client's process object and its composition root. What is its own:
+ * the language and its translators, the configuration file ("config.ini": visibility
+ * switches, page classes, style sheets), operator messages (textMessage()), the defect
+ * display request (showDefect()) and the export thread with its settings
+ * (TarnExportSettings). It owns the services apart from it and hands them out; callers
+ * use them directly: the connection to an engine with its health check, clock and
+ * geometry (engineConnection()), the digital output states and their acknowledgement
+ * (outputAcknowledgement()) and the defect classes (classCatalogue()). It is the model's
+ * adapter: a new product gets the connection's product width, a new defect its class's
+ * display roles from the catalogue.
+ *
+ * connectToServer() is what a connection means to the client: the engine's output
+ * channels, its defect classes, the export of finished products and the address
+ * remembered. acknowledgeOutputs() ties the acknowledgement to the connection's engine
+ * and clock. The views of this library never reach the application: whoever makes a view
+ * hands it the services it takes by setter; pages get them as TarnPageServices.
+ *
  * Life cycle: the client program makes exactly one, before any window, and keeps it for
  * the life of the process. Construction, in order: the application base (with the
- * command line), the translator, the configuration file (which loads its plug-ins at
- * once, so their classes are creatable by name from then on), the connection timer,
- * the language ("-l", else the "lang" setting, else the system's) and the engine address
- * (the command line's, normalised; else the configuration file's, the "serverAddress"
- * setting or the built-in endpoint, as stored). Construction never connects: the host
- * calls connectToServer(). Destruction disconnects (stopping a local engine), removes
- * the translator and deletes the configuration handler; instance() is null afterwards.
+ * command line), the organisation and application names, the configuration file (which
+ * loads its plug-ins at once, so their classes are creatable by name from then on), the
+ * export thread's automatic settings, the language ("-l", else the "lang" setting, else
+ * the system's) and the engine address (the command line's, normalised; else the
+ * configuration file's, the "serverAddress" setting or the built-in endpoint, as
+ * stored). Construction never connects: the host calls connectToServer(). Destruction
+ * disconnects (stopping a local engine), removes the translators and deletes the
+ * configuration handler; instance() is null afterwards.
  *
  * Addresses: without ":" the class name of an engine made in this process; with ":" an
  * engine server, whose engine is the remote object at the address + "/tarn/".
  *
- * Connection: TarnEngineConnection (addresses, health, clock offset). connectionLost()
- * follows the connection's lost() (receivers still find the proxy and the model) and a
- * failed reconnection of a connected client; a clock offset of 10 s or more is shown as
- * a text message.
+ * Connection: connectionLost() follows the connection's lost() (receivers still find the
+ * proxy and the model) and a failed reconnection of a connected client; a clock offset of
+ * 10 s or more is shown as a text message.
  *
  * Settings: TarnClientSettings (the constructor gives the process its organisation and
  * application names); keys "lang" and "serverAddress".
  * Logging: module "Orvo"; an exception of the platform that escapes an event handler is
  * logged by notify() at critical level and the event loop goes on.
  *
- * Thread safety: everything runs in the GUI thread, except currentDateTime() (see
- * TarnEngineConnection) and the engine's observations, which reach the model directly in
- * the thread that emits them (the model buffers them under its own lock).
+ * Thread safety: everything runs in the GUI thread, except the connection's
+ * currentDateTime() (see TarnEngineConnection) and the engine's observations, which reach
+ * the model directly in the thread that emits them (the model buffers them under its own
+ * lock).
  */
 #ifndef TARNAPPLICATION_H
 #define TARNAPPLICATION_H
@@ -47,19 +53,12 @@
 #include "gui/application/tarnengineconnection.h"
 #include "gui/export/tarnexportsettings.h"
 #include "gui/application/tarnoutputacknowledgement.h"
-#include "gui/models/tarnobservationstore.h"
 #include "gui/application/tarnsingleapplication.h"
-#include "core/classification/tarnclassinfo.h"
 
-#include <QDateTime>
-#include <QImage>
-#include <QSize>
-#include <QVariantMap>
 #include <QList>
 #include <QLocale>
-#include <QSizeF>
+#include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 class QTranslator;
 class TarnConfigFileHandler;
@@ -85,52 +84,36 @@ public:
     void finishProduct(TarnProductInfo* product) override;
     void prepareDefect(TarnImageObservation* defect) override;
 
-    // ---- Engine connection (TarnEngineConnection) ----
+    // ---- The services it owns ----
     TarnEngineConnection* engineConnection() { return &_engineConnection; }
+    TarnOutputAcknowledgement* outputAcknowledgement() { return &_outputAcknowledgement; }
+    TarnClassCatalogue* classCatalogue() { return &_classCatalogue; }
+
+    // ---- Connection ----
+    // Opens the engine at engineConnection()'s address and takes it (see above); false,
+    // with nothing open, when that fails.
     bool connectToServer();
     void disconnectFromServer();
-    QObject* qualon() const { return _engineConnection.engine(); }
-    TarnAbstractObservationModel* observationModel() const { return _engineConnection.model(); }
-    // Where the model of the current remote engine reads back stored results.
-    TarnObservationStore observationStore() const { return _engineConnection.store(); }
-    bool isRemote() const { return _engineConnection.isRemote(); }
-    QString serverAddress() const { return _engineConnection.address(); }
-    void setServerAddress(const QString& address) { _engineConnection.setAddress(address); }
-
-    // ---- Clock ----
-    void checkClockSkew() { _engineConnection.checkClockSkew(); }
-    QDateTime currentDateTime() { return _engineConnection.currentDateTime(); }
-    QDateTime currentDateTimeUtc() { return _engineConnection.currentDateTimeUtc(); }
-    // Engine clock minus local clock, in milliseconds.
-    qint64 clockOffset() const { return _engineConnection.clockOffset(); }
-
-    // ---- Digital outputs (TarnOutputAcknowledgement) ----
-    TarnOutputAcknowledgement* outputAcknowledgement() { return &_outputAcknowledgement; }
-    QList<int> outputStates() const { return _outputAcknowledgement.states(); }
-    QList<QDateTime> outputAcknowledgementTimes() const { return _outputAcknowledgement.acknowledgementTimes(); }
-    QDateTime outputAcknowledgementTime(int channel) const;
-    bool outputNeedsAcknowledgement() const { return _outputAcknowledgement.needsAcknowledgement(); }
+    // The operator's acknowledgement of every latched output of the connected engine, at
+    // the engine's time (nothing without an engine).
     void acknowledgeOutputs();
-    Tarn::AcknowledgementState acknowledgementState(TarnDefectIterator it) const;
-
-    // ---- Services for views ----
-    // The defect classes (TarnClassCatalogue).
-    TarnClassCatalogue* classCatalogue() { return &_classCatalogue; }
-    QList<TarnClassInfo> classInfos(const QString& type) const;
-    void setClassInfos(const QString& type, const QList<TarnClassInfo>& infos);
-    QLocale::Language language() const { return _language; }
-    void setLanguage(QLocale::Language language);
-    QList<QLocale::Language> languages() const;
-    QSizeF pixelSize() const;
-    void setPixelSize(const QSizeF& size);
-    void updateProductWidth();
-    double productWidth() const { return _dProductWidth; }
+    // The engine's version ("Not available" without an engine) and this client's.
     QString serverVersion() const;
     QString clientVersion() const;
+
+    // ---- Language ----
+    QLocale::Language language() const { return _language; }
+    void setLanguage(QLocale::Language language);
+    // English and every language with a "tarn_<code>.qm" in the translations folder.
+    QList<QLocale::Language> languages() const;
+
+    // ---- Configuration file ----
     bool checkVisibility(const QString& key) const;
     QString resourceName(const QString& key) const;
     QStringList resourceNames() const;
     QStringList styleSheets() const;
+
+    // ---- Operator messages ----
     void sendTextMessage(const QString& msg, int severity, int time);
 
     // ---- Product reports ----
@@ -141,10 +124,6 @@ public:
     // settings handed to the export thread, which works them for every finished product.
     void setExportSettings(const QList<TarnExportSettings>& settings);
     bool isExportRunning() const;
-    // The report page of a product, its defects read from the current model.
-    QImage createProductThumbnailImage(const QString& title, TarnProductIterator product, const QList<int>& classes,
-                                       const QSize& size, bool flipX, bool flipY) const;
-
 
 public slots:
     void showDefectDisplay(TarnDefectIterator it);
@@ -155,13 +134,11 @@ signals:
     void exportStateChanged(bool running);
     void exportProgress(int value);
     void exportError(QString msg);
-    void outputAcknowledgementStateChanged();
-    void outputStatesChanged();
     void connectionLost();
     void connectionEstablished();
 
 private:
-    // What a new engine means to the client: its output channels, classes and width.
+    // What a new engine means to the client: its output channels and classes.
     void takeEngine();
     void showClockSkew(qint64 seconds);
 
@@ -178,7 +155,6 @@ private:
     TarnEngineConnection _engineConnection;
     TarnOutputAcknowledgement _outputAcknowledgement;
     TarnClassCatalogue _classCatalogue;
-    double _dProductWidth = 4096.0;
     QLocale::Language _language = QLocale::English;
 };
 

@@ -11,6 +11,8 @@
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/keel/jivengine.h"
 
+#include <QRect>
+
 
 namespace {
 
@@ -48,6 +50,8 @@ bool TarnEngineConnection::open(TarnAbstractObservationModel::Adapter* adapter)
     try {
         const bool remote = _strAddress.contains(QLatin1Char(':'));
         opened = remote ? openRemoteEngine(adapter) && wireEngine() : openLocalEngine(adapter);
+        if (opened)
+            updateProductWidth();
     } catch (const JivException& e) {
         TarnGui::logWarning(e.message());
     }
@@ -174,6 +178,27 @@ void TarnEngineConnection::checkHealth()
     if (failures > 0)
         TarnGui::logCritical(tr("Failure in communication between client and server."));
     drop();
+}
+
+QSizeF TarnEngineConnection::pixelSize() const
+{
+    return _pEngine ? _pEngine->property(TarnEngine::pixelSize).toSizeF() : QSizeF(1.0, 1.0);
+}
+
+void TarnEngineConnection::setPixelSize(const QSizeF& size)
+{
+    if (!_pEngine)
+        return;
+    _pEngine->setProperty(TarnEngine::pixelSize, size);
+    updateProductWidth();
+}
+
+void TarnEngineConnection::updateProductWidth()
+{
+    if (!_pEngine)
+        return;
+    const QRect frame = _pEngine->property(TarnEngine::frameRect).toRect();
+    _dProductWidth = double(frame.right() + 1 - frame.left()) * pixelSize().width();
 }
 
 void TarnEngineConnection::checkClockSkew()

@@ -2,7 +2,8 @@
  * TarnEngineConnection: the client's connection to one inspection engine: the engine
  * object (made in this process or the proxy of an engine on an engine server), the
  * observation model fed by it, where that model reads back stored results, the health
- * check of a remote engine and the clock offset to the engine.
+ * check of a remote engine, the clock offset to the engine and the engine's geometry as
+ * the client uses it (pixel size and product width).
  *
  * Addresses: without ":" the class name of an engine made in this process (created by
  * name, then started); with ":" an engine server, whose engine is the remote object at
@@ -21,6 +22,12 @@
  * the remote channel failed (logged at critical level, never shown), emitting lost()
  * first, so that receivers still find the engine and the model while they let go of them.
  * A local engine is never dropped.
+ *
+ * Geometry: pixelSize() is the engine's, read each time ((1, 1) without an engine);
+ * setPixelSize() writes the engine's (nothing without an engine). productWidth(), in mm,
+ * is the width of the engine's frame times the pixel width, computed when an engine opens
+ * and when the pixel size is set through here, and kept after close(): the width each new
+ * product is given (4096 before the first engine).
  *
  * Clock: the offset to the engine's clock is measured at every open() and every 15
  * minutes; an offset of 10 s or more is announced by clockSkewed(). currentDateTime() is
@@ -41,6 +48,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
@@ -72,6 +80,10 @@ public:
     TarnObservationStore store() const { return _store; }
     bool isRemote() const { return _bRemote; }
 
+    QSizeF pixelSize() const;
+    void setPixelSize(const QSizeF& size);
+    double productWidth() const { return _dProductWidth; }
+
     void checkClockSkew();
     // Engine clock minus local clock, in milliseconds.
     qint64 clockOffset() const { return _iClockOffset; }
@@ -99,12 +111,14 @@ private:
     bool wireEngine();
     static TarnObservationModel* createStoreModel(const TarnObservationStore& store);
     void drop();
+    void updateProductWidth();
 
     QString _strAddress;
     QObject* _pEngine = nullptr;
     TarnAbstractObservationModel* _pModel = nullptr;
     TarnObservationStore _store;
     bool _bRemote = false;
+    double _dProductWidth = 4096.0;
     QTimer _healthTimer;
     JivTimer _statusTimer;
     JivTimer _clockSkewTimer;

@@ -27,14 +27,13 @@ TarnAbstractObservationModel* TarnPageServices::observationModel() const
 
 QSizeF TarnPageServices::pixelSize() const
 {
-    TarnApplication* app = application();
-    return app ? app->pixelSize() : QSizeF(1.0, 1.0);
+    return _engineConnection ? _engineConnection->pixelSize() : QSizeF(1.0, 1.0);
 }
 
 void TarnPageServices::setPixelSize(const QSizeF& size) const
 {
-    if (TarnApplication* app = application())
-        app->setPixelSize(size);
+    if (_engineConnection)
+        _engineConnection->setPixelSize(size);
 }
 
 void TarnPageServices::sendTextMessage(const QString& message, int severity, int time) const

@@ -47,11 +47,11 @@ public:
     QObject* engine() const;
     TarnAbstractObservationModel* observationModel() const;
 
-    // What the pages ask of the application most, so that they need not test for it
-    // each time: the engine's pixel size ((1, 1) without an engine), set with the product
-    // width that follows from it (nothing without an application), and an operator
-    // message of a severity shown for time ms (dropped without an application); whether
-    // the configuration file's [pagesVisibility] shows a part of a page (shown without).
+    // What the pages ask most, so that they need not test for the service each time: the
+    // engine's pixel size ((1, 1) without an engine), set with the product width that
+    // follows from it (nothing without an engine); an operator message of a severity
+    // shown for time ms (dropped without an application); whether the configuration
+    // file's [pagesVisibility] shows a part of a page (shown without an application).
     QSizeF pixelSize() const;
     void setPixelSize(const QSizeF& size) const;
     void sendTextMessage(const QString& message, int severity, int time) const;

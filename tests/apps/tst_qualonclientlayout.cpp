@@ -167,9 +167,9 @@ private slots:
         // The supervision views show a few hundred live defects: the operator's most
         // sensitive thresholding finds them in the film's own texture. A machine too busy
         // to produce them in time still has its pages walked with what there is.
-        application->qualon()->setProperty("lowThreshold", 0.965);
-        application->qualon()->setProperty("highThreshold", 1.035);
-        TarnAbstractObservationModel* model = application->observationModel();
+        application->engineConnection()->engine()->setProperty("lowThreshold", 0.965);
+        application->engineConnection()->engine()->setProperty("highThreshold", 1.035);
+        TarnAbstractObservationModel* model = application->engineConnection()->model();
         QVERIFY(model);
         QTRY_VERIFY_WITH_TIMEOUT(model->lastProduct().isValid() && model->defectCount(model->lastProduct()->productId()) > 0,
                                  60000);

@@ -271,7 +271,7 @@ private slots:
 
         // The first engine of the process is slow to come up (first use of its types and
         // pictures); the rows' engines should all start alike.
-        app()->setServerAddress(QLatin1String(engineClass));
+        app()->engineConnection()->setAddress(QLatin1String(engineClass));
         QVERIFY(app()->connectToServer());
         QTest::qWait(500);
         app()->disconnectFromServer();
@@ -313,7 +313,7 @@ private slots:
                           << QStringLiteral("exposurePeriod=0");
             QVERIFY2(server.start(QLatin1String(engineClass), arguments), qPrintable(server.output()));
             running.start();
-            app()->setServerAddress(server.address());
+            app()->engineConnection()->setAddress(server.address());
             if (!atConnection)
                 QTest::qWait(1500);
             // The settings before the client comes, read by a bare proxy that makes nothing.
@@ -332,12 +332,12 @@ private slots:
                 running.start();
             }
         } else {
-            app()->setServerAddress(QLatin1String(engineClass));
+            app()->engineConnection()->setAddress(QLatin1String(engineClass));
             // As the engine is made and started, before any frame has reached its edge
             // detector (the second frame does), the settings and, at connection, the pages.
             QMetaObject::Connection taken = connect(app(), &TarnApplication::connectionEstablished, this, [&] {
-                before = snapshot(app()->qualon());
-                movingHere += moving(before, snapshot(app()->qualon()));
+                before = snapshot(app()->engineConnection()->engine());
+                movingHere += moving(before, snapshot(app()->engineConnection()->engine()));
                 firstMaximum = leftEdgeMax();
                 if (atConnection)
                     makePages();
@@ -354,7 +354,8 @@ private slots:
         if (!atConnection)
             makePages();
         walkPages();
-        const Snapshot after = snapshot(remote ? static_cast<QObject*>(watcher.get()) : app()->qualon());
+        const Snapshot after =
+            snapshot(remote ? static_cast<QObject*>(watcher.get()) : app()->engineConnection()->engine());
         const bool read = !after.isEmpty() && (!remote || watcher->failureCount() == 0);
         if (!read && remote)
             server.waitForFinished(60000);
@@ -371,7 +372,7 @@ private slots:
             QVERIFY2(server.waitForFinished(600000), qPrintable(server.output()));
             readRun(server, reports.path(), &found);
         } else {
-            auto* engine = qobject_cast<JivEngine*>(app()->qualon());
+            auto* engine = qobject_cast<JivEngine*>(app()->engineConnection()->engine());
             const auto frames = [engine] { return engine->property("imageSource.driver.frameCount").toInt(); };
             QTRY_VERIFY_WITH_TIMEOUT(frames() >= frameCount, 600000);
             // The joiner hands its last defects on when the engine stops.
@@ -432,7 +433,7 @@ private slots:
         QVERIFY2(server.start(QLatin1String(engineClass), serverArguments(reports.path(), 0)),
                  qPrintable(server.output()));
         const QString address = server.address();
-        app()->setServerAddress(address);
+        app()->engineConnection()->setAddress(address);
         TarnClientWindow window{TarnClientPages(configFile())};
         window.resize(1280, 800);
         window.show();
@@ -461,8 +462,8 @@ private slots:
         const QString lost = QStringLiteral("Connection to %1 lost; trying again.").arg(address);
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), lost, 20000);
         QVERIFY(!window.hasPages());
-        QVERIFY(app()->qualon() == nullptr);
-        QVERIFY(app()->observationModel() == nullptr);
+        QVERIFY(app()->engineConnection()->engine() == nullptr);
+        QVERIFY(app()->engineConnection()->model() == nullptr);
         // Nobody serves there any more: the window keeps trying and says so.
         QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Not connected to %1; trying again.").arg(address),
                                   20000);
@@ -474,7 +475,7 @@ private:
     static int leftEdgeMax()
     {
         try {
-            return app()->qualon()->property("leftEdgeMax").toInt();
+            return app()->engineConnection()->engine()->property("leftEdgeMax").toInt();
         } catch (const JivException& e) {
             qWarning("%s", qPrintable(e.message()));
             return -2;
@@ -523,7 +524,7 @@ private:
     // starts it again with a reset.
     void restartOnTheSameWeb(DefectTap* tap)
     {
-        auto* engine = qobject_cast<JivEngine*>(app()->qualon());
+        auto* engine = qobject_cast<JivEngine*>(app()->engineConnection()->engine());
         QVERIFY(engine);
         engine->stop();
         QVERIFY(engine->wait(JivOperation::Stopped, 60000));

@@ -14,6 +14,12 @@ inline TarnApplication* app()
     return TarnApplication::instance();
 }
 
+// The application's connection: its engine, model, clock and geometry.
+inline TarnEngineConnection* connection()
+{
+    return app()->engineConnection();
+}
+
 // The layer clock of a test that drives time: one test clock for the whole run, since
 // currentDateTime() never goes back and one time line must serve every test. Made on
 // the first call (call it before the application is made) and never replaced.

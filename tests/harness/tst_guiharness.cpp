@@ -50,10 +50,10 @@ void TestGuiHarness::harnessEngineConnectsAndLogsWritesButNotPresets()
 {
     HarnessEngine* engine = _fixture.connectHarnessEngine();
     QVERIFY(engine);
-    QCOMPARE(_fixture.application().qualon(), engine);
+    QCOMPARE(_fixture.application().engineConnection()->engine(), engine);
     engine->preset("pixelSize", QSizeF(0.1, 0.2));
-    QCOMPARE(_fixture.application().pixelSize(), QSizeF(0.1, 0.2));
-    QObject* qualon = _fixture.application().qualon();
+    QCOMPARE(_fixture.application().engineConnection()->pixelSize(), QSizeF(0.1, 0.2));
+    QObject* qualon = _fixture.application().engineConnection()->engine();
     qualon->setProperty("frameRect", QRect(1, 2, 3, 4));
     qualon->setProperty("exposureTime", 250);
     qualon->setProperty("exposureTime", 300);
@@ -71,7 +71,7 @@ void TestGuiHarness::harnessEngineRefusesNamesTheEngineLacks()
 {
     HarnessEngine* engine = _fixture.connectHarnessEngine();
     QVERIFY(engine);
-    QObject* qualon = _fixture.application().qualon();
+    QObject* qualon = _fixture.application().engineConnection()->engine();
     // A misspelt name, a property the client may only read and an unknown preset: each
     // fails the test that does it.
     QEXPECT_FAIL("", "a misspelt name is refused", Continue);
@@ -91,7 +91,7 @@ void TestGuiHarness::harnessEngineEmitsImageOnDemand()
 {
     HarnessEngine* engine = _fixture.connectHarnessEngine();
     QVERIFY(engine);
-    QSignalSpy images(_fixture.application().qualon(), SIGNAL(image(JivVariant)));
+    QSignalSpy images(_fixture.application().engineConnection()->engine(), SIGNAL(image(JivVariant)));
     engine->emitImage(JivVariant(JivMatrix<uchar>(3, 4)));
     QCOMPARE(images.count(), 1);
     QCOMPARE(images.first().first().value<JivVariant>().type(), quint32(JivVariant::UCharMatrix));

@@ -5,7 +5,6 @@
 #include "core/classification/tarnrangetest.h"
 #include "core/tarn.h"
 #include "core/tarnunits.h"
-#include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
 #include "platform/core/jivexception.h"

@@ -11,7 +11,7 @@
 #ifndef TARNTABLEWIDGET_H
 #define TARNTABLEWIDGET_H
 
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnoutputacknowledgement.h"
 
 #include <QTableWidget>
 

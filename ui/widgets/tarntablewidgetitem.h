@@ -13,7 +13,7 @@
 #ifndef TARNTABLEWIDGETITEM_H
 #define TARNTABLEWIDGETITEM_H
 
-#include "gui/application/tarnapplication.h"
+#include "gui/application/tarnoutputacknowledgement.h"
 
 #include <QBrush>
 #include <QTableWidgetItem>

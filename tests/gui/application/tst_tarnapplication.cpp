@@ -29,7 +29,7 @@ QString setting(const char* key)
 
 HarnessEngine* engine()
 {
-    return qobject_cast<HarnessEngine*>(app()->qualon());
+    return qobject_cast<HarnessEngine*>(connection()->engine());
 }
 
 JivMatrix<int> column(const QList<int>& values)
@@ -90,7 +90,7 @@ private slots:
     {
         HarnessEngine::presets() = applicationTestPresets();
         testClock()->advanceMilliseconds(120000);
-        app()->setServerAddress(QStringLiteral("HarnessEngine"));
+        connection()->setAddress(QStringLiteral("HarnessEngine"));
     }
     void cleanup()
     {
@@ -100,21 +100,21 @@ private slots:
 
     void beforeAnyConnection()
     {
-        QCOMPARE(app()->productWidth(), 4096.0);
-        QCOMPARE(app()->pixelSize(), QSizeF(1.0, 1.0));
+        QCOMPARE(connection()->productWidth(), 4096.0);
+        QCOMPARE(connection()->pixelSize(), QSizeF(1.0, 1.0));
         QCOMPARE(app()->serverVersion(), QStringLiteral("Not available"));
-        app()->setPixelSize(QSizeF(3.0, 3.0)); // without an engine: nothing
-        QCOMPARE(app()->productWidth(), 4096.0);
+        connection()->setPixelSize(QSizeF(3.0, 3.0)); // without an engine: nothing
+        QCOMPARE(connection()->productWidth(), 4096.0);
         QCOMPARE(app()->clientVersion(), QStringLiteral("3.3.0"));
-        QVERIFY(app()->qualon() == nullptr);
-        QVERIFY(app()->observationModel() == nullptr);
+        QVERIFY(connection()->engine() == nullptr);
+        QVERIFY(connection()->model() == nullptr);
     }
 
     void constructedFromCommandLineAndConfiguration()
     {
         QVERIFY(app() == qApp);
         // "-l fi class://HarnessEngine" wins over the configured address.
-        QCOMPARE(app()->serverAddress(), QStringLiteral("HarnessEngine"));
+        QCOMPARE(connection()->address(), QStringLiteral("HarnessEngine"));
         QCOMPARE(app()->language(), QLocale::Finnish);
         QCOMPARE(setting("lang"), QStringLiteral("fi"));
         // The process carries the store's names, so a plain QSettings is the same store.
@@ -179,29 +179,29 @@ private slots:
         QVERIFY(app()->connectToServer());
         QVERIFY(engine());
         QCOMPARE(engine()->state(), JivOperation::Running);
-        QVERIFY(qobject_cast<TarnObservationModel*>(app()->observationModel()));
-        QCOMPARE(app()->observationModel()->adapter(), static_cast<TarnAbstractObservationModel::Adapter*>(app()));
-        QVERIFY(!app()->isRemote());
+        QVERIFY(qobject_cast<TarnObservationModel*>(connection()->model()));
+        QCOMPARE(connection()->model()->adapter(), static_cast<TarnAbstractObservationModel::Adapter*>(app()));
+        QVERIFY(!connection()->isRemote());
         QCOMPARE(established.count(), 1);
         QCOMPARE(lost.count(), 0);
-        QCOMPARE(app()->outputStates(), (QList<int>{0, 0, 0}));
-        QCOMPARE(app()->outputAcknowledgementTimes(), QList<QDateTime>(3));
-        QCOMPARE(app()->classInfos(QStringLiteral("defect")).size(), 1);
-        QCOMPARE(app()->classInfos(QStringLiteral("defect")).at(0).name(), QStringLiteral("Hole"));
-        QCOMPARE(app()->productWidth(), 1024.0);
-        QCOMPARE(app()->pixelSize(), QSizeF(0.5, 0.25));
+        QCOMPARE(app()->outputAcknowledgement()->states(), (QList<int>{0, 0, 0}));
+        QCOMPARE(app()->outputAcknowledgement()->acknowledgementTimes(), QList<QDateTime>(3));
+        QCOMPARE(app()->classCatalogue()->classInfos(QStringLiteral("defect")).size(), 1);
+        QCOMPARE(app()->classCatalogue()->classInfos(QStringLiteral("defect")).at(0).name(), QStringLiteral("Hole"));
+        QCOMPARE(connection()->productWidth(), 1024.0);
+        QCOMPARE(connection()->pixelSize(), QSizeF(0.5, 0.25));
         QCOMPARE(app()->serverVersion(), QStringLiteral("9.8.7"));
         QCOMPARE(setting("serverAddress"), QStringLiteral("HarnessEngine"));
 
-        app()->setPixelSize(QSizeF(0.25, 0.25));
-        QCOMPARE(app()->productWidth(), 512.0);
+        connection()->setPixelSize(QSizeF(0.25, 0.25));
+        QCOMPARE(connection()->productWidth(), 512.0);
     }
 
     void observationsReachTheModelDecorated()
     {
         HarnessEngine::presets().classifier.setClassInfos({classInfo(7, QStringLiteral("Hole"), Qt::red, {0, 2})});
         QVERIFY(app()->connectToServer());
-        TarnAbstractObservationModel* model = app()->observationModel();
+        TarnAbstractObservationModel* model = connection()->model();
         QSignalSpy started(model, &TarnAbstractObservationModel::productStarted);
         QSignalSpy added(model, &TarnAbstractObservationModel::defectsAdded);
         TarnImageObservation defect = defectWith({7}, {0}, QDateTime::currentDateTimeUtc());
@@ -211,7 +211,7 @@ private slots:
         QTRY_COMPARE(added.count(), 1);
         QCOMPARE(started.count(), 1);
         QCOMPARE(model->productCount(), 1);
-        QCOMPARE(model->firstProduct()->width(), app()->productWidth());
+        QCOMPARE(model->firstProduct()->width(), connection()->productWidth());
         const TarnDefectIterator first = added.at(0).at(0).value<TarnDefectIterator>();
         QVERIFY(first.isValid());
         QCOMPARE(first->data(Tarn::DefectOutputsTextRole).value<QString>(), QStringLiteral("1, 3"));
@@ -237,18 +237,18 @@ private slots:
         QFETCH(int, warnings);
         for (const bool connectedBefore : {false, true}) {
             HarnessEngine::presets().failExecute = false;
-            app()->setServerAddress(QStringLiteral("HarnessEngine"));
+            connection()->setAddress(QStringLiteral("HarnessEngine"));
             if (connectedBefore)
                 QVERIFY(app()->connectToServer());
             QSignalSpy lost(app(), &TarnApplication::connectionLost);
             HarnessEngine::presets().failExecute = failExecute;
-            app()->setServerAddress(address);
+            connection()->setAddress(address);
             Jiv::LogCapture log;
             QVERIFY(!app()->connectToServer());
             QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("Cannot create an instance of %1.").arg(address)),
                      warnings);
-            QVERIFY(app()->qualon() == nullptr);
-            QVERIFY(app()->observationModel() == nullptr);
+            QVERIFY(connection()->engine() == nullptr);
+            QVERIFY(connection()->model() == nullptr);
             QCOMPARE(HarnessEngine::aliveCount(), 0);
             QCOMPARE(lost.count(), connectedBefore ? 1 : 0);
         }
@@ -259,8 +259,8 @@ private slots:
     void reconnectionReplacesEngineAndModel()
     {
         QVERIFY(app()->connectToServer());
-        QPointer<QObject> oldEngine = app()->qualon();
-        QPointer<TarnAbstractObservationModel> oldModel = app()->observationModel();
+        QPointer<QObject> oldEngine = connection()->engine();
+        QPointer<TarnAbstractObservationModel> oldModel = connection()->model();
         QObject::connect(app(), &TarnApplication::connectionEstablished, this, [&] {
             // By the time the new connection is announced, the old objects are gone.
             QVERIFY(oldEngine.isNull());
@@ -269,7 +269,7 @@ private slots:
         QVERIFY(app()->connectToServer());
         QObject::disconnect(app(), &TarnApplication::connectionEstablished, this, nullptr);
         QVERIFY(oldEngine.isNull());
-        QVERIFY(app()->qualon());
+        QVERIFY(connection()->engine());
         QCOMPARE(HarnessEngine::aliveCount(), 1);
     }
 
@@ -278,9 +278,9 @@ private slots:
         QVERIFY(app()->connectToServer());
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
         testClock()->advanceMilliseconds(60 * 60 * 1000);
-        app()->engineConnection()->checkHealth();
+        connection()->checkHealth();
         QCOMPARE(lost.count(), 0);
-        QVERIFY(app()->qualon());
+        QVERIFY(connection()->engine());
     }
 
     void clockOffset_data()
@@ -303,7 +303,7 @@ private slots:
         HarnessEngine::presets().clockAhead = engineAhead;
         QSignalSpy messages(app(), &TarnApplication::textMessage);
         QVERIFY(app()->connectToServer());
-        QCOMPARE(app()->clockOffset(), offset);
+        QCOMPARE(connection()->clockOffset(), offset);
         if (message.isEmpty()) {
             QCOMPARE(messages.count(), 0);
         } else {
@@ -312,8 +312,8 @@ private slots:
         }
         // An engine without a valid time leaves the offset alone, silently.
         engine()->values().invalidTime = true;
-        app()->checkClockSkew();
-        QCOMPARE(app()->clockOffset(), offset);
+        connection()->checkClockSkew();
+        QCOMPARE(connection()->clockOffset(), offset);
         QCOMPARE(messages.count(), message.isEmpty() ? 0 : 1);
     }
 
@@ -321,22 +321,22 @@ private slots:
     {
         HarnessEngine::presets().clockAhead = 10;
         QVERIFY(app()->connectToServer());
-        QCOMPARE(app()->clockOffset(), Q_INT64_C(0));
-        const QDateTime before = app()->currentDateTime();
+        QCOMPARE(connection()->clockOffset(), Q_INT64_C(0));
+        const QDateTime before = connection()->currentDateTime();
         QCOMPARE(before, testClock()->currentDateTimeUtc().toLocalTime());
-        QCOMPARE(app()->currentDateTimeUtc(), before.toUTC());
-        QCOMPARE(app()->currentDateTimeUtc().timeSpec(), Qt::UTC);
+        QCOMPARE(connection()->currentDateTimeUtc(), before.toUTC());
+        QCOMPARE(connection()->currentDateTimeUtc().timeSpec(), Qt::UTC);
 
         // A new measurement 2 s lower: the time stands still for about 2 s.
         engine()->setClockAhead(-1990);
-        app()->checkClockSkew();
-        QCOMPARE(app()->clockOffset(), Q_INT64_C(-2000));
+        connection()->checkClockSkew();
+        QCOMPARE(connection()->clockOffset(), Q_INT64_C(-2000));
         testClock()->advanceMilliseconds(1000);
-        QCOMPARE(app()->currentDateTime(), before);
+        QCOMPARE(connection()->currentDateTime(), before);
         testClock()->advanceMilliseconds(999);
-        QCOMPARE(app()->currentDateTime(), before);
+        QCOMPARE(connection()->currentDateTime(), before);
         testClock()->advanceMilliseconds(2);
-        QCOMPARE(app()->currentDateTime(), before.addMSecs(1));
+        QCOMPARE(connection()->currentDateTime(), before.addMSecs(1));
     }
 
     void statusUpdates_data()
@@ -363,16 +363,17 @@ private slots:
         HarnessEngine::presets().outputStates = {0, 0};
         QVERIFY(app()->connectToServer());
         for (qsizetype i = 0; i < updates.size(); ++i) {
-            QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
-            QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
+            QSignalSpy states(app()->outputAcknowledgement(), &TarnOutputAcknowledgement::statesChanged);
+            QSignalSpy acknowledgement(app()->outputAcknowledgement(),
+                                       &TarnOutputAcknowledgement::acknowledgementStateChanged);
             engine()->emitOutputStates(updates.at(i));
             if (i == updates.size() - 1) {
                 QCOMPARE(states.count(), statesChanged);
                 QCOMPARE(acknowledgement.count(), acknowledgementChanged);
             }
         }
-        QCOMPARE(app()->outputNeedsAcknowledgement(), needsAcknowledgement);
-        QCOMPARE(app()->outputStates().size(), updates.last().size());
+        QCOMPARE(app()->outputAcknowledgement()->needsAcknowledgement(), needsAcknowledgement);
+        QCOMPARE(app()->outputAcknowledgement()->states().size(), updates.last().size());
     }
 
     void acknowledgementDrivesTheEngine()
@@ -380,19 +381,20 @@ private slots:
         HarnessEngine::presets().outputStates = {3, 1, 2};
         QVERIFY(app()->connectToServer());
         engine()->emitCurrentOutputStates();
-        QVERIFY(app()->outputNeedsAcknowledgement());
-        QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
-        QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
+        QVERIFY(app()->outputAcknowledgement()->needsAcknowledgement());
+        QSignalSpy acknowledgement(app()->outputAcknowledgement(),
+                                   &TarnOutputAcknowledgement::acknowledgementStateChanged);
+        QSignalSpy states(app()->outputAcknowledgement(), &TarnOutputAcknowledgement::statesChanged);
         testClock()->advanceMilliseconds(5000);
         app()->acknowledgeOutputs();
         QCOMPARE(acknowledgement.count(), 2);
-        QCOMPARE(app()->outputStates(), (QList<int>{2, 1, 2}));
-        const QDateTime now = app()->currentDateTimeUtc();
-        QCOMPARE(app()->outputAcknowledgementTime(0), now);
-        QVERIFY(app()->outputAcknowledgementTime(1).isNull());
-        QCOMPARE(app()->outputAcknowledgementTime(2), now);
-        QVERIFY(app()->outputAcknowledgementTime(-1).isNull());
-        QVERIFY(app()->outputAcknowledgementTime(3).isNull());
+        QCOMPARE(app()->outputAcknowledgement()->states(), (QList<int>{2, 1, 2}));
+        const QDateTime now = connection()->currentDateTimeUtc();
+        QCOMPARE(app()->outputAcknowledgement()->acknowledgementTime(0), now);
+        QVERIFY(app()->outputAcknowledgement()->acknowledgementTime(1).isNull());
+        QCOMPARE(app()->outputAcknowledgement()->acknowledgementTime(2), now);
+        QVERIFY(app()->outputAcknowledgement()->acknowledgementTime(-1).isNull());
+        QVERIFY(app()->outputAcknowledgement()->acknowledgementTime(3).isNull());
         // The call is queued: it reaches the engine when the loop runs.
         QVERIFY(engine()->outputCalls().isEmpty());
         QTRY_COMPARE(engine()->outputCalls(), (QList<QPair<int, bool>>{{0, false}, {2, false}}));
@@ -402,7 +404,7 @@ private slots:
         engine()->emitOutputStates({2, 1, 2});
         QCOMPARE(states.count(), 1);
         QCOMPARE(acknowledgement.count(), 1);
-        QVERIFY(!app()->outputNeedsAcknowledgement());
+        QVERIFY(!app()->outputAcknowledgement()->needsAcknowledgement());
         engine()->emitCurrentOutputStates();
         QCOMPARE(states.count(), 1);
     }
@@ -413,11 +415,11 @@ private slots:
         QVERIFY(app()->connectToServer());
         engine()->emitOutputStates({0, 0, 3});
         app()->acknowledgeOutputs();
-        QCOMPARE(app()->outputAcknowledgementTimes().size(), 3);
-        QVERIFY(app()->outputAcknowledgementTime(1).isNull());
-        QVERIFY(app()->outputAcknowledgementTime(2).isValid());
-        const TarnImageObservation defect = defectWith({}, {2}, app()->currentDateTimeUtc().addSecs(-1));
-        QCOMPARE(app()->acknowledgementState(TarnDefectIterator(new OneDefect(defect))), Tarn::Acknowledged);
+        QCOMPARE(app()->outputAcknowledgement()->acknowledgementTimes().size(), 3);
+        QVERIFY(app()->outputAcknowledgement()->acknowledgementTime(1).isNull());
+        QVERIFY(app()->outputAcknowledgement()->acknowledgementTime(2).isValid());
+        const TarnImageObservation defect = defectWith({}, {2}, connection()->currentDateTimeUtc().addSecs(-1));
+        QCOMPARE(app()->outputAcknowledgement()->state(TarnDefectIterator(new OneDefect(defect))), Tarn::Acknowledged);
     }
 
     void acknowledgementState_data()
@@ -454,7 +456,7 @@ private slots:
         HarnessEngine::presets().outputStates = states;
         QVERIFY(app()->connectToServer());
         // The defect lies ahead, so that every acknowledgement moves the clock forward.
-        const QDateTime defectTime = app()->currentDateTimeUtc().addSecs(20);
+        const QDateTime defectTime = connection()->currentDateTimeUtc().addSecs(20);
         // Acknowledge channel by channel at the wanted times (state 3 lets it acknowledge).
         QList<int> order(acknowledgedAfter.size());
         std::iota(order.begin(), order.end(), 0);
@@ -464,13 +466,13 @@ private slots:
             only[channel] = 3;
             engine()->emitOutputStates(only);
             const qint64 target = defectTime.toMSecsSinceEpoch() + acknowledgedAfter[channel] * 1000;
-            testClock()->advanceMilliseconds(target - app()->currentDateTimeUtc().toMSecsSinceEpoch());
+            testClock()->advanceMilliseconds(target - connection()->currentDateTimeUtc().toMSecsSinceEpoch());
             app()->acknowledgeOutputs();
-            QCOMPARE(app()->outputAcknowledgementTime(channel).toMSecsSinceEpoch(), target);
+            QCOMPARE(app()->outputAcknowledgement()->acknowledgementTime(channel).toMSecsSinceEpoch(), target);
         }
         engine()->emitOutputStates(states);
         const TarnImageObservation defect = defectWith({}, channels, defectTime);
-        QCOMPARE(int(app()->acknowledgementState(TarnDefectIterator(new OneDefect(defect)))), expected);
+        QCOMPARE(int(app()->outputAcknowledgement()->state(TarnDefectIterator(new OneDefect(defect)))), expected);
     }
 
     void displayRoles_data()
@@ -500,7 +502,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QStringList, colors);
         QFETCH(QString, outputs);
-        app()->setClassInfos(QStringLiteral("defect"),
+        app()->classCatalogue()->setClassInfos(QStringLiteral("defect"),
                              {classInfo(1, QStringLiteral("Hole"), Qt::red, {0}),
                               classInfo(2, QStringLiteral("Spot"), Qt::green, {2, 0}),
                               classInfo(3, QStringLiteral("Streak"), Qt::blue, {}),
@@ -515,11 +517,12 @@ private slots:
 
     void classInfosOfOtherTypes()
     {
-        app()->setClassInfos(QStringLiteral("defect"), {classInfo(1, QStringLiteral("Hole"), Qt::red, {0})});
-        app()->setClassInfos(QStringLiteral("product"), {});
-        QCOMPARE(app()->classInfos(QStringLiteral("defect")).size(), 1);
-        QVERIFY(app()->classInfos(QStringLiteral("product")).isEmpty());
-        QVERIFY(app()->classInfos(QStringLiteral("Defect")).isEmpty());
+        app()->classCatalogue()->setClassInfos(QStringLiteral("defect"),
+                                               {classInfo(1, QStringLiteral("Hole"), Qt::red, {0})});
+        app()->classCatalogue()->setClassInfos(QStringLiteral("product"), {});
+        QCOMPARE(app()->classCatalogue()->classInfos(QStringLiteral("defect")).size(), 1);
+        QVERIFY(app()->classCatalogue()->classInfos(QStringLiteral("product")).isEmpty());
+        QVERIFY(app()->classCatalogue()->classInfos(QStringLiteral("Defect")).isEmpty());
     }
 
     void foldersAndRequests()
@@ -542,8 +545,8 @@ private slots:
         Jiv::LogCapture log;
         QVERIFY(!app()->connectToServer());
         QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("The classifier cannot be read.")), 1);
-        QVERIFY(app()->qualon() == nullptr);
-        QVERIFY(app()->observationModel() == nullptr);
+        QVERIFY(connection()->engine() == nullptr);
+        QVERIFY(connection()->model() == nullptr);
         QCOMPARE(HarnessEngine::aliveCount(), 0);
         QCOMPARE(lost.count(), 1);
     }

@@ -23,7 +23,7 @@ private slots:
         QCOMPARE(app()->language(), system);
         QCOMPARE(TarnClientSettings().value("lang").toString(),
                  QLocale(system, QLocale::AnyTerritory).bcp47Name().left(2));
-        QCOMPARE(app()->serverAddress(), QStringLiteral("inspection"));
+        QCOMPARE(connection()->address(), QStringLiteral("inspection"));
         Jiv::LogCapture log;
         QVERIFY(!app()->connectToServer());
         QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("Cannot create an instance of inspection.")), 1);

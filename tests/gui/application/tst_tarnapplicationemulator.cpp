@@ -18,13 +18,13 @@ private slots:
 
     void defectsReachTheModel()
     {
-        QCOMPARE(app()->serverAddress(), QStringLiteral("TarnPlasticDemoEngine"));
+        QCOMPARE(connection()->address(), QStringLiteral("TarnPlasticDemoEngine"));
         QVERIFY(app()->connectToServer());
-        QCOMPARE(app()->qualon()->metaObject()->className(), "TarnPlasticDemoEngine");
-        QCOMPARE(app()->outputStates().size(), 6);
-        QVERIFY(!app()->classInfos(QStringLiteral("defect")).isEmpty());
-        QVERIFY(app()->productWidth() > 0.0);
-        TarnAbstractObservationModel* model = app()->observationModel();
+        QCOMPARE(connection()->engine()->metaObject()->className(), "TarnPlasticDemoEngine");
+        QCOMPARE(app()->outputAcknowledgement()->states().size(), 6);
+        QVERIFY(!app()->classCatalogue()->classInfos(QStringLiteral("defect")).isEmpty());
+        QVERIFY(connection()->productWidth() > 0.0);
+        TarnAbstractObservationModel* model = connection()->model();
         QSignalSpy added(model, &TarnAbstractObservationModel::defectsAdded);
         // Side edges share the model's 100 places per second with the defects, so on a
         // loaded machine the first defect may take its time.
@@ -43,19 +43,20 @@ private slots:
         QVERIFY(app()->connectToServer());
         // The simulator's Lump defects switch the red light too; blocked defects leave the
         // channel to this test, while the engine keeps reporting its output states.
-        QVERIFY(app()->qualon()->setProperty("defectsBlocked", true));
+        QVERIFY(connection()->engine()->setProperty("defectsBlocked", true));
         // Channel 0, the red light, stays on until acknowledged.
-        QMetaObject::invokeMethod(app()->qualon(), "setDigitalOutputState", Q_ARG(int, 0), Q_ARG(bool, true));
-        QTRY_VERIFY_WITH_TIMEOUT(app()->outputNeedsAcknowledgement(), 10000);
-        QCOMPARE(app()->outputStates().value(0), 3);
-        QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
+        QMetaObject::invokeMethod(connection()->engine(), "setDigitalOutputState", Q_ARG(int, 0), Q_ARG(bool, true));
+        QTRY_VERIFY_WITH_TIMEOUT(app()->outputAcknowledgement()->needsAcknowledgement(), 10000);
+        QCOMPARE(app()->outputAcknowledgement()->states().value(0), 3);
+        QSignalSpy acknowledgement(app()->outputAcknowledgement(),
+                                   &TarnOutputAcknowledgement::acknowledgementStateChanged);
         app()->acknowledgeOutputs();
-        QCOMPARE(app()->outputStates().value(0), 2);
-        QVERIFY(app()->outputAcknowledgementTime(0).isValid());
+        QCOMPARE(app()->outputAcknowledgement()->states().value(0), 2);
+        QVERIFY(app()->outputAcknowledgement()->acknowledgementTime(0).isValid());
         // The engine's next reports show the output off, and nothing waits any more.
         QTRY_VERIFY_WITH_TIMEOUT(acknowledgement.count() >= 2, 10000);
-        QVERIFY(!app()->outputNeedsAcknowledgement());
-        QCOMPARE(app()->qualon()->property("digitalOutputStates").toList().value(0).toInt(), 2);
+        QVERIFY(!app()->outputAcknowledgement()->needsAcknowledgement());
+        QCOMPARE(connection()->engine()->property("digitalOutputStates").toList().value(0).toInt(), 2);
     }
 };
 

@@ -21,13 +21,13 @@ namespace {
 
 int failureCount()
 {
-    const auto* remote = dynamic_cast<const JivRemoteObject*>(app()->qualon());
+    const auto* remote = dynamic_cast<const JivRemoteObject*>(connection()->engine());
     return remote ? remote->failureCount() : -1;
 }
 
 void tick()
 {
-    app()->engineConnection()->checkHealth();
+    connection()->checkHealth();
 }
 
 const QString silenceMessage = QStringLiteral("No server status updates received in 10 seconds.");
@@ -43,8 +43,8 @@ public:
         QObject::connect(model, &TarnAbstractObservationModel::defectsAdded, this,
                          [this](const TarnDefectIterator& it) { defects.append(it); });
         QObject::connect(app(), &TarnApplication::connectionLost, this, [this] {
-            modelAtLoss = app()->observationModel();
-            engineAtLoss = app()->qualon();
+            modelAtLoss = connection()->model();
+            engineAtLoss = connection()->engine();
             productsAtLoss = _model ? _model->productCount() : -1;
         });
     }
@@ -69,9 +69,9 @@ private:
     void connectToTestServer(const QStringList& extra = {})
     {
         QVERIFY(_server.start(extra + QStringList{QStringLiteral("HarnessEngine")}));
-        app()->setServerAddress(_server.address());
+        connection()->setAddress(_server.address());
         QVERIFY(app()->connectToServer());
-        QVERIFY(app()->isRemote());
+        QVERIFY(connection()->isRemote());
     }
 
 private slots:
@@ -94,35 +94,35 @@ private slots:
         QSignalSpy established(app(), &TarnApplication::connectionEstablished);
         connectToTestServer();
         QCOMPARE(established.count(), 1);
-        QVERIFY(app()->qualon() != nullptr);
+        QVERIFY(connection()->engine() != nullptr);
         QCOMPARE(failureCount(), 0);
-        QCOMPARE(app()->qualon()->property("version").toString(), QStringLiteral("9.8.7"));
+        QCOMPARE(connection()->engine()->property("version").toString(), QStringLiteral("9.8.7"));
         QCOMPARE(app()->serverVersion(), QStringLiteral("9.8.7"));
-        QCOMPARE(app()->outputStates(), (QList<int>{0, 0, 0}));
-        QCOMPARE(app()->productWidth(), 1024.0);
-        QVERIFY(qAbs(app()->clockOffset()) < 1000);
-        QVERIFY(qobject_cast<TarnObservationModel*>(app()->observationModel()));
+        QCOMPARE(app()->outputAcknowledgement()->states(), (QList<int>{0, 0, 0}));
+        QCOMPARE(connection()->productWidth(), 1024.0);
+        QVERIFY(qAbs(connection()->clockOffset()) < 1000);
+        QVERIFY(qobject_cast<TarnObservationModel*>(connection()->model()));
         QCOMPARE(TarnClientSettings().value("serverAddress").toString(),
                  _server.address());
 
         // Observations and status updates come through the proxy.
-        QSignalSpy added(app()->observationModel(), &TarnAbstractObservationModel::defectsAdded);
+        QSignalSpy added(connection()->model(), &TarnAbstractObservationModel::defectsAdded);
         TarnImageObservation defect;
         defect.setProductId(77);
         defect.setIndex(0); // the model refuses defects without an index
         defect.setTime(QDateTime::currentDateTimeUtc());
-        QMetaObject::invokeMethod(app()->qualon(), "emitObservation",
+        QMetaObject::invokeMethod(connection()->engine(), "emitObservation",
                                   Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
         QTRY_COMPARE(added.count(), 1);
-        QCOMPARE(app()->observationModel()->defectCount(77), 1);
-        QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
-        QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates", Q_ARG(QVariantList, (QVariantList{0, 3, 0})));
+        QCOMPARE(connection()->model()->defectCount(77), 1);
+        QSignalSpy states(app()->outputAcknowledgement(), &TarnOutputAcknowledgement::statesChanged);
+        QMetaObject::invokeMethod(connection()->engine(), "emitOutputStates", Q_ARG(QVariantList, (QVariantList{0, 3, 0})));
         QTRY_COMPARE(states.count(), 1);
-        QVERIFY(app()->outputNeedsAcknowledgement());
+        QVERIFY(app()->outputAcknowledgement()->needsAcknowledgement());
 
         // The acknowledgement reaches the remote engine.
         app()->acknowledgeOutputs();
-        QCOMPARE(app()->outputStates(), (QList<int>{0, 2, 0}));
+        QCOMPARE(app()->outputAcknowledgement()->states(), (QList<int>{0, 2, 0}));
     }
 
     void storeOfTheModel_data()
@@ -142,19 +142,19 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, storeAtServer);
         connectToTestServer({QStringLiteral("--database-uri"), databaseUri});
-        QCOMPARE(int(app()->observationStore().kind), kind);
-        QCOMPARE(app()->observationStore().uri, storeAtServer.isEmpty() ? databaseUri : _server.address() + storeAtServer);
+        QCOMPARE(int(connection()->store().kind), kind);
+        QCOMPARE(connection()->store().uri, storeAtServer.isEmpty() ? databaseUri : _server.address() + storeAtServer);
     }
 
     void classAddressGivesAProxyInThisProcess()
     {
         HarnessEngine::presets().databaseUri = QStringLiteral("file:///tmp/reports");
-        app()->setServerAddress(QStringLiteral("class://HarnessEngine"));
+        connection()->setAddress(QStringLiteral("class://HarnessEngine"));
         QVERIFY(app()->connectToServer());
-        QVERIFY(app()->isRemote());
+        QVERIFY(connection()->isRemote());
         QCOMPARE(failureCount(), 0);
-        QCOMPARE(int(app()->observationStore().kind), int(TarnObservationStore::ReportFiles));
-        QCOMPARE(app()->observationStore().uri, QStringLiteral("file:///tmp/reports"));
+        QCOMPARE(int(connection()->store().kind), int(TarnObservationStore::ReportFiles));
+        QCOMPARE(connection()->store().uri, QStringLiteral("file:///tmp/reports"));
     }
 
     void unreachableServer()
@@ -163,11 +163,11 @@ private slots:
         const QString address = _server.address();
         _server.kill();
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
-        app()->setServerAddress(address);
+        connection()->setAddress(address);
         Jiv::LogCapture log;
         QVERIFY(!app()->connectToServer());
-        QVERIFY(app()->qualon() == nullptr);
-        QVERIFY(app()->observationModel() == nullptr);
+        QVERIFY(connection()->engine() == nullptr);
+        QVERIFY(connection()->model() == nullptr);
         QCOMPARE(lost.count(), 0);
         QCOMPARE(log.count("Orvo"), 0);
     }
@@ -175,17 +175,17 @@ private slots:
     void silenceDropsTheConnection()
     {
         connectToTestServer();
-        View view(app()->observationModel());
+        View view(connection()->model());
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
         Jiv::LogCapture log;
         testClock()->advanceMilliseconds(10000);
         tick();
         QCOMPARE(lost.count(), 0);
-        QVERIFY(app()->qualon() != nullptr);
+        QVERIFY(connection()->engine() != nullptr);
 
         // A status update restarts the silence.
-        QSignalSpy states(app(), &TarnApplication::outputStatesChanged);
-        QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates", Q_ARG(QVariantList, (QVariantList{1, 0, 0})));
+        QSignalSpy states(app()->outputAcknowledgement(), &TarnOutputAcknowledgement::statesChanged);
+        QMetaObject::invokeMethod(connection()->engine(), "emitOutputStates", Q_ARG(QVariantList, (QVariantList{1, 0, 0})));
         QTRY_COMPARE(states.count(), 1);
         testClock()->advanceMilliseconds(10000);
         tick();
@@ -199,8 +199,8 @@ private slots:
         QCOMPARE(log.count("Orvo", QtCriticalMsg, failureMessage), 0);
         QVERIFY(view.engineAtLoss != nullptr);
         QVERIFY(view.modelAtLoss != nullptr);
-        QVERIFY(app()->qualon() == nullptr);
-        QVERIFY(app()->observationModel() == nullptr);
+        QVERIFY(connection()->engine() == nullptr);
+        QVERIFY(connection()->model() == nullptr);
         // Never shown to the operator.
         tick();
         QCOMPARE(lost.count(), 1);
@@ -209,15 +209,15 @@ private slots:
     void killedServerDropsTheConnectionAtTheNextTick()
     {
         connectToTestServer();
-        TarnAbstractObservationModel* model = app()->observationModel();
+        TarnAbstractObservationModel* model = connection()->model();
         View view(model);
         TarnImageObservation defect;
         defect.setProductId(5);
         defect.setIndex(0); // the model refuses defects without an index
-        QMetaObject::invokeMethod(app()->qualon(), "emitObservation",
+        QMetaObject::invokeMethod(connection()->engine(), "emitObservation",
                                   Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
         QTRY_COMPARE(view.defects.size(), 1);
-        QPointer<QObject> proxy = app()->qualon();
+        QPointer<QObject> proxy = connection()->engine();
         QPointer<TarnAbstractObservationModel> watchedModel = model;
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
         QSignalSpy messages(app(), &TarnApplication::textMessage);
@@ -239,7 +239,8 @@ private slots:
         TarnDefectIterator moved = view.defects.first();
         ++moved;
         QVERIFY(!moved.isValid());
-        QCOMPARE(int(app()->acknowledgementState(view.defects.first())), int(Tarn::AcknowledgementNotRequired));
+        QCOMPARE(int(app()->outputAcknowledgement()->state(view.defects.first())),
+                 int(Tarn::AcknowledgementNotRequired));
         app()->acknowledgeOutputs(); // without an engine: nothing
         QCoreApplication::processEvents();
     }
@@ -267,19 +268,19 @@ private slots:
     {
         connectToTestServer();
         QSignalSpy messages(app(), &TarnApplication::textMessage);
-        app()->qualon()->setProperty("clockAhead", qint64(30000));
-        QCOMPARE(app()->qualon()->property("clockAhead").toLongLong(), qint64(30000));
+        connection()->engine()->setProperty("clockAhead", qint64(30000));
+        QCOMPARE(connection()->engine()->property("clockAhead").toLongLong(), qint64(30000));
         int minute = 0;
         // One minute passes, with a status update so that the silence never counts.
         auto nextMinute = [&] {
             testClock()->advanceMilliseconds(60000);
             testClock()->setDateTimeUtc(QDateTime::currentDateTimeUtc());
-            QSignalSpy update(app(), &TarnApplication::outputStatesChanged);
-            QMetaObject::invokeMethod(app()->qualon(), "emitOutputStates",
+            QSignalSpy update(app()->outputAcknowledgement(), &TarnOutputAcknowledgement::statesChanged);
+            QMetaObject::invokeMethod(connection()->engine(), "emitOutputStates",
                                       Q_ARG(QVariantList, (QVariantList{++minute % 2, 0, 0})));
             QTRY_COMPARE(update.count(), 1);
             tick();
-            QVERIFY(app()->qualon() != nullptr);
+            QVERIFY(connection()->engine() != nullptr);
         };
         // The stopwatch runs since the application started, so the first check comes
         // at the latest 16 minutes on.
@@ -288,19 +289,19 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.at(0).at(0).toString(),
                  QStringLiteral("The clock skew between this computer and the server is %1 seconds.")
-                     .arg(app()->clockOffset() / 1000));
+                     .arg(connection()->clockOffset() / 1000));
         QCOMPARE(messages.at(0).at(1).toInt(), 1);
         QCOMPARE(messages.at(0).at(2).toInt(), 0);
-        QVERIFY(qAbs(app()->clockOffset() - 30000) < 1000);
+        QVERIFY(qAbs(connection()->clockOffset() - 30000) < 1000);
 
         // The next check comes after more than 15 minutes: not at the 15th, at the 16th.
-        app()->qualon()->setProperty("clockAhead", qint64(60000));
+        connection()->engine()->setProperty("clockAhead", qint64(60000));
         for (int i = 0; i < 15; ++i)
             nextMinute();
         QCOMPARE(messages.count(), 1);
         nextMinute();
         QCOMPARE(messages.count(), 2);
-        QVERIFY(qAbs(app()->clockOffset() - 60000) < 1000);
+        QVERIFY(qAbs(connection()->clockOffset() - 60000) < 1000);
     }
 
     void acknowledgementReachesTheSimulator()
@@ -309,18 +310,19 @@ private slots:
         for (const QString& plugin : TarnApplicationFixture::simulatorPlugins())
             arguments << QStringLiteral("--plugin") << plugin;
         QVERIFY(_server.start(arguments << QStringLiteral("TarnPlasticDemoEngine")));
-        app()->setServerAddress(_server.address());
+        connection()->setAddress(_server.address());
         QVERIFY(app()->connectToServer());
-        QCOMPARE(app()->outputStates().size(), 6);
-        QMetaObject::invokeMethod(app()->qualon(), "setDigitalOutputState", Qt::QueuedConnection, Q_ARG(int, 0),
+        QCOMPARE(app()->outputAcknowledgement()->states().size(), 6);
+        QMetaObject::invokeMethod(connection()->engine(), "setDigitalOutputState", Qt::QueuedConnection, Q_ARG(int, 0),
                                   Q_ARG(bool, true));
-        QTRY_VERIFY_WITH_TIMEOUT(app()->outputNeedsAcknowledgement(), 10000);
-        QSignalSpy acknowledgement(app(), &TarnApplication::outputAcknowledgementStateChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(app()->outputAcknowledgement()->needsAcknowledgement(), 10000);
+        QSignalSpy acknowledgement(app()->outputAcknowledgement(),
+                                   &TarnOutputAcknowledgement::acknowledgementStateChanged);
         app()->acknowledgeOutputs();
-        QCOMPARE(app()->outputStates().value(0), 2);
+        QCOMPARE(app()->outputAcknowledgement()->states().value(0), 2);
         QTRY_VERIFY_WITH_TIMEOUT(acknowledgement.count() >= 2, 10000);
-        QVERIFY(!app()->outputNeedsAcknowledgement());
-        QCOMPARE(app()->qualon()->property("digitalOutputStates").toList().value(0).toInt(), 2);
+        QVERIFY(!app()->outputAcknowledgement()->needsAcknowledgement());
+        QCOMPARE(connection()->engine()->property("digitalOutputStates").toList().value(0).toInt(), 2);
     }
 };
 

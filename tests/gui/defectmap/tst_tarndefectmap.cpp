@@ -445,7 +445,7 @@ private:
     {
         _map = std::make_unique<TarnDefectMap>();
         _fixture.provide(_map.get());
-        _map->setObservationModel(_fixture.application().observationModel());
+        _map->setObservationModel(_fixture.application().engineConnection()->model());
         _map->resize(564, 426);
         _map->show();
         QVERIFY(QTest::qWaitForWindowExposed(_map.get()));

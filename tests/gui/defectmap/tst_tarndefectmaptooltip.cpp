@@ -64,7 +64,7 @@ private slots:
         ObservationFeed::setDefectClasses({{1, Qt::red, QStringLiteral("Hole")}, {2, Qt::blue, QStringLiteral("Streak")}});
         _map = std::make_unique<TarnDefectMap>();
         _fixture.provide(_map.get());
-        _map->setObservationModel(_fixture.application().observationModel());
+        _map->setObservationModel(_fixture.application().engineConnection()->model());
         _map->resize(600, 500);
         _map->show();
         QVERIFY(QTest::qWaitForWindowExposed(_map.get()));

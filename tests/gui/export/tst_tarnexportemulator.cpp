@@ -88,13 +88,13 @@ class TstTarnExportEmulator : public QObject
     Q_OBJECT
 
 private:
-    TarnObservationModel* model() const { return qobject_cast<TarnObservationModel*>(app()->observationModel()); }
+    TarnObservationModel* model() const { return qobject_cast<TarnObservationModel*>(connection()->model()); }
 
     // Every defect class of the engine and -1 for defects without one.
     QList<int> allClasses() const
     {
         QList<int> ids{-1};
-        for (const TarnClassInfo& info : app()->classInfos(QStringLiteral("defect")))
+        for (const TarnClassInfo& info : app()->classCatalogue()->classInfos(QStringLiteral("defect")))
             ids << info.classId();
         return ids;
     }
@@ -112,7 +112,7 @@ private:
             QSignalSpy finished(model(), &TarnAbstractObservationModel::productFinished);
             // The roll under way began before the client came: a new one is watched whole.
             QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 1, 60000);
-            QMetaObject::invokeMethod(app()->qualon(), "changeRoll", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(connection()->engine(), "changeRoll", Qt::QueuedConnection);
             QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 2, 60000);
             const Tarn::ProductId id = model()->currentProductId();
             QTRY_VERIFY_WITH_TIMEOUT(model()->defectCount(id) >= 3, 120000);
@@ -120,7 +120,7 @@ private:
                 beforeEnd(id);
             // The roll under way at the start has finished by now as well.
             const qsizetype finishedBefore = finished.count();
-            QMetaObject::invokeMethod(app()->qualon(), "changeRoll", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(connection()->engine(), "changeRoll", Qt::QueuedConnection);
             QTRY_VERIFY_WITH_TIMEOUT(finished.count() > finishedBefore, 60000);
             QVERIFY(model()->product(id)->isFinished());
             watched = id;
@@ -276,7 +276,7 @@ private slots:
         app()->exportProducts(products,
                               QVariantMap{{"directory", directory}, {"saveCSV", true}, {"classes", variants(allClasses())}});
         app()->disconnectFromServer();
-        QVERIFY(!app()->observationModel());
+        QVERIFY(!connection()->model());
         QTRY_VERIFY_WITH_TIMEOUT(state.count() == 2, 60000);
         const QStringList files = QDir(directory).entryList(QDir::Files);
         QCOMPARE(files.size(), 20);

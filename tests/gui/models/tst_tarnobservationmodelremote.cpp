@@ -22,9 +22,9 @@ private slots:
             arguments << QStringLiteral("--plugin") << plugin;
         EngineServerProcess server(guiTestServer());
         QVERIFY(server.start(arguments << QStringLiteral("TarnPlasticDemoEngine")));
-        app()->setServerAddress(server.address());
+        connection()->setAddress(server.address());
         QVERIFY(app()->connectToServer());
-        auto* model = qobject_cast<TarnObservationModel*>(app()->observationModel());
+        auto* model = qobject_cast<TarnObservationModel*>(connection()->model());
         QVERIFY(model);
         QSignalSpy started(model, &TarnAbstractObservationModel::productStarted);
         QSignalSpy finished(model, &TarnAbstractObservationModel::productFinished);
@@ -32,13 +32,13 @@ private slots:
 
         // The roll under way began before the client came: a new one is watched whole.
         QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 1, 60000);
-        QMetaObject::invokeMethod(app()->qualon(), "changeRoll", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(connection()->engine(), "changeRoll", Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 2, 60000);
         const Tarn::ProductId watched = model->currentProductId();
         // Until defects of the new roll arrived.
         QTRY_VERIFY_WITH_TIMEOUT(model->defectCount(watched) >= 3, 120000);
         const int finishedBefore = int(finished.count());
-        QMetaObject::invokeMethod(app()->qualon(), "changeRoll", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(connection()->engine(), "changeRoll", Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() > finishedBefore, 60000);
         // The summary may come after the end edge.
         QTRY_VERIFY_WITH_TIMEOUT(model->product(watched)->data(Tarn::DefectCountRole).isValid(), 30000);

@@ -184,10 +184,10 @@ private:
     }
     void connectClient()
     {
-        app()->setServerAddress(_engine->address());
+        connection()->setAddress(_engine->address());
         QVERIFY(app()->connectToServer());
         // The client cannot ask a remote engine where its image store listens.
-        if (auto* model = dynamic_cast<TarnSqlObservationModel*>(app()->observationModel()))
+        if (auto* model = dynamic_cast<TarnSqlObservationModel*>(connection()->model()))
             model->setImageServerPort(_images.port());
     }
 
@@ -231,7 +231,7 @@ private slots:
             changeRoll(&early);
         }
         connectClient();
-        changeRoll(app()->qualon());
+        changeRoll(connection()->engine());
 
         // The server dies; the client notices, and connects to the next one.
         QSignalSpy lost(app(), &TarnApplication::connectionLost);
@@ -239,9 +239,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(lost.count() >= 1, 30000);
         QVERIFY(startEngine());
         connectClient();
-        changeRoll(app()->qualon());
+        changeRoll(connection()->engine());
 
-        auto* model = qobject_cast<TarnObservationModel*>(app()->observationModel());
+        auto* model = qobject_cast<TarnObservationModel*>(connection()->model());
         QVERIFY(model);
         const QMap<Tarn::ProductId, int> store = stored();
         // Three rolls of the first server and one of the second ended (a database also has
@@ -284,19 +284,19 @@ private slots:
         _databaseStore = true;
         QVERIFY(startEngine());
         connectClient();
-        TarnAbstractObservationModel* model = app()->observationModel();
+        TarnAbstractObservationModel* model = connection()->model();
         QVERIFY2(_database.stop(), qPrintable(_database.errorString()));
         Jiv::LogCapture log;
         // Browsing goes to the store, which is not there.
         const QMap<Tarn::ProductId, QList<int>> shown = shownProducts(model);
         QVERIFY(log.count("Orvo", QtWarningMsg) >= 1);
-        QVERIFY(app()->qualon());
+        QVERIFY(connection()->engine());
         QVERIFY2(_database.start(), qPrintable(_database.errorString()));
         // Once it is back, a new connection to the engine browses the store again.
         app()->disconnectFromServer();
         connectClient();
-        QTRY_VERIFY_WITH_TIMEOUT(shownProducts(app()->observationModel()).size() >= 4, 10000);
-        QVERIFY(shown.size() <= shownProducts(app()->observationModel()).size());
+        QTRY_VERIFY_WITH_TIMEOUT(shownProducts(connection()->model()).size() >= 4, 10000);
+        QVERIFY(shown.size() <= shownProducts(connection()->model()).size());
     }
 
     void damagedReportFiles()
@@ -319,16 +319,16 @@ private slots:
         QVERIFY(startEngine());
         connectClient();
         Jiv::LogCapture log;
-        const QMap<Tarn::ProductId, QList<int>> shown = shownProducts(app()->observationModel());
+        const QMap<Tarn::ProductId, QList<int>> shown = shownProducts(connection()->model());
         QCOMPARE(log.count("Orvo", QtWarningMsg, ids.at(0) + QStringLiteral("_defects.txt ends inside a line")), 1);
         QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("Unable to read ")), 1);
         // The product whose file cannot be read shows no defect and is then left out; the
         // others are there.
         QVERIFY(shown.value(Tarn::toProductId(ids.at(1))).isEmpty());
-        QVERIFY(!app()->observationModel()->product(Tarn::toProductId(ids.at(1))).isValid());
+        QVERIFY(!connection()->model()->product(Tarn::toProductId(ids.at(1))).isValid());
         QVERIFY(shown.contains(Tarn::toProductId(ids.at(0))));
         QVERIFY(shown.contains(Tarn::toProductId(ids.at(2))));
-        QVERIFY(app()->qualon());
+        QVERIFY(connection()->engine());
     }
 };
 

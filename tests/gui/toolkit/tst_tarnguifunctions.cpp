@@ -84,7 +84,7 @@ private slots:
     {
         HarnessEngine* engine = _fixture.connectHarnessEngine();
         QVERIFY(engine);
-        auto* model = qobject_cast<TarnObservationModel*>(_fixture.application().observationModel());
+        auto* model = qobject_cast<TarnObservationModel*>(_fixture.application().engineConnection()->model());
         QVERIFY(model);
         const QList<JivVariant> values = {JivVariant(column({0, 2})), JivVariant(), JivVariant(2.5)};
         int index = 0;
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QList<int>, expected);
         HarnessEngine* engine = _fixture.connectHarnessEngine();
         QVERIFY(engine);
-        auto* model = qobject_cast<TarnObservationModel*>(_fixture.application().observationModel());
+        auto* model = qobject_cast<TarnObservationModel*>(_fixture.application().engineConnection()->model());
         QVERIFY(model);
         for (int i = 0; i < positions.size(); ++i) {
             TarnImageObservation defect;

@@ -65,7 +65,7 @@ private slots:
             QVariantList values;
             for (const double lane : lanes)
                 values.append(lane);
-            TarnApplication::instance()->qualon()->setProperty("lanes", values);
+            TarnApplication::instance()->engineConnection()->engine()->setProperty("lanes", values);
         });
         _engine->clearWrites();
     }

@@ -179,8 +179,8 @@ private slots:
         TarnClassCatalogue other;
         TarnClassInfo three;
         three.setClassId(3);
-        other.setClassInfos(QStringLiteral("defect"),
-                            {_fixture.application().classInfos(QStringLiteral("defect")).at(1), three});
+        const TarnClassInfo second = _fixture.application().classCatalogue()->classInfos(QStringLiteral("defect")).at(1);
+        other.setClassInfos(QStringLiteral("defect"), {second, three});
         display.setClassCatalogue(&other);
         const QList<TarnPushButton*> buttons = display.classButtons();
         QCOMPARE(buttons.size(), 3);
@@ -293,7 +293,7 @@ private:
     void provide(TarnTrendDisplay& display)
     {
         _fixture.provide(&display);
-        display.setObservationModel(_fixture.application().observationModel());
+        display.setObservationModel(_fixture.application().engineConnection()->model());
     }
 
     TarnApplicationFixture& _fixture;

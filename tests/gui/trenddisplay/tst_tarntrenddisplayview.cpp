@@ -68,7 +68,7 @@ private slots:
         _view = std::make_unique<TarnTrendDisplayView>();
         _view->setScrollBar(_bar.get());
         _fixture.provide(_view.get());
-        _view->setObservationModel(_fixture.application().observationModel());
+        _view->setObservationModel(_fixture.application().engineConnection()->model());
         _view->resize(400, 200);
         _index = 0;
     }

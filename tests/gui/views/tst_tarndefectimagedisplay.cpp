@@ -291,7 +291,8 @@ private slots:
         const QStringList files = single.entryList(QDir::Files);
         QVERIFY(files.size() == 1 || files.size() == 2);
         // Named by the engine's clock, and the operator is told where it went.
-        QVERIFY(files.first().startsWith(_fixture.application().currentDateTime().toString("yyyy-MM-dd")));
+        const QDateTime now = _fixture.application().engineConnection()->currentDateTime();
+        QVERIFY(files.first().startsWith(now.toString("yyyy-MM-dd")));
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages.first().at(0).toString(),
                  QStringLiteral("Image %1 saved succesfully.").arg(single.filePath(files.first())));

@@ -56,7 +56,7 @@ public:
 private slots:
     void inThisProcess()
     {
-        _fixture.application().setServerAddress(QStringLiteral("TarnPlasticDemoEngine"));
+        _fixture.application().engineConnection()->setAddress(QStringLiteral("TarnPlasticDemoEngine"));
         showAndLoseTheConnection(QStringLiteral("inprocess"), [this] { _fixture.application().disconnectFromServer(); });
     }
 
@@ -67,7 +67,7 @@ private slots:
         QVERIFY2(server.start(QStringLiteral("TarnPlasticDemoEngine"),
                               {QStringLiteral("--set"), QStringLiteral("databaseUri=file://%1/").arg(reports.path())}),
                  qPrintable(server.output()));
-        _fixture.application().setServerAddress(server.address());
+        _fixture.application().engineConnection()->setAddress(server.address());
         showAndLoseTheConnection(QStringLiteral("loopback"), [&server] { server.kill(); });
     }
 
@@ -76,7 +76,7 @@ private:
     {
         TarnApplication& app = _fixture.application();
         QVERIFY(app.connectToServer());
-        TarnAbstractObservationModel* model = app.observationModel();
+        TarnAbstractObservationModel* model = app.engineConnection()->model();
         QVERIFY(model);
 
         TarnDefectListWidget list;
@@ -118,7 +118,7 @@ private:
 
         // The connection goes while every view is open: the application deletes its model.
         loseConnection();
-        QTRY_VERIFY_WITH_TIMEOUT(!app.observationModel(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.engineConnection()->model(), 30000);
         QVERIFY(!defect.isValid());
         // What the operator may still do, and the timers that still run.
         list.zoomIn();

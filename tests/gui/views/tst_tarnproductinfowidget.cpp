@@ -102,7 +102,7 @@ private slots:
         spot.setName(QStringLiteral("Spot"));
         spot.setClassId(2);
         spot.setColor(Qt::blue);
-        _fixture.application().setClassInfos(QStringLiteral("defect"), {hole, spot});
+        _fixture.application().classCatalogue()->setClassInfos(QStringLiteral("defect"), {hole, spot});
     }
 
     void durations_data()
@@ -239,7 +239,8 @@ private slots:
         GuiScreenshot::save(&panel, QStringLiteral("productinfo"));
         // Other classes: the rows are built anew, the totals stay under the last one.
         TarnClassCatalogue holes;
-        holes.setClassInfos(QStringLiteral("defect"), _fixture.application().classInfos(QStringLiteral("defect")).mid(0, 1));
+        const TarnClassCatalogue* catalogue = _fixture.application().classCatalogue();
+        holes.setClassInfos(QStringLiteral("defect"), catalogue->classInfos(QStringLiteral("defect")).mid(0, 1));
         panel.setClassCatalogue(&holes);
         QCOMPARE(shownRows(&panel), (QStringList{"1", "-1"}));
         QCOMPARE(static_cast<QLabel*>(grid->itemAtPosition(21, 1)->widget())->text(), QStringLiteral("3"));

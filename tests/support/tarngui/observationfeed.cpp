@@ -226,13 +226,13 @@ void setDefectClasses(const QList<DefectClass>& classes)
         info.setColor(each.colour);
         infos.append(info);
     }
-    TarnApplication::instance()->setClassInfos(QStringLiteral("defect"), infos);
+    TarnApplication::instance()->classCatalogue()->setClassInfos(QStringLiteral("defect"), infos);
 }
 
 TarnObservationModel* liveModel()
 {
     TarnApplication* application = TarnApplication::instance();
-    return application ? qobject_cast<TarnObservationModel*>(application->observationModel()) : nullptr;
+    return application ? qobject_cast<TarnObservationModel*>(application->engineConnection()->model()) : nullptr;
 }
 
 void setProductWidth(Tarn::ProductId product, double width)

@@ -60,12 +60,12 @@ QString TarnApplicationFixture::settingsFolder() const
 
 HarnessEngine* TarnApplicationFixture::connectHarnessEngine()
 {
-    _application->setServerAddress(QString::fromLatin1(HarnessEngine::className()));
+    _application->engineConnection()->setAddress(QString::fromLatin1(HarnessEngine::className()));
     if (!_application->connectToServer()) {
         qWarning("TarnApplicationFixture: the harness engine did not connect");
         return nullptr;
     }
-    return qobject_cast<HarnessEngine*>(_application->qualon());
+    return qobject_cast<HarnessEngine*>(_application->engineConnection()->engine());
 }
 
 QStringList TarnApplicationFixture::simulatorPlugins()

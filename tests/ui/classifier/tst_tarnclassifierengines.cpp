@@ -91,12 +91,12 @@ private slots:
         if (remote) {
             const QString address = server.start();
             QVERIFY(!address.isEmpty());
-            app()->setServerAddress(address);
+            app()->engineConnection()->setAddress(address);
         } else {
-            app()->setServerAddress(QStringLiteral("TarnPlasticDemoEngine"));
+            app()->engineConnection()->setAddress(QStringLiteral("TarnPlasticDemoEngine"));
         }
         QVERIFY(app()->connectToServer());
-        QCOMPARE(app()->isRemote(), remote);
+        QCOMPARE(app()->engineConnection()->isRemote(), remote);
 
         // The defect classifier: the presets plus one class that every defect falls in,
         // by a diameter rule made in the range editor.
@@ -126,9 +126,10 @@ private slots:
 
         QVERIFY(defect.save(rules, classes));
         QVERIFY(!defect.hasChanged());
-        const TarnRuleClassifier written = app()->qualon()->property("defectRuleClassifier").value<TarnRuleClassifier>();
+        const TarnRuleClassifier written =
+            app()->engineConnection()->engine()->property("defectRuleClassifier").value<TarnRuleClassifier>();
         QCOMPARE(written, TarnRuleClassifier(rules, classes));
-        QCOMPARE(app()->classInfos(QStringLiteral("defect")), classes);
+        QCOMPARE(app()->classCatalogue()->classInfos(QStringLiteral("defect")), classes);
 
         // The product classifier: one class more, with an id of its own.
         TarnProductClassifierConfig product(TarnApplicationFixture::pageServices());
@@ -142,7 +143,7 @@ private slots:
         product.setClassInfos(productClasses);
         QVERIFY(product.save());
         const TarnRuleClassifier productWritten =
-            app()->qualon()->property("productRuleClassifier").value<TarnRuleClassifier>();
+            app()->engineConnection()->engine()->property("productRuleClassifier").value<TarnRuleClassifier>();
         QCOMPARE(productWritten, TarnRuleClassifier(product.rules(), productClasses));
         // A fresh copy reads what the engine holds now.
         QCOMPARE(TarnProductClassifierConfig(TarnApplicationFixture::pageServices()).classInfos(), productClasses);
@@ -154,7 +155,7 @@ private slots:
         bool onlyNew = true;
         // The receiver ends the connection with this test function's locals.
         QObject receiver;
-        connect(app()->observationModel(), &TarnAbstractObservationModel::defectsAdded, &receiver,
+        connect(app()->engineConnection()->model(), &TarnAbstractObservationModel::defectsAdded, &receiver,
                 [&](const TarnDefectIterator& it) {
                     const QStringList names = it->data(Tarn::DefectClassNamesRole).value<QStringList>();
                     seen.append(names.join(QLatin1Char('+')));
@@ -169,7 +170,7 @@ private slots:
 
     void aClassifierBuiltOnThePageChangesTheReportedClasses()
     {
-        app()->setServerAddress(QStringLiteral("TarnPlasticDemoEngine"));
+        app()->engineConnection()->setAddress(QStringLiteral("TarnPlasticDemoEngine"));
         QVERIFY(app()->connectToServer());
         TarnDefectClassifierPage page(TarnApplicationFixture::pageServices());
         const int presetClasses = int(page.classesView()->classes().size());
@@ -193,12 +194,13 @@ private slots:
         QVERIFY(apply->isEnabled());
         QTest::mouseClick(apply, Qt::LeftButton);
         QVERIFY(!page.hasChanged());
-        const TarnRuleClassifier written = app()->qualon()->property("defectRuleClassifier").value<TarnRuleClassifier>();
+        const TarnRuleClassifier written =
+            app()->engineConnection()->engine()->property("defectRuleClassifier").value<TarnRuleClassifier>();
         QCOMPARE(written.classInfos().last().name(), QStringLiteral("Everything"));
 
         bool reached = false;
         QObject receiver;
-        connect(app()->observationModel(), &TarnAbstractObservationModel::defectsAdded, &receiver,
+        connect(app()->engineConnection()->model(), &TarnAbstractObservationModel::defectsAdded, &receiver,
                 [&](const TarnDefectIterator& it) {
                     if (it->data(Tarn::DefectClassNamesRole).value<QStringList>().contains(QStringLiteral("Everything")))
                         reached = true;

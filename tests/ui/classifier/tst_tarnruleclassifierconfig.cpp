@@ -176,8 +176,8 @@ private slots:
         QCOMPARE(_engine->writesOf("productRuleClassifier").value(0).value<TarnRuleClassifier>().classInfos().value(0).name(),
                  QStringLiteral("Roll"));
         // Only the defect classes name and colour the defects in the views.
-        QCOMPARE(app()->classInfos(QStringLiteral("defect")), classes);
-        QVERIFY(app()->classInfos(QStringLiteral("product")).isEmpty());
+        QCOMPARE(app()->classCatalogue()->classInfos(QStringLiteral("defect")), classes);
+        QVERIFY(app()->classCatalogue()->classInfos(QStringLiteral("product")).isEmpty());
     }
 
     void withoutAnEngineNothingIsLostAndNoIdIsMade()

@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(written.ruleCount(), 2);
         QCOMPARE(written.ruleAt(0).classIndex(), 1);
         QCOMPARE(written.ruleAt(1).classIndex(), 0);
-        QCOMPARE(app()->classInfos(QStringLiteral("defect")), written.classInfos());
+        QCOMPARE(app()->classCatalogue()->classInfos(QStringLiteral("defect")), written.classInfos());
     }
 
     void resetRestoresTheEngineClassifier()

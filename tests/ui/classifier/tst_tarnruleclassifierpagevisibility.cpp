@@ -1,6 +1,5 @@
 // A classifier page under a "config.ini" that hides the rules view: it opens on the
 // classes view although the rules view was stored, and offers only the Classes button.
-#include "gui/application/tarnapplication.h"
 #include "gui/application/tarnclientsettings.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "ui/classifier/tarndefectclassifierpage.h"

@@ -4,7 +4,6 @@
 // the last custom export.
 #include "ui/widgets/tarnexportsettingswidget.h"
 #include "ui/dialogs/tarnsaveproductsdialog.h"
-#include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"

@@ -53,12 +53,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!viewport->imageSize().isEmpty(), 60000);
         // The calibration markers go onto the edges once the simulator has found them.
         if (page->metaObject()->indexOfSlot("readEdgeTrackers()") >= 0) {
-            TarnAbstractObservationModel* model = TarnApplication::instance()->observationModel();
+            TarnAbstractObservationModel* model = TarnApplication::instance()->engineConnection()->model();
             QTRY_VERIFY_WITH_TIMEOUT(model->lastSideEdge(Tarn::invalidProductId).isValid(), 60000);
             QVERIFY(QMetaObject::invokeMethod(page.get(), "readEdgeTrackers"));
         }
         QCOMPARE(viewport->imageSize().width(),
-                 TarnApplication::instance()->qualon()->property("frameRect").toRect().width());
+                 TarnApplication::instance()->engineConnection()->engine()->property("frameRect").toRect().width());
         QVERIFY(!GuiScreenshot::save(page.get(), QStringLiteral("ui-%1").arg(QLatin1String(QTest::currentDataTag())))
                      .isEmpty());
     }

@@ -122,7 +122,7 @@ private slots:
                                                       QVariant::fromValue(output("Yellow light", 1000)),
                                                       QStringLiteral("no output"),
                                                       QVariant::fromValue(output("Horn", 300))});
-        app()->setClassInfos(QStringLiteral("defect"),
+        app()->classCatalogue()->setClassInfos(QStringLiteral("defect"),
                              {withChannels("Lump", 0, {0, 0}), withChannels("Hole", 1, {3, 1}),
                               withChannels("Forbidden", 2, {-1}), withChannels("Quiet", 3, {}),
                               withChannels("Streak", 4, {0})});

@@ -56,7 +56,7 @@ private slots:
         TarnClientSettings().clear();
         _engine = theFixture->connectHarnessEngine();
         QVERIFY(_engine);
-        _model = theFixture->application().observationModel();
+        _model = theFixture->application().engineConnection()->model();
         for (int product = 0; product < 3; ++product) {
             feedDefects(_engine, _model, idOf(product), 5 + product);
             if (product < 2)

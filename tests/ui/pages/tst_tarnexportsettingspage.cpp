@@ -93,7 +93,7 @@ private slots:
         TarnClassInfo hole;
         hole.setClassId(7);
         hole.setName(QStringLiteral("Hole"));
-        TarnApplication::instance()->setClassInfos(QStringLiteral("defect"), {lump, hole});
+        TarnApplication::instance()->classCatalogue()->setClassInfos(QStringLiteral("defect"), {lump, hole});
     }
 
     void rowShowsTheStoredMap_data()

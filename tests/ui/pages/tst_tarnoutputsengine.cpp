@@ -54,7 +54,7 @@ class TstTarnOutputsEngine : public QObject
 private slots:
     void init()
     {
-        app()->setServerAddress(QStringLiteral("TarnPlasticDemoEngine"));
+        connection()->setAddress(QStringLiteral("TarnPlasticDemoEngine"));
         QVERIFY(app()->connectToServer());
     }
     void cleanup()
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(!page.hasChanged());
 
         // The engine took the list: the edited output and the others as they were.
-        const QVariantList outputs = app()->qualon()->property("digitalOutputs").toList();
+        const QVariantList outputs = connection()->engine()->property("digitalOutputs").toList();
         QCOMPARE(outputs.size(), 6);
         QCOMPARE(outputs.at(2).value<TarnOutputInfo>().name(), QStringLiteral("Marker"));
         QCOMPARE(outputs.at(2).value<TarnOutputInfo>().duration(), 0);
@@ -116,14 +116,14 @@ private slots:
 
         // A defect of the class passes: the output goes on and stays on (state 3: on,
         // waiting for the acknowledgement) until the operator acknowledges it.
-        QTRY_VERIFY_WITH_TIMEOUT(app()->outputStates().value(2) == 3, 120000);
-        QVERIFY(app()->outputNeedsAcknowledgement());
+        QTRY_VERIFY_WITH_TIMEOUT(app()->outputAcknowledgement()->states().value(2) == 3, 120000);
+        QVERIFY(app()->outputAcknowledgement()->needsAcknowledgement());
     }
 
     void automaticSettingOfThePageExportsFinishedRolls()
     {
         QTemporaryDir folder;
-        auto* model = app()->observationModel();
+        auto* model = connection()->model();
         QVERIFY(model);
         QSignalSpy started(model, &TarnAbstractObservationModel::productStarted);
         QSignalSpy finished(model, &TarnAbstractObservationModel::productFinished);
@@ -157,7 +157,7 @@ private slots:
 
         // The roll under way ends: the export thread writes its report under the setting.
         QSignalSpy state(app(), &TarnApplication::exportStateChanged);
-        QMetaObject::invokeMethod(app()->qualon(), "changeRoll", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(connection()->engine(), "changeRoll", Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder.path()).entryList({"*.csv"}, QDir::Files).isEmpty(), 60000);
         QTRY_VERIFY_WITH_TIMEOUT(!app()->isExportRunning(), 60000);

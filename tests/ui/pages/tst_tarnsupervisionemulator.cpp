@@ -41,16 +41,17 @@ private slots:
     void initTestCase()
     {
         QVERIFY(_reports.isValid() && _exports.isValid());
-        app()->setServerAddress(QStringLiteral("TarnPlasticDemoEngine"));
+        app()->engineConnection()->setAddress(QStringLiteral("TarnPlasticDemoEngine"));
         QVERIFY(app()->connectToServer());
         // The report files: the engine's text writer in a folder of this test.
-        QVERIFY(app()->qualon()->setProperty("databaseUri", QStringLiteral("file://%1/").arg(_reports.path())));
+        QVERIFY(app()->engineConnection()->engine()->setProperty("databaseUri",
+                                                                QStringLiteral("file://%1/").arg(_reports.path())));
     }
     void cleanupTestCase() { app()->disconnectFromServer(); }
 
     void tablesFillLive()
     {
-        TarnAbstractObservationModel* model = app()->observationModel();
+        TarnAbstractObservationModel* model = app()->engineConnection()->model();
         QVERIFY(model);
         TarnProductTableWidget products;
         products.setObservationModel(model);
@@ -81,7 +82,7 @@ private slots:
 
     void editedCodeReachesTheEngineAndTheStoredProduct()
     {
-        TarnAbstractObservationModel* model = app()->observationModel();
+        TarnAbstractObservationModel* model = app()->engineConnection()->model();
         // The supervision page on its product table: it hands the codes to the engine.
         TarnClientSettings().setValue(QStringLiteral("displayDefectsPage"), 0);
         TarnDisplayDefectsPage page(TarnApplicationFixture::pageServices());
@@ -111,10 +112,10 @@ private slots:
 
     void exportFromTheDialogWritesItsFiles()
     {
-        TarnAbstractObservationModel* model = app()->observationModel();
+        TarnAbstractObservationModel* model = app()->engineConnection()->model();
         // A finished roll to export: the operator's roll change.
         QSignalSpy finished(model, &TarnAbstractObservationModel::productFinished);
-        QVERIFY(QMetaObject::invokeMethod(app()->qualon(), "changeRoll"));
+        QVERIFY(QMetaObject::invokeMethod(app()->engineConnection()->engine(), "changeRoll"));
         QTRY_VERIFY_WITH_TIMEOUT(finished.count() >= 1, 60000);
         TarnClientSettings settings;
         settings.setValue(QStringLiteral("exportSettings"),

@@ -57,7 +57,7 @@ private slots:
     {
         _engine = _fixture.connectHarnessEngine();
         QVERIFY(_engine);
-        _model = _fixture.application().observationModel();
+        _model = _fixture.application().engineConnection()->model();
     }
     void cleanup() { _fixture.application().disconnectFromServer(); }
 

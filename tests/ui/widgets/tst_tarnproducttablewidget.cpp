@@ -87,7 +87,7 @@ private slots:
     {
         _engine = theFixture->connectHarnessEngine();
         QVERIFY(_engine);
-        _model = theFixture->application().observationModel();
+        _model = theFixture->application().engineConnection()->model();
     }
     void cleanup() { theFixture->application().disconnectFromServer(); }
 
