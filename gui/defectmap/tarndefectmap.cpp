@@ -10,7 +10,7 @@
 #include "gui/models/tarnabstractobservationmodel.h"
 #include "gui/application/tarnengineconnection.h"
 #include "gui/toolkit/tarnlanesframe.h"
-#include "gui/toolkit/tarnguifunctions.h"
+#include "gui/toolkit/tarnrulers.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/jivtimer.h"
 #include "platform/core/jivvariantconversions.h"
@@ -167,30 +167,11 @@ Tarn::AcknowledgementState TarnDefectMap::acknowledgementState(const TarnDefectI
 
 void TarnDefectMap::initMeasureBars()
 {
-    TarnDefectMapView* view = _ui->_pView;
-    JivMeasureBar* top = _ui->_pMeasureBarTop;
     JivMeasureBar* left = _ui->_pMeasureBarLeft;
-    for (JivMeasureBar* bar : {top, left}) {
-        bar->setLineWidth(1);
-        bar->setFrameShape(QFrame::NoFrame);
-        bar->setContentsMargins(0, 0, 0, 0);
-        bar->setStartPos(0.0);
-        bar->setTickScales(TarnGui::defaultMeasureBarScales());
-        bar->setTickNames(TarnGui::defaultMeasureBarNames());
-        bar->setNumberFormatter(TarnGui::defaultMeasureBarFormatter());
-        connect(view, &TarnDefectMapView::mouseLocationChanged, bar, &JivMeasureBar::setMouseLocation);
-        connect(view, &TarnDefectMapView::mouseOnView, bar, &JivMeasureBar::setDrawMouseLocation);
-    }
-    top->setOrientation(Qt::Horizontal);
-    top->setTickPosition(JivMeasureBar::TicksBottom);
-    top->setScale(view->xScale());
-    top->setMinTickDistances({5, 20, 50});
-    connect(view, &TarnDefectMapView::horizontalStartPosChanged, top, &JivMeasureBar::setStartPos);
-    left->setOrientation(Qt::Vertical);
-    left->setTickPosition(JivMeasureBar::TicksRight);
-    left->setScale(view->yScale());
+    TarnRulers::attach(_ui->_pView, _ui->_pMeasureBarTop, left);
+    // Along the web the labels stand wider apart than across it.
+    TarnRulers::setLengthLevels(left);
     left->setMinTickDistances({5, 20, 60});
-    connect(view, &TarnDefectMapView::verticalStartPosChanged, left, &JivMeasureBar::setStartPos);
 }
 
 void TarnDefectMap::setProduct(TarnProductIterator it, bool lock)

@@ -6,7 +6,7 @@
 #include "core/tarnunits.h"
 #include "gui/application/tarnclasscatalogue.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
-#include "gui/toolkit/tarnguifunctions.h"
+#include "gui/toolkit/tarnrulers.h"
 #include "gui/trenddisplay/tarntrenddisplayview.h"
 #include "gui/trenddisplay/tarntrendtypeselectiondialog.h"
 #include "gui/trenddisplay/tarnxaxisselectiondialog.h"
@@ -122,29 +122,12 @@ void TarnTrendDisplay::initMeasureBars()
     TarnTrendDisplayView* view = _ui->_pView;
     JivMeasureBar* horizontal = _ui->_pMeasureBarHorizontal;
     JivMeasureBar* vertical = _ui->_pMeasureBarVertical;
-    for (JivMeasureBar* bar : {horizontal, vertical}) {
-        bar->setLineWidth(1);
-        bar->setFrameShape(QFrame::NoFrame);
-        bar->setContentsMargins(0, 0, 0, 0);
-        bar->setShowAbsoluteValues(true);
-        connect(view, &TarnTrendDisplayView::mouseLocationChanged, bar, &JivMeasureBar::setMouseLocation);
-        connect(view, &TarnTrendDisplayView::mouseOnView, bar, &JivMeasureBar::setDrawMouseLocation);
-    }
-    horizontal->setOrientation(Qt::Horizontal);
-    horizontal->setTickPosition(JivMeasureBar::TicksBottom);
-    horizontal->setScale(view->xScale());
+    TarnRulers::attach(view, horizontal, vertical);
+    horizontal->setShowAbsoluteValues(true);
     horizontal->setStartPos(view->horizontalStartPos());
-    connect(view, &TarnTrendDisplayView::horizontalStartPosChanged, horizontal, &JivMeasureBar::setStartPos);
-    horizontal->setMinTickDistances({5, 20, 50});
-    horizontal->setTickScales(TarnGui::defaultMeasureBarScales());
-    horizontal->setTickNames(TarnGui::defaultMeasureBarNames());
-    horizontal->setNumberFormatter(TarnGui::defaultMeasureBarFormatter());
-
-    vertical->setOrientation(Qt::Vertical);
-    vertical->setTickPosition(JivMeasureBar::TicksRight);
-    vertical->setScale(view->yScale());
+    // The vertical ruler counts defects: plain numbers without units.
+    vertical->setShowAbsoluteValues(true);
     vertical->setStartPos(view->verticalStartPos());
-    connect(view, &TarnTrendDisplayView::verticalStartPosChanged, vertical, &JivMeasureBar::setStartPos);
     vertical->setDrawUnitNames(false);
     vertical->setMinTickDistances({5, 15, 35});
     vertical->setTickScales({1, 5, 10, 50, 100, 500, 1000, 5000, 10000});

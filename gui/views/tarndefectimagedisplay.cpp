@@ -9,6 +9,7 @@
 #include "gui/toolkit/tarnguifunctions.h"
 #include "gui/toolkit/tarnimagecontrolframe.h"
 #include "gui/toolkit/tarnimageviewportadapter.h"
+#include "gui/toolkit/tarnrulers.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/tarnproductid.h"
 #include "core/tarnunits.h"
@@ -62,10 +63,7 @@ JivVariant colouredMask(const TarnImageObservation& defect, const JivVariant& im
 
 void setupRuler(JivMeasureBar* ruler)
 {
-    ruler->setMinTickDistances(QVariantList{5, 20, 50});
-    ruler->setTickScales(TarnGui::defaultMeasureBarScales());
-    ruler->setTickNames(TarnGui::defaultMeasureBarNames());
-    ruler->setNumberFormatter(TarnGui::defaultMeasureBarFormatter());
+    TarnRulers::setLengthLevels(ruler);
     ruler->setDrawUnitNames(true);
 }
 

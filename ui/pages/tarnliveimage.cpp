@@ -4,6 +4,7 @@
 #include "core/tarn.h"
 #include "gui/application/tarnpageservices.h"
 #include "gui/toolkit/tarnguifunctions.h"
+#include "gui/toolkit/tarnrulers.h"
 #include "gui/toolkit/tarnimagecontrolframe.h"
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"
@@ -21,10 +22,7 @@ JivMeasureBar* setUp(JivImageDisplay* display, TarnImageControlFrame* toolBar, Q
     viewport->setSelectionMode(JivImageViewport::PanAndZoom);
 
     JivMeasureBar* bar = display->horizontalMeasureBar();
-    bar->setMinTickDistances(QVariantList{5, 20, 50});
-    bar->setTickScales(TarnGui::defaultMeasureBarScales());
-    bar->setTickNames(TarnGui::defaultMeasureBarNames());
-    bar->setNumberFormatter(TarnGui::defaultMeasureBarFormatter());
+    TarnRulers::setLengthLevels(bar);
     bar->setDrawUnitNames(true);
     bar->setPhysicalPixelSize(pixelWidth);
     display->setShowVerticalMeasureBar(false);

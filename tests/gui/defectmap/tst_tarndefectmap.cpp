@@ -1,7 +1,8 @@
 // The defect map widget: a product shown from the model (width, side edges, markers), live
 // defects with their tooltips and the limit on open tooltips, the time budget of a live
 // batch, released defects, the minimum-size pass, the view-mode buttons and their setting,
-// and the lanes exchanged with the engine. Screenshots of the map in each view mode.
+// the lanes exchanged with the engine and the rulers following the view. Screenshots of
+// the map in each view mode.
 #include "core/classification/tarnclassinfo.h"
 #include "gui/defectmap/tarndefectmap.h"
 #include "gui/defectmap/tarndefectmapdefectitem.h"
@@ -21,9 +22,11 @@
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "tests/support/testclock.h"
 #include "gui/application/tarnclientsettings.h"
+#include "platform/widgets/jivmeasurebar.h"
 
 #include <QAbstractButton>
 #include <QGraphicsSceneHoverEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -412,6 +415,31 @@ private slots:
         _map->findChild<QToolButton*>(QStringLiteral("_pbtnLanes"))->click();
         QVERIFY(_map->lanesFrame()->isVisible());
         QVERIFY(_engine->writesOf("lanes").isEmpty());
+    }
+
+    // The rulers follow the map's zoom and, along the web, its scrolling.
+    void rulersFollowTheView()
+    {
+        ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 30.0, 970.0)});
+        ObservationFeed::setProductWidth(10, 1000.0);
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, spread(50, 300000.0)));
+        makeMap();
+        _map->setProduct(ObservationFeed::liveModel()->product(10), false);
+        auto* top = _map->findChild<JivMeasureBar*>(QStringLiteral("_pMeasureBarTop"));
+        auto* left = _map->findChild<JivMeasureBar*>(QStringLiteral("_pMeasureBarLeft"));
+        QVERIFY(top && left);
+        _map->view()->setViewMode(100000);
+        QCOMPARE(top->scale(), _map->view()->xScale());
+        QCOMPARE(left->scale(), _map->view()->yScale());
+        QSignalSpy scrolled(_map->view(), &TarnDefectMapView::verticalStartPosChanged);
+        QScrollBar* bar = _map->view()->verticalScrollBar();
+        bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) / 2);
+        QVERIFY(!scrolled.isEmpty());
+        QVERIFY(scrolled.last().at(0).toDouble() > 0.0);
+        QCOMPARE(left->startPos(), scrolled.last().at(0).toDouble());
+        _map->view()->setViewMode(0);
+        QCOMPARE(top->scale(), _map->view()->xScale());
+        QCOMPARE(left->scale(), _map->view()->yScale());
     }
 
     void screenshotsOfEachMode_data()

@@ -1,6 +1,7 @@
 // The trend display widget: its settings (defaults, damaged values, class visibility
 // kept between runs), the tool-button texts, the class buttons, the selection dialogs
-// opened from the tool row, and the product and lock states passed on to the view.
+// opened from the tool row, the product and lock states passed on to the view, and the
+// rulers following it.
 #include "core/classification/tarnclassinfo.h"
 #include "gui/toolkit/tarnclassinfobutton.h"
 #include "gui/trenddisplay/tarnmeasureselectiondialog.h"
@@ -15,6 +16,7 @@
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 #include "gui/application/tarnclientsettings.h"
+#include "platform/widgets/jivmeasurebar.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -264,6 +266,36 @@ private slots:
         display.clear();
         QVERIFY(!display.view()->isStarted());
         QCOMPARE(display.view()->productList().size(), 0);
+    }
+
+    // The rulers follow the view: the counts axis its Y axis length, the length axis its
+    // scrolling, both its scales.
+    void rulersFollowTheView()
+    {
+        for (Tarn::ProductId id : {1000, 2000, 3000})
+            ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(id, 400000, 10, 990)});
+        TarnClientSettings().setValue(QStringLiteral("trendDisplayYAxisLength"), 100);
+        TarnTrendDisplay display;
+        provide(display);
+        display.resize(531, 413);
+        display.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&display));
+        display.start(true);
+        auto* horizontal = display.findChild<JivMeasureBar*>(QStringLiteral("_pMeasureBarHorizontal"));
+        auto* vertical = display.findChild<JivMeasureBar*>(QStringLiteral("_pMeasureBarVertical"));
+        QVERIFY(horizontal && vertical);
+        QCOMPARE(vertical->startPos(), -100.0);
+        QCOMPARE(horizontal->scale(), display.view()->xScale());
+        QCOMPARE(vertical->scale(), display.view()->yScale());
+        const double newest = horizontal->startPos();
+        QCOMPARE(newest, display.view()->horizontalStartPos());
+        display.findChild<QScrollBar*>()->setValue(0);
+        QCOMPARE(horizontal->startPos(), display.view()->horizontalStartPos());
+        QVERIFY(horizontal->startPos() != newest);
+        display.resize(400, 300);
+        QTest::qWait(0);
+        QCOMPARE(horizontal->scale(), display.view()->xScale());
+        QCOMPARE(vertical->scale(), display.view()->yScale());
     }
 
     void screenshot()
