@@ -7,9 +7,9 @@
 #include "tests/gui/application/guitestpresets.h"
 #include "tests/gui/guitestmain.h"
 #include "tests/support/tarngui/engineserverprocess.h"
+#include "tests/support/tarngui/observationfeed.h"
 
 #include "gui/models/tarnobservationmodel.h"
-#include "core/observation/tarnimageobservation.h"
 #include "platform/core/jivlog.h"
 #include "platform/remote/jivremoteobject.h"
 #include "gui/application/tarnclientsettings.h"
@@ -107,12 +107,8 @@ private slots:
 
         // Observations and status updates come through the proxy.
         QSignalSpy added(connection()->model(), &TarnAbstractObservationModel::defectsAdded);
-        TarnImageObservation defect;
-        defect.setProductId(77);
-        defect.setIndex(0); // the model refuses defects without an index
-        defect.setTime(QDateTime::currentDateTimeUtc());
         QMetaObject::invokeMethod(connection()->engine(), "emitObservation",
-                                  Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
+                                  Q_ARG(JivVariant, ObservationFeed::variant(ObservationFeed::plainDefect(77, 0))));
         QTRY_COMPARE(added.count(), 1);
         QCOMPARE(connection()->model()->defectCount(77), 1);
         QSignalSpy states(app()->outputAcknowledgement(), &TarnOutputAcknowledgement::statesChanged);
@@ -211,11 +207,8 @@ private slots:
         connectToTestServer();
         TarnAbstractObservationModel* model = connection()->model();
         View view(model);
-        TarnImageObservation defect;
-        defect.setProductId(5);
-        defect.setIndex(0); // the model refuses defects without an index
         QMetaObject::invokeMethod(connection()->engine(), "emitObservation",
-                                  Q_ARG(JivVariant, JivVariant::fromValue(defect, Tarn::ImageObservation)));
+                                  Q_ARG(JivVariant, ObservationFeed::variant(ObservationFeed::plainDefect(5, 0))));
         QTRY_COMPARE(view.defects.size(), 1);
         QPointer<QObject> proxy = connection()->engine();
         QPointer<TarnAbstractObservationModel> watchedModel = model;

@@ -118,19 +118,7 @@ private slots:
     {
         QFETCH(double, resolution);
         QFETCH(QSizeF, drawn);
-        JivMatrix<uchar> pixels(50, 100);
-        pixels.fill(90);
-        TarnImageObservation defect(JivVariant(pixels), 0, 0);
-        defect.setProductId(10);
-        defect.setIndex(0);
-        defect.setXResolution(resolution);
-        defect.setYResolution(resolution);
-        defect.setMmX(500.0);
-        defect.setMmY(5000.0);
-        startProduct();
-        ObservationFeed::feed(_engine, {JivVariant::fromValue(defect, Tarn::ImageObservation)});
-        _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));
-        TarnDefectMapTooltipItem* tooltip = _map->tooltips().last();
+        TarnDefectMapTooltipItem* tooltip = openPictured(resolution, 500.0);
         QVERIFY(tooltip->hasImage());
         QCOMPARE(tooltip->imageRect().size(), drawn);
         if (!drawn.isEmpty())
@@ -282,19 +270,7 @@ private slots:
         QFETCH(bool, picture);
         TarnDefectMapTooltipItem* tooltip = nullptr;
         if (picture) {
-            JivMatrix<uchar> pixels(50, 100);
-            pixels.fill(90);
-            TarnImageObservation defect(JivVariant(pixels), 0, 0);
-            defect.setProductId(10);
-            defect.setIndex(0);
-            defect.setXResolution(0.1);
-            defect.setYResolution(0.1);
-            defect.setMmX(300.0);
-            defect.setMmY(5000.0);
-            startProduct();
-            ObservationFeed::feed(_engine, {JivVariant::fromValue(defect, Tarn::ImageObservation)});
-            _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));
-            tooltip = _map->tooltips().last();
+            tooltip = openPictured(0.1, 300.0);
         } else {
             tooltip = open(Defect{300.0, 5000.0});
         }
@@ -353,6 +329,23 @@ private:
             startProduct();
         ObservationFeed::feed(_engine, ObservationFeed::placedDefects(10, {defect}, _index++));
         _map->addDefects(ObservationFeed::liveModel()->lastDefect(10));
+        return _map->tooltips().last();
+    }
+
+    // The card of a product's first defect, 5 m along at x mm, with a picture of 100 x 50
+    // pixels at this resolution.
+    TarnDefectMapTooltipItem* openPictured(double resolution, double x)
+    {
+        ObservationFeed::Defect spec;
+        spec.picture = QSize(100, 50);
+        spec.resolution = resolution;
+        TarnImageObservation defect = ObservationFeed::defect(spec);
+        defect.setProductId(10);
+        defect.setMmX(x);
+        defect.setMmY(5000.0);
+        startProduct();
+        ObservationFeed::feed(_engine, {ObservationFeed::variant(defect)});
+        _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));
         return _map->tooltips().last();
     }
 

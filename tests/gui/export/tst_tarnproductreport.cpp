@@ -2,12 +2,12 @@
 // export thread lists them later. What the report lists is what the model held when it
 // was taken, whatever the model does afterwards: deleted with its connection, or
 // releasing defect images to keep its memory budget while the export thread reads.
-#include "gui/application/tarnapplication.h"
 #include "gui/export/tarnexportthread.h"
 #include "gui/models/tarnobservationmodel.h"
 #include "gui/export/tarnproductreport.h"
-#include "core/observation/tarnsideedgeobservation.h"
+#include "gui/application/tarnclasscatalogue.h"
 #include "core/tarnproductid.h"
+#include "tests/support/tarngui/observationfeed.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,42 +18,33 @@
 
 namespace {
 
-constexpr Tarn::ProductId productId = 3;
+constexpr int product = 3;
+const Tarn::ProductId productId = ObservationFeed::productId(product);
 
-JivMatrix<int> classIds(const QList<int>& ids)
+// A defect at x mm (one pixel a millimetre) with its class ids and the class name the
+// client gives it (no ids: a defect without a class), its picture of pictureBytes.
+ObservationFeed::Defect defect(int index, int x, const QList<int>& ids, int pictureBytes = 1)
 {
-    JivMatrix<int> matrix(int(ids.size()), 1);
-    for (int i = 0; i < int(ids.size()); ++i)
-        matrix(i, 0) = ids.at(i);
-    return matrix;
+    ObservationFeed::Defect spec;
+    spec.product = product;
+    spec.index = index;
+    spec.picture = QSize(pictureBytes, 1);
+    spec.resolution = 1.0;
+    spec.x = x;
+    spec.y = unsigned(index);
+    spec.classes = ids;
+    if (!ids.isEmpty())
+        spec.classNames = QStringList{QStringLiteral("class %1").arg(ids.first())};
+    return spec;
 }
 
-// A defect at x mm (one pixel a millimetre), with its class ids and the class name the
-// client gives it; no ids: a defect without a class.
-TarnImageObservation* defect(int index, int x, const QList<int>& ids, int imageBytes = 0)
-{
-    auto* observation = new TarnImageObservation(JivVariant(JivMatrix<uchar>(1, qMax(1, imageBytes))), x, unsigned(index));
-    observation->setProductId(productId);
-    observation->setIndex(index);
-    observation->setLength(1);
-    if (!ids.isEmpty()) {
-        observation->setData(Tarn::ClassificationRole, JivVariant(classIds(ids)));
-        observation->setData(Tarn::DefectClassNamesRole, JivVariant(QStringList{QStringLiteral("class %1").arg(ids.first())}));
-    }
-    return observation;
-}
-
+// Without limits, the product's edges at 100 and 900 mm.
 std::unique_ptr<TarnObservationModel> model()
 {
     auto model = std::make_unique<TarnObservationModel>();
     model->setProperty("maxDefectsPerProduct", -1);
     model->setMaxBytesReserved(UINT_MAX);
-    auto* edge = new TarnSideEdgeObservation;
-    edge->setProductId(productId);
-    edge->setIndex(0);
-    edge->setLeft(100);
-    edge->setRight(900);
-    model->addObservation(edge);
+    ObservationFeed::feed(model.get(), QList<JivVariant>{ObservationFeed::sideEdge(productId, 0.0, 100.0, 900.0)});
     return model;
 }
 
@@ -86,8 +77,7 @@ private slots:
         QFETCH(QList<int>, classes);
         QFETCH(QStringList, rows);
         auto live = model();
-        for (TarnImageObservation* d : {defect(0, 200, {5, 7}), defect(1, 300, {7}), defect(2, 400, {})})
-            live->addObservation(d);
+        ObservationFeed::feed(live.get(), {defect(0, 200, {5, 7}), defect(1, 300, {7}), defect(2, 400, {})});
         TarnProductReport report = TarnProductReport::share(live->product(productId), live.get(), classes);
         QVERIFY(report.valid);
         QCOMPARE(report.codeText, Tarn::toString(productId));
@@ -107,8 +97,10 @@ private slots:
     {
         constexpr int count = 20000;
         auto live = model();
+        QList<ObservationFeed::Defect> defects;
         for (int i = 0; i < count; ++i)
-            live->addObservation(defect(i, 100 + i % 800, {i % 2 ? 7 : 5}, 256));
+            defects.append(defect(i, 100 + i % 800, {i % 2 ? 7 : 5}, 256));
+        ObservationFeed::feed(live.get(), defects);
         QTemporaryDir folder;
         TarnExportThread thread;
         // The states as the export thread emits them, taken under a lock: the thread's end,

@@ -7,6 +7,7 @@
 #include "core/observation/tarnendedgeobservation.h"
 #include "core/tarnproductid.h"
 #include "platform/core/jivlog.h"
+#include "tests/support/tarngui/observationfeed.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -17,6 +18,10 @@
 
 namespace {
 
+using ObservationFeed::feed;
+
+// The observations at the model's own scale: raw product ids and places in pixels, so
+// that lengths, edge means and the bytes of each picture come out as whole numbers.
 JivVariant defect(Tarn::ProductId product, int index, unsigned y = 0, int length = 1, int imageBytes = 0)
 {
     TarnImageObservation observation;
@@ -49,27 +54,12 @@ JivVariant endEdge(Tarn::ProductId product, TarnEndEdgeObservation::EdgeType typ
     return JivVariant::fromValue(observation, Tarn::EndEdgeObservation);
 }
 
-// Feeds observations and runs one add tick.
-void feed(TarnObservationModel& model, const QList<JivVariant>& observations)
-{
-    for (const JivVariant& observation : observations)
-        model.addObservation(observation);
-    model.addBufferedObservations();
-}
-
 QList<JivVariant> defects(Tarn::ProductId product, int count, int firstIndex = 0, int imageBytes = 0)
 {
     QList<JivVariant> list;
     for (int i = 0; i < count; ++i)
         list.append(defect(product, firstIndex + i, 0, 1, imageBytes));
     return list;
-}
-
-// Feeds count defects of one product in ticks of at most 100.
-void feedDefects(TarnObservationModel& model, Tarn::ProductId product, int count, int imageBytes = 0)
-{
-    for (int done = 0; done < count; done += TarnObservationModel::maxBufferedObservations)
-        feed(model, defects(product, qMin(100, count - done), done, imageBytes));
 }
 
 // A model with a scripted store: fetchDefects gives defects up to a limit per call
@@ -151,7 +141,7 @@ private slots:
         QFETCH(int, index);
         TarnObservationModel model;
         Jiv::LogCapture log;
-        feed(model, {defect(product, index)});
+        feed(&model, {defect(product, index)});
         QCOMPARE(model.productCount(), 0);
         const QList<Jiv::LogRecord> records = log.records();
         QCOMPARE(records.size(), 1);
@@ -169,15 +159,15 @@ private slots:
         QSignalSpy started(&model, &TarnAbstractObservationModel::productStarted);
         QSignalSpy finished(&model, &TarnAbstractObservationModel::productFinished);
 
-        feed(model, {sideEdge(7, 10, 20, 400), defect(7, 0, 500, 20)});
+        feed(&model, {sideEdge(7, 10, 20, 400), defect(7, 0, 500, 20)});
         QCOMPARE(started.count(), 1);
         QCOMPARE(model.currentProductId(), Tarn::ProductId(7));
         QCOMPARE(model.lastProduct()->length(), 520.0);
         // A start edge changes nothing; the end edge sets the length even when shorter.
-        feed(model, {endEdge(7, TarnEndEdgeObservation::StartEdge, 0)});
+        feed(&model, {endEdge(7, TarnEndEdgeObservation::StartEdge, 0)});
         QVERIFY(!model.lastProduct()->isFinished());
         QCOMPARE(finished.count(), 0);
-        feed(model, {endEdge(7, TarnEndEdgeObservation::EndEdge, 510)});
+        feed(&model, {endEdge(7, TarnEndEdgeObservation::EndEdge, 510)});
         QCOMPARE(finished.count(), 1);
         QVERIFY(model.lastProduct()->isFinished());
         QCOMPARE(model.lastProduct()->length(), 510.0);
@@ -185,7 +175,7 @@ private slots:
 
         // An id older than the held products still starts a new current product, linked
         // to the previously last one.
-        feed(model, {defect(3, 0)});
+        feed(&model, {defect(3, 0)});
         QCOMPARE(started.count(), 2);
         QCOMPARE(model.currentProductId(), Tarn::ProductId(3));
         QCOMPARE(model.productCount(), 2);
@@ -213,7 +203,7 @@ private slots:
         QList<JivVariant> edges;
         for (int left : std::as_const(lefts))
             edges.append(sideEdge(1, left, 900));
-        feed(model, edges);
+        feed(&model, edges);
         QCOMPARE(model.lastProduct()->leftEdge(), mean);
         QCOMPARE(model.lastProduct()->rightEdge(), 900.0);
         QCOMPARE(model.sideEdgeCount(1), stored);
@@ -226,7 +216,7 @@ private slots:
         summary.setIndex(0);
         summary.setProductCode(QStringLiteral("A-17"));
         summary.setDefectCount(2, 5);
-        feed(model, {sideEdge(4, 100, 900), JivVariant::fromValue(summary, Tarn::ProductObservation)});
+        feed(&model, {sideEdge(4, 100, 900), JivVariant::fromValue(summary, Tarn::ProductObservation)});
         const TarnProductInfo product = model.lastProduct().value();
         QCOMPARE(product.productCode(), QStringLiteral("A-17"));
         QCOMPARE(product.defectCount(2), 5);
@@ -251,21 +241,21 @@ private slots:
         });
         connect(&model, &TarnAbstractObservationModel::productStarted, this, [&] { order << "started"; });
 
-        feed(model, {defect(1, 0)});
+        feed(&model, {defect(1, 0)});
         QCOMPARE(order, QStringList({"started", "defects"}));
         order.clear();
         QList<JivVariant> tick = defects(1, 5, 1);
         tick.insert(2, sideEdge(1, 10));
         tick.insert(3, sideEdge(1, 11));
         tick.append(sideEdge(1, 12));
-        feed(model, tick);
+        feed(&model, tick);
         QCOMPARE(order, QStringList({"edges", "defects"}));
         QCOMPARE(firstEdge->left(), 10);
         QCOMPARE(firstDefect->index(), 1);
 
         // Product 2 starts while product 1 has unannounced defects: those come first.
         order.clear();
-        feed(model, {defect(1, 6), defect(2, 0)});
+        feed(&model, {defect(1, 6), defect(2, 0)});
         QCOMPARE(order, QStringList({"defects", "started", "defects"}));
         QCOMPARE(firstDefect->productId(), Tarn::ProductId(2));
     }
@@ -273,7 +263,7 @@ private slots:
     void countsAndLookups()
     {
         TarnObservationModel model;
-        feed(model, {defect(1, 0), sideEdge(1, 5), sideEdge(2, 5), sideEdge(2, 6)});
+        feed(&model, {defect(1, 0), sideEdge(1, 5), sideEdge(2, 5), sideEdge(2, 6)});
         QCOMPARE(model.defectCount(Tarn::invalidProductId), 0);
         QCOMPARE(model.sideEdgeCount(Tarn::invalidProductId), 3);
         QCOMPARE(model.sideEdgeCount(2), 2);
@@ -305,10 +295,10 @@ private slots:
         TarnObservationModel model;
         QVERIFY(model.setProperty("maxDefectsPerProduct", limit));
         QSignalSpy removed(&model, &TarnAbstractObservationModel::observationsRemoved);
-        feedDefects(model, 1, received - 1);
+        feed(&model, defects(1, received - 1));
         const TarnDefectIterator early = model.firstDefect(1) + 5;
         const quint32 bytesBefore = model.bytesReserved();
-        feed(model, {defect(1, received - 1)});
+        feed(&model, {defect(1, received - 1)});
         QCOMPARE(model.defectCount(1), kept);
         QCOMPARE(removed.count(), removedSignals);
         const TarnDefectIterator last = model.lastDefect(1);
@@ -325,10 +315,10 @@ private slots:
     {
         TarnObservationModel other;
         other.setProperty("maxDefectsPerProduct", 300);
-        feedDefects(other, 1, 300);
+        feed(&other, defects(1, 300));
         const TarnDefectIterator at300 = other.firstDefect(1) + 299;
         const TarnDefectIterator at100 = other.firstDefect(1) + 100;
-        feed(other, {defect(1, 300)});
+        feed(&other, {defect(1, 300)});
         QCOMPARE(other.defectCount(1), 44);
         QVERIFY(!at100.isValid());
         QVERIFY(at300.isValid());
@@ -343,7 +333,7 @@ private slots:
     {
         TarnObservationModel other;
         other.setProperty("maxDefectsPerProduct", 300);
-        feedDefects(other, 1, 300);
+        feed(&other, defects(1, 300));
         std::vector<std::unique_ptr<TarnDefectIterator>> held;
         for (int i = 0; i < 300; ++i)
             held.push_back(std::make_unique<TarnDefectIterator>(other.firstDefect(1) + i));
@@ -355,7 +345,7 @@ private slots:
         TarnDefectIterator moved = *held[297];
         --moved;
         held[297].reset();
-        feed(other, {defect(1, 300)});
+        feed(&other, {defect(1, 300)});
         QCOMPARE(other.defectCount(1), 44);
         for (int i = 0; i < 300; ++i) {
             if (!held[size_t(i)])
@@ -375,7 +365,7 @@ private slots:
         for (Tarn::ProductId id = 1; id <= 3; ++id) {
             QList<JivVariant> tick = defects(id, 10, 0, 1000);
             tick.append(sideEdge(id, 5));
-            feed(model, tick);
+            feed(&model, tick);
         }
         // An iterator on product 1 keeps it from being emptied; product 2 is not looked at.
         const TarnDefectIterator held = model.firstDefect(1);
@@ -425,7 +415,7 @@ private slots:
     {
         TarnObservationModel model;
         for (Tarn::ProductId id = 1; id <= 3; ++id)
-            feedDefects(model, id, 200, 1000);
+            feed(&model, defects(id, 200, 0, 1000));
         const TarnImageObservation shared = model.firstDefect(1).value();
         model.setMaxBytesReserved(model.bytesReserved() / 2);
         model.addBufferedObservations();
@@ -442,11 +432,11 @@ private slots:
     {
         TarnObservationModel model;
         QSignalSpy deleted(&model, &TarnAbstractObservationModel::productDeleted);
-        feed(model, {defect(1, 0)});
+        feed(&model, {defect(1, 0)});
         const TarnDefectIterator first = model.firstDefect(1);
         const TarnProductIterator firstProduct = model.firstProduct();
         for (Tarn::ProductId id = 2; id <= 22; ++id) {
-            feed(model, {defect(id, 0)});
+            feed(&model, {defect(id, 0)});
             QCoreApplication::processEvents();
         }
         QCOMPARE(model.productCount(), 20);
@@ -476,7 +466,7 @@ private slots:
         ScriptedStoreModel model;
         model.perCall = perCall;
         QSignalSpy added(&model, &TarnAbstractObservationModel::observationsAdded);
-        feed(model, {defect(1, 100)});
+        feed(&model, {defect(1, 100)});
         const TarnDefectIterator live = model.lastDefect(1);
         for (int tick = 0; tick < 6; ++tick)
             model.fetchNow();
@@ -498,11 +488,11 @@ private slots:
     {
         ScriptedStoreModel model;
         model.perCall = 10;
-        feed(model, {defect(1, 30)});
+        feed(&model, {defect(1, 30)});
         model.calls.clear();
         QCOMPARE(model.defectCount(1), 11);
         for (Tarn::ProductId id = 2; id <= 21; ++id)
-            feed(model, {defect(id, 0)});
+            feed(&model, {defect(id, 0)});
         QCoreApplication::processEvents();
         QCOMPARE(model.product(1).isValid(), false);
         model.fetchNow();
@@ -512,8 +502,8 @@ private slots:
     void defectIteratorsCrossProducts()
     {
         TarnObservationModel model;
-        feed(model, defects(1, 5));
-        feed(model, defects(2, 10));
+        feed(&model, defects(1, 5));
+        feed(&model, defects(2, 10));
         TarnDefectIterator lastOfA = model.lastDefect(1);
         QCOMPARE(lastOfA->index(), 4);
 
@@ -552,9 +542,9 @@ private slots:
     void firstAndLastSkipProductsWithoutDefects()
     {
         TarnObservationModel model;
-        feed(model, {sideEdge(1, 5)});
-        feed(model, defects(2, 3));
-        feed(model, {sideEdge(3, 5)});
+        feed(&model, {sideEdge(1, 5)});
+        feed(&model, defects(2, 3));
+        feed(&model, {sideEdge(3, 5)});
         QCOMPARE(model.firstDefect(Tarn::invalidProductId)->productId(), Tarn::ProductId(2));
         const TarnDefectIterator last = model.lastDefect(Tarn::invalidProductId);
         QCOMPARE(last->productId(), Tarn::ProductId(2));
@@ -572,7 +562,7 @@ private slots:
 
         TarnObservationModel model;
         for (Tarn::ProductId id = 1; id <= 3; ++id)
-            feed(model, {defect(id, 0)});
+            feed(&model, {defect(id, 0)});
         TarnProductIterator it = model.firstProduct();
         QList<Tarn::ProductId> ids;
         for (; it.isValid(); ++it)
@@ -586,8 +576,8 @@ private slots:
     void sideEdgeIteratorsBecomeInvalidWhenReleased()
     {
         TarnObservationModel model;
-        feed(model, {sideEdge(1, 5), defect(1, 0, 0, 1, 5000)});
-        feed(model, {sideEdge(2, 5)});
+        feed(&model, {sideEdge(1, 5), defect(1, 0, 0, 1, 5000)});
+        feed(&model, {sideEdge(2, 5)});
         const TarnSideEdgeIterator edge = model.firstSideEdge(1);
         const TarnDefectIterator watch = model.firstDefect(1);
         QVERIFY(edge.isValid());
@@ -603,7 +593,7 @@ private slots:
         TarnProductIterator productIt;
         {
             TarnObservationModel model;
-            feed(model, defects(1, 3));
+            feed(&model, defects(1, 3));
             defectIt = model.firstDefect(Tarn::invalidProductId);
             productIt = model.firstProduct();
         }

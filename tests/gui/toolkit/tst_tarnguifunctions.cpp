@@ -10,6 +10,7 @@
 #include "gui/models/tarnobservationmodel.h"
 #include "tests/support/gui/localescope.h"
 #include "tests/support/tarngui/harnessengine.h"
+#include "tests/support/tarngui/observationfeed.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
 #include <QDir>
@@ -87,16 +88,14 @@ private slots:
         auto* model = qobject_cast<TarnObservationModel*>(_fixture.application().engineConnection()->model());
         QVERIFY(model);
         const QList<JivVariant> values = {JivVariant(column({0, 2})), JivVariant(), JivVariant(2.5)};
-        int index = 0;
+        QList<JivVariant> defects;
         for (const JivVariant& value : values) {
-            TarnImageObservation defect;
-            defect.setProductId(7);
-            defect.setIndex(index++); // the model refuses defects without an index
+            TarnImageObservation defect = ObservationFeed::plainDefect(7, int(defects.size()));
             if (value.isValid())
                 defect.setData(Tarn::OutputChannelRole, value);
-            engine->emitObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
+            defects.append(ObservationFeed::variant(defect));
         }
-        model->addBufferedObservations();
+        ObservationFeed::feed(engine, defects, model);
         TarnDefectIterator it = model->firstDefect(7);
         QCOMPARE(TarnGui::outputsToString(it), QStringLiteral("1, 3"));
         QCOMPARE(TarnGui::outputsToString(it + 1), QStringLiteral("No output"));
@@ -133,16 +132,10 @@ private slots:
         QVERIFY(engine);
         auto* model = qobject_cast<TarnObservationModel*>(_fixture.application().engineConnection()->model());
         QVERIFY(model);
-        for (int i = 0; i < positions.size(); ++i) {
-            TarnImageObservation defect;
-            defect.setProductId(42);
-            defect.setIndex(i); // the model refuses defects without an index
-            defect.setMmY(positions.at(i));
-            if (classes.at(i) >= 0)
-                defect.setData(Tarn::ClassificationRole, JivVariant(column({classes.at(i)})));
-            engine->emitObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
-        }
-        model->addBufferedObservations();
+        QList<ObservationFeed::Placed> defects;
+        for (int i = 0; i < positions.size(); ++i)
+            defects.append({0.0, positions.at(i), 1.0, 1.0, classes.at(i) >= 0 ? QList<int>{classes.at(i)} : QList<int>{}});
+        ObservationFeed::feed(engine, ObservationFeed::placedDefects(42, defects), model);
         const TarnDefectIterator newest = model->lastDefect(42);
         QVERIFY(newest.isValid());
         QHash<int, int> wanted;

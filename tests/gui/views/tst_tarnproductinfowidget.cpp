@@ -61,16 +61,15 @@ JivVariant endEdge(int product, int seconds, unsigned mm)
 }
 
 // A defect of the classes given, at this position along the product (1 mm per row).
-TarnImageObservation classified(int product, int index, int classId, unsigned mm)
+ObservationFeed::Defect classified(int product, int index, int classId, unsigned mm)
 {
     ObservationFeed::Defect spec;
     spec.product = product;
     spec.index = index;
     spec.resolution = 1.0;
     spec.y = mm;
-    TarnImageObservation defect = ObservationFeed::defect(spec);
-    defect.setData(Tarn::ClassificationRole, JivVariant(JivMatrix<int>(1, 1, {classId})));
-    return defect;
+    spec.classes = {classId};
+    return spec;
 }
 
 QStringList shownRows(QWidget* panel)
@@ -187,7 +186,7 @@ private slots:
     void aFinishedProductsFigures()
     {
         TarnObservationModel model;
-        ObservationFeed::feed(&model, QList<TarnImageObservation>{classified(0, 0, 1, 1000)});
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{classified(0, 0, 1, 1000)});
         ObservationFeed::feed(&model, QList<JivVariant>{summary(0, 1000.0, 10.0, 20.0, 0.5, 3), endEdge(0, 3725, 50000)});
         TarnProductInfoWidget panel;
         panel.setObservationModel(&model);
@@ -215,7 +214,7 @@ private slots:
     {
         TarnObservationModel model;
         // 150 m of product; the window is its last 100 m, from 50 m on.
-        ObservationFeed::feed(&model, QList<TarnImageObservation>{classified(0, 0, 1, 10000), classified(0, 1, 1, 60000),
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{classified(0, 0, 1, 10000), classified(0, 1, 1, 60000),
                                                classified(0, 2, 2, 70000), classified(0, 3, 7, 80000)});
         ObservationFeed::feed(&model, QList<JivVariant>{summary(0, 1000.0, 0.0, 0.0, 0.0, 6, {{1, 3}, {2, 1}}), endEdge(0, 100, 150000)});
         TarnProductInfoWidget panel;

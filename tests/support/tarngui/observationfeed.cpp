@@ -22,6 +22,16 @@ Tarn::ProductId recentProductId(int n)
     return base + 60 * 1000 * n;
 }
 
+namespace {
+
+// As the classifier gives them: one column, the deciding class first.
+JivVariant classIds(const QList<int>& ids)
+{
+    return JivVariant(JivMatrix<int>(int(ids.size()), 1, ids));
+}
+
+} // namespace
+
 TarnImageObservation defect(const Defect& spec)
 {
     TarnImageObservation observation;
@@ -30,7 +40,7 @@ TarnImageObservation defect(const Defect& spec)
         for (int r = 0; r < pixels.rows(); ++r)
             for (int c = 0; c < pixels.columns(); ++c)
                 pixels(r, c) = uchar((r * 7 + c * 5) % 200 + 20);
-        observation = TarnImageObservation(JivVariant(pixels), 0, spec.y);
+        observation = TarnImageObservation(JivVariant(pixels), spec.x, spec.y);
         if (spec.mask) {
             JivMatrix<uchar> mask(6, 10);
             for (int r = 0; r < 6; ++r)
@@ -42,6 +52,7 @@ TarnImageObservation defect(const Defect& spec)
     }
     observation.setProductId(productId(spec.product));
     observation.setIndex(spec.index);
+    observation.setX(spec.x);
     observation.setY(spec.y);
     observation.setXResolution(spec.resolution);
     observation.setYResolution(spec.resolution);
@@ -52,6 +63,8 @@ TarnImageObservation defect(const Defect& spec)
         observation.setData(Tarn::DefectClassNamesRole, JivVariant(spec.classNames));
     if (!spec.classColors.isEmpty())
         observation.setData(Tarn::DefectClassColorsRole, JivVariant(spec.classColors));
+    if (!spec.classes.isEmpty())
+        observation.setData(Tarn::ClassificationRole, classIds(spec.classes));
     observation.setData(Tarn::DefectDiameterRole, JivVariant(spec.diameter));
     return observation;
 }
@@ -78,8 +91,7 @@ JivVariant placedDefect(Tarn::ProductId product, int index, const Placed& placed
     observation.setMmWidth(placed.width);
     observation.setMmLength(placed.length);
     if (!placed.classes.isEmpty())
-        observation.setData(Tarn::ClassificationRole,
-                            JivVariant(JivMatrix<int>(int(placed.classes.size()), 1, placed.classes)));
+        observation.setData(Tarn::ClassificationRole, classIds(placed.classes));
     return variant(observation);
 }
 

@@ -14,7 +14,7 @@
  *   - Defect and defect(): a defect as the image views see it: a picture (grey ramp)
  *     with an optional mask ROI (1 dark, 2 bright), class names and colours under the
  *     display roles, a diameter, a detection time, or only an image address for the
- *     lazy read;
+ *     lazy read; with class ids as well, as the reports select by them;
  *   - Placed and placedDefect(): a defect placed on the product in millimetres with its
  *     class ids, as the defect map and the trend display see it;
  *   - plainDefect(): a defect with an index and a position only (the tables);
@@ -57,7 +57,9 @@ struct Defect
     QDateTime time;          // null: now
     QString imageUri;        // set: no picture, only the address
     double resolution = 0.5; // mm per pixel, both ways
+    int x = 0;               // the picture's place in pixels
     unsigned y = 0;
+    QList<int> classes;      // class ids, first the deciding one; empty: not classified
 };
 TarnImageObservation defect(const Defect& spec);
 // count defects of product n, indices from firstIndex on.
