@@ -32,16 +32,24 @@ void TarnImageWriterThread::start()
 
 void TarnImageWriterThread::stop()
 {
+    bool wasRunning = false;
     {
         QMutexLocker lock(&_queueLock);
-        if (!_running)
-            return;
-        // From here on the deadline counts, for the transfer in progress too.
-        _drainStart = Jiv::monotonicMilliseconds();
-        _running = false;
+        wasRunning = _running;
+        if (wasRunning) {
+            // From here on the deadline counts, for the transfer in progress too.
+            _drainStart = Jiv::monotonicMilliseconds();
+            _running = false;
+        }
     }
-    _room.notify_all();
-    wait();
+    if (wasRunning) {
+        _room.notify_all();
+        wait();
+    }
+    // What the throttled lines have not told yet.
+    QMutexLocker lock(&_queueLock);
+    for (int kind = 0; kind < refusalKinds; ++kind)
+        logRefusal(Refusal(kind), _refusalLog[kind].takeHeld());
 }
 
 void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation)
@@ -49,15 +57,13 @@ void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation
     const qint64 size = pixels(observation);
     std::unique_lock<std::mutex> lock(_queueLock);
     if (size > _maxImageSize) {
-        logWarning("%s", tr("Refusing to write a huge image.").toLocal8Bit().constData());
-        countLost(1);
+        refuse(Refusal::Huge);
         return;
     }
     if (_waitForRoom)
         waitForRoom(lock, size);
     if (isFull(size)) {
-        logWarning("%s", tr("Too many images in write queue.").toLocal8Bit().constData());
-        countLost(1);
+        refuse(Refusal::QueueFull);
         return;
     }
     if (observation.productId() != _countedProduct) {
@@ -66,12 +72,38 @@ void TarnImageWriterThread::enqueueImage(const TarnImageObservation& observation
     }
     _pixelCount += size;
     if (_pixelCount >= _maxPixelsPerProduct) {
-        logWarning("%s", tr("Too much image data for a product.").toLocal8Bit().constData());
-        countLost(1);
+        refuse(Refusal::ProductFull);
         return;
     }
     _images.enqueue(observation);
     _queuedPixels += size;
+}
+
+void TarnImageWriterThread::refuse(Refusal kind)
+{
+    countLost(1);
+    logRefusal(kind, _refusalLog[int(kind)].take());
+}
+
+void TarnImageWriterThread::logRefusal(Refusal kind, qint64 images)
+{
+    if (images <= 0)
+        return;
+    QString text;
+    switch (kind) {
+    case Refusal::Huge:
+        text = tr("Refusing to write a huge image.");
+        break;
+    case Refusal::QueueFull:
+        text = tr("Too many images in write queue.");
+        break;
+    case Refusal::ProductFull:
+        text = tr("Too much image data for a product.");
+        break;
+    }
+    if (images > 1)
+        text = tr("%1 (%2 images refused since the last such line)").arg(text).arg(images);
+    logWarning("%s", text.toLocal8Bit().constData());
 }
 
 bool TarnImageWriterThread::isFull(qint64 size) const

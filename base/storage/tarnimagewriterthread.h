@@ -21,6 +21,9 @@
  *     product are refused ("Too much image data for a product."). The count restarts when
  *     an image of another product comes (images without product id count as one product);
  *     images refused by the first two limits are not counted.
+ * A storm of defects refuses images as fast as they come, so each message is logged at
+ * most once per 10 s (JivLogThrottle): the first refusal logs it as it stands, a later
+ * line adds how many images it stands for, and stop() states what is still untold.
  * Nothing is reported to the caller; every image that is finally not stored (refused,
  * failed for good, dropped at the drain) is counted in the loss counter.
  *
@@ -64,6 +67,7 @@
 #ifndef TARNIMAGEWRITERTHREAD_H
 #define TARNIMAGEWRITERTHREAD_H
 
+#include "platform/core/jivlogthrottle.h"
 #include "platform/net/jivprogresscontroller.h"
 #include "core/tarn.h"
 #include "core/observation/tarnimageobservation.h"
@@ -135,6 +139,13 @@ protected:
     void run() override;
 
 private:
+    enum class Refusal { Huge, QueueFull, ProductFull };
+    static constexpr int refusalKinds = 3;
+
+    // Counts a refused image and logs its message unless one was logged in the last
+    // throttle interval; under the queue lock.
+    void refuse(Refusal kind);
+    void logRefusal(Refusal kind, qint64 images);
     void deleteFolder(TarnDefectImageStore& store, const QString& relativeFolder);
     void writeFirstImage(TarnDefectImageStore& store);
     void countLost(qint64 images);
@@ -177,6 +188,8 @@ private:
     bool _waitForRoom = false;
     bool _started = false;
     std::atomic<qint64>* _lossCounter = nullptr;
+    // One per refusal kind; under the queue lock.
+    JivLogThrottle _refusalLog[refusalKinds];
 };
 
 #endif // TARNIMAGEWRITERTHREAD_H

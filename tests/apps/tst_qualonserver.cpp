@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -59,6 +60,7 @@ private slots:
     void boundedRunWritesReports();
     void lengthGivesFrames();
     void asFastAsPossibleStoresEveryImage();
+    void defectStormLogsEachRefusalOncePerInterval();
     void farTimeLimitLeavesTheFrames();
     void runsAnEngineFile();
     void stopsCleanlyOnTermination();
@@ -113,6 +115,40 @@ void TestQualonServer::asFastAsPossibleStoresEveryImage()
         images.insert(QFileInfo(pictures.next()).completeBaseName());
     QVERIFY2(lines.size() > 100, qPrintable(QString::number(lines.size())));
     QCOMPARE(images, lines);
+}
+
+void TestQualonServer::defectStormLogsEachRefusalOncePerInterval()
+{
+    // Thresholds that make the material's whole texture a defect: the product's image
+    // budget is spent after about 50 frames and every later image is refused. The log
+    // says so once per 10 s, and its lines account for every image the summary counts.
+    QTemporaryDir dir;
+    QString out, err;
+    QElapsedTimer ran;
+    ran.start();
+    const int code = runServer(fast + QStringList{"--quiet", "--frames", "70", "-s", "lowThreshold=1", "-s", "highThreshold=1",
+                                                  "-s", "databaseUri=file://" + dir.path() + "/", "TarnPlasticDemoEngine"},
+                               &out, &err);
+    const qint64 seconds = ran.elapsed() / 1000;
+    QVERIFY2(code == 4, qPrintable(out + err));
+    const QRegularExpressionMatch summary =
+        QRegularExpression(QStringLiteral("Not stored: 0 defects, 0 products, (\\d+) images\\.")).match(lastLine(out));
+    QVERIFY2(summary.hasMatch(), qPrintable(lastLine(out)));
+    const qint64 lost = summary.captured(1).toLongLong();
+    QVERIFY2(lost >= 20, qPrintable(lastLine(out)));
+    static const QRegularExpression refusal(
+        QStringLiteral("^TarnBase: Too much image data for a product\\.(?: \\((\\d+) images refused since the last such line\\))?$"));
+    int lines = 0;
+    qint64 told = 0;
+    for (const QString& line : err.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = refusal.match(line);
+        if (!match.hasMatch())
+            continue;
+        ++lines;
+        told += match.capturedLength(1) > 0 ? match.captured(1).toLongLong() : 1;
+    }
+    QVERIFY2(lines >= 1 && lines <= 2 + seconds / 10, qPrintable(err));
+    QCOMPARE(told, lost);
 }
 
 void TestQualonServer::lengthGivesFrames()

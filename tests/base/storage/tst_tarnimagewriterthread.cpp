@@ -52,6 +52,7 @@ private slots:
     void hugeImagesAreRefused();
     void productPixelBudget();
     void refusedImagesAreNotCounted();
+    void aStormOfRefusalsIsLoggedOncePerInterval();
     void imagesGoBeforeDeletions();
     void deletionsRemoveProductFolders();
     void failedDeletionNamesTheRelativeFolder();
@@ -139,7 +140,7 @@ void TestTarnImageWriterThread::productPixelBudget()
     thread.enqueueImage(sized(productA(), 1024, 1024));
     thread.enqueueImage(sized(productA(), 1, 1));
     QCOMPARE(thread.queuedImages(), 49);
-    QCOMPARE(baseMessages(log), QStringList(2, QStringLiteral("Too much image data for a product.")));
+    QCOMPARE(baseMessages(log), QStringList{QStringLiteral("Too much image data for a product.")});
     // Another product starts a new count; images without product id are one product.
     thread.enqueueImage(sized(productB(), 1024, 1024));
     thread.enqueueImage(sized(Tarn::invalidProductId, 1024, 1024));
@@ -169,6 +170,40 @@ void TestTarnImageWriterThread::refusedImagesAreNotCounted()
     thread.enqueueImage(sized(productA(), 1, 1));   // 100: the budget is spent
     QCOMPARE(thread.queuedImages(), 3);
     QCOMPARE(baseMessages(log), QStringList{QStringLiteral("Too much image data for a product.")});
+}
+
+void TestTarnImageWriterThread::aStormOfRefusalsIsLoggedOncePerInterval()
+{
+    // Defects in every row while the queue is full: each message once in 10 s, a later
+    // line saying how many images it stands for, and stop() the rest.
+    TestClock clock;
+    std::atomic<qint64> lost{0};
+    TarnImageWriterThread thread(QStringLiteral("file:///nowhere/"));
+    thread.setLossCounter(&lost);
+    thread.setMaxQueueLength(0);
+    thread.setMaxImageSize(10);
+    Jiv::LogCapture log;
+    thread.enqueueImage(sized(productA(), 5, 1));
+    for (int i = 0; i < 1000; ++i) {
+        thread.enqueueImage(sized(productA(), 5, 1));   // the queue is full
+        thread.enqueueImage(sized(productB(), 11, 1));  // huge
+    }
+    QCOMPARE(baseMessages(log), QStringList({QStringLiteral("Too many images in write queue."),
+                                             QStringLiteral("Refusing to write a huge image.")}));
+    log.clear();
+    clock.advanceMilliseconds(9999);
+    thread.enqueueImage(sized(productA(), 5, 1));
+    QCOMPARE(baseMessages(log), QStringList());
+    clock.advanceMilliseconds(1);
+    thread.enqueueImage(sized(productA(), 5, 1));
+    QCOMPARE(baseMessages(log), QStringList{QStringLiteral(
+                                    "Too many images in write queue. (1001 images refused since the last such line)")});
+    log.clear();
+    thread.stop();
+    QCOMPARE(baseMessages(log), QStringList{QStringLiteral(
+                                    "Refusing to write a huge image. (999 images refused since the last such line)")});
+    // Every refusal counts as lost, whether or not it had a line of its own.
+    QCOMPARE(lost.load(), 2002);
 }
 
 void TestTarnImageWriterThread::imagesGoBeforeDeletions()
