@@ -5,6 +5,7 @@
 // so one time line serves every test); each test starts two minutes after the last.
 #include "tests/gui/application/guitestpresets.h"
 #include "tests/gui/guitestmain.h"
+#include "tests/support/tarngui/observationfeed.h"
 
 #include "gui/models/tarnobservationmodel.h"
 #include "core/observation/tarnimageobservation.h"
@@ -204,10 +205,10 @@ private slots:
         TarnAbstractObservationModel* model = connection()->model();
         QSignalSpy started(model, &TarnAbstractObservationModel::productStarted);
         QSignalSpy added(model, &TarnAbstractObservationModel::defectsAdded);
-        TarnImageObservation defect = defectWith({7}, {0}, QDateTime::currentDateTimeUtc());
-        defect.setProductId(1234);
-        defect.setIndex(0); // the model refuses defects without an index
-        engine()->emitObservation(JivVariant::fromValue(defect, Tarn::ImageObservation));
+        ObservationFeed::Placed defect;
+        defect.classes = {7};
+        defect.outputs = {0};
+        ObservationFeed::feed(engine(), {ObservationFeed::placedDefect(1234, 0, defect)});
         QTRY_COMPARE(added.count(), 1);
         QCOMPARE(started.count(), 1);
         QCOMPARE(model->productCount(), 1);

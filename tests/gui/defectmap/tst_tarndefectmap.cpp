@@ -157,9 +157,9 @@ private slots:
         ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 0.0, 1000.0)});
         makeMap();
         _map->setProduct(ObservationFeed::liveModel()->product(10), true);
-        TarnImageObservation defect =
-            ObservationFeed::placedDefect(10, 0, Defect{100.0, 100.0}).value<TarnImageObservation>();
-        defect.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
+        Defect placed{100.0, 100.0};
+        placed.outputs = {0};
+        TarnImageObservation defect = ObservationFeed::placedDefect(10, 0, placed).value<TarnImageObservation>();
         defect.setTime(QDateTime::currentDateTimeUtc().addSecs(-10));
         ObservationFeed::feed(_engine, {ObservationFeed::variant(defect)});
         _map->addDefects(ObservationFeed::liveModel()->firstDefect(10));

@@ -255,10 +255,10 @@ private slots:
         HarnessEngine* engine = _fixture.connectHarnessEngine();
         QVERIFY(engine);
         TarnObservationModel model;
-        TarnImageObservation defect = ObservationFeed::defect(ObservationFeed::Defect());
-        defect.setTime(QDateTime::currentDateTimeUtc().addSecs(-10));
-        defect.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
-        ObservationFeed::feed(&model, QList<TarnImageObservation>{defect});
+        ObservationFeed::Defect defect;
+        defect.time = QDateTime::currentDateTimeUtc().addSecs(-10);
+        defect.outputs = {0};
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{defect});
         // Without the service nothing waits, whatever the outputs do.
         TarnDefectImageDisplay alone(model.lastDefect(Tarn::invalidProductId));
         TarnDefectImageDisplay display(model.lastDefect(Tarn::invalidProductId));

@@ -434,9 +434,9 @@ private slots:
         HarnessEngine::presets().clockAhead = 0;
         QVERIFY(engine);
         TarnObservationModel model;
-        TarnImageObservation defect = ObservationFeed::defect(ObservationFeed::Defect());
-        defect.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
-        ObservationFeed::feed(&model, QList<TarnImageObservation>{defect});
+        ObservationFeed::Defect defect;
+        defect.outputs = {0};
+        ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{defect});
         auto alone = makeList(0.14, QSize(632, 250));
         alone->setObservationModel(&model);
         auto list = makeList(0.14, QSize(632, 250));

@@ -24,10 +24,18 @@ Tarn::ProductId recentProductId(int n)
 
 namespace {
 
-// As the classifier gives them: one column, the deciding class first.
-JivVariant classIds(const QList<int>& ids)
+// As the classifier and the outputs give them: one column, the deciding class first.
+JivVariant column(const QList<int>& values)
 {
-    return JivVariant(JivMatrix<int>(int(ids.size()), 1, ids));
+    return JivVariant(JivMatrix<int>(int(values.size()), 1, values));
+}
+
+void setClassesAndOutputs(TarnImageObservation& observation, const QList<int>& classes, const QList<int>& outputs)
+{
+    if (!classes.isEmpty())
+        observation.setData(Tarn::ClassificationRole, column(classes));
+    if (!outputs.isEmpty())
+        observation.setData(Tarn::OutputChannelRole, column(outputs));
 }
 
 } // namespace
@@ -63,8 +71,7 @@ TarnImageObservation defect(const Defect& spec)
         observation.setData(Tarn::DefectClassNamesRole, JivVariant(spec.classNames));
     if (!spec.classColors.isEmpty())
         observation.setData(Tarn::DefectClassColorsRole, JivVariant(spec.classColors));
-    if (!spec.classes.isEmpty())
-        observation.setData(Tarn::ClassificationRole, classIds(spec.classes));
+    setClassesAndOutputs(observation, spec.classes, spec.outputs);
     observation.setData(Tarn::DefectDiameterRole, JivVariant(spec.diameter));
     return observation;
 }
@@ -90,8 +97,7 @@ JivVariant placedDefect(Tarn::ProductId product, int index, const Placed& placed
     observation.setMmY(placed.y);
     observation.setMmWidth(placed.width);
     observation.setMmLength(placed.length);
-    if (!placed.classes.isEmpty())
-        observation.setData(Tarn::ClassificationRole, classIds(placed.classes));
+    setClassesAndOutputs(observation, placed.classes, placed.outputs);
     return variant(observation);
 }
 

@@ -17,6 +17,7 @@
  *     lazy read; with class ids as well, as the reports select by them;
  *   - Placed and placedDefect(): a defect placed on the product in millimetres with its
  *     class ids, as the defect map and the trend display see it;
+ *   - either with the output channels it switched, for what follows the acknowledgement;
  *   - plainDefect(): a defect with an index and a position only (the tables);
  *   - side edges, product summaries and shapes, and the end edge that finishes a product
  *     at a row (endEdgeAtRow) or at a position (endEdgeAt).
@@ -60,6 +61,7 @@ struct Defect
     int x = 0;               // the picture's place in pixels
     unsigned y = 0;
     QList<int> classes;      // class ids, first the deciding one; empty: not classified
+    QList<int> outputs;      // output channels it switched
 };
 TarnImageObservation defect(const Defect& spec);
 // count defects of product n, indices from firstIndex on.
@@ -76,6 +78,7 @@ struct Placed
     double width = 1.0;
     double length = 1.0;
     QList<int> classes; // empty: no class
+    QList<int> outputs; // output channels it switched
 };
 JivVariant placedDefect(Tarn::ProductId product, int index, const Placed& placed);
 QList<JivVariant> placedDefects(Tarn::ProductId product, const QList<Placed>& list, int firstIndex = 0);

@@ -308,9 +308,10 @@ private slots:
 
     void acknowledgementColumnFollowsTheOutputs()
     {
-        TarnImageObservation withOutput = plainDefect(productId, 0);
+        ObservationFeed::Placed placed;
+        placed.outputs = {0};
+        TarnImageObservation withOutput = ObservationFeed::placedDefect(productId, 0, placed).value<TarnImageObservation>();
         withOutput.setTime(QDateTime::currentDateTimeUtc().addSecs(-60));
-        withOutput.setData(Tarn::OutputChannelRole, JivVariant(JivMatrix<int>(1, 1, {0})));
         feed(_engine, {variant(withOutput), variant(plainDefect(productId, 1))}, _model);
         TarnDefectInfoTableWidget table;
         table.setObservationModel(_model);
