@@ -37,6 +37,13 @@ public:
     QByteArray className() const { return _className; }
     bool isOffered() const { return _offer == Offered; }
 
+    // Same key, source title, order, class and offer.
+    friend bool operator==(const TarnPageDescriptor& a, const TarnPageDescriptor& b)
+    {
+        return a._key == b._key && a._title == b._title && a._order == b._order && a._className == b._className
+            && a._offer == b._offer;
+    }
+
 private:
     QString _key;
     QByteArray _title;

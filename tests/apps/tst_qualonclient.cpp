@@ -2,7 +2,10 @@
 // demonstration engine in its own process and against an engine server on loopback, its
 // pages walked with the keyboard (synthetic X events), each page grabbed from the screen
 // into <build>/screenshots; the server killed and started again under a running client;
-// a second instance handing over to the first.
+// a second instance handing over to the first. The pages walked are those the pages'
+// plug-in registers, loaded in this process too.
+#include "gui/application/tarnpagemanager.h"
+#include "platform/core/registry/jivpluginloader.h"
 #include "tests/support/xvfbdisplay.h"
 
 #include <QDir>
@@ -12,14 +15,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
-
-const QStringList pageKeys{"home",        "brightness",   "crop",          "edges",     "calibration",
-                           "detectDefects", "selectClassifier", "defectRules", "productRules", "defineOutputs",
-                           "supervise",   "exportSettings"};
-const QStringList pageTitles{"Home",        "Brightness",  "Crop",          "Edges",   "Calibration",  "Detect defects",
-                             "Classifier",  "Defect rules", "Product rules", "Outputs", "Supervise", "Export settings"};
 
 QString buildDir()
 {
@@ -111,6 +109,17 @@ private slots:
         if (!_display.start())
             QSKIP(qPrintable(QStringLiteral("The client program needs a virtual X display: %1.").arg(_display.error())));
         QVERIFY(_folder.isValid());
+        QVERIFY(!JivPluginLoader::load(QStringLiteral("qualonui")).name.isEmpty());
+        // The client's navigation: the offered pages in their order, then those on
+        // request, which writeConfig names in [resourceNames] (the client adds them in the
+        // order of their keys).
+        QList<TarnPageDescriptor> onRequest;
+        for (const TarnPageDescriptor& page : TarnPageManager::pages())
+            (page.isOffered() ? _pages : onRequest) << page;
+        std::sort(onRequest.begin(), onRequest.end(),
+                  [](const TarnPageDescriptor& a, const TarnPageDescriptor& b) { return a.key() < b.key(); });
+        _pages << onRequest;
+        QVERIFY(_pages.size() > 1);
     }
 
     void everyPageWithEachDemoEngine_data()
@@ -150,19 +159,19 @@ private slots:
         server.waitForFinished();
         QTest::qWait(5000);
         QVERIFY(client.running());
-        QCOMPARE(client.nextPage(window, QStringLiteral("Qualon - ") + pageTitles[1], 2000), QStringLiteral("Qualon - Home"));
+        QCOMPARE(client.nextPage(window, windowTitle(1), 2000), windowTitle(0));
         QVERIFY(_display.saveScreen(screenshotDir() + QStringLiteral("/client-server-lost.png")));
 
         // Back on the same port: the pages come back and the walk goes on.
         QString again;
         QVERIFY(startServer(server, address.section(QLatin1Char('/'), 2), &again));
         QCOMPARE(again, address);
-        const QString brightness = QStringLiteral("Qualon - ") + pageTitles[1];
+        const QString second = windowTitle(1);
         QElapsedTimer clock;
         clock.start();
-        while (client.nextPage(window, brightness, 3000) != brightness && clock.elapsed() < 60000) {
+        while (client.nextPage(window, second, 3000) != second && clock.elapsed() < 60000) {
         }
-        QCOMPARE(_display.windowName(window), brightness);
+        QCOMPARE(_display.windowName(window), second);
         QVERIFY(_display.saveScreen(screenshotDir() + QStringLiteral("/client-server-back.png")));
         client.stop();
         server.kill();
@@ -187,6 +196,12 @@ private slots:
     }
 
 private:
+    // The window's title on a page, in English.
+    QString windowTitle(int page) const
+    {
+        return QStringLiteral("Qualon - ") + QString::fromLatin1(_pages[page].sourceTitle());
+    }
+
     QString settingsFolder(const QString& name) const { return _folder.filePath(name + QStringLiteral("-settings")); }
 
     QString writeConfig(const QString& name, const QString& head,
@@ -200,9 +215,12 @@ private:
         // The program's own style sheet, as the shipped configurations name it.
         QFile::copy(QStringLiteral(QUALON_SOURCE_DIR "/apps/qualonclient/configs/qualon.qss"),
                     _folder.filePath(name + QStringLiteral("/qualon.qss")));
-        config.write((head + "styleSheets=qualon.qss\n[resourceNames]\nhome=" + homePage
-                      + "\nexportSettings=TarnExportSettingsPage\n")
-                         .toUtf8());
+        QString pages = QStringLiteral("[resourceNames]\nhome=") + homePage + QLatin1Char('\n');
+        for (const TarnPageDescriptor& page : _pages) {
+            if (!page.isOffered())
+                pages += page.key() + QLatin1Char('=') + QString::fromLatin1(page.className()) + QLatin1Char('\n');
+        }
+        config.write((head + "styleSheets=qualon.qss\n" + pages).toUtf8());
         return file;
     }
 
@@ -241,28 +259,28 @@ private:
         // The pages exist once the engine is connected.
         QElapsedTimer clock;
         clock.start();
-        while (_display.windowName(window) != QLatin1String("Qualon - Home") && clock.elapsed() < 30000)
+        while (_display.windowName(window) != windowTitle(0) && clock.elapsed() < 30000)
             QTest::qWait(200);
-        for (int i = 0; i <= pageKeys.size(); ++i) {
-            const int page = i % pageKeys.size();
+        for (int i = 0; i <= _pages.size(); ++i) {
+            const int page = i % _pages.size();
             if (i > 0) {
-                const QString expected = QStringLiteral("Qualon - ") + pageTitles[page];
+                const QString expected = windowTitle(page);
                 if (client.nextPage(window, expected) != expected) {
-                    QTest::qFail(qPrintable(QStringLiteral("page %1 did not come").arg(pageTitles[page])), __FILE__,
-                                 __LINE__);
+                    QTest::qFail(qPrintable(QStringLiteral("%1 did not come").arg(expected)), __FILE__, __LINE__);
                     return window;
                 }
             }
-            if (i == pageKeys.size())
+            if (i == _pages.size())
                 break;
             // Live pages show the engine's newest image and defects.
             QTest::qWait(1500);
             const QString file = QStringLiteral("%1/%2-%3-%4.png")
                                      .arg(screenshotDir(), prefix)
                                      .arg(page, 2, 10, QLatin1Char('0'))
-                                     .arg(pageKeys[page]);
+                                     .arg(_pages[page].key());
             if (!_display.saveScreen(file) || !showsSomething(file)) {
-                QTest::qFail(qPrintable(QStringLiteral("no screen grab of %1").arg(pageTitles[page])), __FILE__, __LINE__);
+                QTest::qFail(qPrintable(QStringLiteral("no screen grab of %1").arg(_pages[page].key())), __FILE__,
+                             __LINE__);
                 return window;
             }
         }
@@ -271,6 +289,7 @@ private:
 
     XvfbDisplay _display;
     QTemporaryDir _folder;
+    QList<TarnPageDescriptor> _pages;
 };
 
 QTEST_GUILESS_MAIN(TestQualonClient)

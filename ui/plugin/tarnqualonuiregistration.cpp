@@ -18,8 +18,10 @@
 namespace TarnQualonUi {
 
 // One row per page: its key, the title on its navigation button, its place among the
-// pages and its class. The export settings page is in no default page table: a
-// configuration file that wants it names its key in [resourceNames].
+// pages and its class. These rows are the only list of the pages: the client, its default
+// page table and the tests read them from TarnPageManager, and each page's own test pins
+// its row. The export settings page is in no default page table: a configuration file
+// that wants it names its key in [resourceNames].
 void registerClasses(JivRegistrationTable& table)
 {
     using Page = TarnPageRegistration;

@@ -13,6 +13,7 @@
 #include "gui/toolkit/tarnguifunctions.h"
 #include "platform/core/jivlog.h"
 #include "gui/application/tarnclientsettings.h"
+#include "gui/application/tarnpagemanager.h"
 
 #include <QDir>
 #include <QPointer>
@@ -125,8 +126,17 @@ private slots:
         QVERIFY(!app()->checkVisibility(QStringLiteral("rules.rulesView")));
         QVERIFY(app()->checkVisibility(QStringLiteral("rules.classesView")));
         QCOMPARE(app()->styleSheets(), (QStringList{"a.qss", "b.qss"}));
-        QCOMPARE(app()->resourceName(QStringLiteral("home")), QStringLiteral("TarnHomePage"));
-        QCOMPARE(app()->resourceNames().size(), 11);
+        // The pages of the plug-in it loads make the page table.
+        QStringList offered;
+        for (const TarnPageDescriptor& page : TarnPageManager::pages()) {
+            if (page.isOffered())
+                offered << QString::fromLatin1(page.className());
+        }
+        QVERIFY(!offered.isEmpty());
+        QStringList classes = app()->resourceNames();
+        std::sort(offered.begin(), offered.end());
+        std::sort(classes.begin(), classes.end());
+        QCOMPARE(classes, offered);
         QCOMPARE(TarnApplication::appPath(), QCoreApplication::applicationDirPath());
     }
 

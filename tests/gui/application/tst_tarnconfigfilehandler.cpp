@@ -1,7 +1,8 @@
 // TarnConfigFileHandler against real "config.ini" files in a temporary application base
 // path, and real plug-ins from the build's plug-in folder (the pages' plug-in gives the
-// default page table).
+// default page table, beside two pages of the test's own: one offered, one on request).
 #include "gui/application/tarnconfigfilehandler.h"
+#include "gui/application/tarnpagemanager.h"
 #include "platform/core/jivapplicationpath.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/registry/jivclassregistry.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 
 class TstTarnConfigFileHandler : public QObject
 {
@@ -32,11 +34,25 @@ private:
         file.write(text);
     }
 
-    static QStringList defaultClasses()
+    const TarnPageDescriptor _probe{"probe", "Probe", 5000, "TstProbePage"};
+    const TarnPageDescriptor _probeOnRequest{"probeOnRequest", "Probe on request", 5100, "TstProbeOnRequestPage",
+                                             TarnPageDescriptor::OnRequest};
+
+    // The offered pages, in ascending order of their keys, as the default table holds them.
+    static QList<TarnPageDescriptor> offeredPages()
     {
-        return {"TarnBrightnessPage", "TarnCalibrationPage", "TarnCropPage", "TarnDefectClassifierPage",
-                "TarnDefineOutputsPage", "TarnDetectDefectsPage", "TarnEdgesPage", "TarnHomePage",
-                "TarnProductClassifierPage", "TarnSelectClassifierPage", "TarnDisplayDefectsPage"};
+        QList<TarnPageDescriptor> pages = TarnPageManager::pages();
+        pages.removeIf([](const TarnPageDescriptor& page) { return !page.isOffered(); });
+        std::sort(pages.begin(), pages.end(),
+                  [](const TarnPageDescriptor& a, const TarnPageDescriptor& b) { return a.key() < b.key(); });
+        return pages;
+    }
+    static QStringList offeredClasses()
+    {
+        QStringList classes;
+        for (const TarnPageDescriptor& page : offeredPages())
+            classes << QString::fromLatin1(page.className());
+        return classes;
     }
 
 private slots:
@@ -47,9 +63,16 @@ private slots:
         // The default page table comes from the pages' plug-in, as in the client.
         const QString pages = qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/plugins/libqualonui.so");
         QVERIFY(!JivPluginLoader::load(pages).name.isEmpty());
+        QVERIFY(TarnPageManager::addPage(_probe));
+        QVERIFY(TarnPageManager::addPage(_probeOnRequest));
     }
     void cleanup() { Jiv::setApplicationBasePath(_base.path()); }
-    void cleanupTestCase() { Jiv::setApplicationBasePath(QString()); }
+    void cleanupTestCase()
+    {
+        TarnPageManager::removePage(_probe.key());
+        TarnPageManager::removePage(_probeOnRequest.key());
+        Jiv::setApplicationBasePath(QString());
+    }
 
     void withoutFile()
     {
@@ -57,12 +80,14 @@ private slots:
         const TarnConfigFileHandler handler;
         QVERIFY(handler.checkVisibility(QStringLiteral("rules.rulesView")));
         QVERIFY(handler.checkVisibility(QStringLiteral("anything")));
-        QCOMPARE(handler.resourceName(QStringLiteral("home")), QStringLiteral("TarnHomePage"));
+        QCOMPARE(handler.resourceName(QStringLiteral("probe")), QStringLiteral("TstProbePage"));
         QVERIFY(handler.resourceName(QStringLiteral("nothing")).isEmpty());
         QVERIFY(!handler.resourceName(QStringLiteral("nothing")).isNull());
         // A page offered only on request is in no default table.
-        QVERIFY(handler.resourceName(QStringLiteral("exportSettings")).isEmpty());
-        QCOMPARE(handler.resourceNames(), defaultClasses());
+        QVERIFY(handler.resourceName(QStringLiteral("probeOnRequest")).isEmpty());
+        // The plug-in's offered pages are in it as well as the test's.
+        QVERIFY(offeredClasses().size() > 1);
+        QCOMPARE(handler.resourceNames(), offeredClasses());
         QVERIFY(handler.styleSheets().isEmpty());
         QVERIFY(handler.serverAddress().isNull());
         QVERIFY(log.records().isEmpty());
@@ -93,10 +118,10 @@ private slots:
 
     void groupNamesAreCaseSensitive()
     {
-        writeConfig("[PagesVisibility]\nrules.rulesView=false\n[resourcenames]\nhome=TarnPlasticHomePage\n");
+        writeConfig("[PagesVisibility]\nrules.rulesView=false\n[resourcenames]\nprobe=TarnPlasticHomePage\n");
         const TarnConfigFileHandler handler;
         QVERIFY(handler.checkVisibility(QStringLiteral("rules.rulesView")));
-        QCOMPARE(handler.resourceName(QStringLiteral("home")), QStringLiteral("TarnHomePage"));
+        QCOMPARE(handler.resourceName(QStringLiteral("probe")), QStringLiteral("TstProbePage"));
     }
 
     void pageTable_data()
@@ -105,15 +130,19 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QStringList>("classes");
-        QStringList replaced = defaultClasses();
-        replaced[7] = QStringLiteral("TarnPlasticHomePage");
-        QTest::newRow("replaced row") << QByteArray("home=TarnPlasticHomePage\n") << "home"
+        QStringList replaced = offeredClasses();
+        replaced.replace(replaced.indexOf(QStringLiteral("TstProbePage")), QStringLiteral("TarnPlasticHomePage"));
+        QTest::newRow("replaced row") << QByteArray("probe=TarnPlasticHomePage\n") << "probe"
                                       << "TarnPlasticHomePage" << replaced;
-        QStringList added = defaultClasses();
-        added.insert(7, QStringLiteral("TarnExportSettingsPage"));
-        QTest::newRow("added row") << QByteArray("exportSettings=TarnExportSettingsPage\n") << "exportSettings"
-                                   << "TarnExportSettingsPage" << added;
-        QStringList capital = defaultClasses();
+        QStringList added = offeredClasses();
+        const QList<TarnPageDescriptor> offered = offeredPages();
+        const auto before = std::count_if(offered.begin(), offered.end(), [this](const TarnPageDescriptor& page) {
+            return page.key() < _probeOnRequest.key();
+        });
+        added.insert(before, QStringLiteral("TstProbeOnRequestPage"));
+        QTest::newRow("added row") << QByteArray("probeOnRequest=TstProbeOnRequestPage\n") << "probeOnRequest"
+                                   << "TstProbeOnRequestPage" << added;
+        QStringList capital = offeredClasses();
         capital.prepend(QStringLiteral("TarnZedPage"));
         QTest::newRow("capital key sorts first") << QByteArray("Zed=TarnZedPage\n") << "Zed" << "TarnZedPage"
                                                  << capital;
@@ -128,7 +157,6 @@ private slots:
         const TarnConfigFileHandler handler;
         QCOMPARE(handler.resourceName(key), className);
         QCOMPARE(handler.resourceNames(), classes);
-        QCOMPARE(handler.resourceName(QStringLiteral("supervise")), QStringLiteral("TarnDisplayDefectsPage"));
     }
 
     void topLevelValues_data()

@@ -12,6 +12,7 @@
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "ui/classifier/tarnclassificationruleview.h"
 #include "ui/classifier/tarnclassificationrulewidget.h"
 #include "ui/classifier/tarnclassinforowwidget.h"
@@ -76,6 +77,15 @@ public:
     explicit TstTarnRuleClassifierPage(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptors()
+    {
+        QCOMPARE(registeredPage("defectRules"),
+                 TarnPageDescriptor("defectRules", "Defect rules", 800, "TarnDefectClassifierPage"));
+        QCOMPARE(registeredPage("productRules"),
+                 TarnPageDescriptor("productRules", "Product rules", 900, "TarnProductClassifierPage"));
+    }
+
     void init()
     {
         QVERIFY(_engine = _fixture.connectHarnessEngine());

@@ -6,6 +6,7 @@
 #include "platform/widgets/jivimageviewport.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "tests/ui/uitestimage.h"
 #include "ui/pages/tarnbrightnesspage.h"
 
@@ -22,6 +23,13 @@ public:
     explicit TestTarnBrightnessPage(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("brightness"),
+                 TarnPageDescriptor("brightness", "Brightness", 200, "TarnBrightnessPage"));
+    }
+
     void init()
     {
         _engine = _fixture.connectHarnessEngine();

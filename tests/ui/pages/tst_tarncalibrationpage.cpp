@@ -5,6 +5,7 @@
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "ui/pages/tarncalibration.h"
 #include "ui/pages/tarncalibrationpage.h"
 #include "ui/pages/tarnexposure.h"
@@ -59,6 +60,13 @@ public:
     explicit TestTarnCalibrationPage(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("calibration"),
+                 TarnPageDescriptor("calibration", "Calibration", 500, "TarnCalibrationPage"));
+    }
+
     void init()
     {
         _engine = _fixture.connectHarnessEngine();

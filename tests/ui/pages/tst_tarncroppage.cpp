@@ -7,6 +7,7 @@
 #include "platform/widgets/jivimageviewport.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "tests/ui/uitestimage.h"
 #include "ui/pages/tarncroppage.h"
 
@@ -23,6 +24,12 @@ public:
     explicit TestTarnCropPage(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("crop"), TarnPageDescriptor("crop", "Crop", 300, "TarnCropPage"));
+    }
+
     void init()
     {
         _engine = _fixture.connectHarnessEngine();

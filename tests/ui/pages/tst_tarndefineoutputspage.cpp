@@ -12,6 +12,7 @@
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "ui/pages/tarndefineoutputspage.h"
 #include "ui/widgets/tarnoutputinforowwidget.h"
 #include "ui/dialogs/tarnselectiondialog.h"
@@ -84,6 +85,13 @@ class TstTarnDefineOutputsPage : public QObject
     Q_OBJECT
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("defineOutputs"),
+                 TarnPageDescriptor("defineOutputs", "Outputs", 1000, "TarnDefineOutputsPage"));
+    }
+
     void cleanup() { app()->disconnectFromServer(); }
 
     void durationCaptionsByRange_data()

@@ -4,6 +4,7 @@
 #include "gui/application/tarnapplication.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "tests/ui/uitestimage.h"
 #include "ui/pages/tarnbackgroundlevel.h"
 #include "ui/pages/tarndetectdefectspage.h"
@@ -34,6 +35,13 @@ public:
     explicit TestTarnDetectDefectsPage(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("detectDefects"),
+                 TarnPageDescriptor("detectDefects", "Detect defects", 600, "TarnDetectDefectsPage"));
+    }
+
     void init()
     {
         _engine = _fixture.connectHarnessEngine();

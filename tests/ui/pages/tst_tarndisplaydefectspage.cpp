@@ -13,6 +13,7 @@
 #include "gui/views/tarnproductinfowidget.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "gui/application/tarnclientsettings.h"
 #include "ui/widgets/tarntablezoom.h"
 
@@ -51,6 +52,13 @@ class TstTarnDisplayDefectsPage : public QObject
     Q_OBJECT
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("supervise"),
+                 TarnPageDescriptor("supervise", "Supervise", 1100, "TarnDisplayDefectsPage"));
+    }
+
     void init()
     {
         TarnClientSettings().clear();

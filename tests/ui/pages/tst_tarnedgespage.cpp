@@ -9,6 +9,7 @@
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "tests/ui/uitestimage.h"
 #include "ui/pages/tarnedgespage.h"
 
@@ -39,6 +40,12 @@ public:
     explicit TestTarnEdgesPage(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("edges"), TarnPageDescriptor("edges", "Edges", 400, "TarnEdgesPage"));
+    }
+
     void init()
     {
         _engine = _fixture.connectHarnessEngine();

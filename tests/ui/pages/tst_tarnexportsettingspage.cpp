@@ -8,6 +8,7 @@
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/modaldialogdriver.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "ui/widgets/tarnexportinforowwidget.h"
 #include "ui/dialogs/tarnexportsettingsdialog.h"
 #include "ui/pages/tarnexportsettingspage.h"
@@ -84,6 +85,15 @@ class TstTarnExportSettingsPage : public QObject
     Q_OBJECT
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers;
+    // only a configuration file that names the key offers the page.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("exportSettings"),
+                 TarnPageDescriptor("exportSettings", "Export settings", 1200, "TarnExportSettingsPage",
+                                    TarnPageDescriptor::OnRequest));
+    }
+
     void init()
     {
         TarnClientSettings().clear();

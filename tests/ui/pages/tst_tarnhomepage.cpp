@@ -2,6 +2,7 @@
 // one button per language with its native name, the current one checked.
 #include "gui/application/tarnapplication.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "ui/pages/tarnhomepage.h"
 
 #include <QLabel>
@@ -16,6 +17,12 @@ public:
     explicit TestTarnHomePage(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("home"), TarnPageDescriptor("home", "Home", 100, "TarnHomePage"));
+    }
+
     void versionsFollowTheConnection()
     {
         TarnHomePage page(TarnApplicationFixture::pageServices());

@@ -4,6 +4,7 @@
 #include "gui/application/tarnapplication.h"
 #include "tests/support/tarngui/harnessengine.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
+#include "tests/ui/uitestpages.h"
 #include "ui/pages/tarnselectclassifierpage.h"
 
 #include <QApplication>
@@ -25,6 +26,13 @@ public:
     explicit TestTarnSelectClassifierPage(TarnApplicationFixture& fixture) : _fixture(fixture) {}
 
 private slots:
+    // The key, navigation title, place among the pages and class the plug-in registers.
+    void descriptor()
+    {
+        QCOMPARE(registeredPage("selectClassifier"),
+                 TarnPageDescriptor("selectClassifier", "Classifier", 700, "TarnSelectClassifierPage"));
+    }
+
     void initTestCase() { QVERIFY(QDir(folder()).removeRecursively()); }
     void init()
     {

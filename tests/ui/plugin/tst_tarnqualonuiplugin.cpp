@@ -1,7 +1,8 @@
 // The pages' plug-in loaded by name as the client program loads it, linking none of its
-// code: its entry points, its page descriptors (one per key, titles translated), every
-// page made by class name as a parentless QWidget, its icon tree, nothing else
-// creatable, and all of it gone once the library is unloaded.
+// code: its entry points, its page descriptors (keys, orders, titles and classes each
+// once, keys fit for a configuration file, titles translated), every page made by class
+// name as a parentless QWidget, its icon tree, nothing else creatable, and all of it gone
+// once the library is unloaded.
 #include "gui/application/tarnapplication.h"
 #include "gui/application/tarnpagefactory.h"
 #include "gui/application/tarnpagemanager.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QImage>
 #include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -62,20 +65,53 @@ private slots:
         QCOMPARE(JivClassRegistry::classNames("TarnQualonUiPlugin"), pageClasses());
     }
 
+    // What the client relies on of the whole table; each page pins its own row in its test.
     void descriptorsNamePagesOnce()
     {
         QSet<QString> keys;
         QSet<int> orders;
+        QSet<QByteArray> titles;
+        QSet<QByteArray> classes;
+        bool offered = false;
         for (const TarnPageDescriptor& page : TarnPageManager::pages()) {
             QVERIFY2(!keys.contains(page.key()), qPrintable(page.key()));
             QVERIFY2(!orders.contains(page.order()), qPrintable(page.key()));
+            QVERIFY2(!titles.contains(page.sourceTitle()), qPrintable(page.key()));
+            QVERIFY2(!classes.contains(page.className()), qPrintable(page.key()));
+            QVERIFY(!page.sourceTitle().isEmpty());
             keys.insert(page.key());
             orders.insert(page.order());
-            QVERIFY(!page.sourceTitle().isEmpty());
+            titles.insert(page.sourceTitle());
+            classes.insert(page.className());
+            offered = offered || page.isOffered();
         }
-        // Only the export settings page waits to be named by a configuration file.
+        QVERIFY(offered);
+    }
+
+    // A configuration file names pages by key in [resourceNames] and [pagesVisibility]:
+    // every key reads back from an INI file as it was written.
+    void keysSurviveTheConfigurationFile()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("config.ini"));
+        QStringList keys;
+        {
+            QSettings settings(file, QSettings::IniFormat);
+            settings.beginGroup(QStringLiteral("resourceNames"));
+            for (const TarnPageDescriptor& page : TarnPageManager::pages()) {
+                settings.setValue(page.key(), QString::fromLatin1(page.className()));
+                keys << page.key();
+            }
+        }
+        QSettings settings(file, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("resourceNames"));
+        QStringList read = settings.childKeys();
+        std::sort(keys.begin(), keys.end());
+        std::sort(read.begin(), read.end());
+        QCOMPARE(read, keys);
         for (const TarnPageDescriptor& page : TarnPageManager::pages())
-            QCOMPARE(page.isOffered(), page.key() != QLatin1String("exportSettings"));
+            QCOMPARE(settings.value(page.key()).toByteArray(), page.className());
     }
 
     void titlesAreTranslated()
@@ -86,7 +122,8 @@ private slots:
                 QVERIFY2(page.title() != QString::fromLatin1(page.sourceTitle()), page.sourceTitle().constData());
         }
         TarnApplication::instance()->setLanguage(QLocale::English);
-        QCOMPARE(TarnPageManager::page(QStringLiteral("home")).title(), QStringLiteral("Home"));
+        for (const TarnPageDescriptor& page : TarnPageManager::pages())
+            QCOMPARE(page.title(), QString::fromLatin1(page.sourceTitle()));
     }
 
     void everyPageIsMadeByNameWithoutParent()
