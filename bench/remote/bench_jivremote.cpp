@@ -1,12 +1,23 @@
 /*
  * Remote objects on loopback, each figure against a reference taken in the same run.
  *
+ * Proxies deliver their signals in their own thread, so here they live in a client thread
+ * that runs an event loop, as the client's GUI thread does.
+ *
  * BM_ObservationDelivery/N: an emitter in its own thread (as the engine's processing
  * thread) emits 10000 defect observations (a location observation with class ids, area
  * and a count, as the engine sends them) as fast as it can; N proxies receive them with a
  * direct connection, as the client's model does. Reported: observations per second to
  * each client, the emitter's own cost per observation, and that cost against the same
  * emission into one in-process receiver (the reference: what a local client costs).
+ *
+ * BM_ObservationsIntoModel: the client's path for a remote engine whole: the emitter
+ * served on loopback, one proxy and the remote observation model (a result-store model
+ * without a store, which is the live model) in the client thread, the model connected
+ * directly as the client connects it, 10000 observations per iteration. Reported:
+ * observations per second that reached the model, against the same observations emitted
+ * in-process straight into a model of the same class through the engine's direct path
+ * (the emitting thread calls the model), measured in the same iteration.
  *
  * BM_PropertyRead: the round trip of a property read through a proxy, against the same
  * read queued to the object's thread in-process and waited for.
@@ -32,6 +43,7 @@
 #include "platform/remote/jivremotemessage.h"
 #include "platform/remote/jivremoteqobject.h"
 #include "platform/remote/jivremoteserver.h"
+#include "gui/models/tarnsqlobservationmodel.h"
 #include "tests/engine/enginetestenvironment.h"
 
 #include <QCoreApplication>
@@ -41,6 +53,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -92,6 +105,14 @@ JivVariant defectObservation(int index)
     return JivVariant::fromValue(o, Tarn::LocationObservation);
 }
 
+std::vector<JivVariant> defectObservations(int count)
+{
+    std::vector<JivVariant> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(defectObservation(i));
+    return values;
+}
+
 void waitFor(const std::vector<std::unique_ptr<Counter>>& counters, qint64 total)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
@@ -100,6 +121,63 @@ void waitFor(const std::vector<std::unique_ptr<Counter>>& counters, qint64 total
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
+
+// The thread the proxies live in: it runs an event loop, in which their signals arrive.
+class ClientThread
+{
+public:
+    ClientThread()
+    {
+        _thread.start();
+        _context.moveToThread(&_thread);
+    }
+    ~ClientThread()
+    {
+        _thread.quit();
+        _thread.wait();
+    }
+    // Runs f in the client thread and waits for it.
+    template<typename F>
+    void run(F f)
+    {
+        QMetaObject::invokeMethod(&_context, f, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    QThread _thread;
+    QObject _context;
+};
+
+// Proxies of one address with a counter each, made and deleted in a client thread.
+class ClientProxies
+{
+public:
+    ClientProxies(ClientThread& thread, const QString& address, int count,
+                  const std::function<void(QObject* proxy, Counter* counter)>& wire)
+        : _thread(thread)
+    {
+        _thread.run([&] {
+            for (int i = 0; i < count; ++i) {
+                proxies.push_back(std::make_unique<JivRemoteQObject<QObject>>(address));
+                counters.push_back(std::make_unique<Counter>());
+                wire(proxies.back().get(), counters.back().get());
+            }
+        });
+    }
+    ~ClientProxies()
+    {
+        _thread.run([this] {
+            proxies.clear();
+            counters.clear();
+        });
+    }
+
+    std::vector<std::unique_ptr<JivRemoteQObject<QObject>>> proxies;
+    std::vector<std::unique_ptr<Counter>> counters;
+
+private:
+    ClientThread& _thread;
+};
 
 // The emitter in its own thread, served on a free loopback port.
 struct ServedEmitter
@@ -132,13 +210,28 @@ struct ServedEmitter
         return seconds;
     }
 
-    double emitLocally(const std::vector<JivVariant>& values)
+    // Emits values and waits until every counter has had them (sent counts them in): the
+    // seconds from the first emission to the last delivery; emitting gets the emitter's.
+    double deliver(const std::vector<JivVariant>& values, const std::vector<std::unique_ptr<Counter>>& counters,
+                   qint64& sent, double& emitting)
+    {
+        const auto begin = Clock::now();
+        emitting += emitBatch(values);
+        sent += qint64(values.size());
+        waitFor(counters, sent);
+        return secondsSince(begin);
+    }
+
+    // Emits values in the emitter's thread from an emitter nobody serves, straight into
+    // receiver's addObservation (a counter of that thread's without one): the seconds.
+    double emitLocally(const std::vector<JivVariant>& values, QObject* receiver = nullptr)
     {
         double seconds = 0;
-        QMetaObject::invokeMethod(&emitter, [&values, &seconds] {
+        QMetaObject::invokeMethod(&emitter, [&values, &seconds, receiver] {
             Emitter local;
-            Counter receiver;
-            QObject::connect(&local, &Emitter::observation, &receiver, &Counter::addObservation, Qt::DirectConnection);
+            Counter counter;
+            QObject::connect(&local, SIGNAL(observation(JivVariant)), receiver ? receiver : &counter,
+                             SLOT(addObservation(JivVariant)), Qt::DirectConnection);
             const auto begin = Clock::now();
             for (const JivVariant& value : values)
                 emit local.observation(value);
@@ -155,20 +248,15 @@ struct ServedEmitter
 void BM_ObservationDelivery(benchmark::State& state)
 {
     const int clients = int(state.range(0));
-    constexpr int batch = 10000;
-    std::vector<JivVariant> values;
-    for (int i = 0; i < batch; ++i)
-        values.push_back(defectObservation(i));
+    const std::vector<JivVariant> values = defectObservations(10000);
 
     ServedEmitter served;
-    std::vector<std::unique_ptr<JivRemoteQObject<QObject>>> proxies;
-    std::vector<std::unique_ptr<Counter>> counters;
-    for (int i = 0; i < clients; ++i) {
-        proxies.push_back(std::make_unique<JivRemoteQObject<QObject>>(served.address()));
-        counters.push_back(std::make_unique<Counter>());
-        QObject::connect(proxies.back().get(), SIGNAL(observation(JivVariant)), counters.back().get(),
-                         SLOT(addObservation(JivVariant)), Qt::DirectConnection);
-    }
+    ClientThread client;
+    ClientProxies clientProxies(client, served.address(), clients, [](QObject* proxy, Counter* counter) {
+        QObject::connect(proxy, SIGNAL(observation(JivVariant)), counter, SLOT(addObservation(JivVariant)),
+                         Qt::DirectConnection);
+    });
+    const auto& counters = clientProxies.counters;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));   // subscriptions reach the server
 
     double remoteSeconds = 0, remoteEmitSeconds = 0, localEmitSeconds = 0;
@@ -177,12 +265,7 @@ void BM_ObservationDelivery(benchmark::State& state)
         // Reference: the same emission in the same thread to one in-process receiver,
         // connected directly, from an emitter nobody serves.
         localEmitSeconds += served.emitLocally(values);
-
-        const auto begin = Clock::now();
-        remoteEmitSeconds += served.emitBatch(values);
-        sent += batch;
-        waitFor(counters, sent);
-        const double seconds = secondsSince(begin);
+        const double seconds = served.deliver(values, counters, sent, remoteEmitSeconds);
         remoteSeconds += seconds;
         state.SetIterationTime(seconds);
     }
@@ -190,6 +273,52 @@ void BM_ObservationDelivery(benchmark::State& state)
     state.counters["emit us/obs"] = 1e6 * remoteEmitSeconds / double(sent);
     state.counters["local emit us/obs"] = 1e6 * localEmitSeconds / double(sent);
     state.counters["emit vs local"] = remoteEmitSeconds / localEmitSeconds;
+}
+
+// The remote observation model as the client makes it for an engine without a store.
+std::unique_ptr<TarnObservationModel> remoteModel()
+{
+    return std::make_unique<TarnSqlObservationModel>(QString());
+}
+
+void BM_ObservationsIntoModel(benchmark::State& state)
+{
+    const std::vector<JivVariant> values = defectObservations(10000);
+
+    ServedEmitter served;
+    ClientThread client;
+    std::unique_ptr<TarnObservationModel> model;
+    // The counter, connected after the model, tells when the model has had them all.
+    ClientProxies clientProxies(client, served.address(), 1, [&model](QObject* proxy, Counter* counter) {
+        model = remoteModel();
+        QObject::connect(proxy, SIGNAL(observation(JivVariant)), model.get(), SLOT(addObservation(JivVariant)),
+                         Qt::DirectConnection);
+        QObject::connect(proxy, SIGNAL(observation(JivVariant)), counter, SLOT(addObservation(JivVariant)),
+                         Qt::DirectConnection);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    // The reference: a model of the same class in the client thread, fed by the emitting
+    // thread directly, as a local engine feeds it.
+    std::unique_ptr<TarnObservationModel> localModel;
+    client.run([&localModel] { localModel = remoteModel(); });
+
+    double remote = 0, local = 0, emitting = 0;
+    qint64 sent = 0;
+    for (auto _ : state) {
+        local += served.emitLocally(values, localModel.get());
+        const double seconds = served.deliver(values, clientProxies.counters, sent, emitting);
+        remote += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["remote obs/s"] = double(sent) / remote;
+    state.counters["in-process obs/s"] = double(sent) / local;
+    state.counters["remote vs in-process"] = local / remote;
+    state.counters["received"] = double(clientProxies.counters.front()->received.load()) / double(sent);
+    client.run([&] {
+        model.reset();
+        localModel.reset();
+    });
 }
 
 // What the emitting thread pays per observation before any client: the signal frame.
@@ -341,21 +470,17 @@ void BM_EngineServed(benchmark::State& state)
     server->listen(QHostAddress(QHostAddress::LocalHost), 0);
     const QString address = QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(server->serverPort());
 
+    ClientThread client;
     double alone = 0, served = 0;
     qint64 delivered = 0;
     for (auto _ : state) {
         const double reference = run();
-        std::vector<std::unique_ptr<JivRemoteQObject<QObject>>> proxies;
-        std::vector<std::unique_ptr<Counter>> counters;
-        for (int i = 0; i < clients; ++i) {
-            proxies.push_back(std::make_unique<JivRemoteQObject<QObject>>(address));
-            counters.push_back(std::make_unique<Counter>());
+        auto clientProxies = std::make_unique<ClientProxies>(client, address, clients, [](QObject* proxy, Counter* counter) {
             for (const char* signal : {SIGNAL(observation(JivVariant)), SIGNAL(image(JivVariant))})
-                QObject::connect(proxies.back().get(), signal, counters.back().get(), SLOT(addObservation(JivVariant)),
-                                 Qt::DirectConnection);
-            QObject::connect(proxies.back().get(), SIGNAL(digitalOutputStates(QVariantList)), counters.back().get(),
-                             SLOT(takeStates(QVariantList)), Qt::QueuedConnection);
-        }
+                QObject::connect(proxy, signal, counter, SLOT(addObservation(JivVariant)), Qt::DirectConnection);
+            QObject::connect(proxy, SIGNAL(digitalOutputStates(QVariantList)), counter, SLOT(takeStates(QVariantList)),
+                             Qt::QueuedConnection);
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const double withClients = run();
         if (reference < 0 || withClients < 0) {
@@ -365,9 +490,9 @@ void BM_EngineServed(benchmark::State& state)
         alone += reference;
         served += withClients;
         state.SetIterationTime(withClients);
-        for (const auto& counter : counters)
+        for (const auto& counter : clientProxies->counters)
             delivered += counter->received.load();
-        proxies.clear();
+        clientProxies.reset();
     }
     server.reset();
     const double frames = double(state.iterations()) * framesPerIteration;
@@ -380,6 +505,7 @@ void BM_EngineServed(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ObservationDelivery)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObservationsIntoModel)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeObservation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PropertyRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PropertyReadBesidePipeliner)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

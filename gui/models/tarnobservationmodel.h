@@ -3,8 +3,8 @@
  * products of the recent production in ascending id order, each with its defects and
  * side edges, and serves them to the views through the model interface.
  *
- * Input: addObservation(JivVariant) is the one member that runs in another thread (the
- * engine's processing thread, or a remote proxy's I/O thread). It clones the observation
+ * Input: addObservation(JivVariant) is the one member that may run in another thread (a
+ * local engine's processing thread; a remote engine's proxy calls it in the GUI thread). It clones the observation
  * into a buffer of at most 100 under a mutex; what arrives while the buffer is full is
  * dropped and counted. Every 1000 ms the GUI thread takes the buffer out whole
  * (addBufferedObservations()), routes each observation to its product, announces the new

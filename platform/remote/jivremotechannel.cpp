@@ -8,7 +8,6 @@
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
-#include <QThread>
 
 JivRemoteChannel::JivRemoteChannel(const QString& host, quint16 port, JivRemoteObject* failures)
     : _host(host), _port(port), _failures(failures)
@@ -125,9 +124,6 @@ JivRemoteMessage JivRemoteChannel::call(JivRemoteMessage request, int timeoutMil
 {
     auto pending = addPending(request);
     const QByteArray frame = request.encodeFrame();
-    if (QThread::currentThread() == _thread)
-        return callInIoThread(request.id, pending, frame, timeoutMilliseconds);
-
     QDeadlineTimer deadline(timeoutMilliseconds);
     QMutexLocker lock(&_mutex);
     _outgoing.append(frame);
@@ -140,20 +136,6 @@ JivRemoteMessage JivRemoteChannel::call(JivRemoteMessage request, int timeoutMil
     }
     lock.unlock();
     return finish(request.id, pending, !pending->done);
-}
-
-JivRemoteMessage JivRemoteChannel::callInIoThread(quint32 id, const std::shared_ptr<Pending>& pending,
-                                                  const QByteArray& frame, int timeout)
-{
-    flush();   // what was posted before goes first
-    if (_socket && isConnected())
-        _socket->write(frame);
-    QDeadlineTimer deadline(timeout);
-    while (_socket && !pending->done && !deadline.hasExpired()) {
-        if (!_socket->waitForReadyRead(int(deadline.remainingTime())))
-            break;
-    }
-    return finish(id, pending, !pending->done);
 }
 
 JivRemoteMessage JivRemoteChannel::finish(quint32 id, const std::shared_ptr<Pending>& pending, bool timedOut)
@@ -211,19 +193,23 @@ void JivRemoteChannel::readSocket()
         return;
     _reader->append(_socket->readAll());
     try {
+        // A message of its own for each frame: a signal's is handed on whole, and this
+        // thread keeps no share of its values.
         JivRemoteMessage message;
-        while (_socket && _reader->next(message))
-            dispatch(message);
+        while (_socket && _reader->next(message)) {
+            dispatch(std::move(message));
+            message = JivRemoteMessage();
+        }
     } catch (const JivException& e) {
         fail(QStringLiteral("%1 sent what cannot be read: %2").arg(peerName(), e.message()));
     }
 }
 
-void JivRemoteChannel::dispatch(const JivRemoteMessage& message)
+void JivRemoteChannel::dispatch(JivRemoteMessage message)
 {
     if (message.kind == JivRemoteMessage::Signal) {
         if (_signalHandler)
-            _signalHandler(message);
+            _signalHandler(std::move(message));
         return;
     }
     if (message.kind != JivRemoteMessage::Reply && message.kind != JivRemoteMessage::Error)

@@ -9,18 +9,20 @@
  *
  * Requests: call() sends a request and waits for its reply (time-out 15 s: longer than the
  * engine's own 5 s stop wait, so that an unsafe property write completes); post() sends
- * one without waiting. Both may be called from any thread; frames leave in the order the
- * calls were made. A call made in the I/O thread itself (a receiver connected directly to
- * a remote signal reading a property) waits on the socket instead of the event loop, so
- * it cannot deadlock.
+ * one without waiting. Both may be called from any thread but the I/O thread, which runs
+ * only the channel and its handlers; frames leave in the order the calls were made.
  *
  * Failures (socket error, lost peer, time-out, an undecodable frame) count once each on
  * the JivRemoteObject, fail every waiting call with JivException, and close the socket.
  *
- * Signals pushed by the server are handed to the signal handler in the I/O thread.
+ * Signals pushed by the server are handed to the signal handler in the I/O thread, each
+ * message whole and in the order of the stream, and before any reply that followed it
+ * wakes its caller. The handler owns the message it gets: the I/O thread keeps no share of
+ * its values.
  *
- * Thread safety: call(), post(), close() and isConnected() from any thread; the handlers
- * are set before open() and called in the I/O thread only.
+ * Thread safety: call(), post(), close() and isConnected() from any thread but the I/O
+ * thread; the handlers are set before open() and called in the I/O thread only, without
+ * the channel's lock held. They must not wait on the channel (call()); post() is allowed.
  */
 #ifndef JIVREMOTECHANNEL_H
 #define JIVREMOTECHANNEL_H
@@ -53,7 +55,7 @@ public:
     // Largest frame the client accepts (a report file read without limit comes in one).
     static constexpr qint64 maxFrameBytes = 256 * 1024 * 1024;
 
-    using SignalHandler = std::function<void(const JivRemoteMessage&)>;
+    using SignalHandler = std::function<void(JivRemoteMessage)>;
     using ReconnectHandler = std::function<void()>;
 
     // failures counts this channel's failures and says whether it may connect again.
@@ -87,10 +89,8 @@ private:
     void ensureConnected();
     void flush();
     void readSocket();
-    void dispatch(const JivRemoteMessage& message);
+    void dispatch(JivRemoteMessage message);
     void fail(const QString& why);
-    JivRemoteMessage callInIoThread(quint32 id, const std::shared_ptr<Pending>& pending, const QByteArray& frame,
-                                    int timeout);
 
     std::shared_ptr<Pending> addPending(JivRemoteMessage& request);
     JivRemoteMessage finish(quint32 id, const std::shared_ptr<Pending>& pending, bool timedOut);

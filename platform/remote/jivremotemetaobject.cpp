@@ -24,7 +24,7 @@ const QLatin1String classScheme("class://");
 } // namespace
 
 JivRemoteMetaObject::JivRemoteMetaObject(QObject* self, const QMetaObject* superClass, const QString& uri)
-    : _self(self), _uri(uri)
+    : _self(self), _uri(uri), _signalMailbox(self)
 {
     QString address = uri;
     if (uri.startsWith(classScheme)) {
@@ -38,7 +38,11 @@ JivRemoteMetaObject::JivRemoteMetaObject(QObject* self, const QMetaObject* super
     const JivRemoteAddress parsed = JivRemoteAddress::parse(address);
     _path = parsed.path;
     _channel = std::make_unique<JivRemoteChannel>(parsed.host, parsed.port, this);
-    _channel->setSignalHandler([this](const JivRemoteMessage& message) { deliverSignal(message); });
+    // Signals reach their receivers from the proxy's thread, in the order they came: the
+    // I/O thread hands each message over whole and keeps nothing of it.
+    _channel->setSignalHandler([this](JivRemoteMessage message) {
+        _signalMailbox.post([this, message = std::move(message)] { deliverSignal(message); });
+    });
     _channel->setReconnectHandler([this] { subscribeAgain(); });
     _channel->open();
 
@@ -91,6 +95,8 @@ void JivRemoteMetaObject::openInProcess(const QString& className)
 
 void JivRemoteMetaObject::shutdown()
 {
+    // Signals still queued are dropped: none reaches a receiver once the proxy goes.
+    _signalMailbox.close();
     delete _unsubscribeTimer;
     _unsubscribeTimer = nullptr;
     if (_channel)

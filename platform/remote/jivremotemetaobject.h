@@ -18,18 +18,37 @@
  * Failures of waiting calls throw JivException, as a local engine's setter would.
  *
  * Signals: the first connection to a remote signal subscribes to it; a 1000 ms timer of a
- * child object unsubscribes every subscribed signal that has no receiver left. Signal
- * frames are delivered in the channel's I/O thread: receivers connected directly run
- * there (they must be thread-safe), the others get a queued call in their own thread.
- * After the channel connects again the subscriptions are renewed.
+ * child object unsubscribes every subscribed signal that has no receiver left. After the
+ * channel connects again the subscriptions are renewed.
  *
- * Life cycle and threads: lives in the thread that made it (the timer runs there);
- * shutdown(), called by the proxy's destructor before its QObject part goes, ends the
- * connection and joins the I/O thread, so no signal arrives at a half-destroyed object.
+ * Delivery: the channel's I/O thread hands each signal frame whole to the proxy's mailbox
+ * (JivMailbox, a child of the proxy), and the proxy emits it from its own thread when that
+ * thread's event loop runs: receivers connected directly run there, the others get Qt's
+ * queued call in their own thread. So the proxy's thread must run an event loop for its
+ * signals to arrive. A signal's arguments are checked against its parameter types there;
+ * a signal whose values do not fit is logged and not emitted.
+ *
+ * Order: signals are emitted in the order the server emitted them. A signal the server
+ * emitted before it answered a call is queued in the mailbox before the call returns, so
+ * whatever the caller does next through the event loop comes after it; while a call waits,
+ * its thread runs no signal, so none emitted after the answer is seen before the call
+ * returns. A waiting call in the proxy's thread returns before the signals queued while it
+ * waited are emitted: a receiver that reads a property on a change signal reads the value
+ * as it is then, at least as new as the signal.
+ *
+ * Life cycle and threads: lives in the thread that made it (the timer and the mailbox run
+ * there, and move with the proxy). shutdown(), called by the proxy's destructor before its
+ * QObject part goes, closes the mailbox (queued signals are dropped), ends the connection
+ * and joins the I/O thread, so no signal arrives at a half-destroyed object. A receiver may
+ * delete the proxy while it handles one of its signals; the signals behind it are dropped.
+ *
+ * Locks: the subscription set has its own mutex (read by the I/O thread when it subscribes
+ * again); everything else is the proxy's thread's, or fixed once constructed.
  */
 #ifndef JIVREMOTEMETAOBJECT_H
 #define JIVREMOTEMETAOBJECT_H
 
+#include "platform/core/jivmailbox.h"
 #include "platform/remote/jivremotedescription.h"
 #include "platform/remote/jivremoteglobal.h"
 #include "platform/remote/jivremotemessage.h"
@@ -80,6 +99,8 @@ private:
 
     QObject* _self;
     const QString _uri;
+    // Before the channel: the I/O thread posts into it until the channel has joined it.
+    JivMailbox _signalMailbox;
     QByteArray _path;
     JivRemoteDescription _description;
     QMetaObject* _metaObject = nullptr;

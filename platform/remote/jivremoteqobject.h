@@ -7,7 +7,7 @@
  *     engine->property("currentSpeed");                        // a live remote read
  *     QMetaObject::invokeMethod(engine, "changeRoll");        // a remote call
  *     QObject::connect(engine, SIGNAL(observation(JivVariant)), model, SLOT(addObservation(JivVariant)),
- *                      Qt::DirectConnection);                  // subscribes
+ *                      Qt::DirectConnection);                  // subscribes; runs in this thread
  *     delete engine;                                          // ends the connection
  *
  * "class://ClassName/tarn/" creates the named class in this process and serves it to the

@@ -78,6 +78,13 @@ public slots:
         noteCall();
         _rollChanges.fetch_add(1);
     }
+    // Emits a signal before it answers.
+    int announce(int value)
+    {
+        noteCall();
+        emit observation(JivVariant(value));
+        return value;
+    }
 
 signals:
     void observation(JivVariant observation);

@@ -9,6 +9,8 @@
 #include "tests/platform/remote/remotetesttarget.h"
 
 #include <QMetaProperty>
+#include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -44,6 +46,80 @@ public slots:
         QMutexLocker lock(&mutex);
         states.append(list);
         threads.append(QThread::currentThread());
+    }
+};
+
+// Notes every signal it receives, of either kind, in one sequence.
+class Sequence : public QObject
+{
+    Q_OBJECT
+
+public:
+    qsizetype size()
+    {
+        QMutexLocker lock(&_mutex);
+        return _entries.size();
+    }
+    QStringList entries()
+    {
+        QMutexLocker lock(&_mutex);
+        return _entries;
+    }
+    QSet<QThread*> threads()
+    {
+        QMutexLocker lock(&_mutex);
+        return _threads;
+    }
+
+public slots:
+    void addObservation(JivVariant observation) { note(QStringLiteral("o%1").arg(observation.value<int>())); }
+    void takeStates(QVariantList states) { note(QStringLiteral("s%1").arg(states.value(0).toInt())); }
+
+private:
+    void note(const QString& entry)
+    {
+        QMutexLocker lock(&_mutex);
+        _entries.append(entry);
+        _threads.insert(QThread::currentThread());
+    }
+
+    QMutex _mutex;
+    QStringList _entries;
+    QSet<QThread*> _threads;
+};
+
+// Reads the proxy's "count" whenever a state signal arrives.
+class Reader : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Reader(QObject* proxy) : _proxy(proxy) {}
+    QList<std::pair<int, int>> pairs;   // (signalled, read)
+
+public slots:
+    void takeStates(QVariantList states) { pairs.append({states.value(0).toInt(), _proxy->property("count").toInt()}); }
+
+private:
+    QObject* _proxy;
+};
+
+// Deletes its proxy at the first signal.
+class Killer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Killer(JivRemoteQObject<QObject>* proxy) : proxy(proxy) {}
+    ~Killer() override { delete proxy; }
+    QPointer<JivRemoteQObject<QObject>> proxy;
+    QList<int> values;
+
+public slots:
+    void addObservation(JivVariant observation)
+    {
+        values.append(observation.value<int>());
+        delete proxy;
     }
 };
 
@@ -180,15 +256,137 @@ private slots:
         }, Qt::BlockingQueuedConnection);
         QTRY_COMPARE(direct.receivedValues().size(), 5);
         QCOMPARE(direct.receivedValues(), (QList<int>{0, 1, 2, 3, 4}));
-        // Direct receivers run in the proxy's I/O thread, queued ones in their own.
-        QVERIFY(direct.threads.first() != QThread::currentThread());
-        QVERIFY(direct.threads.first() != _host->thread());
+        QCOMPARE(direct.threads.first(), QThread::currentThread());
         QTRY_COMPARE(queued.states.size(), 1);
         QCOMPARE(queued.states.first(), (QVariantList{1, 0}));
         QCOMPARE(queued.threads.first(), QThread::currentThread());
 
         QObject::disconnect(&proxy, SIGNAL(observation(JivVariant)), &direct, SLOT(addObservation(JivVariant)));
         QTRY_COMPARE_WITH_TIMEOUT(proxy.subscribedSignals(), QList<QByteArray>{"digitalOutputStates(QVariantList)"}, 2500);
+    }
+
+    void signalsArriveInTheProxysThreadInOrder_data()
+    {
+        QTest::addColumn<bool>("inWorker");
+        QTest::newRow("proxy in this thread") << false;
+        QTest::newRow("proxy moved to a worker") << true;
+    }
+    void signalsArriveInTheProxysThreadInOrder()
+    {
+        QFETCH(bool, inWorker);
+        auto* proxy = new JivRemoteQObject<QObject>(_address);
+        Sequence sequence;
+        QThread worker;
+        if (inWorker) {
+            worker.start();
+            proxy->moveToThread(&worker);
+            sequence.moveToThread(&worker);
+        }
+        QThread* const proxyThread = inWorker ? &worker : QThread::currentThread();
+        // Two signals, one receiver connected directly and one by default: both run in
+        // the proxy's thread, so their interleaving is kept.
+        QVERIFY(QObject::connect(proxy, SIGNAL(observation(JivVariant)), &sequence, SLOT(addObservation(JivVariant)),
+                                 Qt::DirectConnection));
+        QVERIFY(QObject::connect(proxy, SIGNAL(digitalOutputStates(QVariantList)), &sequence, SLOT(takeStates(QVariantList))));
+        QTRY_COMPARE(proxy->subscribedSignals().size(), 2);
+        QTest::qWait(100);
+        QMetaObject::invokeMethod(&_host->target, [this] {
+            for (int i = 0; i < 200; ++i) {
+                emit _host->target.observation(JivVariant(i));
+                if (i % 3 == 0)
+                    emit _host->target.digitalOutputStates({i});
+            }
+        }, Qt::BlockingQueuedConnection);
+        QStringList expected;
+        for (int i = 0; i < 200; ++i) {
+            expected << QStringLiteral("o%1").arg(i);
+            if (i % 3 == 0)
+                expected << QStringLiteral("s%1").arg(i);
+        }
+        QTRY_COMPARE(sequence.size(), expected.size());
+        QCOMPARE(sequence.entries(), expected);
+        QCOMPARE(sequence.threads(), QSet<QThread*>{proxyThread});
+
+        if (inWorker) {
+            QMetaObject::invokeMethod(proxy, [proxy] { delete proxy; }, Qt::BlockingQueuedConnection);
+            worker.quit();
+            worker.wait();
+        } else {
+            delete proxy;
+        }
+    }
+
+    void repliesNeverOvertakeEarlierSignals()
+    {
+        JivRemoteQObject<QObject> proxy(_address);
+        Receiver direct;
+        QVERIFY(QObject::connect(&proxy, SIGNAL(observation(JivVariant)), &direct, SLOT(addObservation(JivVariant)),
+                                 Qt::DirectConnection));
+        QTRY_COMPARE(proxy.subscribedSignals().size(), 1);
+        QTest::qWait(100);
+        for (int i = 1; i <= 20; ++i) {
+            // The server emits before it answers: when the call returns, the signal waits
+            // in this thread's queue, ahead of anything the caller posts next; while the
+            // call waited, nothing was delivered here.
+            int answer = 0;
+            QVERIFY(QMetaObject::invokeMethod(&proxy, "announce", Qt::DirectConnection, Q_RETURN_ARG(int, answer), Q_ARG(int, i)));
+            QCOMPARE(answer, i);
+            QCOMPARE(direct.receivedValues().size(), i - 1);
+            bool postedAfter = false;
+            QMetaObject::invokeMethod(&direct, [&] { postedAfter = direct.receivedValues().size() == i; }, Qt::QueuedConnection);
+            QCoreApplication::sendPostedEvents();
+            QVERIFY(postedAfter);
+        }
+
+        // A receiver reading a property on a signal reads it as it is then: at least as
+        // new as the signal.
+        Reader reader(&proxy);
+        QVERIFY(QObject::connect(&proxy, SIGNAL(digitalOutputStates(QVariantList)), &reader, SLOT(takeStates(QVariantList))));
+        QTRY_COMPARE(proxy.subscribedSignals().size(), 2);
+        QTest::qWait(100);
+        QMetaObject::invokeMethod(&_host->target, [this] {
+            for (int i = 10; i < 60; ++i) {
+                _host->target.setCount(i);
+                emit _host->target.digitalOutputStates({i});
+            }
+        }, Qt::BlockingQueuedConnection);
+        QTRY_COMPARE(reader.pairs.size(), 50);
+        for (const auto& [signalled, read] : std::as_const(reader.pairs))
+            QVERIFY2(read >= signalled, qPrintable(QStringLiteral("%1 read after %2").arg(read).arg(signalled)));
+    }
+
+    void signalsStopWithTheProxy()
+    {
+        // Signals queued when the proxy goes are dropped.
+        auto* proxy = new JivRemoteQObject<QObject>(_address);
+        Receiver receiver;
+        QVERIFY(QObject::connect(proxy, SIGNAL(observation(JivVariant)), &receiver, SLOT(addObservation(JivVariant)),
+                                 Qt::DirectConnection));
+        QTRY_COMPARE(proxy->subscribedSignals().size(), 1);
+        QTest::qWait(100);
+        const auto emitFifty = [this] {
+            QMetaObject::invokeMethod(&_host->target, [this] {
+                for (int i = 0; i < 50; ++i)
+                    emit _host->target.observation(JivVariant(i));
+            }, Qt::BlockingQueuedConnection);
+        };
+        emitFifty();
+        QThread::msleep(200);   // they reach the proxy's queue; this thread runs none
+        delete proxy;
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(receiver.receivedValues(), QList<int>{});
+
+        // A receiver that deletes the proxy while it handles a signal: the ones behind it
+        // are dropped and nothing touches the deleted proxy.
+        Killer killer(new JivRemoteQObject<QObject>(_address));
+        QVERIFY(QObject::connect(killer.proxy, SIGNAL(observation(JivVariant)), &killer, SLOT(addObservation(JivVariant)),
+                                 Qt::DirectConnection));
+        QTRY_COMPARE(killer.proxy->subscribedSignals().size(), 1);
+        QTest::qWait(100);
+        emitFifty();
+        QTRY_VERIFY(!killer.proxy);
+        QTest::qWait(100);
+        QCOMPARE(killer.values, QList<int>{0});
     }
 
     void classAddressesCreateTheObjectInProcess()
