@@ -44,6 +44,16 @@ JivMailbox::~JivMailbox()
     close();
 }
 
+bool JivMailbox::event(QEvent* event)
+{
+    // A mailbox made in one thread and moved to another that already runs is reached there
+    // through Qt's event queue, which the thread sanitizer cannot see order the QObject's
+    // construction before the event loop's first look at it (its meta-object, the call).
+    // The acquire pairs with the constructor's release, before Qt reads anything.
+    _state.load(std::memory_order_acquire);
+    return QObject::event(event);
+}
+
 bool JivMailbox::post(Item item)
 {
     return _state.load(std::memory_order_acquire)->post(std::move(item));

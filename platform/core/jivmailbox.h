@@ -17,8 +17,9 @@
  * from empty to not empty, so a burst of items costs one event.
  *
  * Life cycle: the mailbox is a QObject and runs its items in its own thread (that of its
- * parent, or the one it was moved to). It may be made in any thread: its state is
- * published so that the thread that drains it sees it whole. close(), or the destructor,
+ * parent, or the one it was moved to). It may be made in any thread, also one other than
+ * the running thread it is moved to: its state, QObject part included, is published so
+ * that the thread that drains it sees it whole (every event it gets first acquires it). close(), or the destructor,
  * drops the items still queued (they never run; their captures are destroyed in the
  * closing thread, outside the lock) and every later post, which then returns false. So an
  * owner whose items reach into it keeps the mailbox as its last member, or closes it first
@@ -82,6 +83,9 @@ public:
     bool post(Item item);
     Sender sender() const;
     void close();
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     // Runs the items queued when it began; called by name from the event loop.

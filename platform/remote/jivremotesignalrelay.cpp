@@ -5,6 +5,8 @@
 #include "platform/remote/jivremotesendqueue.h"
 #include "platform/remote/jivremotevalue.h"
 
+#include <atomic>
+
 namespace {
 
 // The relay's one "slot": an index past QObject's methods that only this class answers.
@@ -12,6 +14,14 @@ int relayMethodIndex()
 {
     return QObject::staticMetaObject.methodCount();
 }
+
+// A relay is made in the server's I/O thread and first run by a thread that emits, which
+// finds it in the sender's connection list: Qt orders that inside Qt only, where the thread
+// sanitizer does not see it, so nothing it sees orders the relay's construction (its
+// mutex, path and signal) before the first forward(). Every connection is published
+// through this counter first (release) and every forward() starts by reading it
+// (acquire): the emitting thread then sees the relay whole.
+std::atomic<quint64> relayPublications{0};
 
 } // namespace
 
@@ -31,6 +41,7 @@ void JivRemoteSignalRelay::subscribe(quint64 client, const Subscriber& subscribe
     QMutexLocker lock(&_mutex);
     _subscribers.insert(client, subscriber);
     if (!_connected) {
+        relayPublications.fetch_add(1, std::memory_order_release);
         _connected = bool(QMetaObject::connect(_sender, _signal.methodIndex(), this, relayMethodIndex(), Qt::DirectConnection));
         if (!_connected)
             jivLog(jivRemoteLogModule, QtWarningMsg, "Cannot forward the signal %s.", _signal.methodSignature().constData());
@@ -70,6 +81,7 @@ int JivRemoteSignalRelay::qt_metacall(QMetaObject::Call call, int id, void** arg
 
 void JivRemoteSignalRelay::forward(void** arguments)
 {
+    relayPublications.load(std::memory_order_acquire);
     QList<Subscriber> subscribers;
     {
         QMutexLocker lock(&_mutex);

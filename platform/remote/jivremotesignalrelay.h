@@ -11,7 +11,9 @@
  * Life cycle: made and changed by the server in its I/O thread; destroyed with the server,
  * after the served object stopped emitting (a relay cannot be destroyed safely while
  * another thread is inside it). Thread safety: the subscriber list is locked; forwarding
- * may run in several threads at once.
+ * may run in several threads at once. A relay reaches the emitting threads through the
+ * sender's connection list, which Qt orders out of the sanitizer's sight, so each
+ * connection is also published through a release/acquire pair of the relay's own.
  */
 #ifndef JIVREMOTESIGNALRELAY_H
 #define JIVREMOTESIGNALRELAY_H

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -66,6 +67,28 @@ private slots:
         }
         for (Qt::HANDLE thread : threads)
             QCOMPARE(thread, QThread::currentThreadId());
+    }
+
+    void aMailboxMayBeMadeForAThreadThatRuns()
+    {
+        // Made here, moved to a thread that already runs, posted to from a third: the
+        // items run in the running thread (the thread sanitizer sees the mailbox whole).
+        QThread running;
+        running.start();
+        auto* mailbox = new JivMailbox;
+        mailbox->moveToThread(&running);
+        std::atomic<QThread*> ranIn{nullptr};
+        std::thread([mailbox, &ranIn] { mailbox->post([&ranIn] { ranIn.store(QThread::currentThread()); }); }).join();
+        QTRY_VERIFY(ranIn.load() != nullptr);
+        QCOMPARE(ranIn.load(), &running);
+        std::atomic<bool> deleted{false};
+        mailbox->post([mailbox, &deleted] {
+            delete mailbox;
+            deleted.store(true);
+        });
+        QTRY_VERIFY(deleted.load());
+        running.quit();
+        running.wait();
     }
 
     void aBurstCostsOneEvent()
