@@ -25,12 +25,13 @@ QList<TarnClassInfo> TarnClassCatalogue::classInfos(const QString& type) const
 
 void TarnClassCatalogue::setClassInfos(const QString& type, const QList<TarnClassInfo>& infos)
 {
-    if (type != QLatin1String("defect"))
+    if (type != QLatin1String("defect") || infos == _infos)
         return;
     _infos = infos;
     _ids.clear();
     for (const TarnClassInfo& info : infos)
         _ids.append(info.classId());
+    emit changed();
 }
 
 void TarnClassCatalogue::decorate(TarnImageObservation* defect) const

@@ -7,6 +7,10 @@
  *
  * Types: only "defect" classes are kept; other types read as none and are not set.
  *
+ * Changes: changed() follows every setClassInfos() that replaces the list by a different
+ * one (at a connection, at an apply), so that views with a row per class rebuild them;
+ * defects already taken in keep the names and colours they were given.
+ *
  * Life cycle: owned by TarnApplication for the life of the process; views that show or
  * offer classes are handed it by setClassCatalogue() and hold it guarded. Thread: GUI
  * thread; decorate() runs where the model takes its observations in (the GUI thread's
@@ -44,6 +48,9 @@ public:
     // Names ("Undefined" for an unknown or missing class), colours ("#777" for those) and
     // the outputs text (the channels numbered from 1, or "No output").
     void decorate(TarnImageObservation* defect) const;
+
+signals:
+    void changed();
 
 private:
     QList<TarnClassInfo> _infos;

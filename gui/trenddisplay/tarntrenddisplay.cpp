@@ -112,8 +112,20 @@ void TarnTrendDisplay::setObservationModel(TarnAbstractObservationModel* model)
 
 void TarnTrendDisplay::setClassCatalogue(TarnClassCatalogue* catalogue)
 {
-    buildClassButtons(catalogue ? catalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>());
-    _ui->_pView->setClassCatalogue(catalogue);
+    if (_catalogue)
+        disconnect(_catalogue.data(), nullptr, this, nullptr);
+    _catalogue = catalogue;
+    if (catalogue)
+        connect(catalogue, &TarnClassCatalogue::changed, this, &TarnTrendDisplay::takeClasses);
+    takeClasses();
+}
+
+void TarnTrendDisplay::takeClasses()
+{
+    // A class applied while connected gets its graph; its defects leave the graph of
+    // defects without a class, counted afresh by the view.
+    buildClassButtons(_catalogue ? _catalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>());
+    _ui->_pView->setClassCatalogue(_catalogue);
     updateClassVisibleStates();
 }
 
@@ -160,9 +172,10 @@ void TarnTrendDisplay::start(bool lock)
     _ui->_pView->start();
 }
 
-int TarnTrendDisplay::runDialog(QToolButton* button, TarnMeasureSelectionDialog& dialog, const QString& title,
-                                int current)
+template<class Dialog>
+int TarnTrendDisplay::choose(QToolButton* button, const QString& title, int current)
 {
+    Dialog dialog(_ui->_pControlToolBar->mapToGlobal(button->pos()), TarnDialog::BottomLeft);
     dialog.setTitle(title);
     dialog.setMeasure(current);
     const int result = dialog.exec() == QDialog::Accepted ? dialog.measure() : -1;
@@ -172,27 +185,24 @@ int TarnTrendDisplay::runDialog(QToolButton* button, TarnMeasureSelectionDialog&
 
 void TarnTrendDisplay::showXAxisDialog()
 {
-    QToolButton* button = _ui->_pbtnXAxis;
-    TarnXAxisSelectionDialog dialog(_ui->_pControlToolBar->mapToGlobal(button->pos()), TarnDialog::BottomLeft);
-    const int length = runDialog(button, dialog, tr("Select X axis length"), _ui->_pView->xAxisLength());
+    const int length =
+        choose<TarnXAxisSelectionDialog>(_ui->_pbtnXAxis, tr("Select X axis length"), _ui->_pView->xAxisLength());
     if (length >= 0)
         setXAxisLength(length);
 }
 
 void TarnTrendDisplay::showYAxisDialog()
 {
-    QToolButton* button = _ui->_pbtnYAxis;
-    TarnYAxisSelectionDialog dialog(_ui->_pControlToolBar->mapToGlobal(button->pos()), TarnDialog::BottomLeft);
-    const int count = runDialog(button, dialog, tr("Select Y axis length"), _ui->_pView->yAxisLength());
+    const int count =
+        choose<TarnYAxisSelectionDialog>(_ui->_pbtnYAxis, tr("Select Y axis length"), _ui->_pView->yAxisLength());
     if (count >= 0)
         setYAxisLength(count);
 }
 
 void TarnTrendDisplay::showTrendTypeDialog()
 {
-    QToolButton* button = _ui->_pbtnTrendType;
-    TarnTrendTypeSelectionDialog dialog(_ui->_pControlToolBar->mapToGlobal(button->pos()), TarnDialog::BottomLeft);
-    const int length = runDialog(button, dialog, tr("Select measured quantity"), _measurementWindow);
+    const int length =
+        choose<TarnTrendTypeSelectionDialog>(_ui->_pbtnTrendType, tr("Select measured quantity"), _measurementWindow);
     if (length >= 0)
         setMeasurementWindow(length);
 }

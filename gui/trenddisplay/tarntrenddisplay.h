@@ -13,9 +13,9 @@
  *
  * Services (set by the display's maker): the observation model (setObservationModel(), which
  * the view follows from start()) and the class catalogue (setClassCatalogue(): one button and
- * one graph per defect class of that moment, built anew at every call, and always one for
- * defects without a class; without it only that one). A button keeps its state across a new
- * catalogue; a class new to the display takes its stored state.
+ * one graph per defect class, built anew at every call and whenever the catalogue changes,
+ * and always one for defects without a class; without it only that one). A button keeps its
+ * state across new classes; a class new to the display takes its stored state.
  *
  * Life cycle: idle after construction; start(lock) makes the view follow the model,
  * clear() returns it to idle. Thread: GUI thread only.
@@ -29,12 +29,12 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 
 class QToolButton;
 class TarnAbstractObservationModel;
 class TarnClassCatalogue;
 class TarnClassInfo;
-class TarnMeasureSelectionDialog;
 class TarnPushButton;
 class TarnTrendDisplayView;
 
@@ -75,17 +75,20 @@ private slots:
     void setMeasurementWindow(int length);
     void updateClassVisibleStates();
     void classButtonToggled(int index, bool toggled);
+    void takeClasses();
 
 private:
     void init();
     void initMeasureBars();
     void buildClassButtons(QList<TarnClassInfo> infos);
-    // Runs one selection dialog above its tool button and returns the accepted choice, or
-    // -1 when it was closed without one.
-    int runDialog(QToolButton* button, TarnMeasureSelectionDialog& dialog, const QString& title, int current);
+    // Runs a selection dialog of that class above its tool button and returns the accepted
+    // choice, or -1 when it was closed without one.
+    template<class Dialog>
+    int choose(QToolButton* button, const QString& title, int current);
 
     Ui::TrendDisplay* _ui;
     QList<TarnPushButton*> _classButtons;
+    QPointer<TarnClassCatalogue> _catalogue;
     int _measurementWindow = 100000;
 };
 

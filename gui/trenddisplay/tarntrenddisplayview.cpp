@@ -48,6 +48,10 @@ void TarnTrendDisplayView::setObservationModel(TarnAbstractObservationModel* mod
 void TarnTrendDisplayView::setClassCatalogue(TarnClassCatalogue* catalogue)
 {
     const bool started = isStarted();
+    // While browsing, new classes are counted where the operator looks; the view stays there.
+    const bool keepPlace = started && !_autoScroll;
+    const double position = _startPosition;
+    const Tarn::ProductId current = _currentProduct;
     if (started)
         stop();
     QList<TarnClassInfo> infos = catalogue ? catalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>();
@@ -62,8 +66,15 @@ void TarnTrendDisplayView::setClassCatalogue(TarnClassCatalogue* catalogue)
         classes.append(DefectClass{info.classId(), info.color(), visible});
     }
     _classList = classes;
-    if (started)
-        start();
+    if (!started)
+        return;
+    start();
+    if (keepPlace) {
+        _currentProduct = current;
+        scrollTo(position);
+        setScrollValue(qRound(_startPosition / binLength));
+        update();
+    }
 }
 
 void TarnTrendDisplayView::start()

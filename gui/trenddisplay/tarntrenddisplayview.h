@@ -13,7 +13,7 @@
  * Services: the model (setObservationModel(), held through a guarded pointer) and the class
  * catalogue (setClassCatalogue(): one graph per defect class of that moment and one for
  * defects without a class; without it only that one). Either set anew while started
- * restarts the view on it.
+ * restarts the view on it; new classes keep a browsing view where it was.
  *
  * Life cycle: idle after construction (only the frame is painted, no cache is built);
  * start() follows the model it was given (products started and deleted,

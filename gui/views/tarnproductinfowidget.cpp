@@ -112,7 +112,18 @@ void TarnProductInfoWidget::buildClassRows(QList<TarnClassInfo> classes)
 
 void TarnProductInfoWidget::setClassCatalogue(TarnClassCatalogue* catalogue)
 {
-    buildClassRows(catalogue ? catalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>());
+    if (_pCatalogue)
+        disconnect(_pCatalogue.data(), nullptr, this, nullptr);
+    _pCatalogue = catalogue;
+    if (catalogue)
+        connect(catalogue, &TarnClassCatalogue::changed, this, &TarnProductInfoWidget::takeClasses);
+    takeClasses();
+}
+
+void TarnProductInfoWidget::takeClasses()
+{
+    // A class applied while connected gets its row; its defects leave the undefined row.
+    buildClassRows(_pCatalogue ? _pCatalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>());
     updateLabels();
 }
 

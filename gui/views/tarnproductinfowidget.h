@@ -16,8 +16,8 @@
  * (TarnWindowCounter) and are read afresh when the model removes or inserts defects.
  *
  * Services (set by the panel's maker): the class catalogue (setClassCatalogue(): one row per
- * defect class of that moment, built anew at every call, and always one for undefined
- * classes; without it only that one) and the engine connection (setEngineConnection(): the
+ * defect class, built anew at every call and whenever the catalogue changes, and always one
+ * for undefined classes; without it only that one) and the engine connection (setEngineConnection(): the
  * speed of the engine of that moment and its clock for the unfinished product's duration;
  * without it no speed and the local clock), held through a guarded pointer. What the operator
  * must be told goes out by textMessage().
@@ -88,6 +88,7 @@ private slots:
     void previousProduct();
     void setLockState(bool state);
     void setCurrentSpeed(double speed);
+    void takeClasses();
 
 public slots:
     void setAutoScrollState(bool state);
@@ -111,6 +112,7 @@ private:
     QLabel* _pWindowTotalLabel = nullptr;
     // The first row of the class counts in the grid, under the fixed rows of the form.
     int _iFirstClassRow = 0;
+    QPointer<TarnClassCatalogue> _pCatalogue;
     QPointer<TarnEngineConnection> _pConnection;
     QPointer<QObject> _pEngine;
     double _dCurrentSpeed = 0.0;

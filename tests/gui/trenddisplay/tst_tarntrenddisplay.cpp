@@ -198,6 +198,57 @@ private slots:
         QVERIFY(!visibleInView(display, 3));
     }
 
+    // Classes applied while connected: a new class gets its button and graph, its defects
+    // leave the graph of defects without a class, and a browsing view stays where it was.
+    void anAppliedClassListIsFollowed()
+    {
+        for (Tarn::ProductId id : {1000, 2000, 3000})
+            ObservationFeed::feed(_engine, {ObservationFeed::sideEdge(id, 400000, 10, 990)});
+        ObservationFeed::feed(_engine, ObservationFeed::placedDefects(
+                                           3000, {Defect{100.0, 1000.0, 1.0, 1.0, {1}}, Defect{100.0, 2000.0, 1.0, 1.0, {3}},
+                                                  Defect{100.0, 3000.0, 1.0, 1.0, {3}}}));
+        TarnClassInfo one;
+        one.setClassId(1);
+        one.setColor(Qt::red);
+        TarnClassInfo three;
+        three.setClassId(3);
+        three.setColor(Qt::green);
+        TarnClassCatalogue catalogue;
+        catalogue.setClassInfos(QStringLiteral("defect"), {one});
+        TarnTrendDisplay display;
+        provide(display);
+        display.setClassCatalogue(&catalogue);
+        display.start(true);
+        TarnTrendDisplayView* view = display.view();
+        const auto counted = [view](int id) {
+            int sum = 0;
+            const int row = view->defectClassListIndex(id);
+            for (int column = 0; column < view->countCache().columns(); ++column)
+                sum += view->countCache()(row, column);
+            return sum;
+        };
+        QCOMPARE(counted(-1), 2);
+
+        catalogue.setClassInfos(QStringLiteral("defect"), {one, three});
+        QCOMPARE(display.classButtons().size(), 3);
+        QCOMPARE(classId(display.classButtons().at(1)), 3);
+        QCOMPARE(view->classList().size(), 3);
+        QVERIFY(view->isStarted());
+        QVERIFY(view->autoScrollState());
+        QCOMPARE(counted(3), 2);
+        QCOMPARE(counted(-1), 0);
+        QCOMPARE(counted(1), 1);
+
+        QScrollBar* bar = display.findChild<QScrollBar*>();
+        bar->setValue(0);
+        QVERIFY(!view->autoScrollState());
+        catalogue.setClassInfos(QStringLiteral("defect"), {three});
+        QCOMPARE(view->classList().size(), 2);
+        QCOMPARE(view->startPosition(), 0.0);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(!view->autoScrollState());
+    }
+
     void toolButtonsOpenTheDialogs_data()
     {
         QTest::addColumn<QString>("button");

@@ -1,7 +1,9 @@
 // The product information panel: live mode and browsing with the signals the supervision
 // views follow, the figures of finished and unfinished products, class rows with their
-// window counts, the shown product deleted from the model, no model and a deleted model.
+// window counts and following the class catalogue, the shown product deleted from the
+// model, no model and a deleted model.
 #include "gui/application/tarnapplication.h"
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/toolkit/tarnclasslabel.h"
 #include "gui/views/tarnproductinfowidget.h"
 #include "core/observation/tarnendedgeobservation.h"
@@ -81,6 +83,33 @@ QStringList shownRows(QWidget* panel)
     return rows;
 }
 
+TarnClassInfo classInfo(int id, const char* name, QColor color)
+{
+    TarnClassInfo info;
+    info.setName(QLatin1String(name));
+    info.setClassId(id);
+    info.setColor(color);
+    return info;
+}
+
+// "total/window" of the class row of classId.
+QString counts(QWidget* panel, int classId)
+{
+    auto* grid = panel->findChild<QGridLayout*>(QStringLiteral("_pGridLayout"));
+    for (TarnClassLabel* label : panel->findChildren<TarnClassLabel*>()) {
+        if (label->classId() != classId)
+            continue;
+        int row = 0;
+        int column = 0;
+        int rows = 0;
+        int columns = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        return static_cast<QLabel*>(grid->itemAtPosition(row, 1)->widget())->text() + QLatin1Char('/')
+               + static_cast<QLabel*>(grid->itemAtPosition(row, 2)->widget())->text();
+    }
+    return QStringLiteral("<no row>");
+}
+
 } // namespace
 
 class TstTarnProductInfoWidget : public QObject
@@ -93,14 +122,8 @@ public:
 private slots:
     void initTestCase()
     {
-        TarnClassInfo hole;
-        hole.setName(QStringLiteral("Hole"));
-        hole.setClassId(1);
-        hole.setColor(Qt::red);
-        TarnClassInfo spot;
-        spot.setName(QStringLiteral("Spot"));
-        spot.setClassId(2);
-        spot.setColor(Qt::blue);
+        const TarnClassInfo hole = classInfo(1, "Hole", Qt::red);
+        const TarnClassInfo spot = classInfo(2, "Spot", Qt::blue);
         _fixture.application().classCatalogue()->setClassInfos(QStringLiteral("defect"), {hole, spot});
     }
 
@@ -245,6 +268,45 @@ private slots:
         QCOMPARE(static_cast<QLabel*>(grid->itemAtPosition(21, 1)->widget())->text(), QStringLiteral("3"));
         QCOMPARE(grid->itemAtPosition(22, 1)->widget()->objectName(), QStringLiteral("_plblTotalDefectCount"));
         QCOMPARE(grid->itemAtPosition(23, 1), nullptr);
+    }
+
+    // Classes applied while connected: the rows follow the catalogue the panel was given, and
+    // the defects of a new class leave the undefined row for their own.
+    void rowsFollowTheCatalogue()
+    {
+        TarnObservationModel model;
+        ObservationFeed::feed(&model,
+                              QList<ObservationFeed::Defect>{classified(0, 0, 1, 60000), classified(0, 1, 7, 80000)});
+        ObservationFeed::feed(&model, QList<JivVariant>{summary(0, 1000.0, 0.0, 0.0, 0.0, 2, {{1, 1}, {7, 1}}),
+                                                        endEdge(0, 100, 150000)});
+        const TarnClassInfo hole = classInfo(1, "Hole", Qt::red);
+        const TarnClassInfo crease = classInfo(7, "Crease", Qt::green);
+        TarnClassCatalogue catalogue;
+        catalogue.setClassInfos(QStringLiteral("defect"), {hole});
+        TarnProductInfoWidget panel;
+        panel.setObservationModel(&model);
+        panel.setClassCatalogue(&catalogue);
+        QCOMPARE(shownRows(&panel), (QStringList{"1", "-1"}));
+        QCOMPARE(counts(&panel, -1), QStringLiteral("1/1"));
+
+        QSignalSpy changed(&catalogue, &TarnClassCatalogue::changed);
+        catalogue.setClassInfos(QStringLiteral("defect"), {hole, crease});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(shownRows(&panel), (QStringList{"1", "7"}));
+        QCOMPARE(counts(&panel, 7), QStringLiteral("1/1"));
+        QCOMPARE(counts(&panel, -1), QStringLiteral("0/0"));
+        QCOMPARE(text(&panel, "_plblTotalDefectCount"), QStringLiteral("2"));
+        // The same list again or another type is no change.
+        catalogue.setClassInfos(QStringLiteral("defect"), {hole, crease});
+        catalogue.setClassInfos(QStringLiteral("product"), {});
+        QCOMPARE(changed.size(), 1);
+
+        // A catalogue given up is no longer followed.
+        TarnClassCatalogue other;
+        panel.setClassCatalogue(&other);
+        catalogue.setClassInfos(QStringLiteral("defect"), {crease});
+        QCOMPARE(shownRows(&panel), QStringList{"-1"});
+        QCOMPARE(counts(&panel, -1), QStringLiteral("2/2"));
     }
 
     void anUnfinishedProductUsesTheLatestSideEdges()
