@@ -31,3 +31,13 @@ QString TarnConfirmDialog::text() const
 {
     return _ui->_plblText->text();
 }
+
+bool TarnConfirmDialog::ask(const QString& title, const QString& question)
+{
+    TarnConfirmDialog dialog(QPoint(), TarnDialog::TopLeft);
+    dialog.setTitle(title);
+    dialog.setText(question);
+    dialog.setButtonVisible(Cancel, false);
+    dialog.exec();
+    return dialog.result() == Yes;
+}

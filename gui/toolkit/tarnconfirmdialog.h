@@ -3,6 +3,9 @@
  * Yes; result() after exec() is Yes, No, or Cancel (close button, Escape). exec() returns
  * 1 for both answers, so callers decide by result().
  *
+ * ask() is the whole round for a question without Cancel (the row shows No and Yes only):
+ * true when answered Yes, false for No and for closing.
+ *
  * Life cycle: on the caller's stack: constructed, titled, setText, exec(), read.
  * Thread: GUI thread.
  */
@@ -25,6 +28,8 @@ public:
 
     void setText(const QString& text);
     QString text() const;
+
+    static bool ask(const QString& title, const QString& question);
 
 private:
     Ui::ConfirmWidget* _ui;

@@ -35,6 +35,16 @@ QString TarnNameSelector::name() const
     return _ui->_peditName->text();
 }
 
+std::optional<QString> TarnNameSelector::getName(const QString& title, const QString& name)
+{
+    TarnNameSelector dialog(QPoint(), TarnDialog::TopLeft);
+    dialog.setTitle(title);
+    dialog.setName(name);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.name();
+}
+
 void TarnNameSelector::textChanged(QString text)
 {
     setAcceptState(!text.isEmpty());

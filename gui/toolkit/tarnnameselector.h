@@ -4,12 +4,17 @@
  * name() returns the text as typed (untrimmed). OK is enabled after construction and,
  * from the first edit on, exactly while the text is not empty.
  *
+ * getName() is the whole round: the name as typed when OK was pressed, nothing when the
+ * dialog was closed.
+ *
  * Life cycle: on the caller's stack; take name() when exec() returns 1. Thread: GUI thread.
  */
 #ifndef TARNNAMESELECTOR_H
 #define TARNNAMESELECTOR_H
 
 #include "gui/toolkit/tarndialog.h"
+
+#include <optional>
 
 namespace Ui {
 class NameSelector;
@@ -25,6 +30,8 @@ public:
 
     void setName(const QString& name);
     QString name() const;
+
+    static std::optional<QString> getName(const QString& title, const QString& name);
 
 private slots:
     void textChanged(QString text);

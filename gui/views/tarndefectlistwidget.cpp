@@ -2,6 +2,7 @@
 
 #include "gui/application/tarnengineconnection.h"
 #include "gui/application/tarnoutputacknowledgement.h"
+#include "gui/toolkit/tarnimagecontrolframe.h"
 #include "gui/views/tarndefectlistwidgetcontent.h"
 #include "gui/views/tarndefectwidget.h"
 #include "gui/views/tarnproductchangewidget.h"
@@ -283,6 +284,16 @@ void TarnDefectListWidget::checkLayout()
             delete tile;
         }
     }
+}
+
+void TarnDefectListWidget::setImageControls(TarnImageControlFrame* controls)
+{
+    for (TarnImageControlFrame::Button button :
+         {TarnImageControlFrame::ActualSize, TarnImageControlFrame::FitToView, TarnImageControlFrame::SaveImage,
+          TarnImageControlFrame::SaveSettings, TarnImageControlFrame::Grid})
+        controls->setButtonVisible(button, false);
+    connect(controls, &TarnImageControlFrame::zoomInClicked, this, &TarnDefectListWidget::zoomIn);
+    connect(controls, &TarnImageControlFrame::zoomOutClicked, this, &TarnDefectListWidget::zoomOut);
 }
 
 void TarnDefectListWidget::zoomIn()

@@ -20,6 +20,9 @@
  *
  * Clicks: a tile's click reaches defectClicked() queued, after the mouse event returned.
  *
+ * Image tool bar: setImageControls() keeps the buttons that apply to a list of tiles (zoom
+ * in and out, which it follows, and the mask, which the owner connects) and hides the rest.
+ *
  * Life cycle: construction leaves the list empty with the age timer running; destruction
  * writes the zoom to the settings. Thread: GUI thread.
  */
@@ -41,6 +44,7 @@ class TarnAbstractDefectWidget;
 class TarnDefectListWidgetContent;
 class TarnDefectWidget;
 class TarnEngineConnection;
+class TarnImageControlFrame;
 class TarnOutputAcknowledgement;
 
 namespace Ui {
@@ -57,6 +61,8 @@ public:
 
     explicit TarnDefectListWidget(QWidget* parent = nullptr);
     ~TarnDefectListWidget() override;
+
+    void setImageControls(TarnImageControlFrame* controls);
 
     void setObservationModel(TarnAbstractObservationModel* model);
     TarnAbstractObservationModel* observationModel() const { return _pModel.data(); }

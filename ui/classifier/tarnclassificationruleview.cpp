@@ -2,6 +2,7 @@
 
 #include "core/classification/tarnandtest.h"
 #include "gui/toolkit/tarnconfirmdialog.h"
+#include "ui/classifier/tarnrowlist.h"
 #include "ui/classifier/tarnclassificationrulewidget.h"
 #include "ui/classifier/tarnruleclassifierconfig.h"
 #include "ui/widgets/tarnselectionbutton.h"
@@ -92,23 +93,11 @@ void TarnClassificationRuleView::addNewRuleWidget(const TarnClassificationRule& 
 
 void TarnClassificationRuleView::removeWidget(int index)
 {
-    if (index < 0 || index >= _lstRows.size())
+    if (index < 0 || index >= _lstRows.size()
+        || !TarnConfirmDialog::ask(tr("Remove rule?"), tr("Are you sure you want to remove the rule?")))
         return;
-    TarnConfirmDialog confirm(QPoint(), TarnDialog::TopLeft);
-    confirm.setTitle(tr("Remove rule?"));
-    confirm.setText(tr("Are you sure you want to remove the rule?"));
-    confirm.setButtonVisible(TarnDialog::Cancel, false);
-    confirm.exec();
-    if (confirm.result() != TarnDialog::Yes)
-        return;
-    setUpdatesEnabled(false);
-    // Later: the row's own remove button is still delivering the click.
-    TarnClassificationRuleWidget* row = _lstRows.takeAt(index);
-    row->hide();
-    _ui->_pRuleWidgetLayout->removeWidget(row);
-    row->deleteLater();
+    TarnRowList::removeRow(this, _lstRows, _ui->_pRuleWidgetLayout, index);
     updateWidgetIndices();
-    setUpdatesEnabled(true);
     stateChanged();
 }
 

@@ -75,12 +75,10 @@ void TarnClassInfoRowWidget::updateStorageLevelButton()
 
 void TarnClassInfoRowWidget::selectName()
 {
-    TarnNameSelector selector(QPoint(), TarnDialog::TopLeft);
-    selector.setTitle(tr("Set name"));
-    selector.setName(_classInfo.name());
-    if (selector.exec() != QDialog::Accepted || selector.name().isEmpty())
+    const std::optional<QString> name = TarnNameSelector::getName(tr("Set name"), _classInfo.name());
+    if (!name || name->isEmpty())
         return;
-    _classInfo.setName(selector.name());
+    _classInfo.setName(*name);
     _ui->_pbtnName->setTitle(_classInfo.name());
     emit changed();
 }

@@ -1,6 +1,7 @@
 #include "ui/classifier/tarnclassinfoview.h"
 
 #include "gui/toolkit/tarnconfirmdialog.h"
+#include "ui/classifier/tarnrowlist.h"
 #include "ui/classifier/tarnclasschoices.h"
 #include "ui/classifier/tarnclassinforowwidget.h"
 #include "ui/classifier/tarnclassproperties.h"
@@ -77,23 +78,11 @@ void TarnClassInfoView::addNewRowWidget(const TarnClassInfo& info)
 
 void TarnClassInfoView::removeWidget(int index)
 {
-    if (index < 0 || index >= _lstRows.size())
+    if (index < 0 || index >= _lstRows.size()
+        || !TarnConfirmDialog::ask(tr("Remove class?"), tr("Are you sure you want to remove this class?")))
         return;
-    TarnConfirmDialog confirm(QPoint(), TarnDialog::TopLeft);
-    confirm.setTitle(tr("Remove class?"));
-    confirm.setText(tr("Are you sure you want to remove this class?"));
-    confirm.setButtonVisible(TarnDialog::Cancel, false);
-    confirm.exec();
-    if (confirm.result() != TarnDialog::Yes)
-        return;
-    setUpdatesEnabled(false);
-    // Later: the row's own remove button is still delivering the click.
-    TarnClassInfoRowWidget* row = _lstRows.takeAt(index);
-    row->hide();
-    _ui->_pRowWidgetLayout->removeWidget(row);
-    row->deleteLater();
+    TarnRowList::removeRow(this, _lstRows, _ui->_pRowWidgetLayout, index);
     updateWidgetIndices();
-    setUpdatesEnabled(true);
     stateChanged();
 }
 

@@ -56,8 +56,8 @@ TarnCalibrationPage::TarnCalibrationPage(const TarnPageServices& services, QWidg
     _ui->setupUi(this);
     if (_pEngine) {
         const QRect frame = _pEngine->property(TarnEngine::frameRect).toRect();
-        _iFrameWidth = frame.right() - frame.left() + 1;
-        _iFrameHeight = frame.bottom() - frame.top() + 1;
+        _iFrameWidth = frame.width();
+        _iFrameHeight = frame.height();
     }
 
     _lanes.setUp(_ui->_pLanesFrame, _ui->_pbtnLeft, _ui->_pbtnRight, _ui->_pImageDisplay, this,

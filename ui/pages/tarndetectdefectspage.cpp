@@ -15,14 +15,9 @@ TarnDetectDefectsPage::TarnDetectDefectsPage(const TarnPageServices& services, Q
     _pEngine(services.engine())
 {
     _ui->setupUi(this);
-    TarnImageControlFrame* toolBar = _ui->_pImageControlFrame;
-    for (TarnImageControlFrame::Button button :
-         {TarnImageControlFrame::ActualSize, TarnImageControlFrame::FitToView, TarnImageControlFrame::SaveImage,
-          TarnImageControlFrame::SaveSettings, TarnImageControlFrame::Grid})
-        toolBar->setButtonVisible(button, false);
-    connect(toolBar, &TarnImageControlFrame::maskClicked, this, &TarnDetectDefectsPage::showDefectMask);
-    connect(toolBar, &TarnImageControlFrame::zoomInClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomIn);
-    connect(toolBar, &TarnImageControlFrame::zoomOutClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomOut);
+    _ui->_pDefectList->setImageControls(_ui->_pImageControlFrame);
+    connect(_ui->_pImageControlFrame, &TarnImageControlFrame::maskClicked, this,
+            &TarnDetectDefectsPage::showDefectMask);
     connect(_ui->_pThresholdingWidget, &TarnThresholdingWidget::lowThresholdChanged, this,
             &TarnDetectDefectsPage::setLowThreshold);
     connect(_ui->_pThresholdingWidget, &TarnThresholdingWidget::highThresholdChanged, this,

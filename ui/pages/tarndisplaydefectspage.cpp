@@ -79,14 +79,9 @@ TarnDisplayDefectsPage::TarnDisplayDefectsPage(const TarnPageServices& services,
     }
     connect(&_buttonGroup, &QButtonGroup::idClicked, this, &TarnDisplayDefectsPage::setView);
 
-    TarnImageControlFrame* tools = _ui->_pImageControlFrame;
-    for (TarnImageControlFrame::Button button :
-         {TarnImageControlFrame::ActualSize, TarnImageControlFrame::SaveImage, TarnImageControlFrame::SaveSettings,
-          TarnImageControlFrame::Grid, TarnImageControlFrame::FitToView})
-        tools->setButtonVisible(button, false);
-    connect(tools, &TarnImageControlFrame::maskClicked, this, &TarnDisplayDefectsPage::setShowDefectMask);
-    connect(tools, &TarnImageControlFrame::zoomInClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomIn);
-    connect(tools, &TarnImageControlFrame::zoomOutClicked, _ui->_pDefectList, &TarnDefectListWidget::zoomOut);
+    _ui->_pDefectList->setImageControls(_ui->_pImageControlFrame);
+    connect(_ui->_pImageControlFrame, &TarnImageControlFrame::maskClicked, this,
+            &TarnDisplayDefectsPage::setShowDefectMask);
 
     connect(_ui->_pProductList, &TarnProductTableWidget::productClicked, this, &TarnDisplayDefectsPage::productClicked,
             Qt::QueuedConnection);

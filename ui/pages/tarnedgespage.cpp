@@ -40,8 +40,8 @@ TarnEdgesPage::TarnEdgesPage(const TarnPageServices& services, QWidget* parent) 
     _ui->setupUi(this);
     if (_pEngine) {
         const QRect frame = _pEngine->property(TarnEngine::frameRect).toRect();
-        _iImageWidth = frame.right() - frame.left() + 1;
-        _iImageHeight = frame.bottom() - frame.top() + 1;
+        _iImageWidth = frame.width();
+        _iImageHeight = frame.height();
     }
 
     _lanes.setUp(_ui->_pLanesFrame, _ui->_pbtnLeft, _ui->_pbtnRight, _ui->_pImageDisplay, this,

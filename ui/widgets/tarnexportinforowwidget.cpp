@@ -198,13 +198,11 @@ void TarnExportInfoRowWidget::selectClasses()
 
 void TarnExportInfoRowWidget::selectName()
 {
-    TarnNameSelector dialog(QPoint(0, 0), TarnDialog::TopLeft);
-    dialog.setTitle(tr("Set name"));
-    dialog.setName(_ui->_pbtnName->title());
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QString> name = TarnNameSelector::getName(tr("Set name"), _ui->_pbtnName->title());
+    if (!name)
         return;
-    _info.setName(dialog.name());
-    _ui->_pbtnName->setTitle(dialog.name());
+    _info.setName(*name);
+    _ui->_pbtnName->setTitle(*name);
     emit changed();
 }
 

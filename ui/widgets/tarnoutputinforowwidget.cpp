@@ -83,13 +83,11 @@ void TarnOutputInfoRowWidget::updateDurationButton()
 
 void TarnOutputInfoRowWidget::selectName()
 {
-    TarnNameSelector dialog(QPoint(0, 0), TarnDialog::TopLeft);
-    dialog.setTitle(tr("Set name"));
-    dialog.setName(_info.name());
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QString> name = TarnNameSelector::getName(tr("Set name"), _info.name());
+    if (!name)
         return;
-    _info.setName(dialog.name());
-    _ui->_pbtnName->setTitle(dialog.name());
+    _info.setName(*name);
+    _ui->_pbtnName->setTitle(*name);
     emit changed();
 }
 

@@ -1,8 +1,8 @@
 // The defect tiles and the defect list: what a tile shows of its defect (classes, ages,
 // acknowledgement style, dimming, clicks), and how the list follows a model: the initial
 // walk with its product-change tiles, live appends, trimming by rows and single tiles, tiles
-// of released defects, the data-state texts, the zoom kept in the settings, queued clicks,
-// and a model that goes away under the list.
+// of released defects, the data-state texts, the zoom kept in the settings and its tool
+// bar, queued clicks, and a model that goes away under the list.
 #include "gui/application/tarnapplication.h"
 #include "gui/views/tarndefectlabel.h"
 #include "gui/views/tarndefectlistwidget.h"
@@ -18,10 +18,12 @@
 #include "gui/models/tarnobservationmodel.h"
 #include "tests/support/tarngui/observationfeed.h"
 #include "gui/application/tarnclientsettings.h"
+#include "gui/toolkit/tarnimagecontrolframe.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -380,6 +382,26 @@ private slots:
         // Read back by the next list, unchecked.
         TarnClientSettings().setValue(QStringLiteral("defectWidthFactor"), 0.3);
         QCOMPARE(TarnDefectListWidget().widthFactor(), 0.3);
+    }
+
+    // The image tool bar beside a list: zoom and mask only, and the zoom buttons zoom it.
+    void theImageToolBarKeepsZoomAndMask()
+    {
+        auto list = makeList(0.14, QSize(632, 250));
+        TarnImageControlFrame controls;
+        list->setImageControls(&controls);
+        QList<int> shown;
+        for (int button = TarnImageControlFrame::SaveImage; button <= TarnImageControlFrame::Grid; ++button) {
+            if (!controls.button(TarnImageControlFrame::Button(button))->isHidden())
+                shown.append(button);
+        }
+        QCOMPARE(shown, (QList<int>{TarnImageControlFrame::Mask, TarnImageControlFrame::ZoomIn,
+                                    TarnImageControlFrame::ZoomOut}));
+        controls.button(TarnImageControlFrame::ZoomIn)->click();
+        QVERIFY(list->widthFactor() > 0.14);
+        controls.button(TarnImageControlFrame::ZoomOut)->click();
+        controls.button(TarnImageControlFrame::ZoomOut)->click();
+        QVERIFY(list->widthFactor() < 0.14);
     }
 
     void aClickReachesTheListQueued()
