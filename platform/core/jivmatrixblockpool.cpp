@@ -22,6 +22,7 @@ struct Piece
 {
     uchar* data;
     qint64 bytes;
+    qint64 returned; // the store's count of returns when it came back
 };
 
 struct Store
@@ -32,6 +33,7 @@ struct Store
     qint64 limit = JivMatrixBlockPool::defaultLimit();
     qint64 reused = 0;
     qint64 fresh = 0;
+    qint64 returns = 0; // pieces taken into the store since the start
 };
 
 Store& store()
@@ -61,13 +63,15 @@ void freePieces(const std::vector<Piece>& pieces) noexcept
     }
 }
 
-// Takes the oldest pieces out until kept + incoming fits the limit; returns them so
-// that they are freed outside the lock.
+// Takes the oldest pieces out until kept + incoming fits the limit and none is older than
+// the maximum age; returns them so that they are freed outside the lock. The store is in
+// the order the pieces came back, so the old ones lead it.
 std::vector<Piece> evictFor(Store& s, qint64 incoming)
 {
     std::vector<Piece> evicted;
     std::size_t n = 0;
-    while (n < s.pieces.size() && s.kept + incoming > s.limit) {
+    const auto tooOld = [&s](const Piece& p) { return s.returns - p.returned > JivMatrixBlockPool::maximumAge(); };
+    while (n < s.pieces.size() && (s.kept + incoming > s.limit || tooOld(s.pieces[n]))) {
         s.kept -= s.pieces[n].bytes;
         evicted.push_back(s.pieces[n]);
         ++n;
@@ -120,8 +124,9 @@ void JivMatrixBlockPool::recycle(uchar* data, qint64 bytes) noexcept
             // that thread already uses.
             JIV_POOL_POISON(data, bytes);
             try {
+                ++s.returns;
                 evicted = evictFor(s, bytes);
-                s.pieces.push_back(Piece{data, bytes});
+                s.pieces.push_back(Piece{data, bytes, s.returns});
                 s.kept += bytes;
                 keep = true;
             } catch (...) {

@@ -11,9 +11,14 @@
  * ordinary heap, which recycles them well already.
  *
  * Bound: the pool keeps at most limit() bytes (defaultLimit() unless set). When a
- * returned piece would exceed it, the pieces given back longest ago are freed first, so
- * a size that is no longer asked for leaves the pool as the run goes on. A limit of 0
- * frees everything at once and keeps nothing.
+ * returned piece would exceed it, the pieces given back longest ago are freed first. A
+ * limit of 0 frees everything at once and keeps nothing.
+ *
+ * Age: a piece nobody asked for while maximumAge() later pieces came back is freed. Sizes
+ * that are asked for once only (a work buffer that grew by a few columns, a large defect
+ * picture) would otherwise stay until the limit is reached, so that a line running for
+ * days held up to the whole limit in memory that no block of the run can take; a size
+ * in use comes back far more often than that and stays.
  *
  * Life cycle: one instance, made on first use and never destroyed (blocks held by
  * static objects may come back during exit). trim() frees what is kept.
@@ -35,6 +40,8 @@ public:
     // Pieces smaller than this are not pooled.
     static constexpr qint64 minimumBytes() { return 256 * 1024; }
     static constexpr qint64 defaultLimit() { return qint64(512) * 1024 * 1024; }
+    // The pieces that may come back after one before it is freed unused.
+    static constexpr qint64 maximumAge() { return 1024; }
 
     // Memory of exactly bytes bytes aligned to alignment(): a kept piece of that size or
     // a new one. Not zeroed. Throws std::bad_alloc.

@@ -121,6 +121,29 @@ private slots:
         QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
     }
 
+    // A long run gives back pieces of sizes it never asks for again (a work buffer that
+    // grew, a large defect picture); below the bound they went only with a limit reached,
+    // so the pool grew with the run. Now such a piece goes once maximumAge() others came
+    // back after it, while pieces of the sizes in use stay and are served again.
+    void piecesNobodyAsksForAgeOut()
+    {
+        { JivMatrix<uchar> once(rows + 3, columns); }
+        { JivMatrix<uchar> twoInUse(rows, columns), other(rows, columns); }
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), (3 * rows + 3) * qint64(columns));
+        const qint64 reused = JivMatrixBlockPool::reuseCount();
+        const qint64 fresh = JivMatrixBlockPool::freshCount();
+        // A frame buffer taken and given back again and again.
+        const qint64 rounds = 2 * JivMatrixBlockPool::maximumAge();
+        for (qint64 i = 0; i < rounds; ++i)
+            JivMatrix<uchar> frame(rows, columns, Jiv::Uninitialized);
+        QCOMPARE(JivMatrixBlockPool::reuseCount(), reused + rounds);
+        QCOMPARE(JivMatrixBlockPool::freshCount(), fresh);
+        // Of the two frame buffers one was always spare: it went with the odd size.
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), bytes);
+        JivMatrix<uchar> again(rows + 3, columns);
+        QCOMPARE(JivMatrixBlockPool::freshCount(), fresh + 1);
+    }
+
     // Threads that give back and take the same size at once: a piece one thread gives
     // back is another's as soon as it is in the store, so under the address sanitizer it
     // must be poisoned before, never after (a late poisoning lands on memory in use and
