@@ -49,36 +49,16 @@ TarnClassInfo classInfo(int id, const QString& name, const QColor& color, const 
     return info;
 }
 
-// An iterator at one defect held by the test.
-class OneDefect final : public TarnDefectIterator::Impl
+// The output acknowledgement's state of a defect with these channels, detected then, as
+// a live model holds it.
+Tarn::AcknowledgementState acknowledgementOf(const QList<int>& channels, const QDateTime& time)
 {
-public:
-    explicit OneDefect(const TarnImageObservation& defect) : _defect(defect) {}
-    Impl* clone() const override { return new OneDefect(_defect); }
-    bool seek(int n) override
-    {
-        _valid = _valid && n == 0;
-        return _valid;
-    }
-    TarnImageObservation value() const override { return _defect; }
-    TarnImageObservation* pointer() const override { return _valid ? &_defect : nullptr; }
-    bool isValid() const override { return _valid; }
-    int diff(const Impl* other) const override { return other == this ? 0 : -1; }
-
-private:
-    mutable TarnImageObservation _defect;
-    bool _valid = true;
-};
-
-TarnImageObservation defectWith(const QList<int>& classIds, const QList<int>& channels, const QDateTime& time)
-{
-    TarnImageObservation defect;
-    defect.setTime(time);
-    if (!classIds.isEmpty())
-        defect.setData(Tarn::ClassificationRole, JivVariant(column(classIds)));
-    if (!channels.isEmpty())
-        defect.setData(Tarn::OutputChannelRole, JivVariant(column(channels)));
-    return defect;
+    ObservationFeed::Defect defect;
+    defect.outputs = channels;
+    defect.time = time;
+    TarnObservationModel model;
+    ObservationFeed::feed(&model, QList<ObservationFeed::Defect>{defect});
+    return app()->outputAcknowledgement()->state(model.firstDefect(ObservationFeed::productId(0)));
 }
 
 } // namespace
@@ -429,8 +409,7 @@ private slots:
         QCOMPARE(app()->outputAcknowledgement()->acknowledgementTimes().size(), 3);
         QVERIFY(app()->outputAcknowledgement()->acknowledgementTime(1).isNull());
         QVERIFY(app()->outputAcknowledgement()->acknowledgementTime(2).isValid());
-        const TarnImageObservation defect = defectWith({}, {2}, connection()->currentDateTimeUtc().addSecs(-1));
-        QCOMPARE(app()->outputAcknowledgement()->state(TarnDefectIterator(new OneDefect(defect))), Tarn::Acknowledged);
+        QCOMPARE(acknowledgementOf({2}, connection()->currentDateTimeUtc().addSecs(-1)), Tarn::Acknowledged);
     }
 
     void acknowledgementState_data()
@@ -482,8 +461,7 @@ private slots:
             QCOMPARE(app()->outputAcknowledgement()->acknowledgementTime(channel).toMSecsSinceEpoch(), target);
         }
         engine()->emitOutputStates(states);
-        const TarnImageObservation defect = defectWith({}, channels, defectTime);
-        QCOMPARE(int(app()->outputAcknowledgement()->state(TarnDefectIterator(new OneDefect(defect)))), expected);
+        QCOMPARE(int(acknowledgementOf(channels, defectTime)), expected);
     }
 
     void displayRoles_data()
@@ -518,7 +496,10 @@ private slots:
                               classInfo(2, QStringLiteral("Spot"), Qt::green, {2, 0}),
                               classInfo(3, QStringLiteral("Streak"), Qt::blue, {}),
                               classInfo(4, QStringLiteral("Dirt"), Qt::black, {-1})});
-        TarnImageObservation defect = defectWith(classIds, {5}, QDateTime::currentDateTimeUtc());
+        ObservationFeed::Defect spec;
+        spec.classes = classIds;
+        spec.outputs = {5};
+        TarnImageObservation defect = ObservationFeed::defect(spec);
         app()->prepareDefect(&defect);
         QCOMPARE(defect.data(Tarn::DefectClassNamesRole).value<QStringList>(), names);
         QCOMPARE(defect.data(Tarn::DefectClassColorsRole).value<QStringList>(), colors);
