@@ -45,8 +45,25 @@ void JivRemotePeerLog::refused(const QString& text)
         warning(QStringLiteral("The client %1 made a request that was refused (further ones are counted): %2").arg(_peer, text));
 }
 
+void JivRemotePeerLog::wrote(const QByteArray& property)
+{
+    logWrites(property, _writes[property].take());
+}
+
+void JivRemotePeerLog::logWrites(const QByteArray& property, qint64 writes) const
+{
+    if (writes <= 0)
+        return;
+    QString text = QStringLiteral("The client %1 writes the property %2.").arg(_peer, QString::fromUtf8(property));
+    if (writes > 1)
+        text += QStringLiteral(" (%1 writes since the last such line)").arg(writes);
+    info(text);
+}
+
 void JivRemotePeerLog::finish()
 {
+    for (auto it = _writes.begin(); it != _writes.end(); ++it)
+        logWrites(it.key(), it.value().takeHeld());
     if (_refused > 1)
         warning(QStringLiteral("The client %1 made %2 requests that were refused in all.").arg(_peer).arg(_refused));
     _refused = 0;

@@ -6,7 +6,11 @@
  * (escape() turns each non-printable character into \n, \r, \t or \xNN / \uNNNN).
  * Refused requests that nobody is told of (no reply wanted) are logged once: the first in
  * full, the rest only counted, and finish() states the count when the connection ends, so
- * a peer repeating a bad request cannot flood the log.
+ * a peer repeating a bad request cannot flood the log. Property writes, which are logged
+ * for the record, are logged the first time per property, then at most once per 10 s
+ * per property with the number of writes the line stands for (JivLogThrottle), so a peer
+ * writing in a loop names each property it writes without a line per write; finish()
+ * states the writes not yet told.
  *
  * Life cycle: one per connection, made when it is accepted, finished when it closes.
  * Thread safety: none; the connection's I/O thread only.
@@ -16,6 +20,10 @@
 
 #include "platform/remote/jivremoteglobal.h"
 
+#include "platform/core/jivlogthrottle.h"
+
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 class JIVREMOTE_EXPORT JivRemotePeerLog
@@ -31,12 +39,18 @@ public:
     // A refused request: logged the first time, counted afterwards.
     void refused(const QString& text);
     int refusedCount() const { return _refused; }
-    // Logs how many requests were refused in all, when more than the first.
+    // A write of a declared property (the names are the object's own, so few).
+    void wrote(const QByteArray& property);
+    // Logs how many requests were refused in all, when more than the first, and the
+    // writes not yet told.
     void finish();
 
 private:
+    void logWrites(const QByteArray& property, qint64 writes) const;
+
     QString _peer;
     int _refused = 0;
+    QHash<QByteArray, JivLogThrottle> _writes;
 };
 
 #endif // JIVREMOTEPEERLOG_H

@@ -29,7 +29,8 @@
  * refuses the value (JivRefusal: the Error carries the setter's reason), or whose value the write check refuses
 (the Error carries its reason; the check runs in the object's thread, before the setter). A frame that cannot be read
  * closes that client's connection only. Property writes are logged with the client's
- * address (the value is not: it may hold a password); refused requests that want no
+ * address (the value is not: it may hold a password), a property a client writes over and
+ * over once per 10 s with the count; refused requests that want no
  * reply are logged once per client with a count, names escaped (JivRemotePeerLog).
  *
  * Broken and hostile clients: a client must complete each frame within the frame time-out

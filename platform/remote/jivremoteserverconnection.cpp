@@ -314,7 +314,7 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
             replyError(message, e.message());
             return;
         }
-        _log.info(QStringLiteral("The client %1 writes the property %2.").arg(_log.peer(), QLatin1String(property.name())));
+        _log.wrote(QByteArray(property.name()));
         const JivRemoteServer::WriteCheck check = served.writeCheck;
         const JivRemoteServer::WriteNotice notice = served.writeNotice;
         runInObjectThread(mailbox, message, [object, property, value, check, notice] {

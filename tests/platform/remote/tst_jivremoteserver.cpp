@@ -8,8 +8,10 @@
 #include "platform/remote/jivremoteserver.h"
 #include "tests/platform/remote/remotetestclient.h"
 #include "tests/platform/remote/remotetesttarget.h"
+#include "tests/support/testclock.h"
 
 #include "platform/core/jivlog.h"
+#include "platform/core/jivlogthrottle.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -453,6 +455,39 @@ private slots:
         QTRY_COMPARE(log.count("Jiv", QtWarningMsg, QStringLiteral("2001 requests that were refused")), 1);
         for (const Jiv::LogRecord& record : log.records())
             QVERIFY2(!record.text.contains(QLatin1Char('\n')) && !record.text.contains(QLatin1Char('\r')), qPrintable(record.text));
+    }
+
+    void writesInALoopAreLoggedOncePerInterval()
+    {
+        // Every property a client writes is named in the log, but a client writing in a
+        // loop gets one line per property and 10 s, which says how many writes it stands
+        // for; the connection's end tells the rest.
+        TestClock clock;
+        Jiv::LogCapture log;
+        const QString writes = QStringLiteral("writes the property");
+        {
+            RemoteTestClient client(_server->serverPort());
+            for (int i = 0; i < 500; ++i) {
+                JivRemoteMessage count = RemoteTestClient::message(JivRemoteMessage::Set, 0, "/tarn/", "count");
+                count.values = {i};
+                client.send(count);
+                JivRemoteMessage text = RemoteTestClient::message(JivRemoteMessage::Set, 0, "/tarn/", "text");
+                text.values = {QStringLiteral("x")};
+                client.send(text);
+            }
+            QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "count").values.value(0).toInt(), 499);
+            QCOMPARE(log.count("Jiv", QtInfoMsg, writes), 2);
+            QCOMPARE(log.count("Jiv", QtInfoMsg, QStringLiteral("writes the property count.")), 1);
+            clock.advanceMilliseconds(JivLogThrottle::defaultIntervalMilliseconds);
+            JivRemoteMessage count = RemoteTestClient::message(JivRemoteMessage::Set, 0, "/tarn/", "count");
+            count.values = {7};
+            client.send(count);
+            QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "count").values.value(0).toInt(), 7);
+            QCOMPARE(log.count("Jiv", QtInfoMsg, QStringLiteral("writes the property count. (500 writes since the last such line)")), 1);
+        }
+        QTRY_COMPARE(_server->connectionCount(), 0);
+        QTRY_COMPARE(log.count("Jiv", QtInfoMsg, QStringLiteral("writes the property text. (499 writes since the last such line)")), 1);
+        QCOMPARE(log.count("Jiv", QtInfoMsg, writes), 4);
     }
 
     void portInUseIsAClearError()
