@@ -341,8 +341,10 @@ void TarnQualonEngine::createProbes()
     if (sideEdgeProbe())
         return;
     // The names are swapped against what they tap; they only serve to find the probes.
-    make("sheetDetector", "end edge", "sendObservation(JivVariant)", Qt::AutoConnection, "sideEdgeProbe");
-    make("edgeDetector", "edges", "sendObservation(JivVariant)", Qt::AutoConnection, "endEdgeProbe");
+    // Direct, and handed to this thread through the mailbox: a queued call would carry
+    // each observation here ordered by Qt's event queue alone.
+    make("sheetDetector", "end edge", "sendObservationInEngineThread(JivVariant)", Qt::DirectConnection, "sideEdgeProbe");
+    make("edgeDetector", "edges", "sendObservationInEngineThread(JivVariant)", Qt::DirectConnection, "endEdgeProbe");
 }
 
 // ---- Start check ----
@@ -781,6 +783,18 @@ void TarnQualonEngine::sendObservation(JivVariant obj)
 {
     if (std::optional<JivVariant> sent = _thinning.thin(obj, defectBandwidth()))
         emit observation(*sent);
+}
+
+void TarnQualonEngine::sendObservationInEngineThread(JivVariant obj)
+{
+    std::optional<JivVariant> sent = _thinning.thin(obj, defectBandwidth());
+    if (!sent)
+        return;
+    if (QThread::currentThread() == thread()) {
+        emit observation(*sent);
+        return;
+    }
+    _mailbox.post([this, sent = std::move(*sent)] { emit observation(sent); });
 }
 
 void TarnQualonEngine::timerEvent(QTimerEvent*)

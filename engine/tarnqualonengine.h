@@ -59,8 +59,11 @@
  * that passes, posted to the engine's thread through its mailbox: the camera's frame buffers
  * never wait for that thread or the clients) and observation(); a 100 ms timer emits digitalOutputStates() and currentSpeed() at their
  * intervals while the engine runs. In sheet mode two further probes carry the sheet
- * detector's end edges and the edge detector's side edges to sendObservation(), queued;
- * they bypass the indexer, so clients that insist on indexed observations drop them.
+ * detector's end edges and the edge detector's side edges, also directly in the
+ * processing thread, to sendObservationInEngineThread(), which thins them as
+ * sendObservation() does and emits observation() for them in the engine's thread (posted
+ * through its mailbox); they bypass the indexer, so clients that insist on indexed
+ * observations drop them.
  *
  * Life cycle. Build, switch modes and writers in the engine's own thread. The archive
  * constructor (JivSerialization::Void) makes no children: an archive fills the engine
@@ -317,6 +320,8 @@ public slots:
 protected slots:
     void sendImage(JivVariant obj);
     void sendObservation(JivVariant obj);
+    // The same, emitted in the engine's thread (handed over through the mailbox).
+    void sendObservationInEngineThread(JivVariant obj);
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -397,7 +397,7 @@ void TestTarnQualonEngine::sheetModeReplacesTheWebInspector()
     QCOMPARE(engine->sideEdgeProbe()->output(), detector->output("end edge"));
     QVERIFY(engine->endEdgeProbe());
     QCOMPARE(engine->endEdgeProbe()->output(), engine->childOperation("edgeDetector")->output("edges"));
-    QCOMPARE(engine->sideEdgeProbe()->connectionType(), Qt::AutoConnection);
+    QCOMPARE(engine->sideEdgeProbe()->connectionType(), Qt::DirectConnection);
     QCOMPARE(engine->findChildren<JivProbeInput*>().size(), qsizetype(4));
 }
 

@@ -281,7 +281,7 @@ void TestTarnQualonEngineRuns::sheetMode()
     QVERIFY(stop(_engine.get()));
 
     // The sheet detector's start and end edges reach the clients through the sheet-mode
-    // probe (queued to the engine's thread).
+    // probe (handed to the engine's thread).
     const QList<JivVariant> ends = log.ofType(Tarn::EndEdgeObservation);
     QSet<Tarn::ProductId> sheets;
     int closed = 0;
