@@ -120,9 +120,16 @@ void TarnObservationModel::addObservation(JivVariant observation)
     const TarnObservation* source = TarnObservation::fromVariant(observation);
     if (!source)
         return;
+    // What marks off a product (its end edges and its product observation) comes a few
+    // times per product; dropping one would leave the product unfinished in the client for
+    // good. Those get a reserve of their own beyond the limit, so a flood of defects can
+    // only cost defects and side edges, and the buffer stays bounded.
+    const unsigned int type = observation.type();
+    const bool marksProduct = Tarn::isEndEdgeObservationType(type) || Tarn::isProductObservationType(type);
+    const int limit = marksProduct ? maxBufferedObservations + productMarkReserve : maxBufferedObservations;
     Data* x = data();
     QMutexLocker lock(&x->inputMutex);
-    if (x->inputBuffer.size() >= maxBufferedObservations) {
+    if (x->inputBuffer.size() >= limit) {
         ++x->droppedSinceTick;
         ++x->droppedTotal;
         return;

@@ -6,7 +6,8 @@
  * Input: addObservation(JivVariant) is the one member that may run in another thread (a
  * local engine's processing thread; a remote engine's proxy calls it in the GUI thread). It clones the observation
  * into a buffer of at most 100 under a mutex; what arrives while the buffer is full is
- * dropped and counted. Every 1000 ms the GUI thread takes the buffer out whole
+ * dropped and counted, except end edges and product observations, which have a reserve of
+ * 100 more places (a product whose end edge was dropped would never finish). Every 1000 ms the GUI thread takes the buffer out whole
  * (addBufferedObservations()), routes each observation to its product, announces the new
  * defects and side edges with one signal each (an iterator at the first new one), warns
  * once naming how many observations were dropped, and keeps the model within its limits.
@@ -158,6 +159,8 @@ public:
     };
 
     static constexpr int maxBufferedObservations = 100;
+    // Room kept beyond the limit for end edges and product observations.
+    static constexpr int productMarkReserve = 100;
     // Room reserved for a stored product's defects before they are read: as many as its
     // store says it has (a number from a file or a peer, which may be damaged), up to this.
     static constexpr int maxReservedDefects = 65536;

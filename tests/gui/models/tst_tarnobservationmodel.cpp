@@ -127,6 +127,25 @@ private slots:
         QCOMPARE(log.count("Orvo", QtWarningMsg), 1);
     }
 
+    void aFloodOfDefectsDoesNotCostTheProductItsEnd()
+    {
+        TarnObservationModel model;
+        Jiv::LogCapture log;
+        QSignalSpy finished(&model, &TarnAbstractObservationModel::productFinished);
+        model.addObservation(endEdge(1, TarnEndEdgeObservation::StartEdge, 0));
+        for (int i = 0; i < 150; ++i)
+            model.addObservation(defect(1, i));
+        model.addObservation(endEdge(1, TarnEndEdgeObservation::EndEdge, 900));
+        model.addBufferedObservations();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(model.droppedObservations(), qint64(51));
+        // The reserve is bounded too: marks beyond it are dropped like anything else.
+        for (int i = 0; i < 250; ++i)
+            model.addObservation(endEdge(2 + i, TarnEndEdgeObservation::EndEdge, 0));
+        model.addBufferedObservations();
+        QCOMPARE(model.droppedObservations(), qint64(51 + 50));
+    }
+
     void invalidIdentifierIsRefusedWithAWarning_data()
     {
         QTest::addColumn<qint64>("product");
