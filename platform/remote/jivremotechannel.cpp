@@ -135,10 +135,11 @@ JivRemoteMessage JivRemoteChannel::call(JivRemoteMessage request, int timeoutMil
     while (!pending->done && _replied.wait_until(_mutex, until) == std::cv_status::no_timeout) {
     }
     lock.unlock();
-    return finish(request.id, pending, !pending->done);
+    return finish(request.id, pending, !pending->done, timeoutMilliseconds);
 }
 
-JivRemoteMessage JivRemoteChannel::finish(quint32 id, const std::shared_ptr<Pending>& pending, bool timedOut)
+JivRemoteMessage JivRemoteChannel::finish(quint32 id, const std::shared_ptr<Pending>& pending, bool timedOut,
+                                          int timeoutMilliseconds)
 {
     {
         QMutexLocker lock(&_mutex);
@@ -146,7 +147,8 @@ JivRemoteMessage JivRemoteChannel::finish(quint32 id, const std::shared_ptr<Pend
     }
     if (timedOut) {
         _failures->countFailure();
-        jivLog(jivRemoteLogModule, QtWarningMsg, "No reply from %s within %d ms.", qPrintable(peerName()), replyTimeoutMilliseconds);
+        jivLog(jivRemoteLogModule, QtWarningMsg, "No reply from %s within %d ms.", qPrintable(peerName()),
+              timeoutMilliseconds);
         throw JivException(QStringLiteral("No reply from %1.").arg(peerName()), QStringLiteral("JivRemoteChannel"));
     }
     if (pending->failed)

@@ -93,7 +93,7 @@ private:
     void fail(const QString& why);
 
     std::shared_ptr<Pending> addPending(JivRemoteMessage& request);
-    JivRemoteMessage finish(quint32 id, const std::shared_ptr<Pending>& pending, bool timedOut);
+    JivRemoteMessage finish(quint32 id, const std::shared_ptr<Pending>& pending, bool timedOut, int timeoutMilliseconds);
 
     const QString _host;
     const quint16 _port;

@@ -46,7 +46,13 @@ JivRemoteMetaObject::JivRemoteMetaObject(QObject* self, const QMetaObject* super
     _channel->setReconnectHandler([this] { subscribeAgain(); });
     _channel->open();
 
-    const JivRemoteMessage reply = request(JivRemoteMessage::Describe, QByteArray());
+    // A server answers its description from its I/O thread at once, so a peer that takes
+    // longer than a connection may take is no engine server; the caller (often the GUI
+    // thread) is not held for a whole call's time-out by it.
+    JivRemoteMessage describe;
+    describe.kind = JivRemoteMessage::Describe;
+    describe.path = _path;
+    const JivRemoteMessage reply = _channel->call(describe, JivRemoteChannel::connectTimeoutMilliseconds);
     try {
         _description = JivRemoteDescription::decode(reply.bytes);
     } catch (const JivException& e) {

@@ -1,9 +1,11 @@
 // The proxy against a served object: mirrored members, live property calls, the three
 // kinds of invocation, signal subscription and delivery threads, failure counting.
 #include "platform/core/jivexception.h"
+#include "platform/core/jivlog.h"
 #include "platform/core/jivvariant.h"
 #include "platform/core/registry/jivclassinforegisterer.h"
 #include "platform/core/serialization/jivserializationfactory.h"
+#include "platform/remote/jivremotechannel.h"
 #include "platform/remote/jivremoteqobject.h"
 #include "platform/remote/jivremoteserver.h"
 #include "tests/platform/remote/remotetesttarget.h"
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 
@@ -409,6 +412,19 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(JivException, JivRemoteQObject<QObject>{closed});
         QVERIFY_THROWS_EXCEPTION(JivException, JivRemoteQObject<QObject>{QStringLiteral("tcp://127.0.0.1:0/tarn/")});
         QVERIFY_THROWS_EXCEPTION(JivException, JivRemoteQObject<QObject>{QStringLiteral("class://NoSuchEngine")});
+    }
+
+    void silentPeerFailsWithinTheConnectionTimeOut()
+    {
+        // Accepts (the kernel completes the connection) and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        Jiv::LogCapture log;
+        QVERIFY_THROWS_EXCEPTION(
+            JivException, JivRemoteQObject<QObject>{QStringLiteral("tcp://127.0.0.1:%1/tarn/").arg(silent.serverPort())});
+        QCOMPARE(log.count("Jiv", QtWarningMsg,
+                           QStringLiteral("within %1 ms").arg(JivRemoteChannel::connectTimeoutMilliseconds)),
+                 1);
     }
 
     void lostServerRaisesTheFailureCount()
