@@ -196,14 +196,11 @@ void JivRemoteServer::accept()
 {
     while (QTcpSocket* socket = _tcpServer->nextPendingConnection()) {
         if (_connections.size() >= maxConnections && !evictStalled()) {
-            // At most one line in refusalLogMilliseconds, however fast clients come back.
-            ++_refusedSinceLog;
-            if (!_refusalLog.isValid() || _refusalLog.elapsed() >= refusalLogMilliseconds) {
+            // At most one line per interval, however fast clients come back.
+            if (const qint64 refused = _refusalLog.take()) {
                 jivLog(jivRemoteLogModule, QtWarningMsg,
-                       "Refusing the client %s: already %d clients (%d refused since the last such line).",
-                       qPrintable(socket->peerAddress().toString()), maxConnections, _refusedSinceLog);
-                _refusedSinceLog = 0;
-                _refusalLog.start();
+                       "Refusing the client %s: already %d clients (%lld refused since the last such line).",
+                       qPrintable(socket->peerAddress().toString()), maxConnections, static_cast<long long>(refused));
             }
             socket->abort();
             socket->deleteLater();

@@ -54,11 +54,11 @@
 #ifndef JIVREMOTESERVER_H
 #define JIVREMOTESERVER_H
 
+#include "platform/core/jivlogthrottle.h"
 #include "platform/remote/jivremotefolder.h"
 #include "platform/remote/jivremoteglobal.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -161,9 +161,7 @@ private:
     // Answers from the objects' threads and wake-ups from emitting threads reach the I/O
     // thread here; made and destroyed with the I/O thread.
     JivMailbox* _mailbox = nullptr;
-    static constexpr qint64 refusalLogMilliseconds = 10000;
-    QElapsedTimer _refusalLog;    // since the last line about a refused client
-    int _refusedSinceLog = 0;
+    JivLogThrottle _refusalLog;   // lines about refused clients
     QHash<quint64, JivRemoteServerConnection*> _connections;   // I/O thread only
     quint64 _nextConnection = 0;
     quint16 _port = 0;
