@@ -14,7 +14,7 @@
  * change announces itself once through filtersChanged(field), with an empty field when
  * several fields may have changed. The base class only stores and announces them.
  *
- * Life cycle: made by TarnApplication when it connects to an engine, deleted when the
+ * Life cycle: made by TarnEngineConnection when it connects to an engine, deleted when the
  * connection ends. The base starts no timer and emits nothing by itself.
  *
  * Thread safety: GUI thread only. A model that is fed from another thread (the engine's

@@ -32,7 +32,7 @@
  * in it and is registered with the model, which moves or invalidates it when observations
  * or products go; one that outlives the model reports invalid, it never dangles.
  *
- * Life cycle: made by TarnApplication when it connects, deleted when the connection ends;
+ * Life cycle: made by TarnEngineConnection when it connects, deleted when the connection ends;
  * the engine's signal is disconnected before the model is deleted.
  *
  * Thread safety: apart from addObservation(JivVariant), GUI thread only, without locks.

@@ -31,8 +31,9 @@
  * "http://<host>:<imageServerPort>/<database>/", from which the core reads its picture
  * on first use.
  *
- * Life cycle: made by TarnApplication for a remote engine whose databaseUri does not
- * start with "file://"; the constructor opens the connection, the destructor closes it.
+ * Life cycle: made by TarnEngineConnection (createStoreModel) for a remote engine whose
+ * databaseUri does not start with "file://"; the constructor opens the connection, the
+ * destructor closes it.
  * Thread: the GUI thread, as the live model; reads block it for at most one time-out.
  */
 #ifndef TARNSQLOBSERVATIONMODEL_H

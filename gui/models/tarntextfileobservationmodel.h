@@ -25,8 +25,8 @@
  * that cannot be read or is over the limit is reported and its product left out. Other
  * files and products load as before.
  *
- * Life cycle: made by TarnApplication for a remote engine whose databaseUri starts with
- * "file://". Thread: the GUI thread, as the live model; reads block it for at most the
+ * Life cycle: made by TarnEngineConnection (createStoreModel) for a remote engine whose
+ * databaseUri starts with "file://". Thread: the GUI thread, as the live model; reads block it for at most the
  * network read's time-out.
  */
 #ifndef TARNTEXTFILEOBSERVATIONMODEL_H

@@ -21,30 +21,30 @@
  *     activeInputGroup() gives that negative id. Across groups and independent inputs,
  *     what became ready first runs first (arrival order).
  *
- *  R2 One event per frame and group (F3). When several inputs of a group are framed by
+ *  R2 One event per frame and group. When several inputs of a group are framed by
  *     one source, the group sees one StartInput and one EndInput: an event is taken
  *     when every connected input of the group has it at its head (as objects are), and
  *     all those markers are consumed together. If some inputs hold objects while others
  *     hold an event, the event is taken alone.
  *
- *  R3 Events are barriers (F4). A sync event is delivered only when no pass of the
+ *  R3 Events are barriers. A sync event is delivered only when no pass of the
  *     operation is running (also with several threads), and no later pass starts before
  *     it is delivered: EndInput follows every pass of its frame.
  *
- *  R4 Group 0 leads (F1, F2). When group 0 has connected inputs and some positive group
+ *  R4 Group 0 leads. When group 0 has connected inputs and some positive group
  *     has connected inputs too, the operation alternates: one group-0 pass, then the
  *     positive group's frame that belongs to it (StartInput, its passes, EndInput), and
  *     only then the next group-0 pass. A group-0 object waits while a frame is open and
  *     while the frame of the previous group-0 pass has not come; a frame waits for its
  *     group-0 pass ("id before StartInput"), and a ready group-0 pass goes before a
  *     ready StartInput. Objects of a positive group outside frames are not held. With
- *     group 0 unconnected, positive groups run as their objects arrive (F2).
+ *     group 0 unconnected, positive groups run as their objects arrive.
  *
  *  R5 Delays. A startDelay() that reaches a group-0 input stands for the group-0 pass
  *     of the next frame: the frame may start, the delayed group-0 object is processed
  *     inside it when it comes, and the frame's EndInput waits for it.
  *
- *  R6 Forwarding by group tie (F5, F6). A frame that arrives on group g (g >= 0) is
+ *  R6 Forwarding by group tie. A frame that arrives on group g (g >= 0) is
  *     forwarded on every output whose group id is g: StartInput before syncEvent() is
  *     called, EndInput after it returns, so that whatever the operation emits while the
  *     frame is processed (syncEvent() included) lies inside the forwarded frame.
@@ -52,7 +52,7 @@
  *     not. Frames on independent inputs reach syncEvent() and are not forwarded.
  *     Compounds forward through their proxies exactly as objects.
  *
- *  R7 Order (F8). An emission reaches every connected input before emitObject()
+ *  R7 Order. An emission reaches every connected input before emitObject()
  *     returns, under the output's lock, so emissions on one output from several threads
  *     arrive in one order at every receiver.
  *
@@ -62,17 +62,17 @@
  *     beyond the bound (so that producers can finish their pass and come to rest), and
  *     items are discarded only by interrupt() and by an operation that is stopped.
  *
- *  R9 Stop in data-flow order (F9). A stopping operation keeps processing until every
+ *  R9 Stop in data-flow order. A stopping operation keeps processing until every
  *     upstream operation that is stopping has stopped and its own queues are drained;
  *     then operationStopped() is called (it may emit), then the state becomes Stopped.
  *     Pairs that R4 cannot make any more (a frame whose group-0 object never came) are
  *     then processed alone rather than lost. interrupt() discards the queues, waits for
  *     the running pass and calls operationStopped().
  *
- *  R10 Pause (F10). Pausing lets the running passes end and starts no new one; queued
+ *  R10 Pause. Pausing lets the running passes end and starts no new one; queued
  *     items stay queued and are processed after the resume.
  *
- *  R11 Locks (F11). process() and syncEvent() run under processLock() taken for
+ *  R11 Locks. process() and syncEvent() run under processLock() taken for
  *     reading; check(), aboutToChangeState() and operationStopped() are called without
  *     it, so that timer handlers and slots that take it for writing never run during a
  *     pass and never deadlock a stop.

@@ -15,7 +15,7 @@
  * that it is the next one.
  *
  * Group id: an output is tied to the input group of its id (0 unless set); frames that
- * the owner receives on that group are forwarded on the output (flow rule F5).
+ * the owner receives on that group are forwarded on the output (rule R6 of jivflowcontroller.h).
  *
  * Taps: a probe (JivProbeInput) taps an output and sees every object emitted on it, in
  * the emitting thread after the object was delivered; it sees no frames and is no

@@ -3,9 +3,8 @@
 // its class name, created by name through a compound and through createResource, kept
 // through the archive form, and all of it gone again once the plug-in is unloaded.
 //
-// This test links no code of the plug-in. A class whose header does not exist yet in
-// base/ or a sub-folder (looked up below QUALON_SOURCE_DIR) is skipped; once its header is there, its
-// registration must be too.
+// This test links no code of the plug-in. Every class of the table must be registered: a
+// class that goes missing from the plug-in fails its row.
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/core/jivexception.h"
 #include "platform/core/serialization/jivgenericinputarchive.h"
@@ -16,7 +15,6 @@
 #include "platform/core/serialization/jivserializationfactory.h"
 #include "platform/core/serialization/jivserializer.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QMetaObject>
 #include <QTest>
@@ -66,16 +64,6 @@ const ClassRow* findRow(const QByteArray& name)
         if (name == row.name)
             return &row;
     return nullptr;
-}
-
-bool isWritten(const ClassRow& row)
-{
-    const QString sourceDir = qEnvironmentVariable("QUALON_SOURCE_DIR");
-    if (sourceDir.isEmpty())
-        return true;
-    QDirIterator it(sourceDir + QLatin1String("/base"), {QLatin1String(row.header)}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    return it.hasNext();
 }
 
 bool knownAnywhere(const char* name)
@@ -139,9 +127,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("className");
         QTest::addColumn<QByteArray>("superClass");
-        QTest::addColumn<bool>("written");
         for (const ClassRow& row : classTable)
-            QTest::newRow(row.name) << QByteArray(row.name) << QByteArray(row.superClass) << isWritten(row);
+            QTest::newRow(row.name) << QByteArray(row.name) << QByteArray(row.superClass);
     }
 
     // Each class: a registry entry of the plug-in, both serializers, the default factory,
@@ -150,9 +137,6 @@ private slots:
     {
         QFETCH(QByteArray, className);
         QFETCH(QByteArray, superClass);
-        QFETCH(bool, written);
-        if (!written)
-            QSKIP("the class is not written yet");
         const char* name = className.constData();
 
         const JivClassInfoRegisterer* info = JivClassRegistry::find(name);

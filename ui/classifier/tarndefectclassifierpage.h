@@ -1,6 +1,7 @@
 /*
  * TarnDefectClassifierPage: the rule classifier page of the engine's defect classifier
- * ("defectRuleClassifier"), page key "defectRules", made by class name without a parent.
+ * ("defectRuleClassifier"), page key "defectRules", made by class name with its
+ * services, without a parent.
  *
  * Life cycle and thread rules: those of TarnRuleClassifierPage.
  */

@@ -1,6 +1,7 @@
 /*
  * TarnProductClassifierPage: the rule classifier page of the engine's product classifier
- * ("productRuleClassifier"), page key "productRules", made by class name without a parent.
+ * ("productRuleClassifier"), page key "productRules", made by class name with its
+ * services, without a parent.
  *
  * Life cycle and thread rules: those of TarnRuleClassifierPage.
  */

@@ -6,8 +6,8 @@
  * value is written at once to the engine ("exposureTime", then "gain" from 0.0 to 1.0);
  * Reset goes back to the position found when the page was built.
  *
- * Life cycle: made by class name (parent only); takes the engine once from the
- * application and reads its camera settings then; afterwards it only writes. Without an
+ * Life cycle: made by class name with its services (TarnPageServices); takes the engine once
+ * from them and reads its camera settings then; afterwards it only writes. Without an
  * engine the page shows the default range and writes nothing. Thread: GUI thread; live
  * images arrive through the shared live image set-up (TarnLiveImage). Form texts use the
  * context "BrightnessPage", the page's own "TarnBrightnessPage".

@@ -16,7 +16,7 @@
  * accepted in the pixel width dialog.
  *
  * Units: speeds in m/min (the engine's in m/s, factor 60; ft/min shown with imperial
- * units), lengths in mm. Life cycle: made by class name (parent only); the engine is held
+ * units), lengths in mm. Life cycle: made by class name with its services; the engine is held
  * guarded and may vanish, after which nothing is written. A 2000 ms timer refreshes the
  * current speed and whether a current-speed calibration is possible. Thread: GUI thread.
  * Form texts use the context "CalibrationPage", the page's own "TarnCalibrationPage".

@@ -10,7 +10,7 @@
  * A rectangle that would reach beyond the camera's full image ("resolution") is refused
  * with a message and nothing is written.
  *
- * Life cycle: made by class name (parent only); the engine is held guarded. Thread: GUI
+ * Life cycle: made by class name with its services; the engine is held guarded. Thread: GUI
  * thread. Form texts use the context "CropPage", the page's own "TarnCropPage".
  */
 #ifndef TARNCROPPAGE_H

@@ -13,7 +13,7 @@
  * and Apply cannot succeed: the operator is told, and the edits stay (hasChanged() stays
  * true), as they do when the engine refuses the list.
  *
- * Life cycle: made by class name through the plug-in, without parent; the rows are
+ * Life cycle: made by class name with its services, without parent; the rows are
  * rebuilt on every reading. Thread: GUI thread only.
  */
 #ifndef TARNDEFINEOUTPUTSPAGE_H

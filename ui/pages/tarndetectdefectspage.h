@@ -10,7 +10,7 @@
  * "detectDefects.thresholdingWidget" (the lower panel) hide parts of the page. The page
  * asks for confirmation before it is left but holds nothing to save.
  *
- * Life cycle: made by class name (parent only); the engine is held guarded. Thread: GUI
+ * Life cycle: made by class name with its services; the engine is held guarded. Thread: GUI
  * thread. Form texts use the context "DetectDefectsPage".
  */
 #ifndef TARNDETECTDEFECTSPAGE_H

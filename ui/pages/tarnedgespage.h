@@ -17,7 +17,7 @@
  *
  * The overlays are children of the page named "leftSearchRect", "rightSearchRect",
  * "leftLimitLine", "rightLimitLine", "leftEdgeLine" and "rightEdgeLine". Life cycle: made
- * by class name (parent only); the engine is held guarded. Thread: GUI thread. Form texts
+ * by class name with its services; the engine is held guarded. Thread: GUI thread. Form texts
  * use the context "EdgesPage", the page's own "TarnEdgesPage".
  */
 #ifndef TARNEDGESPAGE_H

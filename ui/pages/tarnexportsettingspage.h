@@ -15,7 +15,7 @@
  * existing rows never change (removing renumbers only the row numbers shown). Nothing
  * looks settings up by id.
  *
- * Life cycle: made by class name through the plug-in, without parent; the rows are the
+ * Life cycle: made by class name with its services, without parent; the rows are the
  * page's and are deleted when removed or reloaded. Thread: GUI thread only.
  */
 #ifndef TARNEXPORTSETTINGSPAGE_H

@@ -96,7 +96,7 @@ QString describe(const Defect& d)
         .arg(d.marks.empty() ? 0 : cv::countNonZero(d.marks));
 }
 
-// The OpenCV pipeline's defects of a frame, selected and ordered as the Part says.
+// The OpenCV pipeline's defects of a frame, selected and ordered as the detector selects and orders them.
 std::vector<Defect> oracleDefects(const OracleCase& c)
 {
     const int rows = c.isInt ? c.intFrame.rows() : c.frame.rows();

@@ -274,14 +274,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("className");
         for (const char* name : plainClasses)
-            if (registered(name))
-                QTest::newRow(name) << QByteArray(name);
+            QTest::newRow(name) << QByteArray(name);
     }
 
     // Id, class name, version byte 0, two version words 0, the property list.
     void plainLayout()
     {
         QFETCH(QByteArray, className);
+        QVERIFY2(registered(className.constData()), "not registered");
         std::unique_ptr<JivOperation> operation = create(className.constData());
         QVERIFY(operation);
         operation->setObjectName(QStringLiteral("plain"));
@@ -353,8 +353,7 @@ private slots:
     void formatVersionZero()
     {
         QFETCH(QByteArray, className);
-        if (!registered(className.constData()))
-            QSKIP("class not written yet");
+        QVERIFY2(registered(className.constData()), "not registered");
         std::unique_ptr<JivOperation> operation = create(className.constData());
         operation->setObjectName(QStringLiteral("old"));
         // A rule classifier writes version words of its own whatever the archive's format
@@ -496,8 +495,7 @@ private slots:
     // every child output with its end points (unconnected ones with an empty list).
     void imageMeasureCompoundPart()
     {
-        if (!registered("TarnWebObservationCombiner") || !registered("TarnProductClassifier"))
-            QSKIP("classes not written yet");
+        QVERIFY(registered("TarnWebObservationCombiner") && registered("TarnProductClassifier"));
         std::unique_ptr<JivOperationCompound> measure = createEmptyMeasure();
         JivOperation* combiner = measure->createOperation(QStringLiteral("TarnWebObservationCombiner"), QStringLiteral("combiner"));
         JivOperation* products = measure->createOperation(QStringLiteral("TarnProductClassifier"), QStringLiteral("products"));

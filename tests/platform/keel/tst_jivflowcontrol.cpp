@@ -1,8 +1,8 @@
 // The flow rules of jivflowcontroller.h, each in both execution modes where the order is
-// deterministic: groups and the group-0 lead (F1, F2), one event pair per group (F3),
-// events after every pass (F4), forwarding by group tie (F5), compounds (F6), order
-// across emitting threads (F8), delays, errors that do not stop the graph, and ordered
-// passes on several threads.
+// deterministic: groups and the group-0 lead (R1, R4), one event pair per group (R2),
+// events after every pass (R3), forwarding by group tie and through compounds (R6),
+// order across emitting threads (R7), delays (R5), errors that do not stop the graph
+// (R12), and ordered passes on several threads (R13).
 #include "tests/platform/keel/keeltestmain.h"
 #include "tests/platform/keel/keeltestoperations.h"
 
@@ -105,7 +105,7 @@ private slots:
         addModes("group 0 unconnected", "o1 S o2 E o3", "p1:1 S1 p1:2 E1 p1:3 stopped", false);
     }
 
-    // F1, F2 and the delay rule: a source with "id" and "obs" outputs feeds a recorder
+    // R1, R4 and the delay rule R5: a source with "id" and "obs" outputs feeds a recorder
     // whose "id" is group 0 and "obs" group 1 (the product classifier's and the packer's
     // shape). Script: iN/oN emit N on id/obs, S/E frame obs, d/e delay id, mark logs.
     void groupZeroLeads()
@@ -152,7 +152,7 @@ private slots:
         QTest::newRow("threaded") << JivOperation::Threaded;
     }
 
-    // F3: the piso frames "output0" and "output1", which feed "role" and "value" of one
+    // R2: the piso frames "output0" and "output1", which feed "role" and "value" of one
     // group: the receiver sees one StartInput and one EndInput.
     void onePairPerGroup()
     {
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(joined(recorder->log()), QString("S1 p1:1,2 p1:3,4 E1 S1 p1:1,2 p1:3,4 E1 stopped"));
     }
 
-    // F4: with several processing threads, EndInput still comes after every pass of its
+    // R3: with several processing threads, EndInput still comes after every pass of its
     // frame, and StartInput before any.
     void endInputAfterEveryPass()
     {
@@ -225,7 +225,7 @@ private slots:
         }
     }
 
-    // F5: source -> middle -> downstream. The middle operation forwards its objects and
+    // R6: source -> middle -> downstream. The middle operation forwards its objects and
     // emits 9 from syncEvent(EndInput); a forwarded frame encloses that 9.
     void forwardingByGroupTie()
     {
@@ -262,7 +262,7 @@ private slots:
         QTest::newRow("compound pass-through/threaded") << true << JivOperation::Threaded;
     }
 
-    // F5 and F6: two plain operations in a row, or a compound whose input proxy links
+    // R6: two plain operations in a row, or a compound whose input proxy links
     // straight to its output proxy, carry objects and frames unchanged.
     void chainsAndCompoundsCarryFrames()
     {
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(joined(downstream->log()), QString("S0 p0:1 S0 p0:2 E0 E0 stopped"));
     }
 
-    // F8: emissions on one output from two threads reach two receivers in one order.
+    // R7: emissions on one output from two threads reach two receivers in one order.
     void orderAcrossEmittingThreads()
     {
         std::unique_ptr<JivOperationCompound> graph(makeGraph(JivOperation::Threaded));

@@ -1,7 +1,7 @@
 // States and threads: the transitions and their hooks, failed checks, stop in data-flow
-// order (F9), interrupt, back pressure, stopping with full queues, pause and resume
-// under load (F10), and timers that take the process lock while passes and a stop run
-// (F11).
+// order (R9 of jivflowcontroller.h), interrupt, back pressure (R8), stopping with full
+// queues, pause and resume under load (R10), and timers that take the process lock while
+// passes and a stop run (R11).
 #include "tests/platform/keel/keeltestmain.h"
 #include "tests/platform/keel/keeltestoperations.h"
 
@@ -196,7 +196,7 @@ private slots:
         QTest::newRow("threaded") << JivOperation::Threaded;
     }
 
-    // F9: what an operation emits while it stops (a buffer released in operationStopped)
+    // R9: what an operation emits while it stops (a buffer released in operationStopped)
     // is still processed downstream, through a slow operation with full queues, before
     // the downstream operation stops.
     void stopInDataFlowOrder()
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(slow->log().last(), QString("stopped"));
     }
 
-    // F10: pausing a busy chain brings it to rest with objects still queued; nothing is
+    // R10: pausing a busy chain brings it to rest with objects still queued; nothing is
     // lost and the order holds after the resume.
     void pauseAndResumeUnderLoad()
     {
@@ -336,7 +336,7 @@ private slots:
             QCOMPARE(passes[i], QString("p0:%1").arg(i));
     }
 
-    // F11 and F8: a timer in the owner thread takes the process lock for writing and
+    // R11 and R7: a timer in the owner thread takes the process lock for writing and
     // emits while passes run and while the graph stops; no tick overlaps a pass, the stop
     // does not deadlock, and the receiver gets every object of both emitters.
     void timersAndPassesShareTheProcessLock()
