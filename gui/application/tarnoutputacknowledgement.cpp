@@ -25,15 +25,17 @@ void TarnOutputAcknowledgement::update(const QVariantList& states)
         converted.append(state.toInt());
         waiting = waiting || converted.last() == 3;
     }
-    if (converted != _states || _signalsPending) {
-        _states = converted;
-        emit statesChanged();
-    }
-    if (waiting != _needsAcknowledgement || _signalsPending) {
-        _needsAcknowledgement = waiting;
-        emit acknowledgementStateChanged();
-    }
+    // Both are stored before either is announced: a receiver of statesChanged() that reads
+    // needsAcknowledgement() must see the update it is told of.
+    const bool statesDiffer = converted != _states || _signalsPending;
+    const bool waitingDiffers = waiting != _needsAcknowledgement || _signalsPending;
     _signalsPending = false;
+    _states = converted;
+    _needsAcknowledgement = waiting;
+    if (statesDiffer)
+        emit statesChanged();
+    if (waitingDiffers)
+        emit acknowledgementStateChanged();
 }
 
 void TarnOutputAcknowledgement::acknowledge(QObject* engine, const QDateTime& now)

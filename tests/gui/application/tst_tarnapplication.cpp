@@ -353,16 +353,27 @@ private slots:
         QFETCH(bool, needsAcknowledgement);
         HarnessEngine::presets().outputStates = {0, 0};
         QVERIFY(app()->connectToServer());
+        // What a receiver of either signal reads: the update it is told of, whole.
+        TarnOutputAcknowledgement* outputs = app()->outputAcknowledgement();
+        QList<QPair<QList<int>, bool>> seen;
+        const auto look = [&] { seen.append({outputs->states(), outputs->needsAcknowledgement()}); };
+        connect(outputs, &TarnOutputAcknowledgement::statesChanged, this, look);
+        connect(outputs, &TarnOutputAcknowledgement::acknowledgementStateChanged, this, look);
         for (qsizetype i = 0; i < updates.size(); ++i) {
-            QSignalSpy states(app()->outputAcknowledgement(), &TarnOutputAcknowledgement::statesChanged);
-            QSignalSpy acknowledgement(app()->outputAcknowledgement(),
-                                       &TarnOutputAcknowledgement::acknowledgementStateChanged);
+            QSignalSpy states(outputs, &TarnOutputAcknowledgement::statesChanged);
+            QSignalSpy acknowledgement(outputs, &TarnOutputAcknowledgement::acknowledgementStateChanged);
+            seen.clear();
             engine()->emitOutputStates(updates.at(i));
             if (i == updates.size() - 1) {
                 QCOMPARE(states.count(), statesChanged);
                 QCOMPARE(acknowledgement.count(), acknowledgementChanged);
+                for (const auto& [statesSeen, waitingSeen] : std::as_const(seen)) {
+                    QCOMPARE(statesSeen, outputs->states());
+                    QCOMPARE(waitingSeen, needsAcknowledgement);
+                }
             }
         }
+        disconnect(outputs, nullptr, this, nullptr);
         QCOMPARE(app()->outputAcknowledgement()->needsAcknowledgement(), needsAcknowledgement);
         QCOMPARE(app()->outputAcknowledgement()->states().size(), updates.last().size());
     }
