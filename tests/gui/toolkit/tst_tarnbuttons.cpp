@@ -14,12 +14,14 @@
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -265,6 +267,70 @@ private slots:
         QVERIFY(plain.property("state").toBool());
         QVERIFY(!plain.isChecked());
         QCOMPARE(clicked.count(), 2);
+    }
+
+    // Under the client's shipped style sheet a checked button of the toolkit reads as
+    // checked: the operator tells the classes an export lists from those it leaves out.
+    void checkedButtonsLookChecked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("push button") << QStringLiteral("push");
+        QTest::newRow("class button") << QStringLiteral("class");
+        QTest::newRow("state button") << QStringLiteral("state");
+    }
+    void checkedButtonsLookChecked()
+    {
+        QFETCH(QString, kind);
+        QFile sheet(qEnvironmentVariable("QUALON_SOURCE_DIR") + QStringLiteral("/apps/qualonclient/configs/qualon.qss"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        const auto plainAgain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+
+        TarnClassInfo hole;
+        hole.setClassId(4);
+        hole.setName(QStringLiteral("Hole"));
+        hole.setColor(Qt::red);
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        QList<QWidget*> buttons;
+        for (int i = 0; i < 2; ++i) {
+            QWidget* button = nullptr;
+            if (kind == QLatin1String("state")) {
+                button = new TarnStateButton(i, nullptr);
+            } else {
+                auto* push = kind == QLatin1String("class") ? new TarnClassInfoButton : new TarnPushButton;
+                if (auto* classButton = qobject_cast<TarnClassInfoButton*>(push))
+                    classButton->setClassInfo(hole);
+                else
+                    push->setContentWidget(new QLabel(QStringLiteral("Entry")));
+                push->setCheckable(true);
+                button = push;
+            }
+            layout->addWidget(button);
+            buttons << button;
+        }
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        // The first unchecked, the second checked by a click, as the operator checks it.
+        QTest::mouseClick(buttons[1], Qt::LeftButton, {}, buttons[1]->rect().center());
+        QVERIFY(buttons[1]->property("checked").toBool());
+        QVERIFY(!buttons[0]->property("checked").toBool());
+        QCOMPARE(buttons[0]->size(), buttons[1]->size());
+        const QImage unchecked = buttons[0]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage checked = buttons[1]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        GuiScreenshot::save(&row, QStringLiteral("buttons-checked-") + kind);
+        // Clearly: most of the face differs by more than a shade.
+        qsizetype differing = 0;
+        for (int y = 0; y < checked.height(); ++y) {
+            for (int x = 0; x < checked.width(); ++x) {
+                const QColor a = unchecked.pixelColor(x, y);
+                const QColor b = checked.pixelColor(x, y);
+                if (qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) >= 60)
+                    ++differing;
+            }
+        }
+        const qsizetype pixels = qsizetype(checked.width()) * checked.height();
+        QVERIFY2(differing * 2 >= pixels, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(pixels)));
     }
 
     void measurementInfoIsSharedUntilWritten()
