@@ -30,6 +30,20 @@ void TarnProductCodeDelegate::updateEditorGeometry(QWidget* editor, const QStyle
     editor->setGeometry(option.rect);
 }
 
+QSize TarnProductCodeDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = index.isValid() ? QStyledItemDelegate::sizeHint(option, index) : QSize();
+    const QString font = option.font.key();
+    auto height = _editorHeights.constFind(font);
+    if (height == _editorHeights.constEnd()) {
+        TarnTableEditWidget editor(-1, -1, QString());
+        editor.setFont(option.font);
+        height = _editorHeights.insert(font, editor.sizeHint().height());
+    }
+    size.setHeight(qMax(size.height(), *height));
+    return size;
+}
+
 bool TarnProductCodeDelegate::eventFilter(QObject* object, QEvent* event)
 {
     // The standard filter would commit on Return and focus loss and close on Escape;

@@ -10,11 +10,16 @@
  * the cell changes, and leaves keys and focus to the editor (Return, Escape and the
  * buttons report through TarnTableEditWidget::ready(); losing the focus does nothing).
  *
+ * Every cell of the column is as tall as the editor needs in the cell's font
+ * (sizeHint()), whether an editor is open or not: rows that grew when the editor opens
+ * would move the row under the operator's click between the press and the release.
+ *
  * Life cycle: owned by the table widget that sets it on the column. Thread: GUI thread only.
  */
 #ifndef TARNPRODUCTCODEDELEGATE_H
 #define TARNPRODUCTCODEDELEGATE_H
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 class TarnProductCodeDelegate : public QStyledItemDelegate
@@ -31,9 +36,15 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+    // The standard cell's size, at least as tall as the editor (also for an invalid index).
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    // The editor's height for a font, measured once per font.
+    mutable QHash<QString, int> _editorHeights;
 };
 
 #endif // TARNPRODUCTCODEDELEGATE_H

@@ -16,8 +16,6 @@ TarnProductTableWidget::TarnProductTableWidget(QWidget* parent) : QFrame(parent)
 {
     _ui->setupUi(this);
     TarnTableView* table = _ui->_pTableWidget;
-    // The code editor makes its row taller: each row is measured.
-    table->zoom()->setRowHeights(TarnTableZoom::RowsToContents);
     _pTableModel = new TarnProductTableModel(this);
     // The header titles belong to the form's context, where the translations have them.
     _pTableModel->setHeaderTitles({QCoreApplication::translate("ProductTableWidget", "Start time"),
@@ -28,6 +26,8 @@ TarnProductTableWidget::TarnProductTableWidget(QWidget* parent) : QFrame(parent)
     _pTableModel->setPlaceholderText(tr("Click to set"));
     table->setModel(_pTableModel);
     table->setItemDelegateForColumn(ProductCodeColumn, new TarnProductCodeDelegate(this));
+    // Every row is as tall as the code editor, open or not, so that opening it moves no row.
+    table->zoom()->fitRows();
 
     TarnImageControlFrame* tools = _ui->_pImageControlFrame;
     for (TarnImageControlFrame::Button button : {TarnImageControlFrame::SaveImage, TarnImageControlFrame::Mask,
@@ -86,7 +86,8 @@ void TarnProductTableWidget::setObservationModel(TarnAbstractObservationModel* m
 void TarnProductTableWidget::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
-    _ui->_pTableWidget->resizeRowsToContents();
+    // The style the table is shown in may measure the editor otherwise than at construction.
+    _ui->_pTableWidget->zoom()->fitRows();
 }
 
 void TarnProductTableWidget::startProduct()
@@ -163,7 +164,6 @@ void TarnProductTableWidget::cellClicked(int row, int column)
     }
     connect(editor, &TarnTableEditWidget::ready, this, &TarnProductTableWidget::editingFinished);
     _pEditor = editor;
-    table->resizeRowsToContents();
 }
 
 void TarnProductTableWidget::checkOldEditWidget()
@@ -176,7 +176,6 @@ void TarnProductTableWidget::checkOldEditWidget()
         }
         _pEditor = nullptr;
     }
-    _ui->_pTableWidget->resizeRowsToContents();
 }
 
 void TarnProductTableWidget::editingFinished(int, int, QString text, bool updateAll)
@@ -202,7 +201,6 @@ void TarnProductTableWidget::editingFinished(int, int, QString text, bool update
                 emit productCodeChanged(it->productId(), code);
         }
     }
-    _ui->_pTableWidget->resizeRowsToContents();
 }
 
 void TarnProductTableWidget::cellDoubleClicked(int row, int column)

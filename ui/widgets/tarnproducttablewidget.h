@@ -17,7 +17,8 @@
  * code are refreshed every second.
  *
  * The code editor is made on demand in the one cell being edited (TarnProductCodeDelegate)
- * and belongs to the product it was opened on, not to its row: rows that go while it is
+ * in rows that are all as tall as it, so that no row moves under a click that opens or
+ * closes it; it belongs to the product it was opened on, not to its row: rows that go while it is
  * open move it with its product, and when its own product goes it is closed without
  * announcing anything. A report from an editor that is not the open one is ignored. A
  * click elsewhere closes an open editor, keeping the typed text in the cell without

@@ -8,8 +8,8 @@
  *
  * Rows: by default all alike (one line of text, an icon in the class column), so a zoom
  * gives every row, and every row that comes later, the one height such a row needs,
- * measured once (TarnTableZoom::UniformRows) instead of row by row. The product table,
- * whose rows may hold its code editor, has its zoom measure each row instead.
+ * measured once (TarnTableZoom::UniformRows) instead of row by row; the product table's
+ * rows are as tall as its code editor, which its column delegate answers.
  *
  * The rows' numbers are shown by a TarnRowNumberHeader, which measures its width only
  * when the row count gains or loses a digit, not at every appended row.

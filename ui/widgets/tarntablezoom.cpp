@@ -25,7 +25,13 @@ int uniformRowHeight(const QTableView* view)
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
     option.text = QStringLiteral("0");
-    const int height = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).height();
+    int height = view->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), view).height();
+    // A column whose delegate asks for more (the product code's editor) sets the height.
+    const int columns = view->model() ? view->model()->columnCount() : 0;
+    for (int column = 0; column < columns; ++column) {
+        if (const QAbstractItemDelegate* delegate = view->itemDelegateForColumn(column))
+            height = qMax(height, delegate->sizeHint(option, QModelIndex()).height());
+    }
     return qMax(height + (view->showGrid() ? 1 : 0), view->verticalHeader()->minimumSectionSize());
 }
 
@@ -59,6 +65,11 @@ void TarnTableZoom::setZoomSize(int size)
     QFont font = _table->font();
     font.setPixelSize(size);
     _table->setFont(font);
+    fitRows();
+}
+
+void TarnTableZoom::fitRows()
+{
     if (_rows == UniformRows)
         _table->verticalHeader()->setDefaultSectionSize(uniformRowHeight(_table));
     else

@@ -11,12 +11,13 @@
  * is read through QFontInfo, which always reports pixels. Every applied size m sets the
  * icon size to m x m (class icons grow with the text), the font, and the row heights.
  *
- * Row heights: a table whose rows may hold an editor (the product table's code editor,
- * a row per product, a few dozen at most) measures every row by its contents. A table
- * whose rows are all alike, one line of text and perhaps an icon (the defect table),
- * gets one height for every row,
- * measured once from the font and the icon size and kept as the height of the rows that
- * come later: measuring 100,000 rows one by one would hold the GUI thread for seconds.
+ * Row heights: a small item table measures every row by its contents. A table whose
+ * rows are all alike, one line of text and perhaps an icon (the defect table), or a cell
+ * editor whose column delegate answers its height (the product table's code editor),
+ * gets one height for every row, the tallest of those, measured once from the font and
+ * the icon size and kept as the height of the rows that come later: measuring 100,000
+ * rows one by one would hold the GUI thread for seconds, and rows that changed height
+ * when an editor opens would move the row under a click between press and release.
  *
  * Auto scroll: on at construction; the bar's changes are relayed as
  * autoScrollStateChanged. setAutoScrollState(false) is always announced by the object
@@ -58,6 +59,8 @@ public:
     int zoomSize() const;
     // Applies size as it stands, without bounds.
     void setZoomSize(int size);
+    // Gives the rows their height at the current font (after a model or delegate is set).
+    void fitRows();
 
     // Draws text centred over the table's viewport, in the table's font and black.
     void drawEmptyText(const QString& text) const;

@@ -8,6 +8,7 @@
 #include "ui/widgets/tarntableeditwidget.h"
 #include "ui/widgets/tarntablelineedit.h"
 #include "ui/widgets/tarntableview.h"
+#include "ui/widgets/tarntablezoom.h"
 #include "gui/application/tarnapplication.h"
 #include "gui/toolkit/tarnimagecontrolframe.h"
 #include "core/tarnproductid.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -376,6 +378,59 @@ private slots:
         QCOMPARE(announced(codes), (QList<QPair<Tarn::ProductId, QString>>{{idOf(1), QStringLiteral("A-009")}}));
         QCOMPARE(codeCell(table, 1), QStringLiteral("A-009"));
         QTRY_VERIFY(!editor);
+    }
+
+    // The operator's clicks, pressed and released on the table's viewport: the first click
+    // on a code opens its editor, in a row as tall as the editor, and a click on another
+    // code moves the editor there. No row changes its height on the way, so the release
+    // lands on the row the press chose.
+    void aClickOnACodeOpensItsEditor()
+    {
+        for (int product = 0; product < 4; ++product)
+            feedDefects(_engine, _model, idOf(product), 1);
+        TarnProductTableWidget table;
+        table.setObservationModel(_model);
+        table.resize(600, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        TarnTableView* view = table.tableView();
+        const auto heights = [view] {
+            QList<int> list;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                list << view->rowHeight(row);
+            return list;
+        };
+        const QList<int> shown = heights();
+        QCOMPARE(QSet<int>(shown.cbegin(), shown.cend()).size(), 1);
+        const auto clickCode = [&](int row) {
+            const QRect cell = view->visualRect(cellIndex(table, row, TarnProductTableWidget::ProductCodeColumn));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        for (const int row : {2, 0, 3}) {
+            clickCode(row);
+            QVERIFY2(table.editor(), qPrintable(QStringLiteral("no editor on row %1").arg(row)));
+            QCOMPARE(table.editor()->row(), row);
+            QCOMPARE(heights(), shown);
+            QVERIFY(view->visualRect(cellIndex(table, row, TarnProductTableWidget::ProductCodeColumn)).height()
+                    >= table.editor()->sizeHint().height());
+        }
+        // A click on another column closes the editor; the rows keep their height.
+        const QRect time = view->visualRect(cellIndex(table, 1, TarnProductTableWidget::StartTimeColumn));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, time.center());
+        QVERIFY(!table.editor());
+        QCOMPARE(heights(), shown);
+        // Zooming keeps the rows alike and tall enough for the editor.
+        view->zoom()->zoomIn();
+        view->zoom()->zoomIn();
+        clickCode(1);
+        QVERIFY(table.editor());
+        const QList<int> zoomed = heights();
+        QCOMPARE(QSet<int>(zoomed.cbegin(), zoomed.cend()).size(), 1);
+        QVERIFY(view->visualRect(cellIndex(table, 1, TarnProductTableWidget::ProductCodeColumn)).height()
+                >= table.editor()->sizeHint().height());
+        QTest::keyClick(table.editor()->findChild<TarnTableLineEdit*>(QStringLiteral("_pEdit")), Qt::Key_Escape);
+        QVERIFY(!table.editor());
+        QCOMPARE(heights(), zoomed);
     }
 
     void dialogIsTitledByTheSelection_data()
