@@ -2,6 +2,7 @@
 #include "ui_tarnclientwindow.h"
 
 #include "gui/application/tarnapplication.h"
+#include "gui/application/tarnpagemanager.h"
 #include "gui/application/tarnpageservices.h"
 #include "gui/toolkit/tarnconfirmable.h"
 #include "gui/toolkit/tarnconfirmdialog.h"
@@ -12,9 +13,14 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -71,6 +77,7 @@ TarnClientWindow::TarnClientWindow(const TarnClientPages& pages, QWidget* parent
         _buttons << button;
     }
     _pButtonGroup->setExclusive(true);
+    _ui->_pNavigationFrame->setFixedWidth(qMax(_ui->_pNavigationFrame->minimumWidth(), navigationWidth()));
     connect(_pButtonGroup, &QButtonGroup::idClicked, this, [this](int index) {
         if (!showPage(index) && _iCurrent >= 0)
             _buttons[_iCurrent]->setChecked(true);
@@ -309,6 +316,41 @@ void TarnClientWindow::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+int TarnClientWindow::navigationWidth()
+{
+    // Each language's translations are loaded here only to read the column's texts; the
+    // ones the application installed stay as they are.
+    const QDir folder(TarnApplication::appPath() + QStringLiteral("/translations"));
+    const QStringList keys = _pageSet.keys();
+    int widest = 0;
+    for (const QLocale::Language language : TarnApplication::instance()->languages()) {
+        const QString code = QLocale(language, QLocale::AnyTerritory).bcp47Name().left(2);
+        std::vector<std::unique_ptr<QTranslator>> translators;
+        for (const QFileInfo& file :
+             folder.entryInfoList({QStringLiteral("*_%1.qm").arg(code)}, QDir::Files | QDir::Readable)) {
+            auto translator = std::make_unique<QTranslator>();
+            if (translator->load(file.filePath()))
+                translators.push_back(std::move(translator));
+        }
+        const auto text = [&translators](const char* context, const QByteArray& source) {
+            for (const std::unique_ptr<QTranslator>& translator : translators) {
+                const QString translated = translator->translate(context, source.constData());
+                if (!translated.isEmpty())
+                    return translated;
+            }
+            return QString::fromUtf8(source);
+        };
+        for (int i = 0; i < keys.size(); ++i) {
+            const TarnPageDescriptor page = TarnPageManager::page(keys[i]);
+            _buttons[i]->setText(page.isValid() ? text("TarnPageDescriptor", page.sourceTitle()) : keys[i]);
+        }
+        _ui->_pbtnAcknowledge->setText(text("ClientWindow", "Acknowledge"));
+        widest = qMax(widest, _ui->_pNavigationFrame->sizeHint().width());
+    }
+    retranslate();
+    return widest;
 }
 
 void TarnClientWindow::retranslate()

@@ -21,6 +21,9 @@
  * the full-size defect display over the window; it is deleted when closed, and with the
  * window at the latest.
  *
+ * The navigation column is as wide as its texts need in the widest of the client's
+ * languages, in every language, so that a change of language moves no page.
+ *
  * Keys: Ctrl+PgDown and Ctrl+PgUp show the next and the previous page. The window title
  * is "Qualon - <page>".
  *
@@ -81,6 +84,8 @@ private:
     void makePages();
     void dropPages();
     bool mayLeaveCurrentPage();
+    // The width the navigation column needs in the widest of the client's languages.
+    int navigationWidth();
     void retranslate();
     void updateTitle();
     void setConnectionState(const QString& state);
