@@ -4,7 +4,8 @@
 // of the size given (QUALON_LAYOUT_SIZE, 1280x800 or 1920x1080) in the language given
 // (QUALON_LAYOUT_LANGUAGE, en, de or fi); CTest runs one process per language and size.
 // A page or dialog fails when a shown label, button or header section is narrower than
-// its text, when a text touches the page's edge or runs into the next one, or when a
+// its text, when a text comes closer than a margin to its page's edge (the page itself,
+// not the page stack around it) or runs into the next one, or when a
 // widget lies outside its parent (LayoutInspector). Every page, view and dialog is saved
 // to <build>/screenshots as "layout-<language>-<size>-...png"; the English run at
 // 1280 x 800 also puts the pages side by side in "layout-contact-sheet.png".
@@ -207,7 +208,7 @@ private slots:
                     settle(300);
                 }
                 const QString name = screenshotName(i, key, view);
-                for (const QString& finding : _inspector.inspect(_window.get(), {_stack}))
+                for (const QString& finding : _inspector.inspect(_window.get(), {_stack, page}))
                     findings << name + QStringLiteral(": ") + finding;
                 QVERIFY(_window->grab().save(QDir(GuiScreenshot::directory()).filePath(name + QStringLiteral(".png"))));
                 _sheet << Shot{name, TarnClientPages::title(key) + viewTitle(page, view)};
