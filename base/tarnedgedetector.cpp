@@ -242,7 +242,7 @@ void TarnEdgeDetector::analyze(TarnImageObservation& observation)
     if (limitsAreWrong(settings, width)) {
         waitForEarlierPasses();
         _frameWidth = w.frameWidth; // the lines stay those of the last frame searched
-        logWarning("%s", tr("Edge tracker limits are incorrectly set.").toLocal8Bit().constData());
+        logWarning("%s", TarnEdgeDetector::tr("Edge tracker limits are incorrectly set.").toLocal8Bit().constData());
         emitFrame(observation, edges);
         return;
     }

@@ -139,7 +139,7 @@ void TarnSheetDetector::analyze(TarnImageObservation& observation, const JivMatr
 
     _showsSheet = true;
     if (_safetyMargin > rows || _positions.isEmpty()) {
-        logWarning("%s", tr("Sheet detector properties are incorrectly set.").toLocal8Bit().constData());
+        logWarning("%s", TarnSheetDetector::tr("Sheet detector properties are incorrectly set.").toLocal8Bit().constData());
         emitImage(observation);
         return;
     }

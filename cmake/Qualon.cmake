@@ -144,6 +144,19 @@ function(qualon_add_plugin name)
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QUALON_PLUGIN_DIR} PREFIX "lib")
 endfunction()
 
+# qualon_add_translations(target)
+# The target's translations, "<folder>/translations/<module>_<code>.ts", built by lrelease
+# into "translations" beside the programs, where TarnApplication::setLanguage() installs
+# every "*_<code>.qm" of the chosen language. The target joins the global property
+# QUALON_TRANSLATED_TARGETS, so that a test can build every "<target>_lrelease" first.
+function(qualon_add_translations target)
+  find_package(Qt6 REQUIRED COMPONENTS LinguistTools)
+  file(GLOB ts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/translations/*.ts)
+  set_source_files_properties(${ts} PROPERTIES OUTPUT_LOCATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations)
+  qt_add_lrelease(${target} TS_FILES ${ts} QM_FILES_OUTPUT_VARIABLE qm)
+  set_property(GLOBAL APPEND PROPERTY QUALON_TRANSLATED_TARGETS ${target})
+endfunction()
+
 # Options shared by tests and benchmarks:
 #   PLUGINS  plug-ins the program loads by name: built first, and the libraries it links
 #            are kept (--no-as-needed) although it uses none of their symbols, so that

@@ -33,10 +33,11 @@ const Meaning meanings[] = {
     {"lanes", FiniteNumbers},
 };
 
-QString tr(const char* text)
+// Refusals are the engine's texts, in its context, so that lupdate finds them.
+class EngineTexts
 {
-    return QCoreApplication::translate("TarnQualonEngine", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TarnQualonEngine)
+};
 
 bool isFiniteNumber(const QVariant& value)
 {
@@ -50,15 +51,15 @@ QString refusal(Rule rule, const QVariant& value)
 {
     switch (rule) {
     case Finite:
-        return isFiniteNumber(value) ? QString() : tr("it must be a finite number.");
+        return isFiniteNumber(value) ? QString() : EngineTexts::tr("it must be a finite number.");
     case AboveZero:
-        return isFiniteNumber(value) && value.toDouble() > 0 ? QString() : tr("it must be a finite number above 0.");
+        return isFiniteNumber(value) && value.toDouble() > 0 ? QString() : EngineTexts::tr("it must be a finite number above 0.");
     case NotBelowZero:
-        return isFiniteNumber(value) && value.toDouble() >= 0 ? QString() : tr("it must be a finite number, 0 or above.");
+        return isFiniteNumber(value) && value.toDouble() >= 0 ? QString() : EngineTexts::tr("it must be a finite number, 0 or above.");
     case SizeAboveZero: {
         const QSizeF size = value.toSizeF();
         const bool fine = std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0 && size.height() > 0;
-        return fine ? QString() : tr("its width and height must be finite numbers above 0.");
+        return fine ? QString() : EngineTexts::tr("its width and height must be finite numbers above 0.");
     }
     case FiniteNumbers:
         // Texts are converted as the child converts them; a floating NaN or infinity
@@ -66,7 +67,7 @@ QString refusal(Rule rule, const QVariant& value)
         for (const QVariant& entry : value.toList()) {
             const int type = entry.metaType().id();
             if ((type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(entry.toDouble()))
-                return tr("its numbers must be finite.");
+                return EngineTexts::tr("its numbers must be finite.");
         }
         return QString();
     }
@@ -96,13 +97,13 @@ bool accept(const char* property, const QVariant& value)
 {
     QString why;
     if ((value.metaType().flags() & QMetaType::IsEnumeration) && !Jiv::fitsType(value, value.metaType()))
-        why = tr("it is none of the declared values.");
+        why = EngineTexts::tr("it is none of the declared values.");
     for (const Meaning& meaning : meanings)
         if (why.isNull() && std::strcmp(meaning.property, property) == 0)
             why = refusal(meaning.rule, value);
     if (why.isNull())
         return true;
-    JivRefusal::refuse(logModule, tr("%1 cannot be %2: %3").arg(QLatin1String(property), shown(value), why));
+    JivRefusal::refuse(logModule, EngineTexts::tr("%1 cannot be %2: %3").arg(QLatin1String(property), shown(value), why));
     return false;
 }
 

@@ -18,10 +18,11 @@ void logWarning(const QString& text)
     jivLog("TarnQualon", QtWarningMsg, "%s", qPrintable(text));
 }
 
-QString tr(const char* text)
+// The counter's messages are the engine's texts, in its context, so that lupdate finds them.
+class EngineTexts
 {
-    return QCoreApplication::translate("TarnQualonEngine", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(TarnQualonEngine)
+};
 
 std::mutex& counterMutex()
 {
@@ -44,13 +45,13 @@ std::optional<int> readLastId(const QString& fileName)
     if (!file.exists())
         return -1;
     if (!file.open(QIODevice::ReadOnly)) {
-        logWarning(tr("Cannot read %1.").arg(fileName));
+        logWarning(EngineTexts::tr("Cannot read %1.").arg(fileName));
         return std::nullopt;
     }
     bool ok = false;
     const int id = file.readAll().trimmed().toInt(&ok, 10);
     if (!ok || id < -1) {
-        logWarning(tr("%1 holds no valid id.").arg(fileName));
+        logWarning(EngineTexts::tr("%1 holds no valid id.").arg(fileName));
         return std::nullopt;
     }
     return id;
@@ -70,7 +71,7 @@ int TarnUniqueIdCounter::next(const QString& fileName)
         cached = ids.insert(fileName, *last);
     }
     if (*cached == std::numeric_limits<int>::max()) {
-        logWarning(tr("%1 holds no valid id.").arg(fileName));
+        logWarning(EngineTexts::tr("%1 holds no valid id.").arg(fileName));
         return -1;
     }
     const int id = ++*cached;
@@ -78,6 +79,6 @@ int TarnUniqueIdCounter::next(const QString& fileName)
     QSaveFile file(fileName);
     const QByteArray digits = QByteArray::number(id);
     if (!file.open(QIODevice::WriteOnly) || file.write(digits) != digits.size() || !file.commit())
-        logWarning(tr("Cannot write to %1.").arg(fileName));
+        logWarning(EngineTexts::tr("Cannot write to %1.").arg(fileName));
     return id;
 }

@@ -16,10 +16,12 @@
 
 namespace {
 
-QString tr(const char* text)
+// The texts of this file are the network layer's, in its context (a namespace has no
+// NetworkTexts::tr() of its own, and lupdate finds the texts of a class).
+class NetworkTexts
 {
-    return QCoreApplication::translate("JivNetwork", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(JivNetwork)
+};
 
 constexpr qint64 chunkSize = 65536;
 
@@ -33,13 +35,13 @@ public:
 
 [[noreturn]] void throwTooLarge(const QString& address, qint64 maxBytes)
 {
-    throw JivException(tr("%1 is larger than %2 bytes.").arg(address).arg(maxBytes));
+    throw JivException(NetworkTexts::tr("%1 is larger than %2 bytes.").arg(address).arg(maxBytes));
 }
 
 void askController(const JivProgressController* controller, const QString& address, qint64 done, qint64 total)
 {
     if (controller && !controller->canContinue(total > 0 ? double(done) / double(total) : -1.0))
-        throw JivException(tr("Reading %1 was cancelled.").arg(address));
+        throw JivException(NetworkTexts::tr("Reading %1 was cancelled.").arg(address));
 }
 
 void writeAll(QIODevice* device, const QString& address, const char* data, qint64 size)
@@ -48,7 +50,7 @@ void writeAll(QIODevice* device, const QString& address, const char* data, qint6
     while (done < size) {
         const qint64 written = device->write(data + done, size - done);
         if (written <= 0)
-            throw JivException(tr("Could not store %1: %2").arg(address, device->errorString()));
+            throw JivException(NetworkTexts::tr("Could not store %1: %2").arg(address, device->errorString()));
         done += written;
     }
 }
@@ -57,10 +59,10 @@ qint64 readLocal(const QString& address, const QString& path, QIODevice* device,
                  const JivProgressController* controller)
 {
     if (QFileInfo(path).isDir())
-        throw JivException(tr("Could not open %1: it is a folder.").arg(address));
+        throw JivException(NetworkTexts::tr("Could not open %1: it is a folder.").arg(address));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw JivException(tr("Could not open %1: %2").arg(address, file.errorString()));
+        throw JivException(NetworkTexts::tr("Could not open %1: %2").arg(address, file.errorString()));
     const qint64 total = file.isSequential() ? -1 : file.size();
     if (maxBytes > 0 && total > maxBytes)
         throwTooLarge(address, maxBytes);
@@ -70,7 +72,7 @@ qint64 readLocal(const QString& address, const QString& path, QIODevice* device,
     for (;;) {
         const qint64 got = file.read(chunk.data(), chunkSize);
         if (got < 0)
-            throw JivException(tr("Could not read %1: %2").arg(address, file.errorString()));
+            throw JivException(NetworkTexts::tr("Could not read %1: %2").arg(address, file.errorString()));
         if (got == 0)
             break;
         // A file that grows while it is read is still held to the limit.
@@ -101,27 +103,27 @@ QByteArray httpGet(const QString& address, qint64 maxBytes, const JivProgressCon
         break;
     case JivHttpClient::Failure::BadRequest:
         if (!request.isWellFormed())
-            throw JivException(tr("Could not read %1: a request header field is malformed.").arg(address));
-        throw JivException(tr("Could not read %1: the address is malformed.").arg(address));
+            throw JivException(NetworkTexts::tr("Could not read %1: a request header field is malformed.").arg(address));
+        throw JivException(NetworkTexts::tr("Could not read %1: the address is malformed.").arg(address));
     case JivHttpClient::Failure::TimedOut:
-        throw TransportFailure(tr("Could not read %1: the server did not answer in time.").arg(address));
+        throw TransportFailure(NetworkTexts::tr("Could not read %1: the server did not answer in time.").arg(address));
     case JivHttpClient::Failure::Connect:
     case JivHttpClient::Failure::Lost:
-        throw TransportFailure(tr("Could not read %1: %2").arg(address, response.error));
+        throw TransportFailure(NetworkTexts::tr("Could not read %1: %2").arg(address, response.error));
     case JivHttpClient::Failure::NotHttp:
         if (response.error == QLatin1String("bad chunk"))
-            throw JivException(tr("Could not read %1: the server sent a bad chunk.").arg(address));
-        throw JivException(tr("Could not read %1: the answer is not HTTP.").arg(address));
+            throw JivException(NetworkTexts::tr("Could not read %1: the server sent a bad chunk.").arg(address));
+        throw JivException(NetworkTexts::tr("Could not read %1: the answer is not HTTP.").arg(address));
     case JivHttpClient::Failure::TooLarge:
         throwTooLarge(address, maxBytes);
     case JivHttpClient::Failure::Cancelled:
-        throw JivException(tr("Reading %1 was cancelled.").arg(address));
+        throw JivException(NetworkTexts::tr("Reading %1 was cancelled.").arg(address));
     case JivHttpClient::Failure::Other:
-        throw JivException(tr("Could not read %1: %2").arg(address, response.error));
+        throw JivException(NetworkTexts::tr("Could not read %1: %2").arg(address, response.error));
     }
     if (response.status < 200 || response.status > 299)
         throw JivException(
-            tr("Could not read %1: the server answered %2 %3.").arg(address).arg(response.status).arg(response.reason));
+            NetworkTexts::tr("Could not read %1: the server answered %2 %3.").arg(address).arg(response.status).arg(response.reason));
     return response.body;
 }
 
@@ -138,7 +140,7 @@ qint64 readFile(const QString& address, QIODevice* device, qint64 maxBytes, JivP
                 const JivMimeHeader& request, JivMimeHeader* response, int attempts)
 {
     if (!device || !device->isWritable())
-        throw JivException(tr("Could not read %1: no device to store it in.").arg(address));
+        throw JivException(NetworkTexts::tr("Could not read %1: no device to store it in.").arg(address));
     if (maxBytes < 0)
         maxBytes = 0;
 
@@ -150,7 +152,7 @@ qint64 readFile(const QString& address, QIODevice* device, qint64 maxBytes, JivP
         // the address can reach the request as raw text.
         const QUrl url(address, QUrl::TolerantMode);
         if (!url.isValid() || url.host().isEmpty())
-            throw JivException(tr("Could not read %1: the address is malformed.").arg(address));
+            throw JivException(NetworkTexts::tr("Could not read %1: the address is malformed.").arg(address));
         for (int attempt = 1;; ++attempt) {
             try {
                 const QByteArray body = httpGet(address, maxBytes, controller, request, response);
@@ -171,7 +173,7 @@ qint64 readFile(const QString& address, QIODevice* device, qint64 maxBytes, JivP
 
     static const QRegularExpression otherScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     if (otherScheme.match(address).hasMatch())
-        throw JivException(tr("Could not read %1: addresses of this kind are not supported.").arg(address));
+        throw JivException(NetworkTexts::tr("Could not read %1: addresses of this kind are not supported.").arg(address));
     return readLocal(address, address, device, maxBytes, controller);
 }
 

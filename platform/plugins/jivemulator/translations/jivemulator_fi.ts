@@ -1,0 +1,19 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fi_FI">
+<context>
+    <name>JivLineScanEmulator</name>
+    <message>
+        <source>The camera setting %1 cannot be %2.</source>
+        <translation>Kameran asetus %1 ei voi olla %2.</translation>
+    </message>
+    <message>
+        <source>frameBufferCount is %1: the camera needs at least one frame buffer.</source>
+        <translation>frameBufferCount on %1: kamera tarvitsee vähintään yhden kuvapuskurin.</translation>
+    </message>
+    <message>
+        <source>triggerRate is %1: a triggered camera needs a trigger rate above 0.</source>
+        <translation>triggerRate on %1: liipaistu kamera tarvitsee liipaisutaajuuden, joka on suurempi kuin 0.</translation>
+    </message>
+</context>
+</TS>
