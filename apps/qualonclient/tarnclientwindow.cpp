@@ -123,25 +123,41 @@ int TarnClientWindow::currentPage() const
     return _iCurrent;
 }
 
-void TarnClientWindow::setConnectionState(const QString& state)
+void TarnClientWindow::setConnectionState(ConnectionState state)
 {
-    _pConnectionLabel->setText(state);
-    _pWaitingLabel->setText(state);
+    _connectionState = state;
+    const QString address = TarnApplication::instance()->engineConnection()->address();
+    QString text;
+    switch (state) {
+    case Connecting:
+        text = tr("Connecting to %1...").arg(address);
+        break;
+    case Retrying:
+        text = tr("Not connected to %1; trying again.").arg(address);
+        break;
+    case Connected:
+        text = tr("Connected to %1").arg(address);
+        break;
+    case Lost:
+        text = tr("Connection to %1 lost; trying again.").arg(address);
+        break;
+    }
+    _pConnectionLabel->setText(text);
+    _pWaitingLabel->setText(text);
 }
 
 void TarnClientWindow::tryConnect()
 {
     TarnApplication* application = TarnApplication::instance();
-    const QString address = application->engineConnection()->address();
-    setConnectionState(tr("Connecting to %1...").arg(address));
+    setConnectionState(Connecting);
     // The attempt waits at most the connection's time-out; show what it waits for.
     _pWaitingLabel->repaint();
     if (!application->connectToServer()) {
-        setConnectionState(tr("Not connected to %1; trying again.").arg(address));
+        setConnectionState(Retrying);
         _retryTimer.start();
         return;
     }
-    setConnectionState(tr("Connected to %1").arg(address));
+    setConnectionState(Connected);
     // Pages read the engine as they are made: an engine server that goes away meanwhile
     // fails those reads, and this runs outside the event loop at the program's start. The
     // connection is then as lost as it would be a moment later.
@@ -151,7 +167,7 @@ void TarnClientWindow::tryConnect()
         TarnGui::logWarning(e.message());
         dropPages();
         application->disconnectFromServer();
-        setConnectionState(tr("Connection to %1 lost; trying again.").arg(address));
+        setConnectionState(Lost);
         _retryTimer.start();
     }
 }
@@ -160,8 +176,7 @@ void TarnClientWindow::connectionLost()
 {
     // The engine object goes as soon as this returns: no page may use it afterwards.
     dropPages();
-    const QString address = TarnApplication::instance()->engineConnection()->address();
-    setConnectionState(tr("Connection to %1 lost; trying again.").arg(address));
+    setConnectionState(Lost);
     _retryTimer.start();
 }
 
@@ -359,6 +374,7 @@ void TarnClientWindow::retranslate()
     const QStringList keys = _pageSet.keys();
     for (int i = 0; i < _buttons.size(); ++i)
         _buttons[i]->setText(TarnClientPages::title(keys[i]));
+    setConnectionState(_connectionState);
     updateTitle();
 }
 

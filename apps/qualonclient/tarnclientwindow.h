@@ -88,7 +88,10 @@ private:
     int navigationWidth();
     void retranslate();
     void updateTitle();
-    void setConnectionState(const QString& state);
+    // What the client waits for or is connected to, told by the status bar's label and on
+    // the empty page; told again in the new language after a switch.
+    enum ConnectionState { Connecting, Retrying, Connected, Lost };
+    void setConnectionState(ConnectionState state);
 
     Ui::ClientWindow* _ui;
     TarnClientPages _pageSet;
@@ -97,6 +100,7 @@ private:
     QList<QPointer<QWidget>> _pages;
     QLabel* _pConnectionLabel;
     QLabel* _pWaitingLabel;
+    ConnectionState _connectionState = Connecting;
     QPointer<TarnDefectImageDisplay> _pDefectDisplay;
     QTimer _retryTimer;
     QTimer _messageTimer;

@@ -54,8 +54,10 @@ void TarnDemoHomePage::setImage(const QString& fileName)
 
 void TarnDemoHomePage::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         _ui->retranslateUi(this);
+        initTexts();
+    }
     QFrame::changeEvent(event);
 }
 

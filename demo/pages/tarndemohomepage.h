@@ -6,7 +6,7 @@
  * among them and their labels stay as made.
  *
  * The base holds the form and the buttons; the material pages fill title, picture and
- * description. It talks to nothing but the application of the services it is made with
+ * description, and name them again after a change of language (initTexts()). It talks to nothing but the application of the services it is made with
  * (TarnPageServices: the language), never to the engine; without one it shows no
  * language buttons.
  *
@@ -39,8 +39,10 @@ public:
     void setImage(const QString& fileName);
 
 protected:
-    // Re-translates the form's own texts; the material texts are the pages' business.
+    // Re-translates the form's own texts, then the material page's (initTexts()).
     void changeEvent(QEvent* event) override;
+    // Sets the material page's title and description in the current language.
+    virtual void initTexts() {}
 
 private slots:
     void setLanguage(int language);

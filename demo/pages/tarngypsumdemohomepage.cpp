@@ -5,7 +5,12 @@
 TarnGypsumDemoHomePage::TarnGypsumDemoHomePage(const TarnPageServices& services, QWidget* parent)
     : TarnDemoHomePage(services, parent)
 {
-    setTitle(tr("Gypsum Board"));
     setImage(QStringLiteral(":/gypsum/icon.jpg"));
+    initTexts();
+}
+
+void TarnGypsumDemoHomePage::initTexts()
+{
+    setTitle(tr("Gypsum Board"));
     setDescription(tr("In this demonstration, a paper-covered gypsum board is inspected in low-angle frontal illumination before it is cut to sheets. In such an illumination, 3D variations cause detectable changes in brightness. The visual contrast of defects however decreases a bit. Detected defects include dirt, paper folds, holes, missing material, cracked edges, and bumps."));
 }

@@ -1,6 +1,6 @@
 /*
  * TarnGypsumDemoHomePage: the demonstration home page of the gypsum board simulator. Title and
- * description are translated once, when the page is made.
+ * description follow a change of language.
  */
 #ifndef TARNGYPSUMDEMOHOMEPAGE_H
 #define TARNGYPSUMDEMOHOMEPAGE_H
@@ -13,6 +13,9 @@ class TarnGypsumDemoHomePage : public TarnDemoHomePage
 
 public:
     explicit TarnGypsumDemoHomePage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
+
+protected:
+    void initTexts() override;
 };
 
 #endif // TARNGYPSUMDEMOHOMEPAGE_H

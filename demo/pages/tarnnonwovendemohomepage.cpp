@@ -5,7 +5,12 @@
 TarnNonWovenDemoHomePage::TarnNonWovenDemoHomePage(const TarnPageServices& services, QWidget* parent)
     : TarnDemoHomePage(services, parent)
 {
-    setTitle(tr("Non-woven fabric"));
     setImage(QStringLiteral(":/nonwoven/icon.jpg"));
+    initTexts();
+}
+
+void TarnNonWovenDemoHomePage::initTexts()
+{
+    setTitle(tr("Non-woven fabric"));
     setDescription(tr("This demonstration emulates a web of non-woven textile illuminated from its back side. The set-up is in many ways similar to the one used with plastic films. Detected defects include polymer drops, filaments, holes, pulls, metal, etc."));
 }

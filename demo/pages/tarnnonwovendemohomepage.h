@@ -1,6 +1,6 @@
 /*
  * TarnNonWovenDemoHomePage: the demonstration home page of the non-woven fabric simulator. Title and
- * description are translated once, when the page is made.
+ * description follow a change of language.
  */
 #ifndef TARNNONWOVENDEMOHOMEPAGE_H
 #define TARNNONWOVENDEMOHOMEPAGE_H
@@ -13,6 +13,9 @@ class TarnNonWovenDemoHomePage : public TarnDemoHomePage
 
 public:
     explicit TarnNonWovenDemoHomePage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
+
+protected:
+    void initTexts() override;
 };
 
 #endif // TARNNONWOVENDEMOHOMEPAGE_H

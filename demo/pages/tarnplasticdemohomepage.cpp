@@ -1,7 +1,5 @@
 #include "demo/pages/tarnplasticdemohomepage.h"
 
-#include <QEvent>
-
 TarnPlasticDemoHomePage::TarnPlasticDemoHomePage(const TarnPageServices& services, QWidget* parent)
     : TarnDemoHomePage(services, parent)
 {
@@ -13,11 +11,4 @@ void TarnPlasticDemoHomePage::initTexts()
 {
     setTitle(tr("Plastic Film"));
     setDescription(tr("This demonstration emulates a back-lit, transcludent film of plastic. In such a setup, defects either attenuate the light that passes through or bend the rays so that they don't hit the camera. In both cases, defects appear darker than the product. If there is a hole, it will be lighter than the normal background. Other detected defect types include gel, dirt, insects, stretches, folds, etc."));
-}
-
-void TarnPlasticDemoHomePage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        initTexts();
-    TarnDemoHomePage::changeEvent(event);
 }

@@ -14,10 +14,8 @@ class TarnPlasticDemoHomePage : public TarnDemoHomePage
 public:
     explicit TarnPlasticDemoHomePage(const TarnPageServices& services = TarnPageServices(), QWidget* parent = nullptr);
 
-    void initTexts();
-
 protected:
-    void changeEvent(QEvent* event) override;
+    void initTexts() override;
 };
 
 #endif // TARNPLASTICDEMOHOMEPAGE_H

@@ -69,3 +69,11 @@ void TarnClassCatalogue::decorate(TarnImageObservation* defect) const
                     JivVariant(outputs.isEmpty() ? translated(QT_TRANSLATE_NOOP("TarnApplication", "No output"))
                                                  : outputs.join(QStringLiteral(", "))));
 }
+
+bool TarnClassCatalogue::isDecoratedUnclassified(const TarnImageObservation& defect)
+{
+    const JivVariant colors = defect.data(Tarn::DefectClassColorsRole);
+    return TarnGui::idColumn(defect.data(Tarn::ClassificationRole)).isEmpty()
+           && colors.type() == JivVariant::StringList
+           && colors.value<QStringList>() == QStringList(QStringLiteral("#777"));
+}

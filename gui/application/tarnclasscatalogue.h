@@ -48,6 +48,9 @@ public:
     // Names ("Undefined" for an unknown or missing class), colours ("#777" for those) and
     // the outputs text (the channels numbered from 1, or "No output").
     void decorate(TarnImageObservation* defect) const;
+    // Whether decorate() gave the defect the one "Undefined" entry of a defect without
+    // classes, in the language of that moment: a view then says "Undefined" in its own.
+    static bool isDecoratedUnclassified(const TarnImageObservation& defect);
 
 signals:
     void changed();

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QEvent>
 
 namespace {
 const char* const viewModeKey = "defectMapViewMode";
@@ -113,10 +114,10 @@ void TarnDefectMap::init()
     for (const LengthButton& length : imperial ? imperialButtons : metricButtons) {
         auto* button = new QToolButton;
         button->setCheckable(true);
-        button->setText(tr(length.label).arg(length.number));
         _viewModeGroup.addButton(button, length.millimetres);
         _ui->_pToolbarLayout->insertWidget(position++, button);
     }
+    showLengthTexts();
     connect(&_viewModeGroup, &QButtonGroup::idClicked, view, &TarnDefectMapView::setViewMode);
     connect(_ui->_pbtnLanes, &QToolButton::toggled, this, &TarnDefectMap::setLanesVisibility);
     connect(view, &TarnDefectMapView::viewModeChanged, this, &TarnDefectMap::setViewButtonStates);
@@ -432,4 +433,25 @@ void TarnDefectMap::clearProduct()
     _currentProduct = TarnProductIterator();
     _hasWidth = false;
     _ui->_pLanesFrame->setProductWidth(0.0);
+}
+
+void TarnDefectMap::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnDefectMap::retranslate()
+{
+    _ui->retranslateUi(this);
+    showLengthTexts();
+}
+
+void TarnDefectMap::showLengthTexts()
+{
+    for (const LengthButton& length : Tarn::usesImperialUnits() ? imperialButtons : metricButtons) {
+        if (QAbstractButton* button = _viewModeGroup.button(length.millimetres))
+            button->setText(tr(length.label).arg(length.number));
+    }
 }

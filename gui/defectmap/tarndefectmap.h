@@ -103,7 +103,14 @@ private slots:
     void checkAcknowledgementStates();
     void checkLaneControls();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
+    // The view length buttons' texts, by the locale's units.
+    void showLengthTexts();
     void init();
     void initMeasureBars();
     void clearProduct();

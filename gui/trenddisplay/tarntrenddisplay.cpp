@@ -14,6 +14,7 @@
 #include "gui/application/tarnclientsettings.h"
 
 #include <QVariantMap>
+#include <QEvent>
 
 namespace {
 const char* const xAxisKey = "trendDisplayXAxisLength";
@@ -210,20 +211,27 @@ void TarnTrendDisplay::showTrendTypeDialog()
 void TarnTrendDisplay::setXAxisLength(int length)
 {
     _ui->_pView->setXAxisLength(length);
-    _ui->_pbtnXAxis->setText(tr("X axis\n%1").arg(Tarn::lengthToString(length, 0)));
+    showAxisTexts();
 }
 
 void TarnTrendDisplay::setYAxisLength(int length)
 {
     _ui->_pView->setYAxisLength(length);
-    _ui->_pbtnYAxis->setText(tr("Y axis\n%L1").arg(length));
+    showAxisTexts();
 }
 
 void TarnTrendDisplay::setMeasurementWindow(int length)
 {
     _measurementWindow = length;
-    _ui->_pbtnTrendType->setText(tr("Defects /\n%1").arg(Tarn::lengthToString(length, 0)));
+    showAxisTexts();
     _ui->_pView->setMeasurementWindow(length);
+}
+
+void TarnTrendDisplay::showAxisTexts()
+{
+    _ui->_pbtnXAxis->setText(tr("X axis\n%1").arg(Tarn::lengthToString(_ui->_pView->xAxisLength(), 0)));
+    _ui->_pbtnYAxis->setText(tr("Y axis\n%L1").arg(_ui->_pView->yAxisLength()));
+    _ui->_pbtnTrendType->setText(tr("Defects /\n%1").arg(Tarn::lengthToString(_measurementWindow, 0)));
 }
 
 void TarnTrendDisplay::updateClassVisibleStates()
@@ -237,4 +245,20 @@ void TarnTrendDisplay::classButtonToggled(int index, bool toggled)
     if (index < 0 || index >= _classButtons.size())
         return;
     _ui->_pView->setGraphVisible(static_cast<TarnClassInfoButton*>(_classButtons.at(index))->classId(), toggled);
+}
+
+void TarnTrendDisplay::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnTrendDisplay::retranslate()
+{
+    _ui->retranslateUi(this);
+    showAxisTexts();
+    // The button of defects without a class is named in the current language.
+    buildClassButtons(_catalogue ? _catalogue->classInfos(QStringLiteral("defect")) : QList<TarnClassInfo>());
+    updateClassVisibleStates();
 }

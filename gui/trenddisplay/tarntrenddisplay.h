@@ -77,7 +77,14 @@ private slots:
     void classButtonToggled(int index, bool toggled);
     void takeClasses();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
+    // The axis and quantity buttons' texts with the current lengths.
+    void showAxisTexts();
     void init();
     void initMeasureBars();
     void buildClassButtons(QList<TarnClassInfo> infos);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <QPropertyAnimation>
 #include <QStyle>
+#include <QEvent>
 
 namespace {
 
@@ -75,7 +76,10 @@ TarnDefectWidget::TarnDefectWidget(const TarnDefectIterator& defect, QWidget* pa
         names = TarnGui::stringListData(*_defect.operator->(), Tarn::DefectClassNamesRole);
         colors = TarnGui::stringListData(*_defect.operator->(), Tarn::DefectClassColorsRole);
     }
-    _title = names.isEmpty() ? tr("Undefined") : names.first();
+    // Without classes the stored "Undefined" is in the language of the defect's arrival.
+    _bUndefinedTitle =
+        names.isEmpty() || (_defect.isValid() && TarnClassCatalogue::isDecoratedUnclassified(*_defect.operator->()));
+    _title = _bUndefinedTitle ? tr("Undefined") : names.first();
     _ui->_pTitleLabel->setText(_title);
     if (colors.isEmpty())
         colors.append(QStringLiteral("#777"));
@@ -149,6 +153,7 @@ void TarnDefectWidget::updateTime(const QDateTime& current)
 {
     if (!_defect.isValid())
         return;
+    _timeShownAt = current;
     const qint64 seconds = _defect->time().secsTo(current);
     _timeText = TarnGui::timeName(int(std::clamp<qint64>(seconds, INT_MIN, INT_MAX)));
     fitRows();
@@ -228,4 +233,24 @@ void TarnDefectWidget::mousePressEvent(QMouseEvent* event)
 {
     QWidget::mousePressEvent(event);
     emit clicked(_defect);
+}
+
+void TarnDefectWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    TarnAbstractDefectWidget::changeEvent(event);
+}
+
+void TarnDefectWidget::retranslate()
+{
+    _ui->retranslateUi(this);
+    _diameterCaption = _ui->_pDiameterNameLabel->text();
+    _timeCaption = _ui->_pTimeNameLabel->text();
+    if (_bUndefinedTitle)
+        _title = tr("Undefined");
+    if (_defect.isValid() && _timeShownAt.isValid())
+        updateTime(_timeShownAt);
+    else
+        fitRows();
 }

@@ -67,11 +67,14 @@ signals:
     void clicked(const TarnDefectIterator& defect);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     void updateLabels();
     void fitRows();
     void imageRead(const QString& address, bool ok);
@@ -88,6 +91,8 @@ private:
     QString _diameterText;
     QString _timeCaption;
     QString _timeText;
+    QDateTime _timeShownAt;        // the time the age was last told against
+    bool _bUndefinedTitle = false; // no class names: the title is "Undefined"
 };
 
 #endif // TARNDEFECTWIDGET_H

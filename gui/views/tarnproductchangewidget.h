@@ -29,8 +29,14 @@ public:
     QString text() const;
     QString timeText() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     Ui::ProductChangeWidget* _ui;
+    bool _bTextSet = false;
 };
 
 #endif // TARNPRODUCTCHANGEWIDGET_H

@@ -15,6 +15,7 @@
 
 #include <QIcon>
 #include <QLocale>
+#include <QEvent>
 
 namespace {
 
@@ -74,7 +75,12 @@ void TarnProductInfoWidget::init()
     _pTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _pWindowTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     buildClassRows({});
+    showUnitTitles();
+}
 
+// The form's titles with their placeholders filled by the units of the locale.
+void TarnProductInfoWidget::showUnitTitles()
+{
     const Units u = units();
     _ui->_plblTitleLastNMeters->setText(u.windowText);
     _ui->_plblDefectsPerLengthTitle->setText(_ui->_plblDefectsPerLengthTitle->text().arg(u.windowText));
@@ -375,4 +381,19 @@ void TarnProductInfoWidget::updateLabels()
     _pTotalLabel->setText(QString::number(qMax(windowTotal, count)));
     _pWindowTotalLabel->setText(QString::number(windowTotal));
     _refreshTimer.restart();
+}
+
+void TarnProductInfoWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnProductInfoWidget::retranslate()
+{
+    _ui->retranslateUi(this);
+    showUnitTitles();
+    // The row of undefined classes is named in the current language.
+    takeClasses();
 }

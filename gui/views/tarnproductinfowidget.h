@@ -93,7 +93,13 @@ private slots:
 public slots:
     void setAutoScrollState(bool state);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
+    void showUnitTitles();
     void init();
     void buildClassRows(QList<TarnClassInfo> classes);
     void updateLabels();

@@ -95,12 +95,11 @@ private slots:
         QTest::mouseClick(languageButtons(plastic.get())[1], Qt::LeftButton);
         QCOMPARE(TarnApplication::instance()->language(), QLocale::German);
         QCoreApplication::processEvents();
-        // Every page's own title follows; the plastic page's material texts too, the gypsum
-        // page keeps the language it was made in.
+        // Every page's own title follows, and so do the material texts of every page.
         QCOMPARE(labelText(plastic.get(), "_pMainTitle"), QStringLiteral("QUALON-SIMULATOR"));
         QCOMPARE(labelText(gypsum.get(), "_pMainTitle"), QStringLiteral("QUALON-SIMULATOR"));
         QCOMPARE(labelText(plastic.get(), "_pSimulatorTitle"), QStringLiteral("Kunststofffolie"));
-        QCOMPARE(labelText(gypsum.get(), "_pSimulatorTitle"), QStringLiteral("Gypsum Board"));
+        QCOMPARE(labelText(gypsum.get(), "_pSimulatorTitle"), QStringLiteral("Gipskartonplatte"));
         QVERIFY(languageButtons(plastic.get())[1]->isChecked());
         QVERIFY(!languageButtons(plastic.get())[0]->isChecked());
         // The current language's button sets it again.

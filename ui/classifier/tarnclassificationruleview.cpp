@@ -11,6 +11,7 @@
 #include "ui_tarnclassificationruleview.h"
 
 #include <QIcon>
+#include <QEvent>
 
 TarnClassificationRuleView::TarnClassificationRuleView(QWidget* parent)
     : QFrame(parent)
@@ -131,4 +132,16 @@ void TarnClassificationRuleView::updateWidgetIndices()
 {
     for (int i = 0; i < _lstRows.size(); ++i)
         _lstRows.at(i)->setRowIndex(i);
+}
+
+void TarnClassificationRuleView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnClassificationRuleView::retranslate()
+{
+    _ui->retranslateUi(this);
 }

@@ -47,7 +47,12 @@ private slots:
     void removeWidget(int index);
     void updateWidgetIndices();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     Ui::ClassificationRuleView* _ui;
     QList<TarnClassificationRuleWidget*> _lstRows;
     TarnRuleClassifierConfig* _pConfig = nullptr;

@@ -15,6 +15,7 @@
 
 #include <QIcon>
 #include <QToolButton>
+#include <QEvent>
 
 namespace {
 
@@ -226,4 +227,22 @@ void TarnClassificationRuleWidget::selectClass()
         return;
     _ui->_pClass->setClassInfo(_pConfig->classInfoByIndex(dialog.selectedId()));
     emit changed();
+}
+
+void TarnClassificationRuleWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnClassificationRuleWidget::retranslate()
+{
+    _ui->retranslateUi(this);
+    if (!_pConfig)
+        return;
+    // The measurement names of the displays are the configuration's.
+    _pConfig->retranslate();
+    for (TarnMeasurementButton* button : std::as_const(_lstButtons))
+        button->setContent(_pConfig->createDisplay(button->id(), button->test()));
 }

@@ -66,7 +66,12 @@ private slots:
     void removeThisRow();
     void selectClass();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     void init();
 
     Ui::ClassificationRuleWidget* _ui;

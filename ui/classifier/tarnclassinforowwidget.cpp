@@ -9,6 +9,7 @@
 #include "ui_tarnclassinforowwidget.h"
 
 #include <QIcon>
+#include <QEvent>
 
 TarnClassInfoRowWidget::TarnClassInfoRowWidget(const TarnClassInfo& info, QWidget* parent)
     : QFrame(parent)
@@ -134,4 +135,20 @@ void TarnClassInfoRowWidget::upClicked()
 void TarnClassInfoRowWidget::downClicked()
 {
     emit downClicked(_classInfo.priority());
+}
+
+void TarnClassInfoRowWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnClassInfoRowWidget::retranslate()
+{
+    _ui->retranslateUi(this);
+    _ui->_pbtnName->setTitle(_classInfo.name());
+    updateOutputButton();
+    updateStorageLevelButton();
+    updateRowNumber();
 }

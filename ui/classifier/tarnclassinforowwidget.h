@@ -55,7 +55,12 @@ private slots:
     void upClicked();
     void downClicked();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     void init();
 
     TarnClassInfo _classInfo;

@@ -10,6 +10,7 @@
 #include "ui_tarnclassinfoview.h"
 
 #include <QIcon>
+#include <QEvent>
 
 TarnClassInfoView::TarnClassInfoView(QWidget* parent)
     : QFrame(parent)
@@ -119,4 +120,16 @@ void TarnClassInfoView::updateWidgetIndices()
         row->setUpEnabled(i > 0);
         row->setDownEnabled(i < count - 1);
     }
+}
+
+void TarnClassInfoView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnClassInfoView::retranslate()
+{
+    _ui->retranslateUi(this);
 }

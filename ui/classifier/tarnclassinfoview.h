@@ -49,7 +49,12 @@ private slots:
     void downWidget(int index);
     void updateWidgetIndices();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     void moveRow(int from, int to);
 
     TarnRuleClassifierConfig* _pConfig = nullptr;

@@ -59,20 +59,38 @@ TarnDefectClassifierConfig::TarnDefectClassifierConfig(const TarnPageServices& s
 {
     buildCatalogue();
     _lstShadeClasses.clear();
-    const QList<QPair<QString, QColor>> shades = {
-        {tr("Dark"), QColor(Qt::black)}, {tr("Light"), QColor(Qt::white)}, {tr("Mixed"), QColor(Qt::gray)}};
-    for (const auto& shade : shades) {
+    const QStringList names = shadeNames();
+    const QColor colors[] = {QColor(Qt::black), QColor(Qt::white), QColor(Qt::gray)};
+    for (int i = 0; i < names.size(); ++i) {
         TarnClassInfo info;
-        info.setName(shade.first);
-        info.setColor(shade.second);
+        info.setName(names.at(i));
+        info.setColor(colors[i]);
         _lstShadeClasses.append(info);
     }
 }
 
-void TarnDefectClassifierConfig::buildCatalogue()
+QStringList TarnDefectClassifierConfig::shadeNames()
 {
-    _bMetric = !Tarn::usesImperialUnits(QLocale());
-    QList<QPair<QString, int>> entries = {
+    return {tr("Dark"), tr("Light"), tr("Mixed")};
+}
+
+void TarnDefectClassifierConfig::retranslate()
+{
+    const QList<QPair<QString, int>> builtIn = builtInMeasurements();
+    for (TarnMeasurementInfo& info : _lstMeasurements) {
+        for (const auto& entry : builtIn) {
+            if (entry.second == info.role())
+                info.setName(entry.first);
+        }
+    }
+    const QStringList names = shadeNames();
+    for (int i = 0; i < _lstShadeClasses.size() && i < names.size(); ++i)
+        _lstShadeClasses[i].setName(names.at(i));
+}
+
+QList<QPair<QString, int>> TarnDefectClassifierConfig::builtInMeasurements()
+{
+    return {
         {tr("Shade class"), Tarn::DefectShadeClassRole},
         {tr("Contrast"), Tarn::DefectContrastRole},
         {tr("Diameter"), Tarn::DefectDiameterRole},
@@ -88,6 +106,12 @@ void TarnDefectClassifierConfig::buildCatalogue()
         {tr("Repeat count"), Tarn::RepetitionCountRole},
         {tr("Repeat distance"), Tarn::RepetitionDistanceRole},
     };
+}
+
+void TarnDefectClassifierConfig::buildCatalogue()
+{
+    _bMetric = !Tarn::usesImperialUnits(QLocale());
+    QList<QPair<QString, int>> entries = builtInMeasurements();
     if (QObject* engine = this->engine()) {
         QVariant value;
         try {

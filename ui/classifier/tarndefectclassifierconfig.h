@@ -13,8 +13,9 @@
  * an open end, the shade class name) or, for lanes, the lane numbers joined by ", ".
  *
  * Life cycle: everything added here is fixed at construction (the unit system of the
- * default locale, the names in the language of that moment, the custom measure's outputs
- * as the engine has them then). Thread: GUI thread only.
+ * default locale, the custom measure's outputs as the engine has them then); retranslate()
+ * names the built-in measurements and the shade classes again in the current language.
+ * Thread: GUI thread only.
  */
 #ifndef TARNDEFECTCLASSIFIERCONFIG_H
 #define TARNDEFECTCLASSIFIERCONFIG_H
@@ -32,6 +33,7 @@ public:
     TarnDialog* createEditor(int role, TarnOrTest* test, TarnDialog* parent, const QPoint& point,
                              TarnDialog::TargetPosition position) override;
     QWidget* createDisplay(int role, TarnOrTest* test) override;
+    void retranslate() override;
 
     QString unitString(int role) const;
     QString findTitle(int role) const;
@@ -39,6 +41,9 @@ public:
     bool isMetric() const { return _bMetric; }
 
 private:
+    // The fourteen built-in measurements: names in the current language, and roles.
+    static QList<QPair<QString, int>> builtInMeasurements();
+    static QStringList shadeNames();
     void buildCatalogue();
     QString displayText(int role, const class TarnClassificationTest* test) const;
 

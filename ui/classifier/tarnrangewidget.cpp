@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QSignalBlocker>
 #include <limits>
+#include <QEvent>
 
 TarnRangeWidget::TarnRangeWidget(TarnRangeTest* test, double scale, QWidget* parent)
     : QFrame(parent)
@@ -95,4 +96,16 @@ void TarnRangeWidget::checkValues()
         const QSignalBlocker blocker(_ui->_pspnMin);
         _ui->_pspnMin->setValue(_ui->_pspnMax->value());
     }
+}
+
+void TarnRangeWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnRangeWidget::retranslate()
+{
+    _ui->retranslateUi(this);
 }

@@ -51,7 +51,12 @@ signals:
 private slots:
     void checkValues();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     Ui::RangeWidget* _ui;
     TarnRangeTest* _pTest;
     const double _dScale;

@@ -90,6 +90,8 @@ public:
     virtual TarnDialog* createEditor(int role, TarnOrTest* test, TarnDialog* parent, const QPoint& point,
                                      TarnDialog::TargetPosition position) = 0;
     virtual QWidget* createDisplay(int role, TarnOrTest* test) = 0;
+    // Names its own texts again in the current language (after a language change).
+    virtual void retranslate() {}
 
 signals:
     void stateChanged(bool changed);

@@ -8,6 +8,7 @@
 #include "gui/application/tarnclientsettings.h"
 
 #include <QIcon>
+#include <QEvent>
 
 namespace {
 
@@ -123,4 +124,16 @@ void TarnRuleClassifierPage::checkVisibility()
         else
             _ui->_pStackedWidget->hide();
     }
+}
+
+void TarnRuleClassifierPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnRuleClassifierPage::retranslate()
+{
+    _ui->retranslateUi(this);
 }

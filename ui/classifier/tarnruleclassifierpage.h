@@ -56,7 +56,12 @@ private slots:
     void apply();
     void classificationRulesChanged(bool enable);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     Ui::RuleClassifierPage* _ui;
     TarnPageServices _services;
     TarnRuleClassifierConfig* _pConfig;

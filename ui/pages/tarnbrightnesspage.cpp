@@ -6,6 +6,7 @@
 #include "gui/application/tarnengineinterface.h"
 
 #include <QIcon>
+#include <QEvent>
 
 TarnBrightnessPage::TarnBrightnessPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
@@ -101,5 +102,18 @@ void TarnBrightnessPage::updateCameraSettings()
     const bool blocked = _ui->_psldBrightness->blockSignals(true);
     _ui->_psldBrightness->setValue(value);
     _ui->_psldBrightness->blockSignals(blocked);
+    updateBrightnessLabels();
+}
+
+void TarnBrightnessPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnBrightnessPage::retranslate()
+{
+    _ui->retranslateUi(this);
     updateBrightnessLabels();
 }

@@ -48,7 +48,12 @@ private slots:
     void saveImage();
     void reset();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     void updateBrightnessLabels(int exposure, int gain);
     void updateBrightnessLabels();
     void updateExposureMaximum();

@@ -20,6 +20,7 @@
 
 #include <QIcon>
 #include <memory>
+#include <QEvent>
 
 namespace {
 
@@ -421,4 +422,17 @@ void TarnCalibrationPage::updateCameraSettings()
     // calibration, never because a page was opened.
     updateCalibrationPageValues();
     _initialValues = _calibrationValues;
+}
+
+void TarnCalibrationPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnCalibrationPage::retranslate()
+{
+    _ui->retranslateUi(this);
+    updateCalibrationPageValues();
 }

@@ -78,7 +78,12 @@ private slots:
     void updateLaneOverlays(QList<double> coordinates);
     void reset();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     // The engine's settings that Reset writes back, as read at construction.
     struct EngineCalibration
     {

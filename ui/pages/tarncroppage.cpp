@@ -8,6 +8,8 @@
 #include "ui_tarncroppage.h"
 #include "gui/application/tarnengineinterface.h"
 
+#include <QEvent>
+
 namespace {
 
 // The smallest frame the camera is asked for.
@@ -116,4 +118,17 @@ void TarnCropPage::setFrameRect(const QRect& rect)
 void TarnCropPage::restoreFrameRect()
 {
     setFrameRect(QRect(0, 0, -1, -1));
+}
+
+void TarnCropPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnCropPage::retranslate()
+{
+    _ui->retranslateUi(this);
+    updateFrameRect();
 }

@@ -49,7 +49,12 @@ private slots:
     void setFrameRect(const QRect& rect);
     void restoreFrameRect();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     Ui::CropPage* _ui;
     TarnPageServices _services;
     int _iImageHeight = 0;

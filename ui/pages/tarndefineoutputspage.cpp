@@ -7,6 +7,7 @@
 #include "gui/application/tarnengineinterface.h"
 
 #include <QIcon>
+#include <QEvent>
 
 namespace {
 
@@ -104,4 +105,16 @@ void TarnDefineOutputsPage::resetChanges()
     _bChanged = false;
     checkControlButtons();
     initFromServer();
+}
+
+void TarnDefineOutputsPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnDefineOutputsPage::retranslate()
+{
+    _ui->retranslateUi(this);
 }

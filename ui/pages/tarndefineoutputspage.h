@@ -54,7 +54,12 @@ private slots:
     void initFromServer();
     bool applyToServer();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     Ui::DefineOutputsPage* _ui;
     TarnPageServices _services;
     QPointer<QObject> _pEngine;

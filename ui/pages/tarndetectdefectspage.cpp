@@ -9,6 +9,8 @@
 #include "ui_tarndetectdefectspage.h"
 #include "gui/application/tarnengineinterface.h"
 
+#include <QEvent>
+
 TarnDetectDefectsPage::TarnDetectDefectsPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
     _ui(new Ui::DetectDefectsPage), _services(services),
@@ -71,4 +73,16 @@ void TarnDetectDefectsPage::setImage(JivVariant observation)
         return;
     if (const std::optional<int> level = TarnBackgroundLevel::of(observation.value<TarnImageObservation>()))
         _ui->_pThresholdingWidget->setBackgroundLevel(*level);
+}
+
+void TarnDetectDefectsPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnDetectDefectsPage::retranslate()
+{
+    _ui->retranslateUi(this);
 }

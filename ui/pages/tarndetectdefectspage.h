@@ -46,7 +46,12 @@ private slots:
     void setHighThreshold(double threshold);
     void setImage(JivVariant observation);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     Ui::DetectDefectsPage* _ui;
     TarnPageServices _services;
     QPointer<QObject> _pEngine;

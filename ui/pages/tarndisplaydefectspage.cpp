@@ -5,6 +5,8 @@
 #include "gui/application/tarnclientsettings.h"
 #include "gui/application/tarnengineinterface.h"
 
+#include <QEvent>
+
 namespace {
 
 const char settingsKey[] = "displayDefectsPage";
@@ -234,4 +236,16 @@ void TarnDisplayDefectsPage::checkVisibility()
         _services.checkVisibility(QStringLiteral("displayDefects.defectInfoList")));
     _ui->_pbtnShowDefectList->setVisible(_services.checkVisibility(QStringLiteral("displayDefects.defectList")));
     _ui->_pbtnShowDefectMap->setVisible(_services.checkVisibility(QStringLiteral("displayDefects.defectMap")));
+}
+
+void TarnDisplayDefectsPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnDisplayDefectsPage::retranslate()
+{
+    _ui->retranslateUi(this);
 }

@@ -60,7 +60,12 @@ private slots:
     void productClicked(TarnProductIterator product);
     void setView(int view);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     void connectProductList(bool on);
     void connectDefectInfoList(bool on);
     void connectDefectMap(bool on);

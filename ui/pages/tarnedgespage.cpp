@@ -10,6 +10,8 @@
 #include "ui_tarnedgespage.h"
 #include "gui/application/tarnengineinterface.h"
 
+#include <QEvent>
+
 namespace {
 
 const char* const limitNames[] = {TarnEngine::leftEdgeMin, TarnEngine::leftEdgeMax, TarnEngine::rightEdgeMin,
@@ -324,3 +326,15 @@ void TarnEdgesPage::saveImage()
     TarnLiveImage::save(_currentObservation, _services);
 }
 
+void TarnEdgesPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnEdgesPage::retranslate()
+{
+    _ui->retranslateUi(this);
+    showSafetyMargin(_iSafetyMargin);
+}

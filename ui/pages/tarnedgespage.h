@@ -74,7 +74,12 @@ private slots:
     void setImage(JivVariant observation);
     void saveImage();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     // leftEdgeMin, leftEdgeMax, rightEdgeMin, rightEdgeMax, in the order they are written.
     using Limits = std::array<int, 4>;
 

@@ -6,6 +6,7 @@
 #include "gui/application/tarnapplication.h"
 
 #include <QIcon>
+#include <QEvent>
 
 TarnExportSettingsPage::TarnExportSettingsPage(const TarnPageServices& services, QWidget* parent)
     : QFrame(parent)
@@ -118,4 +119,16 @@ void TarnExportSettingsPage::applyToSettings()
         application->setExportSettings(list);
     else
         TarnExportSettings::store(list);
+}
+
+void TarnExportSettingsPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnExportSettingsPage::retranslate()
+{
+    _ui->retranslateUi(this);
 }

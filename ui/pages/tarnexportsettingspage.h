@@ -59,7 +59,12 @@ private slots:
     void initFromSettings();
     void applyToSettings();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     Ui::ExportSettingsPage* _ui;
     TarnPageServices _services;
     QList<TarnExportInfoRowWidget*> _rows;

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSignalMapper>
 #include <QVBoxLayout>
+#include <QEvent>
 
 TarnSelectClassifierPage::TarnSelectClassifierPage(const TarnPageServices& services, QWidget* parent) :
     QFrame(parent),
@@ -89,4 +90,18 @@ void TarnSelectClassifierPage::loadConfiguration(int index)
         return;
     _pEngine->setProperty(TarnEngine::marlaClassifier, QVariant::fromValue(classifier));
     _pEngine->setProperty(TarnEngine::marlaClassifierName, file.baseName());
+}
+
+void TarnSelectClassifierPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnSelectClassifierPage::retranslate()
+{
+    _ui->retranslateUi(this);
+    if (auto* none = _ui->_pMarlaMainFrame->findChild<QLabel*>(QStringLiteral("_pTitleLabel"), Qt::FindDirectChildrenOnly))
+        none->setText(tr("No configurations found."));
 }

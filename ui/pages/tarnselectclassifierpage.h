@@ -41,7 +41,12 @@ public:
 private slots:
     void loadConfiguration(int index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     void updatePage();
 
     Ui::SelectClassifierPage* _ui;

@@ -1,10 +1,12 @@
 #include "ui/widgets/tarndefectinfotablemodel.h"
 
+#include "gui/application/tarnclasscatalogue.h"
 #include "gui/toolkit/tarnguifunctions.h"
 #include "core/tarnunits.h"
 
 #include <QBrush>
 #include <QPixmap>
+#include <QRegularExpression>
 
 namespace {
 
@@ -22,6 +24,13 @@ double doubleOrZero(const TarnImageObservation* defect, int role)
 {
     const JivVariant value = defect->data(role);
     return value.type() == JivVariant::Double ? value.value<double>() : 0.0;
+}
+
+// Channel numbers joined by ", " as the class catalogue writes them.
+bool isChannelList(const QString& text)
+{
+    static const QRegularExpression channels(QStringLiteral("\\A[0-9]+(, [0-9]+)*\\z"));
+    return channels.match(text).hasMatch();
 }
 
 const QBrush notAcknowledgedText(QColor(0xbb, 0x00, 0x00));
@@ -43,6 +52,9 @@ void TarnDefectInfoTableModel::setFallbackTexts(const QString& undefinedClass, c
 {
     _undefinedClass = undefinedClass;
     _noOutput = noOutput;
+    // A language change: the cells that show them, and the acknowledgement texts.
+    if (_rows > 0)
+        emit dataChanged(index(0, 0), index(_rows - 1, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 void TarnDefectInfoTableModel::setOutputAcknowledgement(TarnOutputAcknowledgement* acknowledgement)
@@ -236,6 +248,10 @@ QVariant TarnDefectInfoTableModel::displayText(const TarnImageObservation* defec
 {
     switch (column) {
     case ClassColumn: {
+        // A defect without classes holds "Undefined" in the language of its arrival; the
+        // fallback text says it in the current one.
+        if (TarnClassCatalogue::isDecoratedUnclassified(*defect))
+            return _undefinedClass;
         const QString name = firstString(defect, Tarn::DefectClassNamesRole);
         return name.isEmpty() ? _undefinedClass : name;
     }
@@ -250,8 +266,11 @@ QVariant TarnDefectInfoTableModel::displayText(const TarnImageObservation* defec
     case DiameterColumn:
         return Tarn::lengthToString(doubleOrZero(defect, Tarn::DefectDiameterRole), -1);
     case OutputColumn: {
+        // The channels are stored as numbers; without any the defect holds "No output" in
+        // the language of its arrival, which is shown in the current one instead.
         const JivVariant outputs = defect->data(Tarn::DefectOutputsTextRole);
-        return outputs.type() == JivVariant::String ? outputs.value<QString>() : _noOutput;
+        const QString text = outputs.type() == JivVariant::String ? outputs.value<QString>() : QString();
+        return isChannelList(text) ? text : _noOutput;
     }
     default:
         return QVariant();

@@ -26,7 +26,10 @@
  * held guarded too; without one no defect's outputs need an acknowledgement.
  *
  * Texts: the owner hands over the header titles and the two fallback texts ("Undefined",
- * "No output") translated in its own context.
+ * "No output") translated in its own context, again after a language change (the cells
+ * are announced changed). A defect without outputs holds "No output" in the language it
+ * arrived in, and one without classes "Undefined": the cells show the fallback texts
+ * instead, in the current language.
  *
  * Life cycle: owned by its parent (the table widget). Thread: GUI thread only.
  */

@@ -4,6 +4,8 @@
 #include "ui/widgets/tarntableview.h"
 #include "ui/widgets/tarntablezoom.h"
 
+#include <QEvent>
+
 TarnDefectInfoTableWidget::TarnDefectInfoTableWidget(QWidget* parent)
     : QFrame(parent), _ui(new Ui::DefectInfoTableWidget)
 {
@@ -43,9 +45,7 @@ void TarnDefectInfoTableWidget::init()
     // The view connects its own row and data slots to the model in setModel():
     // connecting them again would handle every row twice.
     _pTableModel = new TarnDefectInfoTableModel;
-    _pTableModel->setHeaderTitles({tr("Class"), tr("Time"), tr("X"), tr("Y"), tr("Area"), tr("Diameter"),
-                                   tr("Output"), tr("Acknowledgement")});
-    _pTableModel->setFallbackTexts(tr("Undefined"), tr("No output"));
+    retranslate();
     _ui->_pTableView->setModel(_pTableModel);
 }
 
@@ -129,4 +129,19 @@ void TarnDefectInfoTableWidget::clearProduct()
     _pTableModel->clear();
     _ui->_pTableView->reset();
     _currentProduct = TarnProductIterator();
+}
+
+void TarnDefectInfoTableWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnDefectInfoTableWidget::retranslate()
+{
+    _ui->retranslateUi(this);
+    _pTableModel->setHeaderTitles({tr("Class"), tr("Time"), tr("X"), tr("Y"), tr("Area"), tr("Diameter"),
+                                   tr("Output"), tr("Acknowledgement")});
+    _pTableModel->setFallbackTexts(tr("Undefined"), tr("No output"));
 }

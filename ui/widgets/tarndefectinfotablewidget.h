@@ -91,7 +91,12 @@ private slots:
     void checkStates();
     void checkAcknowledgementStates();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     void init();
     void clearProduct();
 

@@ -10,6 +10,7 @@
 #include <QIcon>
 
 #include <algorithm>
+#include <QEvent>
 
 TarnExportInfoRowWidget::TarnExportInfoRowWidget(const TarnExportSettings& info, int rowIndex, QWidget* parent)
     : QFrame(parent)
@@ -37,11 +38,17 @@ void TarnExportInfoRowWidget::init()
     connect(_ui->_pbtnOrientation, &TarnPushButton::clicked, this, &TarnExportInfoRowWidget::selectOrientation);
     connect(_ui->_pbtnDirectory, &TarnPushButton::clicked, this, &TarnExportInfoRowWidget::selectDirectory);
 
+    _formatFlags = {TarnExportSettings::SavePdf, TarnExportSettings::SaveCsv, TarnExportSettings::Print};
+    _orientationFlags = {TarnExportSettings::FlipX, TarnExportSettings::FlipY};
+    showTexts();
+}
+
+// The captions of the choices and every button's title, in the current language.
+void TarnExportInfoRowWidget::showTexts()
+{
     _exportTypes = QStringList{tr("Manual"), tr("Automatic")};
     _formatCaptions = QStringList{tr("PDF"), tr("CSV"), tr("Print")};
-    _formatFlags = {TarnExportSettings::SavePdf, TarnExportSettings::SaveCsv, TarnExportSettings::Print};
     _orientationCaptions = QStringList{tr("Reverse width"), tr("Reverse length")};
-    _orientationFlags = {TarnExportSettings::FlipX, TarnExportSettings::FlipY};
 
     // A key present with an empty text shows as empty: only a missing one is "Unknown".
     _ui->_pbtnName->setTitle(_info.hasName() ? _info.name() : tr("Unknown"));
@@ -222,4 +229,17 @@ void TarnExportInfoRowWidget::selectDirectory()
 void TarnExportInfoRowWidget::removeThisRow()
 {
     emit removeRowClicked(_iRowIndex);
+}
+
+void TarnExportInfoRowWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnExportInfoRowWidget::retranslate()
+{
+    _ui->retranslateUi(this);
+    showTexts();
 }

@@ -61,7 +61,13 @@ private slots:
     void selectDirectory();
     void removeThisRow();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
+    void showTexts();
     void init();
     void updateExportType();
     void updateExportFormat();

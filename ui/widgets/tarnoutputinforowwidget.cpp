@@ -6,6 +6,7 @@
 #include "ui/widgets/tarntextbutton.h"
 
 #include <array>
+#include <QEvent>
 
 namespace {
 
@@ -42,6 +43,12 @@ void TarnOutputInfoRowWidget::init()
 {
     connect(_ui->_pbtnName, &TarnPushButton::clicked, this, &TarnOutputInfoRowWidget::selectName);
     connect(_ui->_pbtnDuration, &TarnPushButton::clicked, this, &TarnOutputInfoRowWidget::selectDuration);
+    showTexts();
+}
+
+// The duration captions and the buttons' titles, in the current language.
+void TarnOutputInfoRowWidget::showTexts()
+{
     _durations = QStringList{tr("100 ms"), tr("500 ms"), tr("1 s"), tr("5 s"), tr("10 s"), tr("Until acknowledged")};
     _ui->_pbtnName->setTitle(_info.name());
     updateDurationButton();
@@ -103,4 +110,17 @@ void TarnOutputInfoRowWidget::selectDuration()
     _info.setDuration(duration(dialog.selectedId()));
     updateDurationButton();
     emit changed();
+}
+
+void TarnOutputInfoRowWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnOutputInfoRowWidget::retranslate()
+{
+    _ui->retranslateUi(this);
+    showTexts();
 }

@@ -51,7 +51,13 @@ private slots:
     void selectName();
     void selectDuration();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
+    void showTexts();
     void init();
     void updateDurationButton();
     void updateClasses();

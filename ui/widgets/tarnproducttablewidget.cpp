@@ -11,19 +11,14 @@
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QEvent>
 
 TarnProductTableWidget::TarnProductTableWidget(QWidget* parent) : QFrame(parent), _ui(new Ui::ProductTableWidget)
 {
     _ui->setupUi(this);
     TarnTableView* table = _ui->_pTableWidget;
     _pTableModel = new TarnProductTableModel(this);
-    // The header titles belong to the form's context, where the translations have them.
-    _pTableModel->setHeaderTitles({QCoreApplication::translate("ProductTableWidget", "Start time"),
-                                   QCoreApplication::translate("ProductTableWidget", "End time"),
-                                   QCoreApplication::translate("ProductTableWidget", "Length"),
-                                   QCoreApplication::translate("ProductTableWidget", "Defect count"),
-                                   QCoreApplication::translate("ProductTableWidget", "Product code")});
-    _pTableModel->setPlaceholderText(tr("Click to set"));
+    retranslate();
     table->setModel(_pTableModel);
     table->setItemDelegateForColumn(ProductCodeColumn, new TarnProductCodeDelegate(this));
     // Every row is as tall as the code editor, open or not, so that opening it moves no row.
@@ -225,4 +220,24 @@ void TarnProductTableWidget::saveProducts()
         .setValue(QStringLiteral("selectedExportSettingsId"), dialog.selectedExportId());
     if (!chosen.isEmpty())
         emit exportRequested(chosen, dialog.data());
+}
+
+void TarnProductTableWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnProductTableWidget::retranslate()
+{
+    _ui->retranslateUi(this);
+    // The header titles belong to the form's context, where the translations have them.
+    _pTableModel->setHeaderTitles({QCoreApplication::translate("ProductTableWidget", "Start time"),
+                                   QCoreApplication::translate("ProductTableWidget", "End time"),
+                                   QCoreApplication::translate("ProductTableWidget", "Length"),
+                                   QCoreApplication::translate("ProductTableWidget", "Defect count"),
+                                   QCoreApplication::translate("ProductTableWidget", "Product code")});
+    _pTableModel->setPlaceholderText(tr("Click to set"));
+    _ui->_pTableWidget->viewport()->update();
 }

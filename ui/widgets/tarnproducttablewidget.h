@@ -80,6 +80,7 @@ signals:
     void exportRequested(const QList<TarnProductIterator>& products, const TarnExportSettings& settings);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private slots:
@@ -94,6 +95,8 @@ private slots:
     void checkOldEditWidget();
 
 private:
+    // The texts of the form and those set in code, in the current language.
+    void retranslate();
     // The row of the product the editor was opened on, or -1 when it is gone.
     int editedRow() const;
     void closeEditor(int row);

@@ -4,6 +4,7 @@
 #include "ui_tarnthresholdingwidget.h"
 
 #include <QIcon>
+#include <QEvent>
 
 TarnThresholdingWidget::TarnThresholdingWidget(QWidget* parent) :
     QFrame(parent),
@@ -157,4 +158,16 @@ void TarnThresholdingWidget::blockHighSignals(bool block)
 {
     _ui->_psldHighThreshold->blockSignals(block);
     _ui->_pspnHighThreshold->blockSignals(block);
+}
+
+void TarnThresholdingWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void TarnThresholdingWidget::retranslate()
+{
+    _ui->retranslateUi(this);
 }

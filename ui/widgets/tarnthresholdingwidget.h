@@ -49,7 +49,12 @@ private slots:
     void resetLow();
     void resetHigh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The form's texts in the current language.
+    void retranslate();
     void updateLowThresholdItem();
     void updateHighThresholdItem();
     void blockLowSignals(bool block);

@@ -335,6 +335,34 @@ private slots:
         QVERIFY(!table.tableModel()->data(table.tableModel()->index(1, column), Qt::ForegroundRole).isValid());
     }
 
+    // A switch of language after the defects came: the headers and the fallback texts the
+    // defects were decorated with in German are shown in English, not one under another.
+    void cellsAndHeadersFollowALanguageSwitch()
+    {
+        TarnApplication& application = _fixture.application();
+        application.setLanguage(QLocale::German);
+        TarnDefectInfoTableWidget table;
+        table.setObservationModel(_model);
+        feed(_engine, {variant(plainDefect(productId, 0))}, _model);
+        table.setProduct(_model->product(productId), true);
+        QCOMPARE(table.rowCount(), 1);
+        const QString germanOutput = cell(table, 0, TarnDefectInfoTableWidget::OutputColumn);
+        QVERIFY(germanOutput != QLatin1String("No output"));
+        QCOMPARE(_model->firstDefect(productId)->data(Tarn::DefectOutputsTextRole).value<QString>(), germanOutput);
+
+        application.setLanguage(QLocale::English);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        feed(_engine, {variant(plainDefect(productId, 1))}, _model);
+        table.setProduct(_model->product(productId), true);
+        QCOMPARE(table.rowCount(), 2);
+        QCOMPARE(table.tableModel()->headerData(TarnDefectInfoTableWidget::OutputColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("Output"));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(cell(table, row, TarnDefectInfoTableWidget::ClassColumn), QStringLiteral("Undefined"));
+            QCOMPARE(cell(table, row, TarnDefectInfoTableWidget::OutputColumn), QStringLiteral("No output"));
+        }
+    }
+
 private:
     TarnApplicationFixture& _fixture = *theFixture;
     HarnessEngine* _engine = nullptr;
