@@ -6,9 +6,9 @@
  * among them and their labels stay as made.
  *
  * The base holds the form and the buttons; the material pages fill title, picture and
- * description, and name them again after a change of language (initTexts()). It talks to nothing but the application of the services it is made with
- * (TarnPageServices: the language), never to the engine; without one it shows no
- * language buttons.
+ * description, and name them again after a change of language (initTexts()). It talks
+ * to nothing but the application of the services it is made with (TarnPageServices: the
+ * language), never to the engine; without one it shows no language buttons.
  *
  * Life cycle: made by class name with its services (parentless) or by a parent; owns its form and buttons.
  * Thread: GUI thread.

@@ -11,7 +11,8 @@
  *
  * Life cycle: made by the client program by class name (TarnDefectClassifierPage,
  * TarnProductClassifierPage), owning its configuration, which reads the engine when the
- * page is built and on Reset. Language and connection changes do not reach a live page.
+ * page is built and on Reset. A language change names the page's texts again (the rule and
+ * class rows follow by themselves); a connection change does not reach a live page.
  * Thread: GUI thread only.
  */
 #ifndef TARNRULECLASSIFIERPAGE_H

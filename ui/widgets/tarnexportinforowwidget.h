@@ -17,7 +17,8 @@
  * guarded), then "Undefined"; without a catalogue only "Undefined" is offered.
  *
  * Life cycle: made and deleted by the page; nothing is stored until the page applies.
- * Texts are translated when the row is built. Thread: GUI thread only.
+ * Texts are translated when the row is built and again after a language change. Thread:
+ * GUI thread only.
  */
 #ifndef TARNEXPORTINFOROWWIDGET_H
 #define TARNEXPORTINFOROWWIDGET_H
