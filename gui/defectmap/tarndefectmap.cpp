@@ -446,6 +446,8 @@ void TarnDefectMap::retranslate()
 {
     _ui->retranslateUi(this);
     showLengthTexts();
+    for (TarnDefectMapTooltipItem* tooltip : tooltips())
+        tooltip->retranslate();
 }
 
 void TarnDefectMap::showLengthTexts()

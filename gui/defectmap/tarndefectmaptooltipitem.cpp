@@ -83,20 +83,18 @@ TarnDefectMapTooltipItem::TarnDefectMapTooltipItem(const TarnDefectIterator& def
     setPos(position);
     const TarnImageObservation observation = defect.value();
     const QStringList names = stringList(observation, Tarn::DefectClassNamesRole);
-    _classNameText = names.isEmpty() ? tr("Undefined") : names.first();
+    _classNameText = names.isEmpty() ? QString() : names.first();
+    // Without classes the stored "Undefined" is in the language of the defect's arrival.
+    _bUndefinedName = names.isEmpty() || TarnClassCatalogue::isDecoratedUnclassified(observation);
     QStringList colors = stringList(observation, Tarn::DefectClassColorsRole);
     if (colors.isEmpty())
         colors.append(QStringLiteral("#777"));
     for (const QString& name : std::as_const(colors))
         _classColors.append(QColor::fromString(name));
-    calcFontSize(110.0, 14.0, _classNameText, _nameFont);
     const JivVariant diameter = observation.data(Tarn::DefectDiameterRole);
     const double value = diameter.type() == JivVariant::Double ? diameter.value<double>() : 1.0;
     _measurementText = TarnGui::measurementToString(Tarn::DefectDiameterRole, value);
-    // Caption and value share one strip, the one at its left and the other at its right:
-    // the size is chosen for both with a space between, else a long caption ("Durchmesser:")
-    // runs into the value.
-    calcFontSize(110.0, 14.0, tr("Diameter:") + QLatin1Char(' ') + _measurementText, _measurementFont);
+    retranslate();
     _crossPen = QPen(QBrush(QColor(QStringLiteral("#333"))), 4.0);
     _bodyBrush = QBrush(QColor(210, 210, 210, 255));
     // A stored picture may still be on its way: the card shows it when it arrives instead
@@ -405,4 +403,16 @@ void TarnDefectMapTooltipItem::hoverLeaveEvent(QGraphicsSceneHoverEvent* event)
 {
     QGraphicsItem::hoverLeaveEvent(event);
     _hovered = false;
+}
+
+void TarnDefectMapTooltipItem::retranslate()
+{
+    if (_bUndefinedName)
+        _classNameText = tr("Undefined");
+    calcFontSize(110.0, 14.0, _classNameText, _nameFont);
+    // Caption and value share one strip, the one at its left and the other at its right:
+    // the size is chosen for both with a space between, else a long caption ("Durchmesser:")
+    // runs into the value.
+    calcFontSize(110.0, 14.0, tr("Diameter:") + QLatin1Char(' ') + _measurementText, _measurementFont);
+    update();
 }

@@ -73,6 +73,9 @@ public:
     bool hasImage() const { return !_image.isNull(); }
 
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+    // The card's texts and their fonts in the current language (the map calls it after a
+    // language change).
+    void retranslate();
     int type() const override { return TooltipItemType; }
 
 public slots:
@@ -116,6 +119,7 @@ private:
     QList<QRectF> _classSwatches;
     QList<QColor> _classColors;
     QString _classNameText;
+    bool _bUndefinedName = false; // no classes: the name is "Undefined" in the current language
     QString _measurementText;
     bool _hovered = false;
     QImage _image;

@@ -240,6 +240,25 @@ private slots:
                  qPrintable(QStringLiteral("%1 px in %2").arg(needed).arg(tooltip->measurementStrip().width())));
     }
 
+    // A card open while the language changes: its caption's font is chosen again for the
+    // new caption, which still fits beside the value.
+    void anOpenCardFollowsALanguageChange()
+    {
+        TarnDefectMapTooltipItem* tooltip = open(Defect{500.0, 5000.0, 1.0, 1.0, {1}});
+        const QString caption = QStringLiteral("Durchmesser des Fehlers:");
+        TestCaption translator(caption);
+        QCoreApplication::installTranslator(&translator);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const QFontMetricsF metrics(tooltip->measurementFont());
+        const double needed = metrics.horizontalAdvance(caption) + metrics.horizontalAdvance(QLatin1Char(' '))
+                              + metrics.horizontalAdvance(tooltip->measurementText());
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(needed <= tooltip->measurementStrip().width(),
+                 qPrintable(QStringLiteral("%1 px in %2").arg(needed).arg(tooltip->measurementStrip().width())));
+    }
+
     void fontSizeFitsTheText()
     {
         QFont font;
