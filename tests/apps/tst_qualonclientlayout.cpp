@@ -3,6 +3,9 @@
 // program's style sheet and the plastic film simulator in this process, filling a screen
 // of the size given (QUALON_LAYOUT_SIZE, 1280x800 or 1920x1080) in the language given
 // (QUALON_LAYOUT_LANGUAGE, en, de or fi); CTest runs one process per language and size.
+// The window is always made in English and, for German and Finnish, switched to the
+// language once its pages exist, as the operator switches it on the home page, so that
+// every page is walked in the texts a language change gives it.
 // A page or dialog fails when a shown label, button or header section is narrower than
 // its text, when a text comes closer than a margin to its page's edge (the page itself,
 // not the page stack around it) or runs into the next one, or when a
@@ -180,6 +183,8 @@ private slots:
             QTest::qWait(200);
         qInfo("walking with %d defects of the current product after %lld ms",
               model->defectCount(model->lastProduct()->productId()), clock.elapsed());
+        if (language() != QLatin1String("en"))
+            application->setLanguage(QLocale(language()).language());
         QTest::qWait(500);
     }
 
@@ -383,7 +388,8 @@ int main(int argc, char** argv)
     if (!simulator.open(QIODevice::ReadOnly))
         qFatal("cannot read the simulator configuration");
     options.configIni = simulator.readAll();
-    options.arguments = {"-l", code.toLatin1()};
+    // Made in English; initTestCase switches to the language of the run.
+    options.arguments = {"-l", "en"};
     if (code == QLatin1String("de"))
         options.locale = QLocale(QLocale::German, QLocale::Germany);
     else if (code == QLatin1String("fi"))
