@@ -20,6 +20,7 @@
 #include "gui/application/tarnconfigfilehandler.h"
 #include "gui/application/tarnengineinterface.h"
 #include "gui/models/tarnabstractobservationmodel.h"
+#include "tests/apps/clientpageviews.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/layoutinspector.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
@@ -47,15 +48,8 @@
 
 namespace {
 
-// The views a page switches between with its own buttons, by page key.
-const QMap<QString, QStringList> viewButtons{
-    {QStringLiteral("supervise"),
-     {QStringLiteral("_pbtnShowProducts"), QStringLiteral("_pbtnShowDefectInfoList"),
-      QStringLiteral("_pbtnShowDefectMap"), QStringLiteral("_pbtnShowTrendDisplay"),
-      QStringLiteral("_pbtnShowDefectList")}},
-    {QStringLiteral("defectRules"), {QStringLiteral("_pbtnRules"), QStringLiteral("_pbtnClasses")}},
-    {QStringLiteral("productRules"), {QStringLiteral("_pbtnRules"), QStringLiteral("_pbtnClasses")}},
-};
+using ClientPageViews::settle;
+using ClientPageViews::viewButtons;
 
 // The languages in the order the operator switches them; the window is made in the first.
 const QList<QLocale::Language> switches{QLocale::English, QLocale::German, QLocale::Finnish, QLocale::English};
@@ -63,17 +57,6 @@ const QList<QLocale::Language> switches{QLocale::English, QLocale::German, QLoca
 QString codeOf(QLocale::Language language)
 {
     return QLocale(language, QLocale::AnyTerritory).bcp47Name().left(2);
-}
-
-// Lets posted layout requests, polish events and the live views' updates run.
-void settle(int ms = 0)
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    if (ms > 0)
-        QTest::qWait(ms);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
 }
 
 QWidget* shownChild(QWidget* parent, const QString& name)
@@ -311,7 +294,7 @@ private:
             settle(_visited.contains(key) ? 150 : 800);
             _visited << key;
             QWidget* page = _stack->currentWidget();
-            const QStringList views = viewButtons.value(key, {QString()});
+            const QStringList views = viewButtons().value(key, {QString()});
             for (const QString& view : views) {
                 if (!view.isEmpty()) {
                     if (QWidget* button = shownChild(page, view)) {

@@ -19,6 +19,7 @@
 #include "gui/application/tarnconfigfilehandler.h"
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"
+#include "tests/apps/clientpageviews.h"
 #include "tests/support/gui/guiscreenshot.h"
 #include "tests/support/gui/layoutinspector.h"
 #include "tests/support/gui/modaldialogdriver.h"
@@ -37,16 +38,8 @@
 
 namespace {
 
-// The views a page switches between with its own buttons, by page key: the first is the
-// one the page opens on.
-const QMap<QString, QStringList> viewButtons{
-    {QStringLiteral("supervise"),
-     {QStringLiteral("_pbtnShowProducts"), QStringLiteral("_pbtnShowDefectInfoList"),
-      QStringLiteral("_pbtnShowDefectMap"), QStringLiteral("_pbtnShowTrendDisplay"),
-      QStringLiteral("_pbtnShowDefectList")}},
-    {QStringLiteral("defectRules"), {QStringLiteral("_pbtnRules"), QStringLiteral("_pbtnClasses")}},
-    {QStringLiteral("productRules"), {QStringLiteral("_pbtnRules"), QStringLiteral("_pbtnClasses")}},
-};
+using ClientPageViews::settle;
+using ClientPageViews::viewButtons;
 
 // A dialog a page opens: the page, the view it is on (a button of viewButtons, or
 // empty), and the button that opens it, found by object name as the first one shown on
@@ -106,17 +99,6 @@ QString sizeName()
 QString configFile()
 {
     return TarnConfigFileHandler::filePath();
-}
-
-// Lets posted layout requests, polish events and the live views' updates run.
-void settle(int ms = 0)
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-    if (ms > 0)
-        QTest::qWait(ms);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
 }
 
 // A button's object name without the prefix of the forms, for file names.
@@ -204,7 +186,7 @@ private slots:
             settle(firstVisit(key) ? 800 : 100);
             QWidget* page = _stack->currentWidget();
             QVERIFY(page);
-            const QStringList views = viewButtons.value(key, {QString()});
+            const QStringList views = viewButtons().value(key, {QString()});
             for (const QString& view : views) {
                 if (!view.isEmpty()) {
                     QWidget* button = shownChild(page, view);
@@ -262,7 +244,7 @@ private slots:
             QVERIFY2(driver.handled(), qPrintable(name + QStringLiteral(": no dialog came")));
             settle();
             if (!opener.view.isEmpty())
-                click(shownChild(page, viewButtons.value(opener.page).first()));
+                click(shownChild(page, viewButtons().value(opener.page).first()));
         }
         report(findings);
     }
