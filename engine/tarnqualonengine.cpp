@@ -392,7 +392,7 @@ QVariant TarnQualonEngine::readAlias(const char* name) const
 
 bool TarnQualonEngine::writeAlias(const char* name, const QVariant& value)
 {
-    if (!TarnEngineValues::accept(name, value))
+    if (!TarnEngineValues::accept(name, value, resolution()))
         return false;
     if (!TarnEngineAliases::write(*this, name, value))
         return false;
@@ -546,6 +546,8 @@ bool TarnQualonEngine::setMaximumSpeed(double speed)
 
 bool TarnQualonEngine::setMaximumTriggerFrequency(int frequency)
 {
+    if (!TarnEngineValues::accept("maximumTriggerFrequency", frequency))
+        return false;
     _maximumTriggerFrequency = frequency;
     settingTaken();
     return true;
@@ -560,13 +562,19 @@ bool TarnQualonEngine::setCustomDefectMeasureName(const QString& name)
 
 bool TarnQualonEngine::setImageUpdateInterval(int milliseconds)
 {
+    if (!TarnEngineValues::accept("imageUpdateInterval", milliseconds))
+        return false;
     _imageUpdateInterval.store(milliseconds);
     settingTaken();
     return true;
 }
 
+// The timer that sends the updates runs every 100 ms, so a shorter interval is kept as
+// the 100 ms it comes to.
 bool TarnQualonEngine::setIoUpdateInterval(int milliseconds)
 {
+    if (!TarnEngineValues::accept("ioUpdateInterval", milliseconds))
+        return false;
     _ioUpdateInterval = qMax(100, milliseconds);
     settingTaken();
     return true;
@@ -574,6 +582,8 @@ bool TarnQualonEngine::setIoUpdateInterval(int milliseconds)
 
 bool TarnQualonEngine::setSpeedUpdateInterval(int milliseconds)
 {
+    if (!TarnEngineValues::accept("speedUpdateInterval", milliseconds))
+        return false;
     _speedUpdateInterval = qMax(100, milliseconds);
     settingTaken();
     return true;
@@ -666,6 +676,9 @@ double TarnQualonEngine::currentSpeed() const
 
 bool TarnQualonEngine::setFrameRect(const QRect& rect)
 {
+    // Judged before the stop: a rectangle that means nothing leaves the line running.
+    if (!TarnEngineValues::accept("frameRect", rect, resolution()))
+        return false;
     const State former = ensureStopped();
     const bool taken = TarnEngineAliases::write(*this, "frameRect", rect);
     return restoreState(former) && taken;
@@ -673,6 +686,8 @@ bool TarnQualonEngine::setFrameRect(const QRect& rect)
 
 bool TarnQualonEngine::setFrameSize(const QSize& size)
 {
+    if (!TarnEngineValues::accept("frameSize", size))
+        return false;
     QRect rect = frameRect();
     if (size.width() > 0)
         rect.setWidth(size.width());

@@ -44,9 +44,11 @@
  * by the host ends the wait. Every other setter writes the child property while the
  * engine may run.
  *
- * Values. Every setter checks its value before it keeps or forwards it
- * (TarnEngineValues: declared enum values only, finite numbers, speeds, rates and sizes
- * above 0, periods not below 0) and returns whether it was taken; a value refused here or
+ * Values. Every setter checks its value before it keeps or forwards it, and an unsafe
+ * one before it stops the line (TarnEngineValues, one row per writable property: declared
+ * enum values only, finite numbers, speeds, rates and sizes above 0, periods, margins,
+ * counts and intervals not below 0, window widths from 1, rectangles and windows within
+ * the camera's full image) and returns whether it was taken; a value refused here or
  * by a child leaves the setting as it was and says why through JivRefusal (a warning under
  * "TarnQualon", an Error to a remote writer, false to a writer by name). The properties
  * that live in a child are one table, TarnEngineAliases, resolved whenever the graph is

@@ -91,5 +91,29 @@
         <source>Cannot write to %1.</source>
         <translation>In %1 kann nicht geschrieben werden.</translation>
     </message>
+    <message>
+        <source>its left and top must be 0 or above, its width and height above 0 or -1 for the full image.</source>
+        <translation>links und oben müssen ab 0 sein, Breite und Höhe über 0 oder -1 für das ganze Bild.</translation>
+    </message>
+    <message>
+        <source>it must lie in the camera&apos;s full image (%1).</source>
+        <translation>er muss im ganzen Bild der Kamera liegen (%1).</translation>
+    </message>
+    <message>
+        <source>it must be 1 or above.</source>
+        <translation>er muss 1 oder mehr sein.</translation>
+    </message>
+    <message>
+        <source>it must be a column, 0 or above, or -1 for the limit the first frame sets.</source>
+        <translation>er muss eine Spalte ab 0 sein oder -1 für die Grenze, die das erste Bild setzt.</translation>
+    </message>
+    <message>
+        <source>a side above 0 must fit in the camera&apos;s full image (%1).</source>
+        <translation>eine Seite über 0 muss in das ganze Bild der Kamera passen (%1).</translation>
+    </message>
+    <message>
+        <source>its width or height must be above 0 (a side of 0 or below keeps the frame&apos;s side).</source>
+        <translation>Breite oder Höhe muss über 0 sein (eine Seite von 0 oder weniger behält die Seite des Bildes).</translation>
+    </message>
 </context>
 </TS>

@@ -91,5 +91,29 @@
         <source>Cannot write to %1.</source>
         <translation>Kohteeseen %1 ei voi kirjoittaa.</translation>
     </message>
+    <message>
+        <source>its left and top must be 0 or above, its width and height above 0 or -1 for the full image.</source>
+        <translation>sen vasemman reunan ja yläreunan on oltava vähintään 0, leveyden ja korkeuden suurempi kuin 0 tai -1 koko kuvalle.</translation>
+    </message>
+    <message>
+        <source>it must lie in the camera&apos;s full image (%1).</source>
+        <translation>sen on oltava kameran koko kuvan sisällä (%1).</translation>
+    </message>
+    <message>
+        <source>it must be 1 or above.</source>
+        <translation>sen on oltava vähintään 1.</translation>
+    </message>
+    <message>
+        <source>it must be a column, 0 or above, or -1 for the limit the first frame sets.</source>
+        <translation>sen on oltava sarake, vähintään 0, tai -1 rajalle, jonka ensimmäinen kuva asettaa.</translation>
+    </message>
+    <message>
+        <source>a side above 0 must fit in the camera&apos;s full image (%1).</source>
+        <translation>nollaa suuremman sivun on mahduttava kameran koko kuvaan (%1).</translation>
+    </message>
+    <message>
+        <source>its width or height must be above 0 (a side of 0 or below keeps the frame&apos;s side).</source>
+        <translation>sen leveyden tai korkeuden on oltava suurempi kuin 0 (sivu, joka on 0 tai pienempi, pitää kuvan sivun).</translation>
+    </message>
 </context>
 </TS>

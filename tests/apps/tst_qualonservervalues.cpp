@@ -10,6 +10,8 @@
 #include "platform/keel/jivengine.h"
 
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSizeF>
@@ -62,6 +64,33 @@ private slots:
         QTest::newRow("NaN threshold") << QByteArray("lowThreshold") << QVariant(nan) << "finite";
         QTest::newRow("infinite threshold") << QByteArray("highThreshold") << QVariant(inf) << "finite";
         QTest::newRow("NaN lane") << QByteArray("lanes") << QVariant(QVariantList{100.0, nan}) << "finite";
+        // Values of the right type outside what they measure; the simulator's camera has a
+        // full image of 2048 x 1024.
+        const int intMin = std::numeric_limits<int>::min();
+        const int intMax = std::numeric_limits<int>::max();
+        QTest::newRow("maximumTriggerFrequency -1") << QByteArray("maximumTriggerFrequency") << QVariant(-1) << "0 or above";
+        QTest::newRow("window 2^31-1 squared") << QByteArray("thresholdingWindowSize") << QVariant(QSize(intMax, intMax))
+                                               << "camera's full image (2048 x 1024)";
+        QTest::newRow("edgeWindowWidth -1") << QByteArray("edgeWindowWidth") << QVariant(-1) << "1 or above";
+        QTest::newRow("edgeWindowWidth 0") << QByteArray("edgeWindowWidth") << QVariant(0) << "1 or above";
+        QTest::newRow("maxDefectsPerFrame -1") << QByteArray("maxDefectsPerFrame") << QVariant(-1) << "0 or above";
+        QTest::newRow("maxDefectsPerFrame -2^31") << QByteArray("maxDefectsPerFrame") << QVariant(intMin) << "0 or above";
+        QTest::newRow("joiningDistance -1") << QByteArray("joiningDistance") << QVariant(-1.0) << "0 or above";
+        QTest::newRow("leftEdgeMin -5") << QByteArray("leftEdgeMin") << QVariant(-5) << "0 or above";
+        QTest::newRow("leftEdgeMax -5") << QByteArray("leftEdgeMax") << QVariant(-5) << "-1 for the limit";
+        QTest::newRow("edgeSafetyMargin -5") << QByteArray("edgeSafetyMargin") << QVariant(-5) << "0 or above";
+        QTest::newRow("edgeSafetyMargin -2^31") << QByteArray("edgeSafetyMargin") << QVariant(intMin) << "0 or above";
+        QTest::newRow("edgeThreshold -7") << QByteArray("edgeThreshold") << QVariant(-7) << "0 or above";
+        QTest::newRow("imageUpdateInterval -1") << QByteArray("imageUpdateInterval") << QVariant(-1) << "0 or above";
+        QTest::newRow("defectContextMargin -5") << QByteArray("defectContextMargin") << QVariant(-5) << "0 or above";
+        QTest::newRow("gain -1") << QByteArray("gain") << QVariant(-1.0) << "from 0 to 1";
+        QTest::newRow("gain 1.5") << QByteArray("gain") << QVariant(1.5) << "from 0 to 1";
+        QTest::newRow("ioUpdateInterval -1") << QByteArray("ioUpdateInterval") << QVariant(-1) << "0 or above";
+        QTest::newRow("speedUpdateInterval -1") << QByteArray("speedUpdateInterval") << QVariant(-1) << "0 or above";
+        QTest::newRow("frameSize -1 x -1") << QByteArray("frameSize") << QVariant(QSize(-1, -1)) << "width or height";
+        QTest::newRow("frameSize 0 x 0") << QByteArray("frameSize") << QVariant(QSize(0, 0)) << "width or height";
+        QTest::newRow("frameRect beyond the image") << QByteArray("frameRect") << QVariant(QRect(0, 0, 4096, 512))
+                                                    << "full image";
     }
 
     void refusedValuesLeaveTheSetting()
@@ -80,14 +109,55 @@ private slots:
         QCOMPARE(after.values.value(0), before.values.value(0));
     }
 
-    // Good values are still taken, and the line still runs.
+    // Good values are still taken, the edges of each range among them, and the line
+    // still runs. Each row puts the setting back afterwards.
+    void goodValuesAreTaken_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("readBack");
+        const auto row = [](const char* name, const QVariant& value, const QVariant& readBack = QVariant()) {
+            const QString shown = value.metaType().id() == QMetaType::QSize
+                                      ? QStringLiteral("%1 x %2").arg(value.toSize().width()).arg(value.toSize().height())
+                                      : value.toString();
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(name), shown)))
+                << QByteArray(name) << value << (readBack.isValid() ? readBack : value);
+        };
+        row("maximumSpeed", 4.0);
+        row("productBrightness", 0);
+        row("maximumTriggerFrequency", 0);
+        row("thresholdingWindowSize", QSize(0, 0));
+        row("thresholdingWindowSize", QSize(-1, -1));
+        row("thresholdingWindowSize", QSize(2048, 1024));
+        row("edgeWindowWidth", 1);
+        row("maxDefectsPerFrame", 0);
+        row("joiningDistance", 0.0);
+        row("leftEdgeMin", 0);
+        row("rightEdgeMax", 0);
+        row("edgeSafetyMargin", 0);
+        row("edgeThreshold", 0);
+        row("imageUpdateInterval", 0);
+        row("defectContextMargin", 0);
+        row("gain", 0.0);
+        row("gain", 1.0);
+        row("ioUpdateInterval", 0, 100);
+        row("speedUpdateInterval", 100);
+        row("frameSize", QSize(0, 256), QSize(2048, 256));
+    }
     void goodValuesAreTaken()
     {
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, readBack);
         RemoteTestClient client(_port);
-        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", "maximumSpeed", {4.0}).kind, JivRemoteMessage::Reply);
-        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "maximumSpeed").values.value(0).toDouble(), 4.0);
-        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", "productBrightness", {0}).kind, JivRemoteMessage::Reply);
-        QCOMPARE(client.ask(JivRemoteMessage::Get, "/tarn/", "productBrightness").values.value(0).toInt(), 0);
+        const JivRemoteMessage before = client.ask(JivRemoteMessage::Get, "/tarn/", name);
+        QCOMPARE(before.kind, JivRemoteMessage::Reply);
+        const JivRemoteMessage reply = client.ask(JivRemoteMessage::Set, "/tarn/", name, {value});
+        QVERIFY2(reply.kind == JivRemoteMessage::Reply, qPrintable(reply.text));
+        QVariant after = client.ask(JivRemoteMessage::Get, "/tarn/", name).values.value(0);
+        QVERIFY(after.convert(readBack.metaType()));   // an enumeration comes back as itself
+        QCOMPARE(after, readBack);
+        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", name, {before.values.value(0)}).kind, JivRemoteMessage::Reply);
         QCOMPARE(_server.state(), QProcess::Running);
     }
 

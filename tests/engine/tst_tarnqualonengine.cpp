@@ -5,6 +5,7 @@
 // with the real operations of the processing plug-in.
 #include "tests/engine/enginetestenvironment.h"
 #include "tests/engine/enginetestsession.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/core/jivapplicationpath.h"
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/core/jivlog.h"
@@ -529,14 +530,17 @@ void TestTarnQualonEngine::ownIntervalsAreClamped_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("written");
     QTest::addColumn<int>("stored");
-    QTest::newRow("ioUpdateInterval 50") << "ioUpdateInterval" << 50 << 100;
-    QTest::newRow("ioUpdateInterval 100") << "ioUpdateInterval" << 100 << 100;
-    QTest::newRow("ioUpdateInterval 2500") << "ioUpdateInterval" << 2500 << 2500;
-    QTest::newRow("speedUpdateInterval 0") << "speedUpdateInterval" << 0 << 100;
-    QTest::newRow("speedUpdateInterval -3") << "speedUpdateInterval" << -3 << 100;
-    QTest::newRow("imageUpdateInterval 0") << "imageUpdateInterval" << 0 << 0;
-    QTest::newRow("imageUpdateInterval -1") << "imageUpdateInterval" << -1 << -1;
-    QTest::newRow("maximumTriggerFrequency 0") << "maximumTriggerFrequency" << 0 << 0;
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("ioUpdateInterval 50") << "ioUpdateInterval" << 50 << 100 << true;
+    QTest::newRow("ioUpdateInterval 100") << "ioUpdateInterval" << 100 << 100 << true;
+    QTest::newRow("ioUpdateInterval 2500") << "ioUpdateInterval" << 2500 << 2500 << true;
+    QTest::newRow("speedUpdateInterval 0") << "speedUpdateInterval" << 0 << 100 << true;
+    // An interval below 0 means nothing: refused, the default stays.
+    QTest::newRow("speedUpdateInterval -3") << "speedUpdateInterval" << -3 << 1000 << false;
+    QTest::newRow("imageUpdateInterval 0") << "imageUpdateInterval" << 0 << 0 << true;
+    QTest::newRow("imageUpdateInterval -1") << "imageUpdateInterval" << -1 << 1000 << false;
+    QTest::newRow("maximumTriggerFrequency 0") << "maximumTriggerFrequency" << 0 << 0 << true;
+    QTest::newRow("maximumTriggerFrequency -1") << "maximumTriggerFrequency" << -1 << 9500 << false;
 }
 
 void TestTarnQualonEngine::ownIntervalsAreClamped()
@@ -544,8 +548,11 @@ void TestTarnQualonEngine::ownIntervalsAreClamped()
     QFETCH(QString, name);
     QFETCH(int, written);
     QFETCH(int, stored);
+    QFETCH(bool, taken);
     const QByteArray key = name.toLatin1();
-    QVERIFY(_engine->QObject::setProperty(key.constData(), written));
+    JivRefusal refusal;
+    QVERIFY(_engine->QObject::setProperty(key.constData(), written)); // the int converted
+    QCOMPARE(refusal.refused(), !taken);
     QCOMPARE(_engine->QObject::property(key.constData()).toInt(), stored);
 }
 
@@ -608,20 +615,26 @@ void TestTarnQualonEngine::frameSizeChangesOnlyPositiveSides_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("rect");
+    QTest::addColumn<bool>("taken");
     // From the frame rectangle (8, 4) 256 x 64.
-    QTest::newRow("height only") << QSize(0, 200) << QRect(8, 4, 256, 200);
-    QTest::newRow("width only") << QSize(300, -1) << QRect(8, 4, 300, 64);
-    QTest::newRow("both") << QSize(100, 50) << QRect(8, 4, 100, 50);
-    QTest::newRow("neither") << QSize(0, 0) << QRect(8, 4, 256, 64);
+    QTest::newRow("height only") << QSize(0, 200) << QRect(8, 4, 256, 200) << true;
+    QTest::newRow("width only") << QSize(300, -1) << QRect(8, 4, 300, 64) << true;
+    QTest::newRow("both") << QSize(100, 50) << QRect(8, 4, 100, 50) << true;
+    // A size that changes no side asks for nothing: refused, not answered as done.
+    QTest::newRow("neither") << QSize(0, 0) << QRect(8, 4, 256, 64) << false;
+    QTest::newRow("neither, negative") << QSize(-1, -1) << QRect(8, 4, 256, 64) << false;
 }
 
 void TestTarnQualonEngine::frameSizeChangesOnlyPositiveSides()
 {
     QFETCH(QSize, size);
     QFETCH(QRect, rect);
+    QFETCH(bool, taken);
     EngineTestDriver* camera = useTestCamera(_engine.get());
     camera->setFrameRect(QRect(8, 4, 256, 64));
-    QVERIFY(_engine->setProperty("frameSize", size));
+    JivRefusal refusal;
+    QCOMPARE(_engine->setProperty("frameSize", size), taken);
+    QCOMPARE(refusal.refused(), !taken);
     QCOMPARE(camera->frameRect(), rect);
 }
 

@@ -8,7 +8,10 @@
 #include "platform/core/jivapplicationpath.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/jivrefusal.h"
+#include "engine/tarnenginevalues.h"
 
+#include <QMetaProperty>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -62,6 +65,36 @@ private slots:
         QTest::newRow("joiningDistance NaN") << QByteArray("joiningDistance") << QVariant(notANumber) << "finite";
         QTest::newRow("lanes with NaN") << QByteArray("lanes") << QVariant(QVariantList{10.0, notANumber}) << "finite";
         QTest::newRow("productBrightness 12345") << QByteArray("productBrightness") << QVariant(12345) << "declared";
+        // Counts, margins, columns and intervals that lie outside what they measure.
+        const int intMin = std::numeric_limits<int>::min();
+        QTest::newRow("maximumTriggerFrequency -1") << QByteArray("maximumTriggerFrequency") << QVariant(-1) << "0 or above";
+        QTest::newRow("edgeThreshold -7") << QByteArray("edgeThreshold") << QVariant(-7) << "0 or above";
+        QTest::newRow("edgeSafetyMargin -5") << QByteArray("edgeSafetyMargin") << QVariant(-5) << "0 or above";
+        QTest::newRow("edgeSafetyMargin -2^31") << QByteArray("edgeSafetyMargin") << QVariant(intMin) << "0 or above";
+        QTest::newRow("edgeWindowWidth 0") << QByteArray("edgeWindowWidth") << QVariant(0) << "1 or above";
+        QTest::newRow("edgeWindowWidth -1") << QByteArray("edgeWindowWidth") << QVariant(-1) << "1 or above";
+        QTest::newRow("leftEdgeMin -5") << QByteArray("leftEdgeMin") << QVariant(-5) << "0 or above";
+        QTest::newRow("rightEdgeMin -1") << QByteArray("rightEdgeMin") << QVariant(-1) << "0 or above";
+        QTest::newRow("leftEdgeMax -5") << QByteArray("leftEdgeMax") << QVariant(-5) << "-1 for the limit";
+        QTest::newRow("rightEdgeMax -2") << QByteArray("rightEdgeMax") << QVariant(-2) << "-1 for the limit";
+        QTest::newRow("defectContextMargin -5") << QByteArray("defectContextMargin") << QVariant(-5) << "0 or above";
+        QTest::newRow("maxDefectsPerFrame -1") << QByteArray("maxDefectsPerFrame") << QVariant(-1) << "0 or above";
+        QTest::newRow("maxDefectsPerFrame -2^31") << QByteArray("maxDefectsPerFrame") << QVariant(intMin) << "0 or above";
+        QTest::newRow("joiningDistance -1") << QByteArray("joiningDistance") << QVariant(-1.0) << "0 or above";
+        QTest::newRow("imageUpdateInterval -1") << QByteArray("imageUpdateInterval") << QVariant(-1) << "0 or above";
+        QTest::newRow("ioUpdateInterval -1") << QByteArray("ioUpdateInterval") << QVariant(-1) << "0 or above";
+        QTest::newRow("speedUpdateInterval -1") << QByteArray("speedUpdateInterval") << QVariant(-1) << "0 or above";
+        // Sizes: the test camera's full image is 2048 x 1024.
+        QTest::newRow("window 2^31-1 squared") << QByteArray("thresholdingWindowSize")
+                                               << QVariant(QSize(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()))
+                                               << "camera's full image (2048 x 1024)";
+        QTest::newRow("window 2049 wide") << QByteArray("thresholdingWindowSize") << QVariant(QSize(2049, -1)) << "full image";
+        QTest::newRow("frameSize -1 x -1") << QByteArray("frameSize") << QVariant(QSize(-1, -1)) << "width or height";
+        QTest::newRow("frameSize 0 x 0") << QByteArray("frameSize") << QVariant(QSize(0, 0)) << "width or height";
+        QTest::newRow("frameRect 0 wide") << QByteArray("frameRect") << QVariant(QRect(0, 0, 0, 32)) << "width and height";
+        QTest::newRow("frameRect -2 high") << QByteArray("frameRect") << QVariant(QRect(0, 0, 64, -2)) << "width and height";
+        QTest::newRow("frameRect left of the image") << QByteArray("frameRect") << QVariant(QRect(-1, 0, 64, 32)) << "left and top";
+        QTest::newRow("frameRect beyond the image") << QByteArray("frameRect") << QVariant(QRect(2000, 0, 64, 32)) << "full image";
     }
 
     void meaninglessValuesAreRefused()
@@ -85,6 +118,67 @@ private slots:
             QVERIFY(!engine->setProperty(name.constData(), value));
         }
         QCOMPARE(engine->property(name.constData()), before);
+    }
+
+    // The edges of each range are taken, and read back as written (the output and speed
+    // updates as the 100 ms that their timer comes to).
+    void boundaryValuesAreTaken_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("readBack");
+        const auto row = [](const char* title, const char* name, const QVariant& value, const QVariant& readBack = QVariant()) {
+            QTest::newRow(title) << QByteArray(name) << value << (readBack.isValid() ? readBack : value);
+        };
+        row("maximumTriggerFrequency 0", "maximumTriggerFrequency", 0);
+        row("exposurePeriod 0", "exposurePeriod", 0);
+        row("edgeThreshold 0", "edgeThreshold", 0);
+        row("edgeSafetyMargin 0", "edgeSafetyMargin", 0);
+        row("edgeWindowWidth 1", "edgeWindowWidth", 1);
+        row("leftEdgeMin 0", "leftEdgeMin", 0);
+        row("rightEdgeMin 0", "rightEdgeMin", 0);
+        row("leftEdgeMax -1", "leftEdgeMax", -1);
+        row("rightEdgeMax 0", "rightEdgeMax", 0);
+        row("defectContextMargin 0", "defectContextMargin", 0);
+        row("maxDefectsPerFrame 0", "maxDefectsPerFrame", 0);
+        row("joiningDistance 0", "joiningDistance", 0.0);
+        row("imageUpdateInterval 0", "imageUpdateInterval", 0);
+        row("ioUpdateInterval 0", "ioUpdateInterval", 0, 100);
+        row("speedUpdateInterval 99", "speedUpdateInterval", 99, 100);
+        row("fixed grey levels", "thresholdingWindowSize", QSize(0, 0));
+        row("window of the whole frame", "thresholdingWindowSize", QSize(-1, -1));
+        row("window of the camera's image", "thresholdingWindowSize", QSize(2048, 1024));
+        row("frameSize 0 x 32", "frameSize", QSize(0, 32), QSize(256, 32));
+        row("frameRect to the far edge", "frameRect", QRect(0, 0, -1, -1));
+        row("frameRect at the image's corner", "frameRect", QRect(2047, 1023, 1, 1));
+    }
+
+    void boundaryValuesAreTaken()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, readBack);
+        TarnQualonEngine* engine = _engine.get();
+        JivRefusal refusal;
+        QVERIFY(engine->setProperty(name.constData(), value));
+        QVERIFY2(!refusal.refused(), qPrintable(refusal.reason()));
+        QCOMPARE(engine->property(name.constData()), readBack);
+    }
+
+    // The table of meanings has a row for every property anybody can write, so that a
+    // new property is given its range when it is declared.
+    void everyWritablePropertyHasItsMeaning()
+    {
+        const QMetaObject* meta = _engine->metaObject();
+        int writable = 0;
+        for (int i = TarnQualonEngine::staticMetaObject.superClass()->propertyCount(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.isWritable())
+                continue;
+            ++writable;
+            QVERIFY2(TarnEngineValues::covers(property.name()), property.name());
+        }
+        QVERIFY(writable > 0);
     }
 
     // Numbers the type of a property cannot hold, written by name: never narrowed.

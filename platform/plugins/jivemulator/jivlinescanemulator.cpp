@@ -82,6 +82,19 @@ bool finiteSetting(const char* name, double value)
                                       .arg(QLatin1String(name), QString::number(value)));
     return false;
 }
+
+// A setting whose every meaning lies between two bounds, so that a value beyond them is
+// refused rather than taken as the bound.
+bool settingInRange(const char* name, double value, double lowest, double highest)
+{
+    if (value >= lowest && value <= highest)
+        return true;
+    JivRefusal::refuse(logModule, QCoreApplication::translate("JivLineScanEmulator",
+                                                              "The camera setting %1 cannot be %2: it must lie from %3 to %4.")
+                                      .arg(QLatin1String(name), QString::number(value), QString::number(lowest),
+                                           QString::number(highest)));
+    return false;
+}
 } // namespace
 
 #define JIV_EMULATOR_GETTER(Type, getter, member)               \
@@ -108,12 +121,22 @@ bool finiteSetting(const char* name, double value)
         std::lock_guard<std::mutex> lock(_mutex);               \
         member = __VA_ARGS__;                                   \
     }
+// A double setting with a range of its own, outside which it means nothing.
+#define JIV_EMULATOR_RANGE_ACCESS(getter, setter, member, lowest, highest) \
+    JIV_EMULATOR_GETTER(double, getter, member)                            \
+    void JivLineScanEmulator::setter(double value)                         \
+    {                                                                      \
+        if (!settingInRange(#getter, value, lowest, highest))              \
+            return;                                                        \
+        std::lock_guard<std::mutex> lock(_mutex);                          \
+        member = value;                                                    \
+    }
 
 JIV_EMULATOR_ACCESS(int, triggerMode, setTriggerMode, _triggerMode, value == 2 ? 2 : 1)
 JIV_EMULATOR_ACCESS(int, exposurePeriod, setExposurePeriod, _exposurePeriod, value)
 JIV_EMULATOR_ACCESS(int, exposureTime, setExposureTime, _exposureTime, qMax(0, value))
 JIV_EMULATOR_ACCESS(int, baseExposureTime, setBaseExposureTime, _baseExposureTime, value)
-JIV_EMULATOR_FINITE_ACCESS(gain, setGain, _gain, qBound(0.0, value, 1.0))
+JIV_EMULATOR_RANGE_ACCESS(gain, setGain, _gain, 0.0, 1.0)
 JIV_EMULATOR_ACCESS(double, triggerRate, setTriggerRate, _triggerRate, value)
 JIV_EMULATOR_ACCESS(int, inputPulseFrequency, setInputPulseFrequency, _inputPulseFrequency, value)
 JIV_EMULATOR_ACCESS(int, autoExposureTarget, setAutoExposureTarget, _autoExposureTarget, value)
@@ -129,6 +152,7 @@ JIV_EMULATOR_ACCESS(int, frameLimit, setFrameLimit, _frameLimit, qMax(0, value))
 #undef JIV_EMULATOR_GETTER
 #undef JIV_EMULATOR_ACCESS
 #undef JIV_EMULATOR_FINITE_ACCESS
+#undef JIV_EMULATOR_RANGE_ACCESS
 
 QString JivLineScanEmulator::settingsError() const
 {

@@ -13,7 +13,8 @@
  * so a frame stands for frameRect.height() / lineRate seconds, which it reports as its
  * elapsed time, and an engine computing the speed from the same settings sees the
  * frames move at that speed. Brightness is exposureTime / baseExposureTime x
- * 2^(2 gain - 1).
+ * 2^(2 gain - 1), for a gain from 0 to 1 (a gain beyond is refused, JivRefusal, and the
+ * gain stays as it was).
  *
  * Simulation modes (simulationMode): "RealTime" (default) delivers a frame every frame
  * interval from a thread of its own; "AsFastAsPossible" delivers them from that thread

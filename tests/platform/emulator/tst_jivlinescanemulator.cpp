@@ -9,6 +9,7 @@
 #include "platform/core/serialization/jivinputarchive.h"
 #include "platform/plugins/jivemulator/jivlinescanemulator.h"
 #include "platform/core/jivlog.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/core/serialization/jivoutputarchive.h"
 #include "platform/plugins/jivemulator/jivtexturegenerator.h"
 #include "platform/core/registry/jivregistrationtable.h"
@@ -217,6 +218,8 @@ private slots:
     void demonstrationKeysAccepted_data();
     void demonstrationKeysAccepted();
     void unknownKeysRefused();
+    void gainOutsideItsRangeIsRefused_data();
+    void gainOutsideItsRangeIsRefused();
     void unknownGeneratorGivesFlatMaterialAndOneWarning();
     void defectsAreCompositedAcrossFrameBorders();
     void widePictureIsCutAtTheEdge();
@@ -400,6 +403,27 @@ void TestJivLineScanEmulator::demonstrationKeysAccepted()
     JivLineScanEmulator emulator;
     QVERIFY(emulator.setProperty(name.constData(), value));
     QCOMPARE(emulator.property(name.constData()), value);
+}
+
+void TestJivLineScanEmulator::gainOutsideItsRangeIsRefused_data()
+{
+    QTest::addColumn<double>("gain");
+    QTest::newRow("-1") << -1.0;
+    QTest::newRow("just above 1") << 1.0000001;
+    QTest::newRow("NaN") << qQNaN();
+}
+
+// A gain the camera does not have is refused and says why, never taken as the nearest one.
+void TestJivLineScanEmulator::gainOutsideItsRangeIsRefused()
+{
+    QFETCH(double, gain);
+    JivLineScanEmulator emulator;
+    QVERIFY(emulator.setProperty("gain", 0.25));
+    Jiv::LogCapture log;
+    JivRefusal refusal;
+    QVERIFY(!emulator.setProperty("gain", gain));
+    QVERIFY2(refusal.reason().contains(QStringLiteral("from 0 to 1")), qPrintable(refusal.reason()));
+    QCOMPARE(emulator.property("gain").toDouble(), 0.25);
 }
 
 void TestJivLineScanEmulator::unknownKeysRefused()

@@ -15,5 +15,9 @@
         <source>triggerRate is %1: a triggered camera needs a trigger rate above 0.</source>
         <translation>triggerRate ist %1: eine getriggerte Kamera braucht eine Triggerrate über 0.</translation>
     </message>
+    <message>
+        <source>The camera setting %1 cannot be %2: it must lie from %3 to %4.</source>
+        <translation>Die Kameraeinstellung %1 kann nicht %2 sein: sie muss zwischen %3 und %4 liegen.</translation>
+    </message>
 </context>
 </TS>

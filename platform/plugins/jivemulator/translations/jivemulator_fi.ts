@@ -15,5 +15,9 @@
         <source>triggerRate is %1: a triggered camera needs a trigger rate above 0.</source>
         <translation>triggerRate on %1: liipaistu kamera tarvitsee liipaisutaajuuden, joka on suurempi kuin 0.</translation>
     </message>
+    <message>
+        <source>The camera setting %1 cannot be %2: it must lie from %3 to %4.</source>
+        <translation>Kameran asetus %1 ei voi olla %2: sen on oltava välillä %3–%4.</translation>
+    </message>
 </context>
 </TS>
