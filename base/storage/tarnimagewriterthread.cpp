@@ -271,5 +271,11 @@ void TarnImageWriterThread::run()
         if (result == TarnDefectImageStore::WriteResult::Failed)
             countLost(1);
     }
+    // Then the folders of pruned products. The product that ends at the stop prunes one,
+    // and nothing would delete it later: retention goes by defect files, and that
+    // product's is gone. After the images, so that no image still queued brings a
+    // deleted folder back.
+    while (!_deletions.isEmpty() && canContinue(0.0))
+        deleteFolder(*store, _deletions.dequeue());
     countLost(_images.size());
 }

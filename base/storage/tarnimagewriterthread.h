@@ -47,9 +47,11 @@
  * Life cycle: construct with the base URI ("/" is appended when missing), start() once,
  * enqueue, stop(), delete. stop() starts the drain deadline (5000 ms on the layer clock)
  * and makes the worker finish the item in progress, then drain: it writes the images
- * still queued while the deadline has not passed (tested before each image), and drops
- * the rest and every queued deletion; an image that needs a retry during the drain ends
- * it. Every remote transfer running at the deadline is cut, the one in progress when
+ * still queued while the deadline has not passed (tested before each image; an image
+ * that needs a retry ends the images' part), then deletes the queued folders while the
+ * deadline has not passed (a product pruned by the retention at the stop takes its
+ * pictures with it), and drops the rest. Every remote transfer running at the deadline
+ * is cut, the one in progress when
  * stop() came included: the thread is the progress controller of its transfers, and
  * canContinue() answers false from 5000 ms after stop() on (true at any time before), so
  * that the whole stop stays within the deadline. stop() on an object never started

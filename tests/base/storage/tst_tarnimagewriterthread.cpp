@@ -57,7 +57,7 @@ private slots:
     void deletionsRemoveProductFolders();
     void failedDeletionNamesTheRelativeFolder();
     void startAndStopWithoutWork();
-    void stopDrainsImagesButDropsDeletions();
+    void stopDrainsImagesThenDeletions();
     void drainDeadlineCutsTheTransferAndDropsTheRest();
     void serverErrorIsRetriedUntilTheImageIsStored();
     void silentServerHoldsTheStopNoLongerThanTheDeadline();
@@ -264,7 +264,8 @@ void TestTarnImageWriterThread::startAndStopWithoutWork()
     thread.stop();
 }
 
-void TestTarnImageWriterThread::stopDrainsImagesButDropsDeletions()
+// The folder of a product pruned just before the stop goes too, after the images.
+void TestTarnImageWriterThread::stopDrainsImagesThenDeletions()
 {
     // Every answer takes a while, so that stop() comes while the first image is out.
     StubHttpServer server(StubHttpServer::Answer::reply(201, 300));
@@ -278,8 +279,9 @@ void TestTarnImageWriterThread::stopDrainsImagesButDropsDeletions()
     QCOMPARE(baseMessages(log), QStringList());
     QCOMPARE(requestLines(server), QStringList({QStringLiteral("MKCOL /db/2401/20240115083000123/"),
                                                 QStringLiteral("PUT /db/2401/20240115083000123/1.png"),
-                                                QStringLiteral("PUT /db/2401/20240115083000123/2.png")}));
-    QCOMPARE(thread.queuedDeletions(), 1);
+                                                QStringLiteral("PUT /db/2401/20240115083000123/2.png"),
+                                                QStringLiteral("DELETE /db/2402/20240201000000000/")}));
+    QCOMPARE(thread.queuedDeletions(), 0);
 }
 
 void TestTarnImageWriterThread::drainDeadlineCutsTheTransferAndDropsTheRest()

@@ -11,6 +11,7 @@
 #include "base/storage/tarntextfilewriter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -207,6 +208,8 @@ private slots:
     void productWithDefectsOfEveryStorageLevel();
     void productWithoutDefects();
     void retentionRemovesTheOldestProductWithItsImages();
+    void everyPictureHasItsLineAfterAStop_data();
+    void everyPictureHasItsLineAfterAStop();
     void productFinishedTwiceUnderOneId();
     void maxFilesZeroKeepsOnlyTheFinishedProductsLine();
     void maxLines_data();
@@ -337,6 +340,63 @@ void TestTarnTextFileWriter::retentionRemovesTheOldestProductWithItsImages()
                                               QStringLiteral("index.txt")}));
     QCOMPARE(readAll(root.path() + QStringLiteral("/index.txt")), indexHeader + indexLine(day(2)) + indexLine(day(3)));
     QVERIFY(QFile::exists(root.path() + QStringLiteral("/images/2403/") + third + QStringLiteral("/0.png")));
+}
+
+void TestTarnTextFileWriter::everyPictureHasItsLineAfterAStop_data()
+{
+    QTest::addColumn<int>("maxFiles");
+    QTest::addColumn<bool>("stopInAProduct");
+    QTest::addColumn<int>("keptLines");
+    // Three products of three defects each; the product that ends at the stop (twelve
+    // defects, whose pictures keep the image writer busy as it stops) prunes the oldest
+    // one kept.
+    QTest::newRow("2 kept, stop between products") << 2 << false << 6;
+    QTest::newRow("2 kept, stop in the fourth") << 2 << true << 15;
+    QTest::newRow("1 kept, stop in the fourth") << 1 << true << 12;
+}
+
+// After a run the folder holds a picture for every defect line of the products it
+// keeps, and no other: the pictures of pruned products go with them, those of the
+// products pruned at the stop included, and no picture of a kept product is missing.
+void TestTarnTextFileWriter::everyPictureHasItsLineAfterAStop()
+{
+    QFETCH(int, maxFiles);
+    QFETCH(bool, stopInAProduct);
+    QFETCH(int, keptLines);
+    QTemporaryDir root;
+    WriterGraph graph(root.path());
+    graph.writer()->setMaxFiles(maxFiles);
+    graph.start();
+    for (int n = 1; n <= 3; ++n)
+        graph.product(day(n), {makeDefect(day(n), 0), makeDefect(day(n), 1), makeDefect(day(n), 2)});
+    if (stopInAProduct) {
+        graph.id(day(4));
+        graph.begin();
+        for (int index = 0; index < 12; ++index)
+            graph.send(makeDefect(day(4), index));
+    }
+    graph.stop();
+
+    // "<product id>/<index>.png" for every line of every defect file kept ...
+    QStringList lines;
+    for (const QString& name : QDir(root.path()).entryList({QStringLiteral("*_defects.txt")}, QDir::Files, QDir::Name)) {
+        const QString id = name.left(17);
+        for (const QByteArray& line : readAll(root.path() + QLatin1Char('/') + name).split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                lines.append(id + QLatin1Char('/') + QString::fromLatin1(line.split('\t').value(1)) + QStringLiteral(".png"));
+    }
+    // ... and for every picture in the image store.
+    QStringList pictures;
+    const QString images = root.path() + QStringLiteral("/images/");
+    QDirIterator it(images, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        pictures.append(path.mid(images.size() + 5)); // after the month folder "yyMM/"
+    }
+    lines.sort();
+    pictures.sort();
+    QCOMPARE(pictures, lines);
+    QCOMPARE(lines.size(), keptLines);
 }
 
 void TestTarnTextFileWriter::productFinishedTwiceUnderOneId()
