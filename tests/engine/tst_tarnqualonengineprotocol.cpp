@@ -102,6 +102,7 @@ private slots:
     void unsafeChangesRestoreTheState_data();
     void unsafeChangesRestoreTheState();
     void freeRunUnchangedNeitherStopsNorStarts();
+    void refusedFrameChangesNeitherStopNorStart();
     void safeSettersLeaveARunningEngineAlone();
     void engineThatDoesNotStopKeepsItsGraph();
     void failedRestartWaitsForSettingsThatRun();
@@ -264,6 +265,21 @@ void TestTarnQualonEngineProtocol::freeRunUnchangedNeitherStopsNorStarts()
     _engine->setFreeRun(false);
     QCOMPARE(_engine->state(), JivOperation::Running);
     QCOMPARE(_camera->startResets(), before);
+}
+
+// A rectangle or size that means nothing is refused before the stop: the line runs on.
+void TestTarnQualonEngineProtocol::refusedFrameChangesNeitherStopNorStart()
+{
+    bringTo(FromRunning);
+    const QList<bool> before = _camera->startResets();
+    const QRect rect = _engine->frameRect();
+    JivRefusal refusal;
+    QVERIFY(!_engine->setFrameRect(QRect(0, 0, 0, 48)));
+    QVERIFY(!_engine->setProperty("frameSize", QSize(-1, -1)));
+    QVERIFY(refusal.refused());
+    QCOMPARE(_engine->state(), JivOperation::Running);
+    QCOMPARE(_camera->startResets(), before);
+    QCOMPARE(_engine->frameRect(), rect);
 }
 
 void TestTarnQualonEngineProtocol::safeSettersLeaveARunningEngineAlone()
