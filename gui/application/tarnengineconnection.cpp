@@ -185,12 +185,14 @@ QSizeF TarnEngineConnection::pixelSize() const
     return _pEngine ? _pEngine->property(TarnEngine::pixelSize).toSizeF() : QSizeF(1.0, 1.0);
 }
 
-void TarnEngineConnection::setPixelSize(const QSizeF& size)
+TarnEngine::Written TarnEngineConnection::setPixelSize(const QSizeF& size)
 {
     if (!_pEngine)
-        return;
-    _pEngine->setProperty(TarnEngine::pixelSize, size);
-    updateProductWidth();
+        return {};
+    TarnEngine::Written written = TarnEngine::write(_pEngine, TarnEngine::pixelSize, size);
+    if (written)
+        updateProductWidth();
+    return written;
 }
 
 void TarnEngineConnection::updateProductWidth()

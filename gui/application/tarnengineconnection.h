@@ -24,7 +24,8 @@
  * A local engine is never dropped.
  *
  * Geometry: pixelSize() is the engine's, read each time ((1, 1) without an engine);
- * setPixelSize() writes the engine's (nothing without an engine). productWidth(), in mm,
+ * setPixelSize() writes the engine's through TarnEngine::write and says whether it was
+ * taken (not taken, with no reason, without an engine). productWidth(), in mm,
  * is the width of the engine's frame times the pixel width, computed when an engine opens
  * and when the pixel size is set through here, and kept after close(): the width each new
  * product is given (4096 before the first engine).
@@ -42,6 +43,7 @@
 #define TARNENGINECONNECTION_H
 
 #include "gui/models/tarnabstractobservationmodel.h"
+#include "gui/application/tarnengineinterface.h"
 #include "gui/application/tarngui_global.h"
 #include "gui/models/tarnobservationstore.h"
 #include "platform/core/jivtimer.h"
@@ -81,7 +83,7 @@ public:
     bool isRemote() const { return _bRemote; }
 
     QSizeF pixelSize() const;
-    void setPixelSize(const QSizeF& size);
+    TarnEngine::Written setPixelSize(const QSizeF& size);
     double productWidth() const { return _dProductWidth; }
 
     void checkClockSkew();

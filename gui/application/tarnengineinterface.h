@@ -4,7 +4,7 @@
  * this process or a remote proxy with a mirrored meta-object, so the client knows it only
  * through Qt's meta-object system; these names are the one place where it is spelled.
  *
- *     engine->setProperty(TarnEngine::exposureTime, exposure);
+ *     services.writeEngine(TarnEngine::exposureTime, exposure);   // a page (TarnPageServices)
  *     connect(engine, TarnEngine::Signals::image.code, page, SLOT(setImage(JivVariant)));
  *     QMetaObject::invokeMethod(engine, TarnEngine::Slots::generateUniqueId.name, ...);
  *
@@ -17,6 +17,13 @@
  *
  * A new name: one row in the lists below.
  *
+ * Writes: write() is the one way the client writes a property of the engine (pages reach
+ * it through TarnPageServices::writeEngine, which also tells the operator why a value was
+ * not taken). It never throws and says whether the engine took the value and, when not,
+ * why: the reason of the setter's refusal (JivRefusal) of an engine in this process, the
+ * Error reply of a remote engine (which carries its setter's reason) or the failure of
+ * its channel.
+ *
  * Constants, and write(), which runs in the engine object's thread.
  */
 #ifndef TARNENGINEINTERFACE_H
@@ -24,6 +31,7 @@
 
 #include "gui/application/tarngui_global.h"
 
+#include <QString>
 #include <cstring>
 
 class QObject;
@@ -128,12 +136,23 @@ inline constexpr Method all[] = {TARN_ENGINE_SLOTS(TARN_ENGINE_LIST_METHOD)};
 #undef TARN_ENGINE_LIST_METHOD
 } // namespace Slots
 
-// Writes value to the engine's property; true when the engine took it. A name the object
-// does not declare (the client's own dynamic properties, or every property of a test
-// engine that keeps its values dynamic) is kept on the object, for which Qt answers
-// false: that counts as taken; only a declared property can refuse a value. Exceptions
-// of a remote engine reach the caller.
-TARNGUI_EXPORT bool write(QObject* engine, const char* name, const QVariant& value);
+// What became of a write: taken, or not, with the reason for the operator.
+struct Written
+{
+    bool taken = false;
+    QString reason; // empty when taken
+
+    explicit operator bool() const { return taken; }
+};
+
+// Writes value to the engine's property (engine not null). A name the object does not
+// declare (the client's own dynamic properties, or every property of a test engine that
+// keeps its values dynamic) is kept on the object, for which Qt answers false: that
+// counts as taken unless a refusal was heard; only a declared property can refuse a
+// value. Not taken: a setter refused it (a JivRefusal heard during the write), a remote
+// engine answered with an Error or its channel failed (the JivException is caught here),
+// or Qt could not convert the value to the declared type.
+TARNGUI_EXPORT Written write(QObject* engine, const char* name, const QVariant& value);
 
 // The row of a property name; null for a name that is not part of the interface.
 inline const Property* findProperty(const char* name)

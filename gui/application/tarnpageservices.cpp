@@ -30,16 +30,33 @@ QSizeF TarnPageServices::pixelSize() const
     return _engineConnection ? _engineConnection->pixelSize() : QSizeF(1.0, 1.0);
 }
 
-void TarnPageServices::setPixelSize(const QSizeF& size) const
+bool TarnPageServices::setPixelSize(const QSizeF& size) const
 {
-    if (_engineConnection)
-        _engineConnection->setPixelSize(size);
+    return _engineConnection && _engineConnection->engine() && told(_engineConnection->setPixelSize(size), QString());
+}
+
+bool TarnPageServices::writeEngine(const char* name, const QVariant& value, const QString& what) const
+{
+    QObject* engine = this->engine();
+    return engine && told(TarnEngine::write(engine, name, value), what);
+}
+
+bool TarnPageServices::told(const TarnEngine::Written& written, const QString& what) const
+{
+    if (!written)
+        tellRefusal(what.isEmpty() ? written.reason : what + QStringLiteral(": ") + written.reason);
+    return written.taken;
 }
 
 void TarnPageServices::sendTextMessage(const QString& message, int severity, int time) const
 {
     if (TarnApplication* app = application())
         app->sendTextMessage(message, severity, time);
+}
+
+void TarnPageServices::tellRefusal(const QString& message) const
+{
+    sendTextMessage(message, refusalSeverity, refusalMessageTime);
 }
 
 bool TarnPageServices::checkVisibility(const QString& key) const

@@ -16,6 +16,7 @@
 #include "platform/core/jivvariantconversions.h"
 #include "gui/application/tarnclientsettings.h"
 #include "gui/application/tarnengineinterface.h"
+#include "gui/application/tarnpageservices.h"
 
 #include <QToolButton>
 
@@ -317,8 +318,16 @@ void TarnDefectMap::setLaneCoordinates(QList<double> laneCoordinates)
     // back could only replace the engine's values with ones made from a missing width.
     // The editor also reports when it is merely shown: only lanes the operator changed
     // are written, so that a lane beyond the width stays as the engine has it.
-    if (_hasWidth && _engine && laneCoordinates != _shownLanes)
-        _engine->setProperty(TarnEngine::lanes, Jiv::collectionToVariants(laneCoordinates));
+    if (_hasWidth && _engine && laneCoordinates != _shownLanes) {
+        const TarnEngine::Written written =
+            TarnEngine::write(_engine, TarnEngine::lanes, Jiv::collectionToVariants(laneCoordinates));
+        if (!written) {
+            // The editor and the map show the engine's lanes again.
+            emit textMessage(written.reason, TarnPageServices::refusalSeverity, TarnPageServices::refusalMessageTime);
+            updateLanesFromServer();
+            return;
+        }
+    }
     _shownLanes = laneCoordinates;
     _scene->setLaneCoordinates(laneCoordinates);
 }

@@ -14,6 +14,8 @@
  * Lanes are limited to the product width for the view and written to the engine only when
  * the operator changes them while a product of known width is shown: without one (before the first product, or a width that is not
  * a finite positive number) the engine's lanes are shown as they are and never replaced.
+ * Lanes the engine refuses are told through textMessage() (its reason), and the engine's
+ * lanes are shown again.
  *
  * Services (set by the map's maker, held through guarded pointers, not owned): the model
  * (setObservationModel(), before a product is shown), the engine connection
@@ -92,6 +94,9 @@ signals:
     void defectClicked(TarnDefectIterator obs);
     void tooltipRemoved();
     void autoScrollStateChanged(bool state);
+    // What the operator must be told: lanes the engine refused (its reason), after which
+    // the map shows the engine's lanes again.
+    void textMessage(const QString& message, int severity, int time);
 
 private slots:
     void setLaneCoordinates(QList<double> laneCoordinates);

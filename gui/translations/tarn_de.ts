@@ -401,6 +401,13 @@
     </message>
 </context>
 <context>
+    <name>TarnEngine</name>
+    <message>
+        <source>The engine cannot take a value of the type %1 for %2.</source>
+        <translation>Die Prüfmaschine kann für %2 keinen Wert vom Typ %1 annehmen.</translation>
+    </message>
+</context>
+<context>
     <name>TarnEngineConnection</name>
     <message>
         <source>Cannot create an instance of %1.</source>

@@ -401,6 +401,13 @@
     </message>
 </context>
 <context>
+    <name>TarnEngine</name>
+    <message>
+        <source>The engine cannot take a value of the type %1 for %2.</source>
+        <translation>Tarkastuskone ei voi ottaa ominaisuudelle %2 tyypin %1 arvoa.</translation>
+    </message>
+</context>
+<context>
     <name>TarnEngineConnection</name>
     <message>
         <source>Cannot create an instance of %1.</source>

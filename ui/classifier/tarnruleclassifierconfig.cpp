@@ -140,18 +140,10 @@ bool TarnRuleClassifierConfig::save()
         tellOperator(tr("The classifier was not applied: no engine is connected."));
         return false;
     }
-    const QByteArray name = propertyName();
     const QVariant value = QVariant::fromValue(TarnRuleClassifier(_lstRules, _lstClassInfos));
-    bool written = false;
-    try {
-        written = TarnEngine::write(_pEngine, name.constData(), value);
-    } catch (const JivException& error) {
-        jivLog("TarnQualonUi", QtWarningMsg, "Writing %s failed: %s", name.constData(), error.what());
-    }
-    if (!written) {
-        tellOperator(tr("The classifier was not applied: the engine did not take it."));
+    // A refusal keeps the edits: they are the operator's until the engine has them.
+    if (!_services.writeEngine(propertyName().constData(), value, tr("The classifier was not applied")))
         return false;
-    }
     // After the engine took them, so that the views never name classes the engine lacks.
     if (TarnClassCatalogue* catalogue = _services.classCatalogue())
         catalogue->setClassInfos(_strName, _lstClassInfos);

@@ -48,8 +48,10 @@ void TarnBrightnessPage::setBrightness(int value)
     updateBrightnessLabels(exposure, gain);
     if (!_pEngine)
         return;
-    _pEngine->setProperty(TarnEngine::exposureTime, exposure);
-    _pEngine->setProperty(TarnEngine::gain, gain / 100.0);
+    // Refused: the slider goes to where the engine's exposure and gain put it.
+    if (!_services.writeEngine(TarnEngine::exposureTime, exposure)
+        || !_services.writeEngine(TarnEngine::gain, gain / 100.0))
+        showBrightness(engineBrightness());
 }
 
 void TarnBrightnessPage::setImage(JivVariant observation)
@@ -90,18 +92,26 @@ void TarnBrightnessPage::updateExposureMaximum()
 void TarnBrightnessPage::updateCameraSettings()
 {
     updateExposureMaximum();
-    int value = 0;
-    if (_pEngine) {
-        const int exposure = _pEngine->property(TarnEngine::exposureTime).toInt();
-        if (exposure < _iMaximumExposure)
-            value = exposure;
-        else
-            value = int(_pEngine->property(TarnEngine::gain).toDouble() * 100.0 + _iMaximumExposure);
-    }
-    _iStoredValue = value;
+    _iStoredValue = engineBrightness();
+    showBrightness(_iStoredValue);
+}
+
+int TarnBrightnessPage::engineBrightness() const
+{
+    if (!_pEngine)
+        return 0;
+    const int exposure = _pEngine->property(TarnEngine::exposureTime).toInt();
+    if (exposure < _iMaximumExposure)
+        return exposure;
+    return int(_pEngine->property(TarnEngine::gain).toDouble() * 100.0 + _iMaximumExposure);
+}
+
+void TarnBrightnessPage::showBrightness(int value)
+{
     const bool blocked = _ui->_psldBrightness->blockSignals(true);
     _ui->_psldBrightness->setValue(value);
     _ui->_psldBrightness->blockSignals(blocked);
+    _ui->_pbtnReset->setEnabled(value != _iStoredValue);
     updateBrightnessLabels();
 }
 

@@ -4,10 +4,12 @@
  * the exposure time in microseconds up to one line period at the maximum speed, its last
  * 100 steps the camera gain in percent once the exposure is at its maximum. Every slider
  * value is written at once to the engine ("exposureTime", then "gain" from 0.0 to 1.0);
- * Reset goes back to the position found when the page was built.
+ * a value the engine refuses is told to the operator and the slider shows the engine's
+ * settings again. Reset goes back to the position found when the page was built.
  *
  * Life cycle: made by class name with its services (TarnPageServices); takes the engine once
- * from them and reads its camera settings then; afterwards it only writes. Without an
+ * from them and reads its camera settings then; afterwards it only writes (and reads
+ * them again when the engine refused a value). Without an
  * engine the page shows the default range and writes nothing. Thread: GUI thread; live
  * images arrive through the shared live image set-up (TarnLiveImage). Form texts use the
  * context "BrightnessPage", the page's own "TarnBrightnessPage".
@@ -58,6 +60,9 @@ private:
     void updateBrightnessLabels();
     void updateExposureMaximum();
     void updateCameraSettings();
+    // The slider position of the engine's exposure and gain; shown without a write.
+    int engineBrightness() const;
+    void showBrightness(int value);
 
     Ui::BrightnessPage* _ui;
     TarnPageServices _services;

@@ -13,7 +13,6 @@
 #include "ui/pages/tarnliveimage.h"
 #include "ui/dialogs/tarnpixellengthdialog.h"
 #include "ui/dialogs/tarnpixelwidthdialog.h"
-#include "ui/pages/tarnrefusal.h"
 #include "ui/dialogs/tarnsynchronizationdialog.h"
 #include "ui_tarncalibrationpage.h"
 #include "gui/application/tarnengineinterface.h"
@@ -141,19 +140,19 @@ void TarnCalibrationPage::setSynchronization()
     dialog.setNames({tr("Pulse encoder"), tr("Constant speed")});
     dialog.selectIndex(freeRun() ? 1 : 0);
     dialog.setButtonVisible(TarnDialog::Remove, false);
-    if (dialog.exec() == QDialog::Accepted) {
-        setSynchronization(dialog.selectedIndex() == 1);
+    if (dialog.exec() == QDialog::Accepted && setSynchronization(dialog.selectedIndex() == 1))
         calibrationChanged();
-    }
     _ui->_pbtnSynchronization->setChecked(false);
 }
 
-void TarnCalibrationPage::setSynchronization(bool freeRun)
+bool TarnCalibrationPage::setSynchronization(bool freeRun)
 {
     if (!_pEngine)
-        return;
+        return false;
+    if (!writeEngine(TarnEngine::freeRun, freeRun))
+        return false;
     setValue("freeRun", freeRun);
-    _pEngine->setProperty(TarnEngine::freeRun, freeRun);
+    return true;
 }
 
 bool TarnCalibrationPage::askSpeed(const QString& title, const QString& text, double current, bool followAcception,
@@ -190,10 +189,9 @@ void TarnCalibrationPage::setMaxSpeed()
 {
     double speed = 0.0;
     // A maximum of 0 gives no line period; the smallest step is the least there is.
-    if (askSpeed(tr("Maximum speed"), tr("Maximum speed of machine:"), value("maximumSpeed"), false, 0.1, &speed)) {
-        calibrateMaximumSpeed(speed);
+    if (askSpeed(tr("Maximum speed"), tr("Maximum speed of machine:"), value("maximumSpeed"), false, 0.1, &speed)
+        && calibrateMaximumSpeed(speed))
         calibrationChanged();
-    }
     _ui->_pbtnMaxSpeed->setChecked(false);
 }
 
@@ -211,40 +209,41 @@ bool TarnCalibrationPage::calibrateCurrentSpeed(double speed)
     } else {
         const double encoder = _pEngine->property(TarnEngine::encoderPulseFrequency).toDouble();
         if (!(encoder > 0.0)) {
-            TarnRefusal::tell(_services, tr("The current speed was not calibrated: the pulse encoder sends no pulses."));
+            _services.tellRefusal(tr("The current speed was not calibrated: the pulse encoder sends no pulses."));
             return false;
         }
         rate = TarnCalibration::triggerRate(speed, pixelLength, encoder);
     }
     if (!period && !rate) {
-        TarnRefusal::tell(_services, pixelLength > 0.0
-                              ? tr("The current speed was not calibrated: the speed must be above 0.")
-                              : tr("The current speed was not calibrated: the engine reports no pixel length."));
+        _services.tellRefusal(pixelLength > 0.0
+                                  ? tr("The current speed was not calibrated: the speed must be above 0.")
+                                  : tr("The current speed was not calibrated: the engine reports no pixel length."));
         return false;
     }
-    if (value("maximumSpeed") < speed)
-        calibrateMaximumSpeed(speed);
-    if (period)
-        _pEngine->setProperty(TarnEngine::exposurePeriod, *period);
-    else
-        _pEngine->setProperty(TarnEngine::triggerRate, *rate);
+    if (value("maximumSpeed") < speed && !calibrateMaximumSpeed(speed))
+        return false;
+    if (period && !writeEngine(TarnEngine::exposurePeriod, *period))
+        return false;
+    if (rate && !writeEngine(TarnEngine::triggerRate, *rate))
+        return false;
     setValue("currentSpeed", speed);
     return true;
 }
 
-void TarnCalibrationPage::calibrateMaximumSpeed(double speed)
+bool TarnCalibrationPage::calibrateMaximumSpeed(double speed)
 {
     if (!_pEngine)
-        return;
+        return false;
     speed = qMax(speed, value("currentSpeed"));
     const double minimum =
         TarnCalibration::pixelLengthMinimum(speed, _pEngine->property(TarnEngine::maximumTriggerFrequency).toInt());
+    if (!writeEngine(TarnEngine::maximumSpeed, speed / 60.0))
+        return false;
     if (value("pixelLength") < minimum)
         setValue("pixelLength", minimum);
     setValue("maximumSpeed", speed);
-    _pEngine->setProperty(TarnEngine::maximumSpeed, speed / 60.0);
     setValue("pixelLengthMinimum", minimum);
-    updateExposureMaximum();
+    return updateExposureMaximum();
 }
 
 bool TarnCalibrationPage::calibratePixelSize(double width, double length)
@@ -265,23 +264,26 @@ bool TarnCalibrationPage::calibratePixelSize(double width, double length)
             rate = TarnCalibration::rescaledTriggerRate(_pEngine->property(TarnEngine::triggerRate).toDouble(), old.height(),
                                                         length);
         if (!period && !rate) {
-            TarnRefusal::tell(_services, tr("The pixel size was not calibrated: the engine reports no pixel length or line "
-                                 "timing to keep the speed from."));
+            _services.tellRefusal(tr("The pixel size was not calibrated: the engine reports no pixel length or line "
+                                     "timing to keep the speed from."));
             return false;
         }
     }
+    if (period && !writeEngine(TarnEngine::exposurePeriod, *period))
+        return false;
+    if (rate && !writeEngine(TarnEngine::triggerRate, *rate))
+        return false;
+    if (!_services.setPixelSize(QSizeF(width, length))) {
+        engineRefused();
+        return false;
+    }
     setValue("pixelWidth", width);
     setValue("pixelLength", length);
-    if (period)
-        _pEngine->setProperty(TarnEngine::exposurePeriod, *period);
-    if (rate)
-        _pEngine->setProperty(TarnEngine::triggerRate, *rate);
-    _services.setPixelSize(QSizeF(width, length));
     // The margin keeps its physical width; the int property takes the value rounded.
-    if (width != old.width() && old.width() > 0.0)
-        _pEngine->setProperty(TarnEngine::edgeSafetyMargin,
-                              _pEngine->property(TarnEngine::edgeSafetyMargin).toDouble() * (old.width() / width));
-    return true;
+    if (width == old.width() || !(old.width() > 0.0))
+        return true;
+    return writeEngine(TarnEngine::edgeSafetyMargin,
+                       _pEngine->property(TarnEngine::edgeSafetyMargin).toDouble() * (old.width() / width));
 }
 
 void TarnCalibrationPage::setPixelWidth()
@@ -357,12 +359,20 @@ void TarnCalibrationPage::reset()
             {TarnEngine::maximumSpeed, &_initialEngine.maximumSpeed},     {TarnEngine::freeRun, &_initialEngine.freeRun},
             {TarnEngine::exposurePeriod, &_initialEngine.exposurePeriod}, {TarnEngine::triggerRate, &_initialEngine.triggerRate},
             {TarnEngine::edgeSafetyMargin, &_initialEngine.edgeSafetyMargin}};
+        // Each is written whatever became of the others; one the engine refuses leaves
+        // the page showing the engine's calibration, and Reset may be tried again.
+        bool taken = true;
         for (const auto& [name, setting] : settings)
             if (setting->isValid())
-                _pEngine->setProperty(name, *setting);
-        _services.setPixelSize(_initialEngine.pixelSize);
+                taken = _services.writeEngine(name, *setting) && taken;
+        taken = _services.setPixelSize(_initialEngine.pixelSize) && taken;
+        if (!taken) {
+            engineRefused();
+            return;
+        }
         _calibrationValues = _initialValues;
-        updateExposureMaximum();
+        if (!updateExposureMaximum())
+            return;
     }
     updateCalibrationPageValues();
     _ui->_pbtnReset->setEnabled(false);
@@ -374,14 +384,27 @@ void TarnCalibrationPage::calibrationChanged()
     _ui->_pbtnReset->setEnabled(true);
 }
 
-void TarnCalibrationPage::updateExposureMaximum()
+bool TarnCalibrationPage::updateExposureMaximum()
 {
     if (!_pEngine)
-        return;
+        return true;
     const int limit = TarnExposure::maximum(_pEngine->property(TarnEngine::cameraType).toInt(), value("maximumSpeed") / 60.0,
                                             value("pixelLength"));
-    if (_pEngine->property(TarnEngine::exposureTime).toInt() > limit)
-        _pEngine->setProperty(TarnEngine::exposureTime, limit);
+    return _pEngine->property(TarnEngine::exposureTime).toInt() <= limit || writeEngine(TarnEngine::exposureTime, limit);
+}
+
+bool TarnCalibrationPage::writeEngine(const char* name, const QVariant& value)
+{
+    if (_services.writeEngine(name, value))
+        return true;
+    engineRefused();
+    return false;
+}
+
+void TarnCalibrationPage::engineRefused()
+{
+    readEngineCalibration();
+    calibrationChanged();
 }
 
 void TarnCalibrationPage::updateCurrentSpeed()
@@ -402,22 +425,29 @@ void TarnCalibrationPage::updateCalibrationPageValues()
     _pMeasureBar->setPhysicalPixelSize(value("pixelWidth"));
 }
 
+void TarnCalibrationPage::readEngineCalibration()
+{
+    if (!_pEngine)
+        return;
+    const QSizeF pixelSize = _services.pixelSize();
+    const double maximumSpeed = _pEngine->property(TarnEngine::maximumSpeed).toDouble();
+    setValue("pixelWidth", pixelSize.width());
+    setValue("pixelLength", pixelSize.height());
+    setValue("maximumSpeed", maximumSpeed * 60.0);
+    setValue("currentSpeed", _pEngine->property(TarnEngine::currentSpeed).toDouble() * 60.0);
+    setValue("freeRun", _pEngine->property(TarnEngine::freeRun).toBool());
+    setValue("pixelLengthMinimum", TarnCalibration::pixelLengthMinimum(
+                                       maximumSpeed * 60.0, _pEngine->property(TarnEngine::maximumTriggerFrequency).toInt()));
+}
+
 void TarnCalibrationPage::updateCameraSettings()
 {
-    const QSizeF pixelSize = _services.pixelSize();
-    if (_pEngine) {
-        const double maximumSpeed = _pEngine->property(TarnEngine::maximumSpeed).toDouble();
-        setValue("pixelWidth", pixelSize.width());
-        setValue("pixelLength", pixelSize.height());
-        setValue("maximumSpeed", maximumSpeed * 60.0);
-        setValue("currentSpeed", _pEngine->property(TarnEngine::currentSpeed).toDouble() * 60.0);
-        setValue("freeRun", _pEngine->property(TarnEngine::freeRun).toBool());
-        setValue("pixelLengthMinimum", TarnCalibration::pixelLengthMinimum(
-                                           maximumSpeed * 60.0, _pEngine->property(TarnEngine::maximumTriggerFrequency).toInt()));
+    readEngineCalibration();
+    if (_pEngine)
         _initialEngine = {_pEngine->property(TarnEngine::exposurePeriod), _pEngine->property(TarnEngine::triggerRate),
                           _pEngine->property(TarnEngine::maximumSpeed),   _pEngine->property(TarnEngine::freeRun),
-                          _pEngine->property(TarnEngine::edgeSafetyMargin), pixelSize};
-    }
+                          _pEngine->property(TarnEngine::edgeSafetyMargin),
+                          QSizeF(value("pixelWidth"), value("pixelLength"))};
     // Only shown: the ceiling is applied to the engine when the operator changes the
     // calibration, never because a page was opened.
     updateCalibrationPageValues();

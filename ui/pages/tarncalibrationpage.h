@@ -12,8 +12,10 @@
  * Every rescaling starts from what the engine has (its pixel size, period, rate), never
  * from a value the page only shows, so positions along the web stay right. Inputs that
  * cannot give a timing (a speed of 0, an encoder without pulses, a base of 0) are refused
- * with a message and write nothing (TarnRefusal); markers that are not apart cannot be
- * accepted in the pixel width dialog.
+ * with a message and write nothing (TarnPageServices::tellRefusal); markers that are not
+ * apart cannot be accepted in the pixel width dialog. A value the engine refuses ends the
+ * calibration there: the operator is told the engine's reason, and the page shows the
+ * engine's calibration again with Reset offered.
  *
  * Units: speeds in m/min (the engine's in m/s, factor 60; ft/min shown with imperial
  * units), lengths in mm. Life cycle: made by class name with its services; the engine is held
@@ -95,13 +97,22 @@ private:
         QSizeF pixelSize;
     };
 
-    void setSynchronization(bool freeRun);
+    // Each true when the engine took every value written (false without an engine).
+    bool setSynchronization(bool freeRun);
     bool calibrateCurrentSpeed(double speed);
-    void calibrateMaximumSpeed(double speed);
+    bool calibrateMaximumSpeed(double speed);
     bool calibratePixelSize(double width, double length);
-    void updateExposureMaximum();
+    bool updateExposureMaximum();
+    // Writes one of the engine's settings; a refusal (told to the operator) is engineRefused().
+    bool writeEngine(const char* name, const QVariant& value);
+    // The page shows the engine's calibration again, and offers Reset: what was written
+    // before the refusal may have been taken.
+    void engineRefused();
     void updateCurrentSpeed();
     void updateCalibrationPageValues();
+    // The calibration values from the engine; updateCameraSettings() also keeps them, and
+    // the engine's settings, as what Reset goes back to, and shows them.
+    void readEngineCalibration();
     void updateCameraSettings();
     double value(const char* key) const { return _calibrationValues.value(QLatin1String(key)).toDouble(); }
     void setValue(const char* key, const QVariant& value) { _calibrationValues.insert(QLatin1String(key), value); }

@@ -4,7 +4,6 @@
 #include "platform/widgets/jivimagedisplay.h"
 #include "platform/widgets/jivimageviewport.h"
 #include "ui/pages/tarnliveimage.h"
-#include "ui/pages/tarnrefusal.h"
 #include "ui_tarncroppage.h"
 #include "gui/application/tarnengineinterface.h"
 
@@ -77,7 +76,7 @@ void TarnCropPage::saveCoordinates(const QRect& area, int selectionMode)
     const QRect rect(offset.x() + left, offset.y() + top, width, height);
     const QSize resolution = _pEngine ? _pEngine->property(TarnEngine::resolution).toSize() : QSize();
     if (!resolution.isEmpty() && !QRect(QPoint(0, 0), resolution).contains(rect))
-        TarnRefusal::tell(_services, tr("The rectangle reaches beyond the camera image; the image was not cropped."));
+        _services.tellRefusal(tr("The rectangle reaches beyond the camera image; the image was not cropped."));
     else
         setFrameRect(rect);
     _ui->_pbtnDrawCropArea->setChecked(false);
@@ -108,10 +107,12 @@ void TarnCropPage::initiateDrawing(bool draw)
     }
 }
 
+// A rectangle the engine refuses changes nothing the page shows: its size follows the
+// live image, which keeps the engine's frame.
 void TarnCropPage::setFrameRect(const QRect& rect)
 {
     if (_pEngine)
-        _pEngine->setProperty(TarnEngine::frameRect, rect);
+        _services.writeEngine(TarnEngine::frameRect, rect);
 }
 
 // Width and height -1: the camera's full image, however large it is.

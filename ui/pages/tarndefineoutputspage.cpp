@@ -1,8 +1,6 @@
 #include "ui/pages/tarndefineoutputspage.h"
 #include "ui_tarndefineoutputspage.h"
 
-#include "platform/core/jivexception.h"
-#include "platform/core/jivlog.h"
 #include "ui/widgets/tarnoutputinforowwidget.h"
 #include "gui/application/tarnengineinterface.h"
 
@@ -68,15 +66,8 @@ bool TarnDefineOutputsPage::applyToServer()
     QVariantList outputs;
     for (const TarnOutputInfoRowWidget* row : std::as_const(_rows))
         outputs.append(QVariant::fromValue(row->outputInfo()));
-    bool written = false;
-    try {
-        written = TarnEngine::write(_pEngine, propertyName, outputs);
-    } catch (const JivException& error) {
-        jivLog("TarnQualonUi", QtWarningMsg, "Writing %s failed: %s", propertyName, error.what());
-    }
-    if (!written)
-        _services.sendTextMessage(tr("The outputs were not applied: the engine did not take them."), 1, 5000);
-    return written;
+    // A refusal keeps the edits: they are the operator's until the engine has them.
+    return _services.writeEngine(propertyName, outputs, tr("The outputs were not applied"));
 }
 
 void TarnDefineOutputsPage::outputConfigChanged()

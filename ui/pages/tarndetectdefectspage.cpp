@@ -26,8 +26,7 @@ TarnDetectDefectsPage::TarnDetectDefectsPage(const TarnPageServices& services, Q
             &TarnDetectDefectsPage::setHighThreshold);
     if (_pEngine) {
         connect(_pEngine, TarnEngine::Signals::image.code, this, SLOT(setImage(JivVariant)));
-        _ui->_pThresholdingWidget->setThresholds(_pEngine->property(TarnEngine::lowThreshold).toDouble(),
-                                                 _pEngine->property(TarnEngine::highThreshold).toDouble());
+        showThresholds();
     }
     _ui->_pDefectList->setEngineConnection(services.engineConnection());
     _ui->_pDefectList->setOutputAcknowledgement(services.outputAcknowledgement());
@@ -57,14 +56,20 @@ void TarnDetectDefectsPage::showDefectMask(bool para)
 
 void TarnDetectDefectsPage::setLowThreshold(double threshold)
 {
-    if (_pEngine)
-        _pEngine->setProperty(TarnEngine::lowThreshold, threshold);
+    if (_pEngine && !_services.writeEngine(TarnEngine::lowThreshold, threshold))
+        showThresholds();
 }
 
 void TarnDetectDefectsPage::setHighThreshold(double threshold)
 {
-    if (_pEngine)
-        _pEngine->setProperty(TarnEngine::highThreshold, threshold);
+    if (_pEngine && !_services.writeEngine(TarnEngine::highThreshold, threshold))
+        showThresholds();
+}
+
+void TarnDetectDefectsPage::showThresholds()
+{
+    _ui->_pThresholdingWidget->setThresholds(_pEngine->property(TarnEngine::lowThreshold).toDouble(),
+                                             _pEngine->property(TarnEngine::highThreshold).toDouble());
 }
 
 void TarnDetectDefectsPage::setImage(JivVariant observation)

@@ -2,7 +2,8 @@
  * TarnDetectDefectsPage: the sensitivity of defect detection. The defects the engine
  * finds are shown live in a defect list; below it the thresholding widget sets the
  * engine's "lowThreshold" and "highThreshold" (factors of the background grey level),
- * written 400 ms after the last move, and previews them on the background level of the
+ * written 400 ms after the last move (a value the engine refuses is told to the operator
+ * and the engine's thresholds are shown again), and previews them on the background level of the
  * live image (the mean grey level over its inspected area). A defect clicked in the list
  * opens the defect display through the application, after the click has been handled.
  *
@@ -52,6 +53,9 @@ protected:
 private:
     // The form's texts in the current language.
     void retranslate();
+    // The engine's thresholds, shown (and made the Reset positions) without a write.
+    void showThresholds();
+
     Ui::DetectDefectsPage* _ui;
     TarnPageServices _services;
     QPointer<QObject> _pEngine;

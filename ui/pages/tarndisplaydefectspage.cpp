@@ -57,6 +57,8 @@ TarnDisplayDefectsPage::TarnDisplayDefectsPage(const TarnPageServices& services,
         connect(panel, &TarnProductInfoWidget::textMessage, app, &TarnApplication::sendTextMessage);
     _ui->_pDefectMap->setEngineConnection(services.engineConnection());
     _ui->_pDefectMap->setOutputAcknowledgement(services.outputAcknowledgement());
+    if (TarnApplication* app = services.application())
+        connect(_ui->_pDefectMap, &TarnDefectMap::textMessage, app, &TarnApplication::sendTextMessage);
     _ui->_pTrendDisplay->setClassCatalogue(services.classCatalogue());
     _ui->_pDefectList->setEngineConnection(services.engineConnection());
     _ui->_pDefectList->setOutputAcknowledgement(services.outputAcknowledgement());

@@ -6,7 +6,6 @@
 #include "platform/widgets/jivimageviewport.h"
 #include "ui/dialogs/tarndoublevaluedialog.h"
 #include "ui/pages/tarnliveimage.h"
-#include "ui/pages/tarnrefusal.h"
 #include "ui_tarnedgespage.h"
 #include "gui/application/tarnengineinterface.h"
 
@@ -162,24 +161,27 @@ void TarnEdgesPage::updateEdgeTrackerValues()
 
 void TarnEdgesPage::productBrightnessChanged()
 {
-    if (_pEngine)
-        _pEngine->setProperty(TarnEngine::productBrightness, _ui->_pbtnProductIsBrighter->isChecked() ? 0 : 1);
+    writeSetting(TarnEngine::productBrightness, _ui->_pbtnProductIsBrighter->isChecked() ? 0 : 1);
 }
 
 void TarnEdgesPage::toggleLeftTracker(bool enabled)
 {
     _bLeftTracked = enabled;
     changeLeftTrackerDisplay();
-    if (_pEngine)
-        _pEngine->setProperty(TarnEngine::leftEdgeTracked, enabled);
+    writeSetting(TarnEngine::leftEdgeTracked, enabled);
 }
 
 void TarnEdgesPage::toggleRightTracker(bool enabled)
 {
     _bRightTracked = enabled;
     changeRightTrackerDisplay();
-    if (_pEngine)
-        _pEngine->setProperty(TarnEngine::rightEdgeTracked, enabled);
+    writeSetting(TarnEngine::rightEdgeTracked, enabled);
+}
+
+void TarnEdgesPage::writeSetting(const char* name, const QVariant& value)
+{
+    if (_pEngine && !_services.writeEngine(name, value))
+        updateEdgeTrackerValues();
 }
 
 void TarnEdgesPage::updateLaneOverlays(QList<double> coordinates, bool send)
@@ -211,8 +213,11 @@ void TarnEdgesPage::writeChangedLimits(int width)
         return;
     const Limits limits = searchLimits(width);
     for (std::size_t i = 0; i < limits.size(); ++i) {
-        if (limits[i] != (*_engineLimits)[i])
-            _pEngine->setProperty(limitNames[i], limits[i]);
+        if (limits[i] != (*_engineLimits)[i] && !_services.writeEngine(limitNames[i], limits[i])) {
+            // The lanes show the engine's limits again, those written before included.
+            readEdgeTrackerLimits();
+            return;
+        }
     }
     _engineLimits = limits;
 }
@@ -245,7 +250,7 @@ void TarnEdgesPage::setSafetyMargin()
 {
     const double pixelWidth = _pixelSize.width();
     if (!(pixelWidth > 0.0)) {
-        TarnRefusal::tell(_services, tr("The margin cannot be set: the engine reports no pixel width."));
+        _services.tellRefusal(tr("The margin cannot be set: the engine reports no pixel width."));
         return;
     }
     const bool imperial = Tarn::usesImperialUnits();
@@ -267,8 +272,7 @@ void TarnEdgesPage::setSafetyMargin()
 void TarnEdgesPage::setSafetyMargin(int value)
 {
     showSafetyMargin(value);
-    if (_pEngine)
-        _pEngine->setProperty(TarnEngine::edgeSafetyMargin, value);
+    writeSetting(TarnEngine::edgeSafetyMargin, value);
 }
 
 void TarnEdgesPage::showSafetyMargin(int value)

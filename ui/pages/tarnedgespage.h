@@ -5,7 +5,8 @@
  * (dotted lines); the operator switches the tracking of each edge, tells whether the
  * product is brighter or darker than the background and sets the margin beside each
  * edge that is left out. Every change the operator makes is written at once by property
- * name; the search limits 300 ms after the last lane move.
+ * name; the search limits 300 ms after the last lane move. A value the engine refuses is
+ * told to the operator, and the page shows the engine's settings (or limits) again.
  *
  * The page writes nothing by itself: reading the engine (at construction, when the live
  * image changes size) only shows what the engine holds, and of the four search limits only
@@ -89,6 +90,8 @@ private:
     Limits searchLimits(int width) const;
     void writeChangedLimits(int width);
     void showSafetyMargin(int value);
+    // Writes one of the engine's edge settings; on a refusal shows the engine's again.
+    void writeSetting(const char* name, const QVariant& value);
 
     Ui::EdgesPage* _ui;
     TarnPageServices _services;

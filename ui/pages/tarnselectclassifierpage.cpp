@@ -63,13 +63,25 @@ void TarnSelectClassifierPage::updatePage()
             button->setObjectName(QStringLiteral("_pbtnMarlaFile"));
             button->setCheckable(true);
             button->setAutoExclusive(true);
-            button->setChecked(file.baseName() == _currentClassifierName);
             connect(button, &QPushButton::clicked, mapper, qOverload<>(&QSignalMapper::map));
             mapper->setMapping(button, i);
             layout->addWidget(button);
+            _buttons.append(button);
         }
     }
     _ui->_pMarlaMainFrame->setLayout(layout);
+    showClassifierInUse();
+}
+
+void TarnSelectClassifierPage::showClassifierInUse()
+{
+    for (qsizetype i = 0; i < _buttons.size(); ++i) {
+        // Exclusive buttons cannot all be unchecked otherwise.
+        QPushButton* button = _buttons.at(i);
+        button->setAutoExclusive(false);
+        button->setChecked(_files.at(i).baseName() == _currentClassifierName);
+        button->setAutoExclusive(true);
+    }
 }
 
 void TarnSelectClassifierPage::loadConfiguration(int index)
@@ -88,8 +100,14 @@ void TarnSelectClassifierPage::loadConfiguration(int index)
     }
     if (!classifier)
         return;
-    _pEngine->setProperty(TarnEngine::marlaClassifier, QVariant::fromValue(classifier));
-    _pEngine->setProperty(TarnEngine::marlaClassifierName, file.baseName());
+    if (!_services.writeEngine(TarnEngine::marlaClassifier, QVariant::fromValue(classifier))) {
+        // Nobody took it; the button of the configuration the engine has is checked again.
+        delete classifier;
+        _currentClassifierName = _pEngine->property(TarnEngine::marlaClassifierName).toString();
+        showClassifierInUse();
+        return;
+    }
+    _services.writeEngine(TarnEngine::marlaClassifierName, file.baseName());
 }
 
 void TarnSelectClassifierPage::changeEvent(QEvent* event)

@@ -4,7 +4,9 @@
  * program lies in a "debug" or "release" folder). Choosing a file loads it as an engine
  * file and hands the loaded object and the file's base name to the engine as the
  * properties "marlaClassifier" and "marlaClassifierName"; a file that cannot be loaded is
- * reported in the message box "Loading error" and changes nothing.
+ * reported in the message box "Loading error" and changes nothing, and a classifier the
+ * engine does not take is deleted (the operator is told why) and the button of the one it
+ * has is checked again.
  *
  * The name of the configuration in use is read once, when the page is built, and the
  * list is built then too. The page keeps no pointer to a loaded object: it belongs to
@@ -21,6 +23,8 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+
+class QPushButton;
 
 namespace Ui {
 class SelectClassifierPage;
@@ -48,10 +52,13 @@ private:
     // The texts of the form and those set in code, in the current language.
     void retranslate();
     void updatePage();
+    // Checks the button of _currentClassifierName (none when no file has that name).
+    void showClassifierInUse();
 
     Ui::SelectClassifierPage* _ui;
     TarnPageServices _services;
     QList<QFileInfo> _files;
+    QList<QPushButton*> _buttons; // one per file, in the same order
     QString _currentClassifierName;
     QPointer<QObject> _pEngine;
 };

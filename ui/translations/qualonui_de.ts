@@ -945,8 +945,8 @@
         <translation>Die Ausgänge wurden nicht übernommen: keine Maschine verbunden.</translation>
     </message>
     <message>
-        <source>The outputs were not applied: the engine did not take them.</source>
-        <translation>Die Ausgänge wurden nicht übernommen: die Maschine hat sie nicht angenommen.</translation>
+        <source>The outputs were not applied</source>
+        <translation>Die Ausgänge wurden nicht übernommen</translation>
     </message>
 </context>
 <context>
@@ -1225,8 +1225,8 @@
         <translation>Der Klassifikator wurde nicht übernommen: keine Prüfmaschine verbunden.</translation>
     </message>
     <message>
-        <source>The classifier was not applied: the engine did not take it.</source>
-        <translation>Der Klassifikator wurde nicht übernommen: die Prüfmaschine hat ihn nicht angenommen.</translation>
+        <source>The classifier was not applied</source>
+        <translation>Der Klassifikator wurde nicht übernommen</translation>
     </message>
 </context>
 <context>

@@ -945,8 +945,8 @@
         <translation>Lähtöjä ei otettu käyttöön: moottoria ei ole yhdistetty.</translation>
     </message>
     <message>
-        <source>The outputs were not applied: the engine did not take them.</source>
-        <translation>Lähtöjä ei otettu käyttöön: moottori ei hyväksynyt niitä.</translation>
+        <source>The outputs were not applied</source>
+        <translation>Lähtöjä ei otettu käyttöön</translation>
     </message>
 </context>
 <context>
@@ -1225,8 +1225,8 @@
         <translation>Luokittelijaa ei otettu käyttöön: tarkastuskonetta ei ole yhdistetty.</translation>
     </message>
     <message>
-        <source>The classifier was not applied: the engine did not take it.</source>
-        <translation>Luokittelijaa ei otettu käyttöön: tarkastuskone ei hyväksynyt sitä.</translation>
+        <source>The classifier was not applied</source>
+        <translation>Luokittelijaa ei otettu käyttöön</translation>
     </message>
 </context>
 <context>

@@ -74,6 +74,11 @@ void TarnThresholdingWidget::setThresholds(double low, double high)
     _ui->_psldHighThreshold->setValue(_iHighResetValue);
     blockLowSignals(false);
     blockHighSignals(false);
+    // Both sides are where Reset puts them, and a move not yet announced is replaced.
+    _lowTimer.stop();
+    _highTimer.stop();
+    _ui->_pbtnResetDark->setEnabled(false);
+    _ui->_pbtnResetLight->setEnabled(false);
     updateLowThresholdItem();
     updateHighThresholdItem();
 }

@@ -6,7 +6,8 @@
  * background: low = 1 - slider / 1000, high = 1 + percent / 100.
  *
  * A change is announced (lowThresholdChanged, highThresholdChanged) 400 ms after the last
- * move; setThresholds() sets both sides and their reset positions silently. Reset moves a
+ * move; setThresholds() sets both sides and their reset positions silently (a move not yet
+ * announced is dropped). Reset moves a
  * slider back to where setThresholds() put it. Life cycle: the destructor drops a pending
  * announcement. Thread: GUI thread. Form texts use the context "ThresholdingWidget".
  */

@@ -408,6 +408,27 @@ private slots:
         QVERIFY(!GuiScreenshot::save(_map.get(), QStringLiteral("defectmap-lanes")).isEmpty());
     }
 
+    // Lanes the engine refuses: the operator is told its reason, and the editor shows the
+    // engine's lanes again.
+    void refusedLanesShowTheEnginesOwn()
+    {
+        ObservationFeed::feed(_engine, {ObservationFeed::productShape(10, 0.0, 1000.0)});
+        ObservationFeed::setProductWidth(10, 1000.0);
+        makeMap();
+        _map->setProduct(ObservationFeed::liveModel()->product(10), true);
+        _map->findChild<QToolButton*>(QStringLiteral("_pbtnLanes"))->click();
+        const QString reason = QStringLiteral("lanes cannot be so: the marker has no lane there.");
+        _engine->refuseWrites("lanes", reason);
+        QSignalSpy messages(_map.get(), &TarnDefectMap::textMessage);
+        const int position = _map->lanesFrame()->lanePositions().at(0);
+        QTest::mouseClick(_map->lanesFrame(), Qt::LeftButton, {}, QPoint(position, 10));
+        _map->findChild<QToolButton*>(QStringLiteral("_pbtnRight"))->click();
+        QVERIFY(_engine->writesOf("lanes").isEmpty());
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.first().at(0).toString(), reason);
+        QCOMPARE(_map->lanesFrame()->laneCoordinates(), (QList<double>{250.0, 500.0}));
+    }
+
     void lanesBeforeAnyProductAreNeverWritten()
     {
         makeMap();

@@ -2,6 +2,7 @@
 #include "gui/application/tarnengineinterface.h"
 #include "platform/core/jivclock.h"
 #include "platform/core/jivexception.h"
+#include "platform/core/jivrefusal.h"
 #include "platform/core/registry/jivclassinforegisterer.h"
 #include "platform/core/serialization/jivserializationfactory.h"
 #include <QDynamicPropertyChangeEvent>
@@ -62,6 +63,10 @@ void HarnessEngine::write(const char* name, T& field, const T& value)
 {
     if (field == value)
         return;
+    if (const auto refusal = _refusals.constFind(QByteArray(name)); refusal != _refusals.constEnd() && !_presetting) {
+        JivRefusal::refuse("GuiHarness", refusal->reason);
+        return;
+    }
     field = value;
     if (!_presetting)
         _writes.append({QByteArray(name), QVariant::fromValue(value)});
@@ -137,6 +142,11 @@ void HarnessEngine::preset(const char* name, const QVariant& value)
     _presetting = false;
 }
 
+void HarnessEngine::refuseWrites(const QByteArray& name, const QString& reason)
+{
+    _refusals.insert(name, {reason, property(name.constData())});
+}
+
 QVariantList HarnessEngine::writesOf(const QByteArray& name) const
 {
     QVariantList values;
@@ -156,6 +166,14 @@ bool HarnessEngine::event(QEvent* event)
             _refused.append(name);
             refuse(name,
                    row ? "is a property the client only reads" : "is no property of the engine's client interface");
+        }
+        if (const auto refusal = _refusals.constFind(name); refusal != _refusals.constEnd()) {
+            // Qt has stored the value already: the one kept goes back.
+            _presetting = true;
+            QObject::setProperty(name.constData(), refusal->kept);
+            _presetting = false;
+            JivRefusal::refuse("GuiHarness", refusal->reason);
+            return JivEngine::event(event);
         }
         _writes.append({name, property(name.constData())});
     }

@@ -27,7 +27,10 @@
  * preset() is not logged. Undeclared names become dynamic properties; Qt sends no event
  * for a write of the value a property already holds, so such a write is not logged (nor
  * is one of a declared property's own value); writing an invalid value removes a
- * dynamic property and is logged. The operation's own setProperty() creates no
+ * dynamic property and is logged. refuseWrites() makes the engine refuse every later
+ * write of a name as a real engine's setter refuses a value it cannot mean: it keeps its
+ * value, says why through JivRefusal (so the client's write path hears the reason) and
+ * logs nothing in writes(). The operation's own setProperty() creates no
  * property, so a write through a JivOperation pointer to an unknown name is refused.
  *
  * Life cycle: made and deleted by the application (connect and disconnect); current() is
@@ -41,6 +44,7 @@
 #include "platform/core/jivvariant.h"
 #include "platform/keel/jivengine.h"
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -107,6 +111,8 @@ public:
     // The values written to name, oldest first.
     QVariantList writesOf(const QByteArray& name) const;
     void clearWrites() { _writes.clear(); }
+    // From now on every write of name is refused with reason; the value stays as it is now.
+    void refuseWrites(const QByteArray& name, const QString& reason);
     QList<QByteArray> refused() const { return _refused; }
     QList<QPair<int, bool>> outputCalls() const { return _outputCalls; }
 
@@ -141,6 +147,12 @@ private:
     QList<QByteArray> _refused;
     QList<QPair<int, bool>> _outputCalls;
     bool _presetting = false;
+    struct Refusal
+    {
+        QString reason;
+        QVariant kept;
+    };
+    QHash<QByteArray, Refusal> _refusals;
     int _lastId = 0;
 };
 

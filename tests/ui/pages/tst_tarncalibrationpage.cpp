@@ -250,6 +250,53 @@ private slots:
         QCOMPARE(_engine->writesOf("maximumSpeed"), QVariantList{0.1 / 60.0});
     }
 
+    // A value the engine refuses ends the calibration there: the operator is told the
+    // engine's reason, nothing after it is written, and the page shows the engine's
+    // calibration again (the raised pixel length of the refused maximum is dropped).
+    void refusedMaximumSpeedShowsTheEnginesOwn()
+    {
+        Camera camera;
+        camera.cameraType = 1;
+        camera.exposureTime = 800;
+        camera.maximumSpeed = 0.5;
+        presetCamera(camera);
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
+        const QString shown = button(page, "_pbtnMaxSpeed")->text();
+        const QString reason = QStringLiteral("maximumSpeed cannot be 16.65: the camera is not so fast.");
+        _engine->refuseWrites("maximumSpeed", reason);
+        QSignalSpy messages(&_fixture.application(), &TarnApplication::textMessage);
+        QVERIFY(runDialog(page, "_pbtnMaxSpeed", enter(999.0)));
+        QCOMPARE(_engine->writes(), Writes());
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.first().at(0).toString(), reason);
+        QCOMPARE(page.calibrationValues().value(QStringLiteral("maximumSpeed")).toDouble(), 30.0);
+        QCOMPARE(page.calibrationValues().value(QStringLiteral("pixelLength")).toDouble(), 0.5);
+        QCOMPARE(button(page, "_pbtnMaxSpeed")->text(), shown);
+    }
+
+    // What was taken before a refusal stays the engine's and is shown so; Reset, offered,
+    // writes it back.
+    void refusalAfterATakenWriteOffersReset()
+    {
+        Camera camera;
+        camera.cameraType = 1;
+        camera.exposureTime = 800;
+        camera.maximumSpeed = 0.5;
+        presetCamera(camera);
+        TarnCalibrationPage page(TarnApplicationFixture::pageServices());
+        _engine->refuseWrites("exposureTime", QStringLiteral("exposureTime cannot be 500."));
+        QVERIFY(runDialog(page, "_pbtnMaxSpeed", enter(60.0)));
+        QCOMPARE(_engine->writes(), (Writes{{"maximumSpeed", 1.0}}));
+        QCOMPARE(_engine->property("exposureTime").toInt(), 800);
+        QCOMPARE(page.calibrationValues().value(QStringLiteral("maximumSpeed")).toDouble(), 60.0);
+        QVERIFY(button(page, "_pbtnReset")->isEnabled());
+        _engine->clearWrites();
+        button(page, "_pbtnReset")->click();
+        QCOMPARE(_engine->writes(), (Writes{{"maximumSpeed", 0.5}}));
+        QCOMPARE(page.calibrationValues().value(QStringLiteral("maximumSpeed")).toDouble(), 30.0);
+        QVERIFY(!button(page, "_pbtnReset")->isEnabled());
+    }
+
     void pixelLengthCalibration_data()
     {
         QTest::addColumn<bool>("freeRun");
