@@ -12,12 +12,12 @@
 #include "engine/tarnoutputchannels.h"
 #include "engine/tarnuniqueidcounter.h"
 #include "core/observation/tarnimageobservation.h"
+#include "core/tarnstorageaddress.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimerEvent>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -27,32 +27,26 @@ constexpr int stopTimeout = 5000;
 constexpr int pauseTimeout = 2000;
 
 const char qualonLog[] = "TarnQualon";
-const char filePrefix[] = "file://";
-
-// The result writer for a storage address, by the address's scheme (the text before
-// "://", compared as written). A new storage back end is one writer class and one row
-// here. The row without a scheme takes every other non-empty address; an empty address
-// means no writer.
+// The result writer for each kind of store (TarnStorageAddress decides the kind of an
+// address). A new storage back end is one writer class and one row here; a kind without
+// a row (no store) means no writer.
 struct WriterChoice
 {
-    const char* scheme;      // null: any other address
+    TarnStorageAddress::Kind kind;
     const char* className;
     const char* property;    // the writer property that receives the address
-    bool withoutScheme;      // whether the property gets the address after "scheme://"
+    bool reportFolder;       // whether the property gets the report folder, not the address
 };
 const WriterChoice writerChoices[] = {
-    {"file", "TarnTextFileWriter", "path", true},
-    {nullptr, "TarnDatabaseWriter", "databaseUri", false},
+    {TarnStorageAddress::ReportFiles, "TarnTextFileWriter", "path", true},
+    {TarnStorageAddress::Database, "TarnDatabaseWriter", "databaseUri", false},
 };
 
 const WriterChoice* writerChoice(const QString& uri)
 {
-    if (uri.isEmpty())
-        return nullptr;
-    const qsizetype separator = uri.indexOf(QLatin1String("://"));
-    const QString scheme = separator < 0 ? QString() : uri.left(separator);
+    const TarnStorageAddress::Kind kind = TarnStorageAddress::kind(uri);
     for (const WriterChoice& choice : writerChoices)
-        if (!choice.scheme || (separator >= 0 && scheme == QLatin1String(choice.scheme)))
+        if (choice.kind == kind)
             return &choice;
     return nullptr;
 }
@@ -108,7 +102,7 @@ TarnQualonEngine::TarnQualonEngine()
 
     setProperty(child("thresholdingDetector"), "windowSize", QSize(5, -1));
     makeWebInspector();
-    setDatabaseUri(QLatin1String(filePrefix) + basePath() + QStringLiteral("/data/reports/"));
+    setDatabaseUri(TarnStorageAddress::ofReportFolder(basePath() + QStringLiteral("/data/reports/")));
     if (!child("databaseWriter"))
         throw JivExecutionException(tr("Cannot create the operation %1: the class %2 is not registered.")
                                         .arg(QStringLiteral("databaseWriter"), QStringLiteral("TarnTextFileWriter")));
@@ -265,7 +259,7 @@ bool TarnQualonEngine::setDatabaseUri(const QString& uri)
     if (choice) {
         JivOperation* writer = createOperation(QLatin1String(choice->className), QStringLiteral("databaseWriter"));
         _writerSettings.give(writer);
-        const QString address = choice->withoutScheme ? uri.mid(qstrlen(choice->scheme) + 3) : uri;
+        const QString address = choice->reportFolder ? TarnStorageAddress::reportFolder(uri) : uri;
         taken = setProperty(writer, choice->property, address);
         // A new writer knows nothing of the classes the engine classifies by: without them
         // its stored class links would name classes that are described nowhere.

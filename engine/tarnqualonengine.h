@@ -19,8 +19,9 @@
  * sheet detector in front of the edge detector. The engine is in sheet mode exactly
  * when a child sheetDetector exists.
  *
- * Storage. setDatabaseUri() chooses the writer: "file://" and a folder gives the
- * text-file writer, any other non-empty text the database writer, an empty text none.
+ * Storage. setDatabaseUri() chooses the writer by the kind of store the address names
+ * (TarnStorageAddress): "file://" and a folder gives the text-file writer, any other
+ * non-empty text the database writer, an empty text none.
  * A new writer takes the settings its predecessor of the same class had (the image
  * server's port, timeouts, retention: TarnWriterSettings) and the engine's classifiers.
  * The writer's "product id" input is connected to the product ids of the current mode

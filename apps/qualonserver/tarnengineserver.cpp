@@ -6,6 +6,7 @@
 #include "platform/keel/jivengine.h"
 #include "platform/core/jivexception.h"
 #include "core/tarn.h"
+#include "core/tarnstorageaddress.h"
 #include "core/observation/tarnimageobservation.h"
 #include "core/observation/tarnproductobservation.h"
 #include "core/classification/tarnruleclassifier.h"
@@ -123,7 +124,7 @@ bool TarnEngineServer::checkStorage()
     // Nothing will run: the writer need not wait for the database just refused with what
     // it queued while being set up (the class descriptions).
     if (JivOperation* writer = _engine->childOperation(QStringLiteral("databaseWriter"));
-        writer && !uri.startsWith(QLatin1String("file://")))
+        writer && TarnStorageAddress::kind(uri) == TarnStorageAddress::Database)
         writer->setProperty("drainTimeout", 0);
     return false;
 }
@@ -386,7 +387,7 @@ QString TarnEngineServer::summary(const Losses& lost) const
                     .arg(lost.products)
                     .arg(lost.images);
     const QString uri = _engine->property("databaseUri").toString();
-    if (uri.startsWith(QLatin1String("file://")))
-        text += QStringLiteral(" Report files and defect images are in %1.").arg(uri.mid(7));
+    if (TarnStorageAddress::kind(uri) == TarnStorageAddress::ReportFiles)
+        text += QStringLiteral(" Report files and defect images are in %1.").arg(TarnStorageAddress::reportFolder(uri));
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "apps/qualonserver/tarnstoragecheck.h"
 
+#include "core/tarnstorageaddress.h"
 #include "platform/core/jivexception.h"
 #include "platform/database/jivdatabaseuri.h"
 #include "platform/remote/jivremoteserver.h"
@@ -92,7 +93,7 @@ bool TarnRemoteService::start(QObject* engine, const QHostAddress& address, quin
 void TarnRemoteService::Reports::follow(QObject* engine)
 {
     const QString uri = engine->property("databaseUri").toString();
-    const QString folder = uri.startsWith(QLatin1String("file://")) ? uri.mid(7) : QString();
+    const QString folder = TarnStorageAddress::reportFolder(uri);
     std::lock_guard lock(mutex);
     if (!server || folder == root)
         return;

@@ -148,7 +148,7 @@ bool TarnDatabaseSender::connect()
     _session.close();
     const JivDatabaseUri parsed(uri);
     QString failure;
-    if (!parsed.isValid() || parsed.scheme() != QLatin1String("psql"))
+    if (!parsed.isValid() || !parsed.isPostgres())
         failure = tr("The database writer stores only in PostgreSQL (\"psql://\"), not in \"%1\".")
                       .arg(parsed.toDisplayString());
     else if (!_session.open(parsed, connectTimeoutMs.load(), applicationName))

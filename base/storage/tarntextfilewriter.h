@@ -53,6 +53,7 @@
 
 #include "platform/keel/jivdefaultoperation.h"
 #include "core/tarn.h"
+#include "core/tarnstorageaddress.h"
 #include "base/storage/tarndefectfile.h"
 #include "core/observation/tarnproductobservation.h"
 #include "base/storage/tarnreportfolder.h"
@@ -84,7 +85,7 @@ public:
 
     QString path() const { return _path; }
     void setPath(const QString& path);
-    QString databaseUri() const { return QStringLiteral("file://") + _path; }
+    QString databaseUri() const { return TarnStorageAddress::ofReportFolder(_path); }
     int maxFiles() const { return _maxFiles; }
     void setMaxFiles(int count) { _maxFiles = count; }
     int maxLines() const { return _maxLines; }

@@ -1,9 +1,13 @@
 #include "gui/models/tarnobservationstore.h"
 
+#include "core/tarnstorageaddress.h"
+
 TarnObservationStore TarnObservationStore::forRemoteEngine(const QString& databaseUri, const QString& serverAddress)
 {
     TarnObservationStore store;
-    if (!databaseUri.startsWith(QStringLiteral("file://"), Qt::CaseSensitive)) {
+    // An engine without a store is read as a database on the empty address: the SQL
+    // model then finds nothing stored and says why.
+    if (TarnStorageAddress::kind(databaseUri) != TarnStorageAddress::ReportFiles) {
         store.kind = Database;
         store.uri = databaseUri;
         return store;

@@ -79,7 +79,7 @@ int JivDatabaseUri::defaultPort(const QString& scheme)
 {
     if (scheme == QLatin1String("mysql"))
         return 3306;
-    if (scheme == QLatin1String("psql"))
+    if (isPostgresScheme(scheme))
         return 5432;
     if (scheme == QLatin1String("oci"))
         return 2483;
@@ -91,6 +91,11 @@ int JivDatabaseUri::defaultPort(const QString& scheme)
 bool JivDatabaseUri::isNamedConnectionScheme(const QString& scheme)
 {
     return scheme == QLatin1String("null") || scheme == QLatin1String("qt");
+}
+
+bool JivDatabaseUri::isPostgresScheme(const QString& scheme)
+{
+    return scheme == QLatin1String("psql");
 }
 
 QString JivDatabaseUri::driverName(const QString& scheme)

@@ -52,11 +52,15 @@ public:
 
     // True for the schemes that name a connection registered by the host ("null", "qt").
     bool isNamedConnection() const { return isNamedConnectionScheme(_scheme); }
+    // True for PostgreSQL's scheme "psql" (exact case), the one database a result writer
+    // stores in.
+    bool isPostgres() const { return isPostgresScheme(_scheme); }
     // "Q" + the scheme in upper case.
     QString driverName() const { return driverName(_scheme); }
 
     static int defaultPort(const QString& scheme);
     static bool isNamedConnectionScheme(const QString& scheme);
+    static bool isPostgresScheme(const QString& scheme);
     static QString driverName(const QString& scheme);
     // Any text with the password of its user part removed (also for texts that do not
     // parse, so that a malformed URI never leaks its password into a log).

@@ -3,7 +3,9 @@
 // queued or given up on it. A database stopped before the end of a run gives exit code 4
 // and the loss in the summary; a slow one that keeps taking rows is waited for until all
 // is stored; a database that cannot be used at the start is refused with that alone, and
-// so is a store a remote client writes that the server could not use. A store a client
+// so is a store a remote client writes that the server could not use: one it cannot
+// reach, and one it reaches that the writer cannot store in (another driver, a database
+// without the result tables or with one of them short of a column). A store a client
 // switches to keeps what the operator set for its kind (the image server), and the report
 // folder the server serves follows the store.
 #include "tests/support/nginxwebdavserver.h"
@@ -18,6 +20,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -72,13 +76,20 @@ private slots:
     void databaseStoppedBeforeTheEnd();
     void slowDatabaseIsWaitedFor();
     void unusableDatabaseIsRefusedAtOnce();
+    void storeTheWriterCannotUseIsRefusedAtTheStart_data();
+    void storeTheWriterCannotUseIsRefusedAtTheStart();
     void remoteStoreThatCannotBeUsedIsRefused();
     void remoteSwitchKeepsTheImageServerAndTheServedFolder();
 
 private:
     // The plastic film simulator with defects in most frames, storing rows in the
     // test's database and their images on the test's image server.
-    QStringList engineArguments(int drainTimeoutMs) const;
+    QStringList engineArguments(int drainTimeoutMs) const { return engineArguments(drainTimeoutMs, _database.uri(_name)); }
+    QStringList engineArguments(int drainTimeoutMs, const QString& uri) const;
+    // Databases the writer cannot store in: none of the result tables, one table or one
+    // column less than the schema.
+    QString emptyDatabase();
+    QString databaseWithout(const QString& sql);
     // A database with the result tables and its folder on the image server.
     bool createResultDatabase(const QString& name);
     // A line in real time for ten minutes, storing in the test's database: the port it
@@ -120,12 +131,24 @@ bool TestQualonServerDatabase::createResultDatabase(const QString& name)
            && QDir(_images.rootPath()).mkpath(name);
 }
 
-QStringList TestQualonServerDatabase::engineArguments(int drainTimeoutMs) const
+QString TestQualonServerDatabase::emptyDatabase()
+{
+    const QString name = _name + QStringLiteral("empty");
+    return _database.createDatabase(name) ? _database.uri(name) : QString();
+}
+
+QString TestQualonServerDatabase::databaseWithout(const QString& sql)
+{
+    const QString name = _name + QStringLiteral("without%1").arg(++_serial);
+    return createResultDatabase(name) && _database.runSql(name, sql) ? _database.uri(name) : QString();
+}
+
+QStringList TestQualonServerDatabase::engineArguments(int drainTimeoutMs, const QString& uri) const
 {
     QStringList arguments{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--quiet")};
     for (const QString& setting : {QStringLiteral("imageSource.driver.randomSeed=3"),
                                    QStringLiteral("imageSource.driver.defectProbability=0.002"),
-                                   QStringLiteral("databaseUri=") + _database.uri(_name),
+                                   QStringLiteral("databaseUri=") + uri,
                                    QStringLiteral("databaseWriter.imageServerPort=%1").arg(_images.port()),
                                    QStringLiteral("databaseWriter.drainTimeout=%1").arg(drainTimeoutMs)})
         arguments << QStringLiteral("-s") << setting;
@@ -227,6 +250,48 @@ void TestQualonServerDatabase::unusableDatabaseIsRefusedAtOnce()
              qPrintable(err));
 }
 
+void TestQualonServerDatabase::storeTheWriterCannotUseIsRefusedAtTheStart_data()
+{
+    QTest::addColumn<int>("store");
+    QTest::addColumn<QString>("reason");
+    // The store is made in the test function, where the database of the row exists.
+    QTest::newRow("database without the result tables")
+        << 0 << "lacks what the database writer stores in: the tables product, defect, defect_measurement, "
+                "defect_class_defect, product_measurement, product_class_product, measurement_info, defect_class, "
+                "product_class.";
+    QTest::newRow("a result table missing") << 1 << "lacks what the database writer stores in: the table product_class.";
+    QTest::newRow("a column missing") << 2 << "lacks what the database writer stores in: the column defect.detect_time.";
+    QTest::newRow("another database driver")
+        << 3 << "No database driver for the database URI sqlite://localhost/x.db. The database writer stores only in "
+                "PostgreSQL (\"psql://\").";
+    // The writer's scheme is "psql" as written; Qt's driver name would take this one too.
+    QTest::newRow("the PostgreSQL scheme in capitals") << 4 << "No database driver for the database URI PSQL://";
+}
+
+void TestQualonServerDatabase::storeTheWriterCannotUseIsRefusedAtTheStart()
+{
+    QFETCH(int, store);
+    QFETCH(QString, reason);
+    const std::function<QString()> uris[] = {
+        [this] { return emptyDatabase(); },
+        [this] { return databaseWithout(QStringLiteral("DROP TABLE product_class")); },
+        [this] { return databaseWithout(QStringLiteral("ALTER TABLE defect DROP COLUMN detect_time")); },
+        [] { return QStringLiteral("sqlite://localhost/x.db"); },
+        [this] { return QStringLiteral("PSQL://postgres@127.0.0.1:%1/%2").arg(_database.port()).arg(_name); },
+    };
+    const QString uri = uris[store]();
+    QVERIFY2(!uri.isEmpty(), qPrintable(_database.errorString()));
+    // Refused before the run: a run would go ahead and store nothing (exit code 4).
+    QProcess process;
+    process.start(serverProgram(), engineArguments(60000, uri) + QStringList{"--frames", "20", "TarnPlasticDemoEngine"});
+    QVERIFY(process.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 3, qPrintable(out + err));
+    QVERIFY2(err.contains(reason), qPrintable(err));
+    QVERIFY2(!out.contains(QStringLiteral("Inspected")) && !err.contains(QStringLiteral("Not stored")), qPrintable(out + err));
+}
+
 void TestQualonServerDatabase::remoteStoreThatCannotBeUsedIsRefused()
 {
     QProcess process;
@@ -247,6 +312,13 @@ void TestQualonServerDatabase::remoteStoreThatCannotBeUsedIsRefused()
         {QStringLiteral("psql://postgres:s3cret@127.0.0.1:%1/absent").arg(_database.port()),
          QStringLiteral("Cannot connect to the database psql://postgres@127.0.0.1:%1/absent: ").arg(_database.port())},
         {QStringLiteral("file://"), QStringLiteral("Cannot make the report folder .")},
+        // Stores the server reaches but the writer cannot store in.
+        {emptyDatabase(), QStringLiteral("lacks what the database writer stores in: the tables product, ")},
+        {databaseWithout(QStringLiteral("ALTER TABLE product DROP COLUMN code")),
+         QStringLiteral("lacks what the database writer stores in: the column product.code.")},
+        {QStringLiteral("sqlite://localhost/x.db"),
+         QStringLiteral("No database driver for the database URI sqlite://localhost/x.db. The database writer stores only "
+                        "in PostgreSQL")},
     };
     for (const auto& store : unusable) {
         const JivRemoteMessage reply = writeStore(client, store.uri);
