@@ -132,9 +132,16 @@ void TarnClientWindow::setConnectionState(ConnectionState state)
     case Connecting:
         text = tr("Connecting to %1...").arg(address);
         break;
-    case Retrying:
-        text = tr("Not connected to %1; trying again.").arg(address);
+    case Retrying: {
+        // The reason is what the operator can act on: nobody listening, something else
+        // listening there, an engine that cannot be read.
+        QString reason = TarnApplication::instance()->engineConnection()->errorString();
+        if (reason.endsWith(QLatin1Char('.')))
+            reason.chop(1);
+        text = reason.isEmpty() ? tr("Not connected to %1; trying again.").arg(address)
+                                : tr("Not connected to %1: %2; trying again.").arg(address, reason);
         break;
+    }
     case Connected:
         text = tr("Connected to %1").arg(address);
         break;

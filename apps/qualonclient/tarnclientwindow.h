@@ -8,7 +8,7 @@
  * exist only while the application is connected. start() connects; on success every
  * page is made (TarnClientPages); a failed attempt or a lost connection (also one lost
  * while the pages are made, which the window then disconnects) deletes the pages, shows
- * why, and tries again every 3 s. A modal dialog of a page still open when
+ * why (for a failed attempt the connection's reason), and tries again every 3 s. A modal dialog of a page still open when
  * the connection goes is rejected first, and the pages are then deleted from the event
  * loop, never under the dialog's own loop.
  *

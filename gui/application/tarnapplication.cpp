@@ -128,7 +128,7 @@ bool TarnApplication::connectToServer()
         if (connected)
             takeEngine();
     } catch (const JivException& e) {
-        TarnGui::logWarning(e.message());
+        _engineConnection.reportFailure(e.message());
         connected = false;
     }
     if (!connected) {

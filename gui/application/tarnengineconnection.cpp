@@ -26,6 +26,8 @@ constexpr qint64 clockReadingMilliseconds = 10;
 constexpr qint64 clockWarningSeconds = 10;
 // How long a local engine may take to stop before it is deleted anyway.
 constexpr int engineStopTimeout = 2000;
+// Distinct failure reasons whose log lines are held back at a time.
+constexpr qsizetype maxLoggedReasons = 16;
 
 } // namespace
 
@@ -44,6 +46,7 @@ TarnEngineConnection::~TarnEngineConnection()
 bool TarnEngineConnection::open(TarnAbstractObservationModel::Adapter* adapter)
 {
     close();
+    _strError.clear();
     bool opened = false;
     // A remote engine may fail while its properties are read: the half-made connection
     // is taken down like any other failed one instead of leaving an engine without model.
@@ -52,11 +55,19 @@ bool TarnEngineConnection::open(TarnAbstractObservationModel::Adapter* adapter)
         opened = remote ? openRemoteEngine(adapter) && wireEngine() : openLocalEngine(adapter);
         if (opened)
             updateProductWidth();
-    } catch (const JivException& e) {
-        TarnGui::logWarning(e.message());
+    } catch (const std::exception& e) {
+        _strError = reasonOf(e);
     }
-    if (!opened)
+    if (!opened) {
+        if (_strError.isEmpty())
+            _strError = tr("The engine at %1 is no inspection engine.").arg(_strAddress);
         close();
+        reportFailure(_strError);
+    } else {
+        // A failure after a connection that worked is news: told at once, whatever was
+        // told before.
+        _failureLog.clear();
+    }
     return opened;
 }
 
@@ -65,7 +76,7 @@ bool TarnEngineConnection::openLocalEngine(TarnAbstractObservationModel::Adapter
     const QByteArray className = _strAddress.toLocal8Bit();
     JivEngine* engine = JivKeel::createResource<JivEngine>(className.constData());
     if (!engine) {
-        TarnGui::logWarning(tr("Cannot create an instance of %1.").arg(_strAddress));
+        _strError = tr("Cannot create an instance of %1.").arg(_strAddress);
         return false;
     }
     _pEngine = engine;
@@ -80,7 +91,8 @@ bool TarnEngineConnection::openLocalEngine(TarnAbstractObservationModel::Adapter
         return false;
     try {
         engine->execute();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        _strError = tr("Cannot start the engine %1: %2").arg(_strAddress, reasonOf(e));
         return false;
     }
     return true;
@@ -88,17 +100,39 @@ bool TarnEngineConnection::openLocalEngine(TarnAbstractObservationModel::Adapter
 
 bool TarnEngineConnection::openRemoteEngine(TarnAbstractObservationModel::Adapter* adapter)
 {
-    try {
-        _pEngine = TarnRemoteEngine::open(_strAddress + QStringLiteral("/tarn/"));
-    } catch (...) {
-        return false;
-    }
+    // What keeps the engine from being reached (refused, no engine server, an engine
+    // that describes itself wrongly) leaves as the exception's message for open().
+    _pEngine = TarnRemoteEngine::open(_strAddress + QStringLiteral("/tarn/"));
     // Set at once, so that a failure below tears the proxy down as a proxy.
     _bRemote = true;
     _store = TarnObservationStore::forRemoteEngine(_pEngine->property(TarnEngine::databaseUri).toString(), _strAddress);
     _pModel = createStoreModel(_store);
     _pModel->setAdapter(adapter);
     return true;
+}
+
+void TarnEngineConnection::reportFailure(const QString& reason)
+{
+    _strError = reason;
+    // Retries come every few seconds for as long as the engine stays away: each reason is
+    // logged when it first comes, then once per interval with the attempts it stands for.
+    // Reasons that name something new each time must not pile up.
+    if (_failureLog.size() >= maxLoggedReasons && !_failureLog.contains(reason))
+        _failureLog.clear();
+    const qint64 attempts = _failureLog[reason].take();
+    if (attempts == 1)
+        TarnGui::logWarning(tr("Not connected to %1: %2").arg(_strAddress, reason));
+    else if (attempts > 1)
+        TarnGui::logWarning(tr("Not connected to %1: %2 (%3 attempts since the last line)")
+                                .arg(_strAddress, reason)
+                                .arg(attempts));
+}
+
+QString TarnEngineConnection::reasonOf(const std::exception& e)
+{
+    if (const auto* jiv = dynamic_cast<const JivException*>(&e))
+        return jiv->message();
+    return QString::fromLocal8Bit(e.what());
 }
 
 TarnObservationModel* TarnEngineConnection::createStoreModel(const TarnObservationStore& store)

@@ -13,9 +13,17 @@
  * straight to the model and its output states to outputStatesReceived(), measures the
  * clock and starts the health check, and only then starts a local engine, so that its
  * threads find the model whole; it returns false with nothing open when the engine
- * cannot be made, started or reached or is no inspection engine. close() stops a local engine
+ * cannot be made, started or reached or is no inspection engine, and errorString() then
+ * says why (the reason of the remote layer as it stands: refused, no engine server there,
+ * an engine that describes itself wrongly). close() stops a local engine
  * (waiting a moment for it) and deletes the engine and the model; destruction closes.
  * The owner (TarnApplication) does what a connection means to the client around both.
+ *
+ * Failures: every failed open() is logged through reportFailure(), which the owner also
+ * calls when the engine fails it after open(): each reason once when it first comes, then
+ * at most once per 10 s (JivLogThrottle) with the attempts the line stands for, so that an
+ * owner that tries again every few seconds does not repeat it at every attempt. An
+ * open() that succeeds forgets the reasons, so that a failure after it is told at once.
  *
  * Health: a remote engine reports its output states every few hundred milliseconds; every
  * 2000 ms the check closes the connection when it was silent for more than 10 s or when
@@ -46,9 +54,11 @@
 #include "gui/application/tarnengineinterface.h"
 #include "gui/application/tarngui_global.h"
 #include "gui/models/tarnobservationstore.h"
+#include "platform/core/jivlogthrottle.h"
 #include "platform/core/jivtimer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSizeF>
 #include <QString>
@@ -56,6 +66,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 
 class TarnObservationModel;
@@ -81,6 +92,12 @@ public:
     // Where the model of a remote engine reads back stored results; none for a local one.
     TarnObservationStore store() const { return _store; }
     bool isRemote() const { return _bRemote; }
+    // Why the last open() failed, or what reportFailure() was last told; empty once an
+    // open() succeeded.
+    QString errorString() const { return _strError; }
+    // Records why the connection cannot be used (errorString()) and logs it, throttled per
+    // reason.
+    void reportFailure(const QString& reason);
 
     QSizeF pixelSize() const;
     TarnEngine::Written setPixelSize(const QSizeF& size);
@@ -114,8 +131,12 @@ private:
     static TarnObservationModel* createStoreModel(const TarnObservationStore& store);
     void drop();
     void updateProductWidth();
+    static QString reasonOf(const std::exception& e);
 
     QString _strAddress;
+    QString _strError;
+    // One throttle per failure reason (GUI thread).
+    QHash<QString, JivLogThrottle> _failureLog;
     QObject* _pEngine = nullptr;
     TarnAbstractObservationModel* _pModel = nullptr;
     TarnObservationStore _store;

@@ -421,6 +421,22 @@
         <source>Failure in communication between client and server.</source>
         <translation>Fehler in der Kommunikation zwischen Client und Server.</translation>
     </message>
+    <message>
+        <source>The engine at %1 is no inspection engine.</source>
+        <translation>Unter %1 läuft keine Prüfmaschine.</translation>
+    </message>
+    <message>
+        <source>Cannot start the engine %1: %2</source>
+        <translation>Die Prüfmaschine %1 kann nicht gestartet werden: %2</translation>
+    </message>
+    <message>
+        <source>Not connected to %1: %2</source>
+        <translation>Keine Verbindung zu %1: %2</translation>
+    </message>
+    <message>
+        <source>Not connected to %1: %2 (%3 attempts since the last line)</source>
+        <translation>Keine Verbindung zu %1: %2 (%3 Versuche seit der letzten Meldung)</translation>
+    </message>
 </context>
 <context>
     <name>TarnExportThread</name>

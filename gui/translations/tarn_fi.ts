@@ -421,6 +421,22 @@
         <source>Failure in communication between client and server.</source>
         <translation>Asiakkaan ja palvelimen välinen tiedonsiirto epäonnistui.</translation>
     </message>
+    <message>
+        <source>The engine at %1 is no inspection engine.</source>
+        <translation>Osoitteessa %1 ei ole tarkastuskonetta.</translation>
+    </message>
+    <message>
+        <source>Cannot start the engine %1: %2</source>
+        <translation>Tarkastuskonetta %1 ei voi käynnistää: %2</translation>
+    </message>
+    <message>
+        <source>Not connected to %1: %2</source>
+        <translation>Ei yhteyttä kohteeseen %1: %2</translation>
+    </message>
+    <message>
+        <source>Not connected to %1: %2 (%3 attempts since the last line)</source>
+        <translation>Ei yhteyttä kohteeseen %1: %2 (%3 yritystä edellisen rivin jälkeen)</translation>
+    </message>
 </context>
 <context>
     <name>TarnExportThread</name>

@@ -464,8 +464,10 @@ private slots:
         QVERIFY(!window.hasPages());
         QVERIFY(app()->engineConnection()->engine() == nullptr);
         QVERIFY(app()->engineConnection()->model() == nullptr);
-        // Nobody serves there any more: the window keeps trying and says so.
-        QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Not connected to %1; trying again.").arg(address),
+        // Nobody serves there any more: the window keeps trying and says so, and why.
+        QTRY_COMPARE_WITH_TIMEOUT(state->text(),
+                                  QStringLiteral("Not connected to %1: Cannot connect to %2: Connection refused; trying again.")
+                                      .arg(address, address.mid(int(qstrlen("tcp://")))),
                                   20000);
         QVERIFY(!window.hasPages());
     }

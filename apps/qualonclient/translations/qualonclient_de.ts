@@ -57,5 +57,9 @@
         <source>Defect</source>
         <translation>Fehler</translation>
     </message>
+    <message>
+        <source>Not connected to %1: %2; trying again.</source>
+        <translation>Keine Verbindung zu %1: %2; neuer Versuch folgt.</translation>
+    </message>
 </context>
 </TS>

@@ -57,5 +57,9 @@
         <source>Defect</source>
         <translation>Virhe</translation>
     </message>
+    <message>
+        <source>Not connected to %1: %2; trying again.</source>
+        <translation>Ei yhteyttä kohteeseen %1: %2; yritetään uudelleen.</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,8 @@
 // proxy to the simulator's latched output.
 #include "tests/gui/application/guitestpresets.h"
 #include "tests/gui/guitestmain.h"
+#include "tests/support/bannerserver.h"
+#include "tests/support/fullbacklogport.h"
 #include "tests/support/tarngui/engineserverprocess.h"
 #include "tests/support/tarngui/observationfeed.h"
 
@@ -16,6 +18,8 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+
+#include <memory>
 
 namespace {
 
@@ -165,7 +169,51 @@ private slots:
         QVERIFY(connection()->engine() == nullptr);
         QVERIFY(connection()->model() == nullptr);
         QCOMPARE(lost.count(), 0);
-        QCOMPARE(log.count("Orvo"), 0);
+        // One line, and it says why.
+        QCOMPARE(log.count("Orvo"), 1);
+        QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("Not connected to %1: ").arg(address)), 1);
+    }
+
+    void failedConnectionSaysWhy_data()
+    {
+        // What the port answers with (nobody listens without one), and what the client
+        // then says.
+        QTest::addColumn<QByteArray>("banner");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nobody listens") << QByteArray() << "Cannot connect to 127.0.0.1:%1: Connection refused";
+        QTest::newRow("another protocol") << QByteArray("SSH-2.0-OpenSSH_9.2p1 Debian-2+deb12u3\r\n")
+                                          << "127.0.0.1:%1 sent what cannot be read: A frame of ";
+    }
+    void failedConnectionSaysWhy()
+    {
+        QFETCH(QByteArray, banner);
+        QFETCH(QString, reason);
+        std::unique_ptr<BannerServer> other;
+        if (!banner.isEmpty())
+            other = std::make_unique<BannerServer>(banner);
+        const quint16 port = other ? other->port() : FullBacklogPort::closedPort();
+        QVERIFY(port > 0);
+        reason = reason.arg(port);
+        connection()->setAddress(QStringLiteral("tcp://127.0.0.1:%1").arg(port));
+        Jiv::LogCapture log;
+        // Retries as the client window makes them, every few seconds: the reason each
+        // time, in the log once.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            QVERIFY(!app()->connectToServer());
+            QVERIFY2(connection()->errorString().contains(reason), qPrintable(connection()->errorString()));
+            testClock()->advanceMilliseconds(3000);
+        }
+        QCOMPARE(log.count("Orvo", QtWarningMsg), 1);
+        QCOMPARE(log.count("Orvo", QtWarningMsg, reason), 1);
+        // Once the interval is over, one line again for the attempts since.
+        QVERIFY(!app()->connectToServer());
+        QCOMPARE(log.count("Orvo", QtWarningMsg, reason), 2);
+        QCOMPARE(log.count("Orvo", QtWarningMsg, QStringLiteral("(4 attempts since the last line)")), 1);
+        // A connection that works clears the reason.
+        QVERIFY(_server.start({QStringLiteral("HarnessEngine")}));
+        connection()->setAddress(_server.address());
+        QVERIFY(app()->connectToServer());
+        QCOMPARE(connection()->errorString(), QString());
     }
 
     void silenceDropsTheConnection()
