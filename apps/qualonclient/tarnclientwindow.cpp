@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTranslator>
 
@@ -149,7 +150,13 @@ void TarnClientWindow::setConnectionState(ConnectionState state)
         text = tr("Connection to %1 lost; trying again.").arg(address);
         break;
     }
-    _pConnectionLabel->setText(text);
+    // A reason can be longer than the screen is wide; a status bar label as wide as its
+    // text would widen the window past it. The line keeps a share of the screen and its
+    // tooltip the whole text; the waiting label shows it wrapped.
+    const QScreen* display = screen();
+    const int widest = display ? display->availableGeometry().width() * 2 / 3 : 800;
+    _pConnectionLabel->setText(_pConnectionLabel->fontMetrics().elidedText(text, Qt::ElideRight, widest));
+    _pConnectionLabel->setToolTip(text);
     _pWaitingLabel->setText(text);
 }
 

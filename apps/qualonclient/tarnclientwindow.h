@@ -8,7 +8,9 @@
  * exist only while the application is connected. start() connects; on success every
  * page is made (TarnClientPages); a failed attempt or a lost connection (also one lost
  * while the pages are made, which the window then disconnects) deletes the pages, shows
- * why (for a failed attempt the connection's reason), and tries again every 3 s. A modal dialog of a page still open when
+ * why (for a failed attempt the connection's reason; the status bar's line is shortened to
+ * two thirds of the screen's width, its tooltip and the label in the page's place hold
+ * the whole text), and tries again every 3 s. A modal dialog of a page still open when
  * the connection goes is rejected first, and the pages are then deleted from the event
  * loop, never under the dialog's own loop.
  *

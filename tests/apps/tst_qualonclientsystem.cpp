@@ -19,6 +19,7 @@
 #include "platform/core/jivvariant.h"
 #include "platform/keel/jivengine.h"
 #include "platform/remote/jivremoteqobject.h"
+#include "tests/support/bannerserver.h"
 #include "tests/support/tarngui/engineserverprocess.h"
 #include "tests/support/tarngui/tarnapplicationfixture.h"
 
@@ -28,6 +29,7 @@
 #include <QMetaProperty>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -464,12 +466,43 @@ private slots:
         QVERIFY(!window.hasPages());
         QVERIFY(app()->engineConnection()->engine() == nullptr);
         QVERIFY(app()->engineConnection()->model() == nullptr);
-        // Nobody serves there any more: the window keeps trying and says so, and why.
-        QTRY_COMPARE_WITH_TIMEOUT(state->text(),
+        // Nobody serves there any more: the window keeps trying and says so, and why (the
+        // whole line in the tooltip of the state, which a narrow screen shortens).
+        QTRY_COMPARE_WITH_TIMEOUT(state->toolTip(),
                                   QStringLiteral("Not connected to %1: Cannot connect to %2: Connection refused; trying again.")
                                       .arg(address, address.mid(int(qstrlen("tcp://")))),
                                   20000);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("_plblWaiting"))->text(), state->toolTip());
         QVERIFY(!window.hasPages());
+    }
+
+    void theWindowSaysWhyItIsNotConnected()
+    {
+        // Another service on the port, one that speaks first: its banner is no frame.
+        BannerServer other(QByteArray("SSH-2.0-OpenSSH_9.2p1 Debian-2+deb12u3\r\n"));
+        const QString address = QStringLiteral("tcp://127.0.0.1:%1").arg(other.port());
+        app()->engineConnection()->setAddress(address);
+        TarnClientWindow window{TarnClientPages(configFile())};
+        window.resize(1280, 800);
+        window.show();
+        window.start();
+        QVERIFY(!window.hasPages());
+        const auto* state = window.findChild<QLabel*>(QStringLiteral("_plblConnection"));
+        const auto* waiting = window.findChild<QLabel*>(QStringLiteral("_plblWaiting"));
+        QVERIFY(state && waiting);
+        const QString why = QStringLiteral("Not connected to %1: The connection to 127.0.0.1:%2 has failed: 127.0.0.1:%2 sent "
+                                           "what cannot be read: A frame of ")
+                                .arg(address)
+                                .arg(other.port());
+        QVERIFY2(waiting->text().startsWith(why) && waiting->text().endsWith(QStringLiteral("; trying again.")),
+                 qPrintable(waiting->text()));
+        QCOMPARE(state->toolTip(), waiting->text());
+        // The line is longer than a screen is wide: shortened, it leaves the window inside
+        // the screen.
+        const int screenWidth = window.screen()->availableGeometry().width();
+        QVERIFY2(state->fontMetrics().horizontalAdvance(waiting->text()) > screenWidth * 2 / 3, "the reason is short");
+        QVERIFY(state->sizeHint().width() <= screenWidth * 2 / 3);
+        QVERIFY(state->text().startsWith(QStringLiteral("Not connected to %1: ").arg(address)));
     }
 
 private:
