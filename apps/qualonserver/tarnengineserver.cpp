@@ -81,6 +81,9 @@ bool TarnEngineServer::createEngine(const QString& engine)
                                        : e.message();
             printLine(_err, QStringLiteral("Cannot load the engine file %1: %2").arg(engine, reason));
             return false;
+        } catch (const std::exception& e) {
+            printLine(_err, QStringLiteral("Cannot load the engine file %1: %2").arg(engine, QString::fromUtf8(e.what())));
+            return false;
         }
         if (!_engine) {
             printLine(_err, QStringLiteral("The file %1 holds no engine.").arg(engine));
@@ -167,6 +170,9 @@ bool TarnEngineServer::start(qint64 frames, double metres, double seconds)
         _engine->execute();
     } catch (const JivException& e) {
         printLine(_err, QStringLiteral("Cannot start the engine: %1").arg(e.message()));
+        return false;
+    } catch (const std::exception& e) {
+        printLine(_err, QStringLiteral("Cannot start the engine: %1").arg(QString::fromUtf8(e.what())));
         return false;
     }
     _clock.start();

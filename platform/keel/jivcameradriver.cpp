@@ -4,6 +4,8 @@
 
 JivCameraDriver::Listener::~Listener() = default;
 
+void JivCameraDriver::Listener::captureFailed(const QString&) {}
+
 JivCameraDriver::JivCameraDriver(QObject* parent) : QObject(parent) {}
 
 JivCameraDriver::~JivCameraDriver() = default;
@@ -38,6 +40,12 @@ void JivCameraDriver::deliverFrame(const JivVariant& frame, int frameIndex, qint
 {
     if (Listener* l = listener())
         l->frameDelivered(frame, frameIndex, elapsedMicroseconds);
+}
+
+void JivCameraDriver::reportFailure(const QString& reason)
+{
+    if (Listener* l = listener())
+        l->captureFailed(reason);
 }
 
 void JivCameraDriver::reportMissed(int firstIndex, int lastIndex)

@@ -5,7 +5,8 @@
  * Concept: a driver captures frames in a thread of its own and hands each to its
  * listener (the camera operation) with the frame index and the time since the previous
  * frame in microseconds; frames it could not deliver are reported as a run of indices
- * (first and last included). Frames are 8-bit grey matrices (JivVariant 0x48) that the
+ * (first and last included). A capture thread that fails (what it throws is caught
+ * there, never let out of the thread) tells the listener why and delivers nothing more. Frames are 8-bit grey matrices (JivVariant 0x48) that the
  * driver never writes again once delivered (shared, not copied). Frame indices count
  * from 0 after startCapture(true) and go on after startCapture(false); lost frames keep
  * their indices.
@@ -52,6 +53,9 @@ public:
         virtual ~Listener();
         virtual void frameDelivered(const JivVariant& frame, int frameIndex, qint64 elapsedMicroseconds) = 0;
         virtual void framesMissed(int firstIndex, int lastIndex) = 0;
+        // The capture ended by a failure of the driver's own (its thread caught it); no
+        // frame follows until the next start. The base ignores it.
+        virtual void captureFailed(const QString& reason);
     };
 
     explicit JivCameraDriver(QObject* parent = nullptr);
@@ -76,6 +80,7 @@ public:
 protected:
     void deliverFrame(const JivVariant& frame, int frameIndex, qint64 elapsedMicroseconds);
     void reportMissed(int firstIndex, int lastIndex);
+    void reportFailure(const QString& reason);
 
 private:
     std::atomic<Listener*> _listener{nullptr};

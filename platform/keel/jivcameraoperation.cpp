@@ -98,6 +98,11 @@ void JivCameraOperation::frameDelivered(const JivVariant& frame, int frameIndex,
         reportError(error);
 }
 
+void JivCameraOperation::captureFailed(const QString& reason)
+{
+    reportError(tr("The camera stopped delivering frames: %1").arg(reason));
+}
+
 void JivCameraOperation::check(bool reset)
 {
     JivDefaultOperation::check(reset);

@@ -17,6 +17,7 @@
  * changed only while Stopped (protection level 2).
  *
  * check() refuses a start (JivExecutionException) with the driver's settingsError().
+ * A driver whose capture fails is reported as an error of this operation (errorOccured).
  *
  * Capture follows the state: it starts once the graph runs (frame indices from 0 after
  * a start, continued after a resume), and stops when a pause or a stop takes effect;
@@ -57,6 +58,7 @@ public:
     virtual JivVariant processImage(const JivVariant& frame, int frameIndex, qint64 elapsedMicroseconds);
     void framesMissed(int firstIndex, int lastIndex) override;
     void frameDelivered(const JivVariant& frame, int frameIndex, qint64 elapsedMicroseconds) override;
+    void captureFailed(const QString& reason) override;
 
     int frameWidth() const { return _frameWidth.load(); }
     qint64 missedFrames() const { return _missedFrames.load(); }

@@ -71,14 +71,14 @@ void JivOperation::execute()
         runCheck(this, true);
         beginStart();
         completeStart();
-        startSources(true);
+        startSourcesOrStop(true);
         break;
     case Paused:
     case Pausing:
         runCheck(this, false);
         beginResume();
         kick();
-        startSources(false);
+        startSourcesOrStop(false);
         break;
     case Starting:
     case Running:
@@ -87,6 +87,23 @@ void JivOperation::execute()
     case Interrupted:
         throw JivExecutionException(tr("The operation \"%1\" is still stopping.").arg(objectName()));
     }
+}
+
+void JivOperation::startSourcesOrStop(bool reset)
+{
+    // A source that cannot start (a driver out of memory) fails the start like a check
+    // does, and the graph that runs already stops again instead of waiting for frames.
+    QString message;
+    try {
+        startSources(reset);
+        return;
+    } catch (const JivException& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = exceptionText(e);
+    }
+    stop();
+    throw JivExecutionException(tr("A source could not start: %1").arg(message));
 }
 
 void JivOperation::pause()

@@ -17,7 +17,8 @@
  *
  *  - execute() from Stopped calls check(true) in the calling thread, from Paused
  *    check(false); an exception from check() leaves the state as it was and leaves
- *    execute() as JivExecutionException.
+ *    execute() as JivExecutionException. A source that cannot start (whatever it throws)
+ *    stops the graph again, and execute() throws JivExecutionException with its reason.
  *  - aboutToChangeState(newState) is called before every change, without locks held.
  *  - stop() drains in data-flow order (rule R9); Pausing and Stopping end in the
  *    operation's own thread once its passes are done; operationStopped() is called once
@@ -221,6 +222,7 @@ private:
     friend class JivOperationCompound;
     void setParentCompound(JivOperationCompound* compound) { _parentCompound = compound; }
     bool protectionAllows(const char* name) const;
+    void startSourcesOrStop(bool reset);
 
     std::atomic<int> _state{Stopped};
     mutable std::recursive_mutex _stateLock;

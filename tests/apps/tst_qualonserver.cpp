@@ -48,6 +48,22 @@ QString lastLine(const QString& text)
     return lines.isEmpty() ? QString() : lines.last();
 }
 
+// The engine file of a demonstration engine with the given settings, in the folder; an
+// empty name when the engine cannot be made or does not take a setting.
+QString savedEngine(const QTemporaryDir& dir, const QString& className, const QList<QPair<QByteArray, QVariant>>& settings)
+{
+    DemoTestEnvironment::setUp();
+    std::unique_ptr<JivEngine> engine(JivKeel::createResource<JivEngine>(className));
+    if (!engine)
+        return QString();
+    for (const auto& setting : settings)
+        if (!engine->setProperty(setting.first.constData(), setting.second))
+            return QString();
+    const QString file = dir.filePath(className + QStringLiteral(".jive"));
+    engine->save(file, QVariantMap{});
+    return file;
+}
+
 const QStringList fast{QStringLiteral("-s"), QStringLiteral("imageSource.driver.simulationMode=AsFastAsPossible"),
                        QStringLiteral("-s"), QStringLiteral("imageSource.driver.randomSeed=3")};
 } // namespace
@@ -63,6 +79,7 @@ private slots:
     void defectStormLogsEachRefusalOncePerInterval();
     void farTimeLimitLeavesTheFrames();
     void runsAnEngineFile();
+    void damagedEngineFileEndsWithAReason();
     void stopsCleanlyOnTermination();
     void mapsNoClientLibrary();
     void failures_data();
@@ -174,20 +191,43 @@ void TestQualonServer::farTimeLimitLeavesTheFrames()
 
 void TestQualonServer::runsAnEngineFile()
 {
-    DemoTestEnvironment::setUp();
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("gypsum.jive"));
-    {
-        std::unique_ptr<JivEngine> engine(JivKeel::createResource<JivEngine>(QStringLiteral("TarnGypsumDemoEngine")));
-        QVERIFY(engine);
-        QVERIFY(engine->setProperty("imageSource.driver.frameSize", QSize(1024, 256)));
-        engine->save(file, QVariantMap{});
-    }
+    const QString file =
+        savedEngine(dir, QStringLiteral("TarnGypsumDemoEngine"), {{"imageSource.driver.frameSize", QSize(1024, 256)}});
+    QVERIFY(!file.isEmpty());
     QString out;
     QCOMPARE(runServer(fast + QStringList{"--quiet", "--frames", "5", file}, &out), 0);
     QVERIFY(out.contains(QStringLiteral("Running TarnGypsumDemoEngine for 5 frames.")));
     // The archived frame height: 5 frames of 256 lines.
     QVERIFY2(lastLine(out).startsWith(QStringLiteral("Inspected 0.5 m in 5 frames")), qPrintable(lastLine(out)));
+}
+
+void TestQualonServer::damagedEngineFileEndsWithAReason()
+{
+    // One value of the archive changed: the emulator's maximum width (2048) becomes the
+    // largest int. The run must end as every failure does, with exit code 1 and a line
+    // that says why, never with an abort.
+    QTemporaryDir dir;
+    const QString file = savedEngine(dir, QStringLiteral("TarnPlasticDemoEngine"), {});
+    QVERIFY(!file.isEmpty());
+    QFile archive(file);
+    QVERIFY(archive.open(QIODevice::ReadWrite));
+    QByteArray bytes = archive.readAll();
+    // The property's name, its type word and the width, in little-endian words.
+    const QByteArray name("maxResolution");
+    const qsizetype at = bytes.indexOf(name) + name.size() + 4;
+    QVERIFY2(at > name.size() && bytes.mid(at, 8) == QByteArray::fromHex("0008000000040000"),
+             "the maximum resolution (2048, 1024) is not where it was stored");
+    bytes.replace(at, 4, QByteArray::fromHex("ffffff7f"));
+    QVERIFY(archive.seek(0));
+    QCOMPARE(archive.write(bytes), bytes.size());
+    archive.close();
+
+    QString out;
+    QString err;
+    QCOMPARE(runServer(fast + QStringList{"--quiet", "--frames", "3", file}, &out, &err), 1);
+    QVERIFY2(!err.contains(QStringLiteral("terminate called")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("maxResolution")), qPrintable(err));
 }
 
 void TestQualonServer::stopsCleanlyOnTermination()

@@ -161,6 +161,21 @@ QString JivLineScanEmulator::settingsError() const
         return tr("frameBufferCount is %1: the camera needs at least one frame buffer.").arg(_frameBufferCount);
     if (_triggerMode == 1 && !(_triggerRate > 0))
         return tr("triggerRate is %1: a triggered camera needs a trigger rate above 0.").arg(_triggerRate);
+    // The web is as wide as the sensor (its noise row, its edges), and the ring holds
+    // frameBufferCount frames: sizes beyond any camera would only exhaust memory.
+    if (_maxResolution.width() > maximumSide || _maxResolution.height() > maximumSide)
+        return tr("maxResolution is %1 x %2: the camera has at most %3 pixels on a side.")
+            .arg(_maxResolution.width())
+            .arg(_maxResolution.height())
+            .arg(maximumSide);
+    const qint64 ringBytes = qint64(_frameBufferCount) * _frameRect.width() * _frameRect.height();
+    if (ringBytes > maximumRingBytes)
+        return tr("%1 frame buffers of %2 x %3 pixels take %4 MiB: the camera keeps at most %5 MiB of frames.")
+            .arg(_frameBufferCount)
+            .arg(_frameRect.width())
+            .arg(_frameRect.height())
+            .arg(ringBytes >> 20)
+            .arg(maximumRingBytes >> 20);
     return QString();
 }
 
@@ -498,7 +513,16 @@ void JivLineScanEmulator::run()
             continue;
         }
         lock.unlock();
-        const Outcome outcome = produce(mode == RealTime);
+        Outcome outcome = Outcome::Finished;
+        // Nothing may leave the thread: a frame that cannot be made (memory) ends the
+        // capture with its reason, as a camera that fails does.
+        try {
+            outcome = produce(mode == RealTime);
+        } catch (const std::exception& e) {
+            reportFailure(QString::fromUtf8(e.what()));
+            lock.lock();
+            break;
+        }
         lock.lock();
         if (outcome == Outcome::Finished) {
             _wake.wait(lock, [this] { return _stopRequested; });

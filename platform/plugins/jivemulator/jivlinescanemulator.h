@@ -38,8 +38,9 @@
  * holders that never let go cost at most two rings, not one more every second; until
  * then real time loses frames and the other modes wait.
  *
- * A start is refused (settingsError()) with fewer than one frame buffer and, when
- * triggered, with a trigger rate that is not above 0.
+ * A start is refused (settingsError()) with fewer than one frame buffer, when
+ * triggered with a trigger rate that is not above 0, with a maxResolution side above
+ * maximumSide and with a ring of more than maximumRingBytes.
  *
  * Settings are Qt properties (see the property list); "textureGenerator.<key>" names
  * reach the generator. frameRect: a width or height of -1 means that of maxResolution;
@@ -109,6 +110,9 @@ class JivLineScanEmulator : public JivCameraDriver
 
 public:
     enum Mode { RealTime, AsFastAsPossible, Manual };
+    // The largest sensor side, and the most frame memory the ring may take.
+    static constexpr int maximumSide = 65536;
+    static constexpr qint64 maximumRingBytes = qint64(1) << 30;
 
     JivLineScanEmulator();
     ~JivLineScanEmulator() override;

@@ -50,7 +50,7 @@ void JivWebSynthesizer::setSettings(const Settings& settings)
     _settings.rightEdgeLimit = qMax(0, _settings.rightEdgeLimit);
     if (lighting)
         makeLut();
-    if (int(_noise.size()) < noisePeriod + _settings.webWidth)
+    if (qint64(_noise.size()) < noiseLength())
         makeNoise(_seed);
 }
 
@@ -70,11 +70,17 @@ void JivWebSynthesizer::makeNoise(quint64 seed)
     // Box-Muller over a generator of its own, so the web's draws stay untouched.
     std::mt19937_64 random(mix(seed ^ 0x6e6f697365ull));
     const auto draw = [&random] { return (double(random() >> 11) + 0.5) * (1.0 / 9007199254740992.0); };
-    _noise.resize(std::size_t(noisePeriod + qMax(1, _settings.webWidth)));
+    _noise.resize(std::size_t(noiseLength()));
     for (qint8& n : _noise) {
         const double g = std::sqrt(-2.0 * std::log(draw())) * std::cos(2.0 * M_PI * draw());
         n = qint8(std::clamp(std::lround(g * noiseSigma), -127L, 127L));
     }
+}
+
+qint64 JivWebSynthesizer::noiseLength() const
+{
+    // In 64 bits: a web of the largest int is still a length, not a negative size.
+    return qint64(noisePeriod) + qMax(1, _settings.webWidth);
 }
 
 void JivWebSynthesizer::makeLut()

@@ -106,6 +106,7 @@ private:
     void step();
     void composite(uchar* row, qint64 line, int firstColumn, int columns) const;
     void makeNoise(quint64 seed);
+    qint64 noiseLength() const;
     void makeLut();
 
     Settings _settings;

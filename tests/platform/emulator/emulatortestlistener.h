@@ -31,6 +31,17 @@ public:
         _missed.append(qMakePair(firstIndex, lastIndex));
     }
 
+    void captureFailed(const QString& reason) override
+    {
+        QMutexLocker lock(&_mutex);
+        _failures.append(reason);
+    }
+
+    QStringList failures() const
+    {
+        QMutexLocker lock(&_mutex);
+        return _failures;
+    }
     QList<JivMatrix<uchar>> frames() const
     {
         QMutexLocker lock(&_mutex);
@@ -68,6 +79,7 @@ private:
     QList<JivMatrix<uchar>> _frames;
     QList<int> _indices;
     QList<QPair<int, int>> _missed;
+    QStringList _failures;
     qint64 _elapsed = 0;
 };
 

@@ -4,6 +4,7 @@
 // is accepted, buffers held too long lose frames only in real time, a buffer is written
 // again only after its last reader let go, and the settings survive an archive.
 #include "tests/platform/emulator/emulatortestlistener.h"
+#include "tests/support/addressspacelimit.h"
 #include "platform/core/serialization/jivgenericinputarchive.h"
 #include "platform/core/serialization/jivgenericoutputarchive.h"
 #include "platform/core/serialization/jivinputarchive.h"
@@ -231,6 +232,7 @@ private slots:
     void asFastAsPossibleWaitsForBuffers();
     void aBufferIsRewrittenOnlyAfterItsReaderLetGo();
     void frameLimitEndsDelivery();
+    void captureThatCannotMakeFramesTellsWhy();
     void archiveRoundTrip();
 };
 
@@ -263,22 +265,37 @@ void TestJivLineScanEmulator::otherSeedOtherWeb()
     QVERIFY(lines(grabFrames(first, 1)) != lines(grabFrames(second, 1)));
 }
 
-// Settings with which no frame would ever come are named before a start; the trigger
-// rate matters only when triggered.
+// Settings with which no frame would ever come, or whose frames no memory holds, are
+// named before a start; the trigger rate matters only when triggered.
 void TestJivLineScanEmulator::settingsThatCannotWork_data()
 {
     QTest::addColumn<int>("frameBufferCount");
     QTest::addColumn<int>("triggerMode");
     QTest::addColumn<double>("triggerRate");
+    QTest::addColumn<QSize>("maxResolution");
+    QTest::addColumn<QSize>("frameSize");
     QTest::addColumn<QString>("error");
-    QTest::newRow("defaults") << 10 << 1 << 1.0 << "";
-    QTest::newRow("one buffer") << 1 << 1 << 1.0 << "";
-    QTest::newRow("no buffer") << 0 << 1 << 1.0 << "frameBufferCount is 0: the camera needs at least one frame buffer.";
-    QTest::newRow("negative buffers") << -4 << 2 << 1.0 << "frameBufferCount is -4: the camera needs at least one frame buffer.";
-    QTest::newRow("triggered at rate 0") << 10 << 1 << 0.0 << "triggerRate is 0: a triggered camera needs a trigger rate above 0.";
-    QTest::newRow("triggered at a negative rate") << 10 << 1 << -0.5 << "triggerRate is -0.5: a triggered camera needs a trigger rate above 0.";
-    QTest::newRow("triggered at NaN") << 10 << 1 << qQNaN() << "triggerRate is nan: a triggered camera needs a trigger rate above 0.";
-    QTest::newRow("free run at rate 0") << 10 << 2 << 0.0 << "";
+    const QSize sensor(2048, 1024);
+    const QSize frame(2048, 512);
+    QTest::newRow("defaults") << 10 << 1 << 1.0 << sensor << frame << "";
+    QTest::newRow("one buffer") << 1 << 1 << 1.0 << sensor << frame << "";
+    QTest::newRow("no buffer") << 0 << 1 << 1.0 << sensor << frame << "frameBufferCount is 0: the camera needs at least one frame buffer.";
+    QTest::newRow("negative buffers") << -4 << 2 << 1.0 << sensor << frame << "frameBufferCount is -4: the camera needs at least one frame buffer.";
+    QTest::newRow("triggered at rate 0") << 10 << 1 << 0.0 << sensor << frame << "triggerRate is 0: a triggered camera needs a trigger rate above 0.";
+    QTest::newRow("triggered at a negative rate") << 10 << 1 << -0.5 << sensor << frame << "triggerRate is -0.5: a triggered camera needs a trigger rate above 0.";
+    QTest::newRow("triggered at NaN") << 10 << 1 << qQNaN() << sensor << frame << "triggerRate is nan: a triggered camera needs a trigger rate above 0.";
+    QTest::newRow("free run at rate 0") << 10 << 2 << 0.0 << sensor << frame << "";
+    // The largest side there is, and one above it: the web's noise row alone would take
+    // the width in bytes (the largest int overflowed its length once).
+    QTest::newRow("widest sensor") << 10 << 1 << 1.0 << QSize(65536, 1024) << frame << "";
+    QTest::newRow("sensor of the largest int") << 10 << 1 << 1.0 << QSize(2147483647, 1024) << frame
+                                               << "maxResolution is 2147483647 x 1024: the camera has at most 65536 pixels on a side.";
+    QTest::newRow("sensor one line too long") << 10 << 1 << 1.0 << QSize(2048, 65537) << frame
+                                              << "maxResolution is 2048 x 65537: the camera has at most 65536 pixels on a side.";
+    // 1000 frames of 1 MiB fit in 1 GiB; 1000 of 2 MiB do not.
+    QTest::newRow("ring of 1000 MiB") << 1000 << 1 << 1.0 << sensor << frame << "";
+    QTest::newRow("ring of 2000 MiB") << 1000 << 1 << 1.0 << sensor << sensor
+                                      << "1000 frame buffers of 2048 x 1024 pixels take 2000 MiB: the camera keeps at most 1024 MiB of frames.";
 }
 
 void TestJivLineScanEmulator::settingsThatCannotWork()
@@ -286,11 +303,15 @@ void TestJivLineScanEmulator::settingsThatCannotWork()
     QFETCH(int, frameBufferCount);
     QFETCH(int, triggerMode);
     QFETCH(double, triggerRate);
+    QFETCH(QSize, maxResolution);
+    QFETCH(QSize, frameSize);
     QFETCH(QString, error);
     JivLineScanEmulator emulator;
     QVERIFY(emulator.setProperty("frameBufferCount", frameBufferCount));
     QVERIFY(emulator.setProperty("triggerMode", triggerMode));
     QVERIFY(emulator.setProperty("triggerRate", triggerRate));
+    QVERIFY(emulator.setProperty("maxResolution", maxResolution));
+    QVERIFY(emulator.setProperty("frameSize", frameSize));
     QCOMPARE(emulator.settingsError(), error);
 }
 
@@ -707,6 +728,30 @@ void TestJivLineScanEmulator::frameLimitEndsDelivery()
     emulator.stopCapture();
     QCOMPARE(listener.indices().last(), 29);
     emulator.setListener(nullptr);
+}
+
+void TestJivLineScanEmulator::captureThatCannotMakeFramesTellsWhy()
+{
+    // Started without the check that refuses it: a ring of 2000 MiB in an address space
+    // with room for far less. The capture thread must tell its listener and end, not
+    // take the process down.
+    if (!AddressSpaceLimit::isAvailable())
+        QSKIP("The sanitizers need the address space that the limit takes away.");
+    JivLineScanEmulator emulator;
+    emulator.setProperty("frameBufferCount", 1000);
+    emulator.setProperty("frameSize", QSize(2048, 1024));
+    emulator.setProperty("simulationMode", QStringLiteral("AsFastAsPossible"));
+    EmulatorTestListener listener(false);
+    emulator.setListener(&listener);
+    {
+        AddressSpaceLimit limit(qint64(512) << 20);
+        QVERIFY(limit.isActive());
+        emulator.startCapture(true);
+        QTRY_COMPARE_WITH_TIMEOUT(listener.failures().size(), 1, 10000);
+        emulator.stopCapture();
+    }
+    QCOMPARE(listener.frameCount(), 0);
+    QVERIFY2(!listener.failures().first().isEmpty(), "the failure comes without its reason");
 }
 
 void TestJivLineScanEmulator::archiveRoundTrip()

@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
+#include <new>
 #include <thread>
 
 Q_DECLARE_METATYPE(JivOperation::ExecutionMode)
@@ -120,6 +121,18 @@ private:
     int _level = 0;
 };
 
+// A source whose start fails as a driver out of memory does.
+class FailingSource : public JivDefaultOperation
+{
+    Q_OBJECT
+public:
+    FailingSource() { addSocket(new JivOutputSocket(QStringLiteral("out"))); }
+    void process() override {}
+
+protected:
+    void startSource(bool) override { throw std::bad_alloc(); }
+};
+
 struct CapacityScope
 {
     explicit CapacityScope(int capacity) : previous(JivFlowController::defaultQueueCapacity())
@@ -187,6 +200,24 @@ private slots:
         QCOMPARE(graph->state(), JivOperation::Stopped);
         QCOMPARE(good->state(), JivOperation::Stopped);
         QVERIFY(good->stateLog().isEmpty());
+    }
+
+    // A source that cannot start fails the start with its reason, whatever it threw,
+    // and the graph that was already running stops again.
+    void failedSourceStopsTheStart()
+    {
+        std::unique_ptr<JivOperationCompound> graph(makeGraph(JivOperation::Threaded));
+        auto* recorder = adopt(graph.get(), new TestRecorder, "recorder");
+        adopt(graph.get(), new FailingSource, "source");
+        try {
+            graph->execute();
+            QFAIL("execute() did not throw");
+        } catch (const JivExecutionException& e) {
+            QVERIFY2(e.message().contains(QString::fromUtf8(std::bad_alloc().what())), qPrintable(e.message()));
+        }
+        QVERIFY(graph->wait(JivOperation::Stopped, stopTimeout));
+        QCOMPARE(recorder->state(), JivOperation::Stopped);
+        QCOMPARE(recorder->log(), QStringList{"stopped"});
     }
 
     void stopInDataFlowOrder_data()
