@@ -13,6 +13,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,10 @@ void TarnDetectionJoiner::setDistance(double millimetres)
 void TarnDetectionJoiner::check(bool reset)
 {
     JivDefaultOperation::check(reset);
+    // A new run counts its rows from 0 again; fragments of the last one (a run that ended
+    // without its final flush) would join across the whole distance between the two.
+    if (reset)
+        releaseUnjoined();
     if (_delay < 0 && !inputAt(0)->isConnected())
         throw JivExecutionException(tr("Delay cannot be disabled if the sync input is not connected."), QString());
 }
@@ -120,6 +125,9 @@ void TarnDetectionJoiner::operationStopped()
         } catch (const std::exception& e) {
             logCritical("%s", e.what());
         }
+        // A run ends here: what a failed flush left must not meet the next run's rows,
+        // which start again from 0.
+        releaseUnjoined();
     }
     JivDefaultOperation::operationStopped();
 }
@@ -145,6 +153,14 @@ void TarnDetectionJoiner::timerEvent(QTimerEvent* event)
     _flushClock.restart();
 }
 
+void TarnDetectionJoiner::releaseUnjoined()
+{
+    const QList<TarnImageObservation> left = std::exchange(_buffer, {});
+    _bufferedBytes = 0;
+    for (const TarnImageObservation& observation : left)
+        emitObservation(observation);
+}
+
 void TarnDetectionJoiner::addToBuffer(const TarnImageObservation& observation)
 {
     const TarnImageObservation copy = withOwnPixels(observation);
@@ -167,6 +183,11 @@ TarnImageObservation TarnDetectionJoiner::withOwnPixels(const TarnImageObservati
         copy.setRoiMask(own);
     }
     return copy;
+}
+
+qint64 TarnDetectionJoiner::maximumRunArea() const
+{
+    return 2 * std::min<qint64>(_sizeThreshold, maximumJoinedPixels);
 }
 
 bool TarnDetectionJoiner::isLarge(const TarnLocationObservation& observation) const
@@ -234,10 +255,20 @@ void TarnDetectionJoiner::joinNeighbors(const QDateTime& time)
         else
             kept.append(observation);
     }
+    qint64 bytes = 0;
+    for (const TarnImageObservation& observation : std::as_const(kept))
+        bytes += observation.bytesReserved();
+    // Over the hard bound: the oldest leave as they are, young or not.
+    qsizetype released = 0;
+    if (bytes > maximumBufferedBytes) {
+        while (released < kept.size() && bytes > byteLimit) {
+            bytes -= kept.at(released).bytesReserved();
+            emitObservation(kept.at(released++));
+        }
+        kept.remove(0, released);
+    }
     _buffer = kept;
-    _bufferedBytes = 0;
-    for (const TarnImageObservation& observation : std::as_const(_buffer))
-        _bufferedBytes += observation.bytesReserved();
+    _bufferedBytes = bytes;
 }
 
 void TarnDetectionJoiner::joinNeighbors(const QList<int>& group, QList<TarnImageObservation>& results)
@@ -248,7 +279,11 @@ void TarnDetectionJoiner::joinNeighbors(const QList<int>& group, QList<TarnImage
         members.append(_buffer.at(index));
 
     // Runs: consecutive members whose union stays below sizeThreshold pixels (the member
-    // that reaches it closes the run). Rows are counted from the run's first member.
+    // that reaches it closes the run). Rows are counted from the run's first member. A
+    // member that would take the union beyond maximumRunArea() (one far away along or
+    // across the material, as a distance that joins everything finds) closes the run
+    // before it and opens the next: the composed image is never larger than that.
+    const qint64 cut = maximumRunArea();
     bool open = false;
     int start = 0;
     unsigned int base = 0;
@@ -267,8 +302,18 @@ void TarnDetectionJoiner::joinNeighbors(const QList<int>& group, QList<TarnImage
             hasRoi = member.hasRoi();
         } else {
             location.y = qint32(member.y() - base);
-            rectangle = unite(rectangle, location);
-            hasRoi = hasRoi || member.hasRoi();
+            const JivRectangle<int> grown = unite(rectangle, location);
+            if (area(grown) > cut) {
+                appendRun(members, start, k - start, rectangle, base, hasRoi, results);
+                start = k;
+                base = member.y();
+                location.y = 0;
+                rectangle = location;
+                hasRoi = member.hasRoi();
+            } else {
+                rectangle = grown;
+                hasRoi = hasRoi || member.hasRoi();
+            }
         }
         if (k == count - 1 || area(rectangle) >= _sizeThreshold) {
             appendRun(members, start, k - start + 1, rectangle, base, hasRoi, results);

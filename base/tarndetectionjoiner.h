@@ -15,6 +15,11 @@
  * A group whose union reaches `sizeThreshold` pixels is cut in consecutive runs; only runs
  * of one pixel type (8-bit or int) are merged, others pass fragment by fragment.
  *
+ * Bounds: a member that would take its run's union beyond twice the run limit
+ * (`sizeThreshold`, at most maximumJoinedPixels) opens the next run instead, so a distance
+ * that joins everything never composes one image over rows far apart; the buffer keeps at
+ * most maximumBufferedBytes (see Life cycle).
+ *
  * Sockets: input "sync" (0, optional, group 0; only its frames matter), input
  * "observation" (1, group 1), output "observation" (0). Objects that are not defect image
  * observations with a matrix image, and defects of `sizeThreshold` pixels or more, pass at
@@ -32,8 +37,11 @@
  * flushes when `delay` ms have passed since the previous clock-driven flush, or when the
  * buffer holds more than 10,000,000 bytes; a flush releases the observations that are at
  * least `delay` - 20 ms old (merged results that are still young go back to the buffer and
- * may grow). A StartInput sync event opens a group on the output; an EndInput flushes
- * everything, then closes it. Stopping flushes everything. Paused: nothing is released.
+ * may grow); when more than maximumBufferedBytes stay, the oldest leave unjoined until
+ * the buffer is back within byteLimit. A StartInput sync event opens a group on the
+ * output; an EndInput flushes everything, then closes it. Stopping flushes everything and
+ * leaves the buffer empty (what a failed flush left goes unjoined), as does a start,
+ * whose rows count from 0 again. Paused: nothing is released.
  * Destruction drops what is still buffered (nothing, after a regular stop).
  *
  * Flushes find neighbours with a spatial index (TarnNeighborGrid), so a flush costs about
@@ -68,6 +76,12 @@ class TarnDetectionJoiner : public JivDefaultOperation
 public:
     // A tick flushes once the buffer holds more than this many bytes.
     static constexpr qint64 byteLimit = 10000000;
+    // Beyond this many bytes buffered even young defects leave, the oldest first, until
+    // the buffer is back within byteLimit (a delay of hours must not hold a day of them).
+    static constexpr qint64 maximumBufferedBytes = 10 * byteLimit;
+    // The run limit that a sizeThreshold above this has (pixels); runs are cut before
+    // they grow beyond twice the limit.
+    static constexpr qint64 maximumJoinedPixels = qint64(1) << 24;
     static constexpr int tickMilliseconds = 20;
 
     TarnDetectionJoiner();
@@ -111,7 +125,10 @@ protected:
 private:
     bool isDue(const TarnImageObservation& observation, const QDateTime& time) const;
     bool isLarge(const TarnLocationObservation& observation) const;
+    qint64 maximumRunArea() const;
     void emitObservation(const TarnImageObservation& observation);
+    // Emits everything buffered as it is and empties the buffer.
+    void releaseUnjoined();
     void appendRun(QList<TarnImageObservation>& members, int start, int count, JivRectangle<int> rectangle,
                    unsigned int base, bool hasRoi, QList<TarnImageObservation>& results);
 

@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 class TestDetectionJoiner : public QObject
@@ -269,6 +270,60 @@ private slots:
         QCOMPARE(out.at(2).location(), JivRectangle<int>(60, 0, 20, 20));
     }
 
+    // A distance that joins everything: a defect that spans many frames is still one,
+    // but two fragments a million rows apart (rows before and after a restart of the
+    // counter) would compose an image of ten million pixels; the run is cut before the
+    // far one instead, at twice the size threshold.
+    void joinedSizeIsBounded_data()
+    {
+        QTest::addColumn<int>("fragments");
+        QTest::addColumn<unsigned int>("rowStep");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<JivRectangle<int>>("first");
+        // 200 fragments of 10 x 100 back to back: 10 x 20,000, within the threshold.
+        QTest::newRow("long scratch") << 200 << 100u << 1 << JivRectangle<int>(0, 0, 10, 20000);
+        QTest::newRow("a million rows apart") << 2 << 1000000u << 2 << JivRectangle<int>(0, 0, 10, 100);
+        // Rows that wrapped back: the later fragment lies 3,000,000,000 rows before.
+        QTest::newRow("counter started again") << 2 << 1294967296u << 2 << JivRectangle<int>(0, 0, 10, 100);
+    }
+
+    void joinedSizeIsBounded()
+    {
+        QFETCH(int, fragments);
+        QFETCH(unsigned int, rowStep);
+        QFETCH(int, expected);
+        QFETCH(JivRectangle<int>, first);
+        startJoiner();
+        _joiner->setDistance(1e300);
+        _graph->start();
+        for (int i = 0; i < fragments; ++i)
+            send(makeFragment(0, unsigned(i) * rowStep, 10, 100, uchar(1), {0, 0, 10, 100}));
+        _graph->stop();
+        const QList<TarnImageObservation> out = emitted();
+        QCOMPARE(out.size(), expected);
+        QCOMPARE(out.at(0).location(), first);
+        for (const TarnImageObservation& defect : out)
+            QVERIFY(qint64(defect.width()) * defect.length() <= 2 * qint64(_joiner->sizeThreshold()));
+    }
+
+    // A run starts its rows from 0: fragments an earlier run left behind leave as they are
+    // at the start instead of joining the new rows across the whole distance.
+    void restartCutsTheBuffer()
+    {
+        startJoiner();
+        _joiner->setDistance(1e300);
+        _joiner->addToBuffer(makeFragment(0, 1000, 10, 10, uchar(1), {0, 0, 10, 10}));
+        _graph->start();
+        QCOMPARE(_joiner->bufferedCount(), 0);
+        QCOMPARE(emitted().size(), 1);
+        send(makeFragment(0, 0, 10, 10, uchar(2), {0, 0, 10, 10}));
+        _graph->stop();
+        const QList<TarnImageObservation> out = emitted();
+        QCOMPARE(out.size(), 2);
+        QCOMPARE(out.at(0).location(), JivRectangle<int>(0, 1000, 10, 10));
+        QCOMPARE(out.at(1).location(), JivRectangle<int>(0, 0, 10, 10));
+    }
+
     void otherObjectsPassAtOnceInOrder()
     {
         startJoiner();
@@ -388,6 +443,25 @@ private slots:
         _clock->advanceMilliseconds(480);
         tick();
         QCOMPARE(emitted().size(), 11);
+    }
+
+    // A delay of weeks: young defects stay, but not beyond the hard bound; then the
+    // oldest leave until the buffer is back within the byte limit.
+    void hardBoundReleasesTheOldest()
+    {
+        startJoiner();
+        _joiner->setSizeThreshold(4000000);
+        _joiner->setDelay(std::numeric_limits<int>::max());
+        _graph->start();
+        for (int i = 0; i < 120; ++i)
+            send(makeFragment(0, unsigned(i) * 5000, 1000, 1000, uchar(1)));
+        QVERIFY(_joiner->bufferedBytes() > TarnDetectionJoiner::maximumBufferedBytes);
+        tick();
+        QVERIFY2(_joiner->bufferedBytes() <= TarnDetectionJoiner::byteLimit, qPrintable(QString::number(_joiner->bufferedBytes())));
+        const QList<TarnImageObservation> out = emitted();
+        QCOMPARE(out.size() + _joiner->bufferedCount(), 120);
+        for (int i = 0; i < out.size(); ++i)
+            QCOMPARE(out.at(i).y(), unsigned(i) * 5000);
     }
 
     void pausedJoinerReleasesNothing()
