@@ -293,6 +293,15 @@ void TarnDetectionJoiner::joinNeighbors(const QList<int>& group, QList<TarnImage
     for (int k = 0; k < count; ++k) {
         const TarnImageObservation& member = members.at(k);
         JivRectangle<int> location = member.location();
+        JivRectangle<int> grown;
+        if (open) {
+            location.y = qint32(member.y() - base);
+            grown = unite(rectangle, location);
+            if (area(grown) > cut) {
+                appendRun(members, start, k - start, rectangle, base, hasRoi, results);
+                open = false;
+            }
+        }
         if (!open) {
             open = true;
             start = k;
@@ -301,19 +310,8 @@ void TarnDetectionJoiner::joinNeighbors(const QList<int>& group, QList<TarnImage
             rectangle = location;
             hasRoi = member.hasRoi();
         } else {
-            location.y = qint32(member.y() - base);
-            const JivRectangle<int> grown = unite(rectangle, location);
-            if (area(grown) > cut) {
-                appendRun(members, start, k - start, rectangle, base, hasRoi, results);
-                start = k;
-                base = member.y();
-                location.y = 0;
-                rectangle = location;
-                hasRoi = member.hasRoi();
-            } else {
-                rectangle = grown;
-                hasRoi = hasRoi || member.hasRoi();
-            }
+            rectangle = grown;
+            hasRoi = hasRoi || member.hasRoi();
         }
         if (k == count - 1 || area(rectangle) >= _sizeThreshold) {
             appendRun(members, start, k - start + 1, rectangle, base, hasRoi, results);
