@@ -4,6 +4,7 @@
 #include "platform/keel/jivcameraoperation.h"
 #include "platform/keel/jivdefaultoperation.h"
 #include "platform/core/jivexception.h"
+#include "platform/core/jivmatrixblockpool.h"
 #include "platform/core/jivrefusal.h"
 #include "platform/keel/jivprobeinput.h"
 #include "platform/core/serialization/jivserializationfactory.h"
@@ -808,6 +809,9 @@ void TarnQualonEngine::sendObservationInEngineThread(JivVariant obj)
 
 void TarnQualonEngine::timerEvent(QTimerEvent*)
 {
+    // Pixel memory that a burst of large defects left in the pool goes back once nobody
+    // asks for it, also while nothing else comes back to the pool (or the line is stopped).
+    JivMatrixBlockPool::releaseIdle();
     if (state() != Running)
         return;
     if (_outputStateTimer.milliseconds() > _ioUpdateInterval) {

@@ -61,7 +61,8 @@
  * which thin them out (TarnClientThinning) and emit image() (a copy of the frame image
  * that passes, posted to the engine's thread through its mailbox: the camera's frame buffers
  * never wait for that thread or the clients) and observation(); a 100 ms timer emits digitalOutputStates() and currentSpeed() at their
- * intervals while the engine runs. In sheet mode two further probes carry the sheet
+ * intervals while the engine runs, and at every tick lets the matrix block pool free the
+ * pixel memory nobody asked for lately (JivMatrixBlockPool::releaseIdle()). In sheet mode two further probes carry the sheet
  * detector's end edges and the edge detector's side edges, also directly in the
  * processing thread, to sendObservationInEngineThread(), which thins them as
  * sendObservation() does and emits observation() for them in the engine's thread (posted

@@ -8,9 +8,15 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+    // Large pieces of memory go back to the system when they are freed. The C library
+    // would otherwise raise this threshold to the largest piece freed so far and keep
+    // pieces of that size in its heaps: a burst of large defects or a work buffer that
+    // grew for one setting would hold the server's memory at its peak for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

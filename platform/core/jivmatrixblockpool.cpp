@@ -1,5 +1,7 @@
 #include "platform/core/jivmatrixblockpool.h"
 
+#include "platform/core/jivclock.h"
+
 #include <algorithm>
 #include <limits>
 #include <mutex>
@@ -23,6 +25,7 @@ struct Piece
     uchar* data;
     qint64 bytes;
     qint64 returned; // the store's count of returns when it came back
+    qint64 returnedAt; // monotonic milliseconds when it came back
 };
 
 struct Store
@@ -64,13 +67,17 @@ void freePieces(const std::vector<Piece>& pieces) noexcept
 }
 
 // Takes the oldest pieces out until kept + incoming fits the limit and none is older than
-// the maximum age; returns them so that they are freed outside the lock. The store is in
-// the order the pieces came back, so the old ones lead it.
-std::vector<Piece> evictFor(Store& s, qint64 incoming)
+// the maximum age or idle longer than the maximum idle time; returns them so that they are
+// freed outside the lock. The store is in the order the pieces came back, so the old ones
+// lead it.
+std::vector<Piece> evictFor(Store& s, qint64 incoming, qint64 now)
 {
     std::vector<Piece> evicted;
     std::size_t n = 0;
-    const auto tooOld = [&s](const Piece& p) { return s.returns - p.returned > JivMatrixBlockPool::maximumAge(); };
+    const auto tooOld = [&s, now](const Piece& p) {
+        return s.returns - p.returned > JivMatrixBlockPool::maximumAge()
+               || now - p.returnedAt > JivMatrixBlockPool::maximumIdleMilliseconds();
+    };
     while (n < s.pieces.size() && (s.kept + incoming > s.limit || tooOld(s.pieces[n]))) {
         s.kept -= s.pieces[n].bytes;
         evicted.push_back(s.pieces[n]);
@@ -88,21 +95,39 @@ uchar* JivMatrixBlockPool::acquire(qint64 bytes)
         throw std::bad_alloc();
     if (bytes >= minimumBytes()) {
         Store& s = store();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        // The newest piece of the size is the likeliest to be still in the caches.
-        for (auto it = s.pieces.rbegin(); it != s.pieces.rend(); ++it) {
-            if (it->bytes != bytes)
-                continue;
-            uchar* data = it->data;
-            s.pieces.erase(std::next(it).base());
-            s.kept -= bytes;
-            ++s.reused;
-            JIV_POOL_UNPOISON(data, bytes);
-            return data;
+        const qint64 now = Jiv::monotonicMilliseconds();
+        std::vector<Piece> evicted;
+        uchar* data = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            evicted = evictFor(s, 0, now);
+            // The newest piece of the size is the likeliest to be still in the caches.
+            for (auto it = s.pieces.rbegin(); it != s.pieces.rend(); ++it) {
+                if (it->bytes != bytes)
+                    continue;
+                data = it->data;
+                s.pieces.erase(std::next(it).base());
+                s.kept -= bytes;
+                ++s.reused;
+                JIV_POOL_UNPOISON(data, bytes);
+                break;
+            }
+            if (!data)
+                ++s.fresh;
         }
-        ++s.fresh;
+        freePieces(evicted);
+        if (data)
+            return data;
     }
-    return static_cast<uchar*>(::operator new(std::size_t(bytes), std::align_val_t(alignment())));
+    try {
+        return static_cast<uchar*>(::operator new(std::size_t(bytes), std::align_val_t(alignment())));
+    } catch (const std::bad_alloc&) {
+        // What is kept for other sizes may be just what the address space lacks.
+        if (keptBytes() == 0)
+            throw;
+        trim();
+        return static_cast<uchar*>(::operator new(std::size_t(bytes), std::align_val_t(alignment())));
+    }
 }
 
 void JivMatrixBlockPool::recycle(uchar* data, qint64 bytes) noexcept
@@ -116,6 +141,7 @@ void JivMatrixBlockPool::recycle(uchar* data, qint64 bytes) noexcept
     Store& s = store();
     std::vector<Piece> evicted;
     bool keep = false;
+    const qint64 now = Jiv::monotonicMilliseconds();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (bytes <= s.limit) {
@@ -125,8 +151,8 @@ void JivMatrixBlockPool::recycle(uchar* data, qint64 bytes) noexcept
             JIV_POOL_POISON(data, bytes);
             try {
                 ++s.returns;
-                evicted = evictFor(s, bytes);
-                s.pieces.push_back(Piece{data, bytes, s.returns});
+                evicted = evictFor(s, bytes, now);
+                s.pieces.push_back(Piece{data, bytes, s.returns, now});
                 s.kept += bytes;
                 keep = true;
             } catch (...) {
@@ -152,7 +178,19 @@ void JivMatrixBlockPool::setLimit(qint64 bytes)
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.limit = std::max<qint64>(bytes, 0);
-        evicted = evictFor(s, 0);
+        evicted = evictFor(s, 0, Jiv::monotonicMilliseconds());
+    }
+    freePieces(evicted);
+}
+
+void JivMatrixBlockPool::releaseIdle()
+{
+    Store& s = store();
+    const qint64 now = Jiv::monotonicMilliseconds();
+    std::vector<Piece> evicted;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        evicted = evictFor(s, 0, now);
     }
     freePieces(evicted);
 }

@@ -18,7 +18,12 @@
  * that are asked for once only (a work buffer that grew by a few columns, a large defect
  * picture) would otherwise stay until the limit is reached, so that a line running for
  * days held up to the whole limit in memory that no block of the run can take; a size
- * in use comes back far more often than that and stays.
+ * in use comes back far more often than that and stays. Nor does a piece stay that nobody
+ * asked for within maximumIdleMilliseconds(): after a burst of defect pictures (settings
+ * that mark every frame) the line may go on without any piece coming back, and would
+ * keep the burst's memory for good. Every acquire() and recycle() frees such pieces;
+ * releaseIdle() does so for a host that calls it from a timer while nothing comes back.
+ * An allocation that fails while pieces are kept frees them all and is tried again.
  *
  * Life cycle: one instance, made on first use and never destroyed (blocks held by
  * static objects may come back during exit). trim() frees what is kept.
@@ -42,6 +47,8 @@ public:
     static constexpr qint64 defaultLimit() { return qint64(512) * 1024 * 1024; }
     // The pieces that may come back after one before it is freed unused.
     static constexpr qint64 maximumAge() { return 1024; }
+    // How long a piece may wait unasked before it is freed.
+    static constexpr qint64 maximumIdleMilliseconds() { return 5000; }
 
     // Memory of exactly bytes bytes aligned to alignment(): a kept piece of that size or
     // a new one. Not zeroed. Throws std::bad_alloc.
@@ -60,6 +67,8 @@ public:
     static qint64 freshCount();
     // Frees everything kept.
     static void trim();
+    // Frees the pieces idle longer than maximumIdleMilliseconds(); cheap when none is.
+    static void releaseIdle();
 };
 
 #endif // JIVMATRIXBLOCKPOOL_H

@@ -92,6 +92,7 @@ void findComponents(const JivMatrix<T>& region, const JivMatrix<uchar>& mask, co
 {
     if (!mask.isEmpty() && (mask.rows() != region.rows() || mask.columns() != region.columns()))
         Detail::throwSizeMismatch();
+    workspace.settle();
     workspace.componentBuffer().clear();
     if (!plan.marks() || region.isEmpty()) {
         workspace.prepareMarks(plan.marks() ? region.rows() : 0, plan.marks() ? region.columns() : 0);

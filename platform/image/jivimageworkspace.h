@@ -4,8 +4,7 @@
  *
  * Concept: everything a frame needs beyond its own pixels (column sums, thresholds,
  * runs, component records, the mark matrix) lives here and is kept from frame to frame,
- * so that a steady stream of frames of a stable size allocates nothing. Memory grows to
- * the largest frame seen and is never given back while the workspace lives.
+ * so that a steady stream of frames of a stable size allocates nothing.
  *
  * The mark matrix: marks() is a view of a store owned by the workspace. Views cut from
  * it (defect masks) keep the frame's marks alive: when the next frame starts while any
@@ -17,11 +16,20 @@
  * the last frame marked most of its rows and the new one covers the whole store, the
  * new one writes every row instead.
  *
+ * Memory follows what is in use: a setting that marks every pixel of noise (millions of
+ * runs and components) or a larger frame makes the buffers grow, and settle(), called as
+ * each frame starts, gives back what recent frames did not need. Every settleInterval
+ * frames, when the workspace holds more than twice the most any of those frames used (and
+ * at least settleSlackBytes more), every buffer is cut to the last frame's use and the
+ * mark store is let go; the next frame takes what it needs again. So what a passing
+ * setting took is given back within two intervals of frames after it.
+ *
  * BandWorkspace is the scratch of one row band; the pipeline keeps one per band so
  * that bands run in parallel without sharing anything but the inputs.
  *
  * Threads: a workspace serves one frame at a time (one per processing thread); its
- * bands are used by the band tasks of that frame only.
+ * bands are used by the band tasks of that frame only. settle() and heldBytes() belong
+ * to the frame's caller, between frames.
  */
 #ifndef JIVIMAGEWORKSPACE_H
 #define JIVIMAGEWORKSPACE_H
@@ -72,6 +80,9 @@ struct BandWorkspace
 class JIVIMAGE_EXPORT Workspace
 {
 public:
+    static constexpr int settleInterval = 16;
+    static constexpr qint64 settleSlackBytes = qint64(1) << 20;
+
     Workspace();
     ~Workspace();
     Workspace(const Workspace&) = delete;
@@ -102,7 +113,17 @@ public:
     std::vector<std::pair<qint64, int>>& rankingBuffer() noexcept { return _ranking; }
     std::vector<int>& selectionBuffer() noexcept { return _selection; }
 
+    // Before a frame: notes what the last frame used and gives back what recent frames
+    // did not need (see the header comment).
+    void settle();
+    // Bytes reserved by the buffers and the mark store.
+    qint64 heldBytes() const;
+
 private:
+    // Calls visit(vector) for every buffer of the workspace itself (not of its bands).
+    template<class Self, class Visit>
+    static void forEachOwnBuffer(Self& self, Visit&& visit);
+
     std::vector<std::unique_ptr<BandWorkspace>> _bands;
     std::vector<BandWorkspace*> _bandPointers;
     JivMatrix<uchar> _store;
@@ -116,6 +137,9 @@ private:
     std::vector<int> _bandOffsets;
     std::vector<std::pair<qint64, int>> _ranking;
     std::vector<int> _selection;
+    // The most bytes a frame used since the last settling, and the frames counted.
+    qint64 _recentPeak = 0;
+    int _framesSettled = 0;
 };
 
 } // namespace JivImage

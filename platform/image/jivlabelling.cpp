@@ -151,6 +151,23 @@ void RunTable::addRow(const uchar* pixels, int columns, uchar background, uchar 
     _rowFirst.push_back(int(_runs.size()));
 }
 
+qint64 RunTable::heldBytes() const noexcept
+{
+    return qint64(_runs.capacity() * sizeof(Run) + (_rowFirst.capacity() + _next.capacity()) * sizeof(int));
+}
+
+qint64 RunTable::usedBytes() const noexcept
+{
+    return qint64(_runs.size() * sizeof(Run) + (_rowFirst.size() + _next.size()) * sizeof(int));
+}
+
+void RunTable::shrinkToFit()
+{
+    _runs.shrink_to_fit();
+    _rowFirst.shrink_to_fit();
+    _next.shrink_to_fit();
+}
+
 void RunTable::resetLinks()
 {
     _next.resize(_runs.size() + 1);

@@ -93,6 +93,12 @@ public:
     // Takes run i out of the unlabelled list.
     void unlink(int i) noexcept { _next[size_t(i)] = i + 1; }
 
+    // Bytes the table has reserved, and those its rows use now; shrinkToFit() gives back
+    // what they do not use.
+    qint64 heldBytes() const noexcept;
+    qint64 usedBytes() const noexcept;
+    void shrinkToFit();
+
 private:
     void append(int start, int end, bool seed);
 

@@ -4,6 +4,8 @@
 // freeing what was given back longest ago, and memory passes between threads cleanly.
 #include "platform/core/jivmatrix.h"
 #include "platform/core/jivmatrixblockpool.h"
+#include "tests/support/addressspacelimit.h"
+#include "tests/support/testclock.h"
 
 #include <QTest>
 #include <atomic>
@@ -142,6 +144,50 @@ private slots:
         QCOMPARE(JivMatrixBlockPool::keptBytes(), bytes);
         JivMatrix<uchar> again(rows + 3, columns);
         QCOMPARE(JivMatrixBlockPool::freshCount(), fresh + 1);
+    }
+
+    // A burst of pictures of one size (settings that mark every frame) and then nothing
+    // comes back at all: the count of returns stands still, so only the time frees them.
+    // A size in use is asked for again long before.
+    void piecesIdleForSecondsAreFreed()
+    {
+        TestClock clock;
+        { JivMatrix<uchar> a(rows + 5, columns), b(rows + 5, columns); }
+        { JivMatrix<uchar> frame(rows, columns); }
+        const qint64 burst = 2 * (rows + 5) * qint64(columns);
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), burst + bytes);
+        clock.advanceMilliseconds(JivMatrixBlockPool::maximumIdleMilliseconds() / 2);
+        { JivMatrix<uchar> frame(rows, columns); }
+        clock.advanceMilliseconds(JivMatrixBlockPool::maximumIdleMilliseconds() / 2);
+        JivMatrixBlockPool::releaseIdle();
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), burst + bytes);
+        clock.advanceMilliseconds(1);
+        JivMatrixBlockPool::releaseIdle();
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), bytes);
+        // Taking memory frees idle pieces too.
+        clock.advanceMilliseconds(JivMatrixBlockPool::maximumIdleMilliseconds() + 1);
+        JivMatrix<uchar> other(rows + 6, columns);
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
+    }
+
+    // Memory kept for one size is no reason to fail a block of another: the pool lets go
+    // of it before it gives up.
+    void keptMemoryGivesWayToANewSize()
+    {
+        if (!AddressSpaceLimit::isAvailable())
+            QSKIP("The sanitizers need the address space that the limit takes away.");
+        const qint64 piece = qint64(64) << 20;
+        {
+            std::vector<JivMatrix<uchar>> held;
+            for (int i = 0; i < 4; ++i)
+                held.emplace_back(int(piece / columns), columns);
+        }
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), 4 * piece);
+        AddressSpaceLimit limit(qint64(32) << 20);
+        QVERIFY(limit.isActive());
+        JivMatrix<uchar> large(int(2 * piece / columns), columns, Jiv::Uninitialized);
+        QCOMPARE(qint64(large.rows()) * large.columns(), 2 * piece);
+        QCOMPARE(JivMatrixBlockPool::keptBytes(), 0);
     }
 
     // Threads that give back and take the same size at once: a piece one thread gives

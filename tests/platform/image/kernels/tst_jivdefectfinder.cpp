@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <random>
 
 using namespace JivImage;
 using KernelFixtures::toText;
@@ -122,6 +123,7 @@ private slots:
     void nothingToMark_data();
     void nothingToMark();
     void steadyStateAllocatesNothing();
+    void memoryFollowsWhatIsInUse();
     void heldMarksAreNotOverwritten();
     void reusedMarksShowOnlyTheirOwnFrame();
 };
@@ -369,6 +371,36 @@ void TestJivDefectFinder::nothingToMark()
     findComponents(frame, mask, plan(window, low, high, 10, 12), workspace);
     QVERIFY(workspace.components().empty());
     QVERIFY(workspace.marks().isEmpty());
+}
+
+// A threshold that marks noise (every frame a swarm of runs and components) makes the buffers grow far beyond what sound settings need; once the sound
+// settings are back, the workspace gives the difference back within two settle intervals.
+void TestJivDefectFinder::memoryFollowsWhatIsInUse()
+{
+    const int rows = 512;
+    const int columns = 1024;
+    JivMatrix<uchar> frame = SyntheticFrames::texturedFrame(rows, columns, 120, 6, 81);
+    SyntheticFrames::plantDefects(frame, 20, 3, 10, 82);
+    BandRunner runner(4);
+    Workspace workspace;
+    // White noise: a fixed dark level of 10 % marks one pixel in ten, mostly on its own.
+    JivMatrix<uchar> noise(rows, columns);
+    std::mt19937 random(83);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            noise(r, c) = uchar(random() & 0xff);
+    const MarkingPlan sound = plan(QSize(5, -1), 0.5, 5.0, rows, columns);
+    findComponents(frame, JivMatrix<uchar>(), sound, workspace, &runner);
+    const qint64 soundBytes = workspace.heldBytes();
+    findComponents(noise, JivMatrix<uchar>(), plan(QSize(0, 0), 0.1, 1.0, rows, columns), workspace, &runner);
+    QVERIFY(workspace.components().size() > 10000);
+    const qint64 noiseBytes = workspace.heldBytes();
+    QVERIFY2(noiseBytes > 4 * soundBytes, qPrintable(QStringLiteral("%1 against %2").arg(noiseBytes).arg(soundBytes)));
+    for (int i = 0; i < 2 * Workspace::settleInterval; ++i)
+        findComponents(frame, JivMatrix<uchar>(), sound, workspace, &runner);
+    QCOMPARE(int(workspace.components().size()), 20);
+    QVERIFY2(workspace.heldBytes() <= 2 * soundBytes + Workspace::settleSlackBytes,
+             qPrintable(QStringLiteral("%1 kept, %2 in use").arg(workspace.heldBytes()).arg(soundBytes)));
 }
 
 void TestJivDefectFinder::steadyStateAllocatesNothing()
