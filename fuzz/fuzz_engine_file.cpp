@@ -5,29 +5,42 @@
 // A load may give an operation or end in a JivSerializationException; anything else
 // (another exception, a crash, a sanitizer report, a leak, a hang, memory beyond the
 // limit) is a finding. What loads is saved again, which reads every stored property
-// back, and then deleted; it is never started, so no setting read from the input
-// touches files, the network or a camera.
+// back. An engine with the emulated camera then runs for a few frames, so that values
+// which only a running engine reads (the camera's sizes, the detectors' thresholds and
+// windows, the joiner's distance) are reached too: its start may be refused
+// (JivExecutionException, a setting that cannot work), and anything it reports while
+// running is its own affair, but nothing may escape, crash or hang. So that no setting
+// read from the input touches files, the network or a camera, the run stores nothing,
+// reads textures and defect pictures from the build's resources only, and makes frames of
+// at most maximumFramePixels (a bounded time per input).
 //
 // Seeds: with QUALON_FUZZ_SEEDS set to a folder, the initialiser first saves there the
 // engines a host makes by name (the inspection engine and the demonstration engines), so
-// the corpus always holds the engines of this build.
+// the corpus always holds the engines of this build, and the damaged files that once
+// brought the engine server down (the plastic film simulator whose camera is the largest
+// int wide).
 
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
 #include "platform/core/registry/jivclassregistry.h"
 #include "platform/core/serialization/jivgenericoutputarchive.h"
 #include "platform/core/serialization/jivoutputarchive.h"
+#include "platform/keel/jivcameraoperation.h"
 #include "platform/keel/jivengine.h"
 #include "platform/keel/jivoperation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -38,6 +51,10 @@ const char* const seedEngines[] = {"TarnQualonEngine", "TarnPlasticDemoEngine", 
 
 QTemporaryDir* scratch = nullptr;
 QString inputFile;
+
+constexpr int runFrames = 3;
+constexpr qint64 maximumFramePixels = qint64(1) << 20;
+constexpr int runMilliseconds = 3000;
 
 void ignoreQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
@@ -51,6 +68,53 @@ void writeSeeds(const QString& folder)
             std::abort();
         }
         engine->save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".jive"), QVariantMap{});
+    }
+    // A file damaged in one value once aborted the server at its start: the emulated
+    // camera's maximum width as the largest int.
+    std::unique_ptr<JivEngine> widest(JivKeel::createResource<JivEngine>(QStringLiteral("TarnPlasticDemoEngine")));
+    if (!widest || !widest->setProperty("imageSource.driver.maxResolution", QSize(std::numeric_limits<int>::max(), 1024))) {
+        std::fprintf(stderr, "fuzz_engine_file: cannot make the seed of the widest camera\n");
+        std::abort();
+    }
+    widest->save(folder + QStringLiteral("/TarnPlasticDemoEngine-widest.jive"), QVariantMap{});
+}
+
+// A path the input names: kept when it is one of the build's resources, else emptied.
+void keepResourcesOnly(JivOperation* camera, const char* key)
+{
+    if (!camera->property(key).toString().startsWith(QLatin1String(":/")))
+        camera->setProperty(key, QString());
+}
+
+// Runs an engine with the emulated camera for a few frames and stops it again.
+void runForAFewFrames(JivEngine* engine)
+{
+    auto* camera = qobject_cast<JivCameraOperation*>(engine->childOperation(QStringLiteral("imageSource")));
+    if (!camera || camera->property("driverName").toString() != QLatin1String("JivLineScanEmulator"))
+        return;
+    engine->setProperty("databaseUri", QString());
+    keepResourcesOnly(camera, "driver.textureGenerator.tileFileName");
+    keepResourcesOnly(camera, "driver.defectImagePattern");
+    const QSize frame = camera->property("driver.frameSize").toSize();
+    if (qint64(frame.width()) * frame.height() > maximumFramePixels)
+        camera->setProperty("driver.frameSize",
+                            QSize(std::min(frame.width(), 1024), int(maximumFramePixels / std::min(frame.width(), 1024))));
+    camera->setProperty("driver.simulationMode", QStringLiteral("AsFastAsPossible"));
+    camera->setProperty("driver.frameLimit", runFrames);
+    try {
+        engine->execute();
+    } catch (const JivExecutionException&) {
+        return;
+    }
+    for (int waited = 0; waited < runMilliseconds; waited += 10) {
+        if (camera->property("driver.frameCount").toInt() >= runFrames || engine->state() != JivOperation::Running)
+            break;
+        QThread::msleep(10);
+    }
+    engine->stop();
+    if (!engine->wait(JivOperation::Stopped, 10000)) {
+        std::fprintf(stderr, "fuzz_engine_file: the engine did not stop\n");
+        std::abort();
     }
 }
 
@@ -104,6 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // An operation of a class without a saver (a plain one made by name) is
             // refused by the saver; that is a saving matter, not a loading one.
         }
+        if (auto* engine = qobject_cast<JivEngine*>(loaded.get()))
+            runForAFewFrames(engine);
     }
     return 0;
 }
