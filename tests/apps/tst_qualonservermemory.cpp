@@ -8,6 +8,7 @@
 //
 // QUALON_MEMORY_SECONDS (default 60) sets how long the mix runs, for longer runs by hand,
 // QUALON_MEMORY_STEPS which of its steps run.
+#include "platform/core/jivexception.h"
 #include "platform/remote/jivremoteqobject.h"
 
 #include <QElapsedTimer>
@@ -66,8 +67,8 @@ private slots:
     void boundedWhateverTheSettings();
 
 private:
-    // Writes a setting the engine takes (an Error answer is no failure: a value refused
-    // is memory not asked for).
+    // Writes a setting (one the engine refuses is no failure: a value refused is memory
+    // not asked for).
     void write(const QByteArray& name, const QVariant& value);
     void restart();
     qint64 settledResidentBytes();
@@ -119,7 +120,11 @@ void TestQualonServerMemory::cleanupTestCase()
 void TestQualonServerMemory::write(const QByteArray& name, const QVariant& value)
 {
     QVERIFY2(_server.state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(_server.readAllStandardError())));
-    _engine->setProperty(name.constData(), value);
+    try {
+        _engine->setProperty(name.constData(), value);
+    } catch (const JivException&) {
+        // Refused with its reason: the setting stays as it was.
+    }
 }
 
 void TestQualonServerMemory::restart()
@@ -162,7 +167,8 @@ void TestQualonServerMemory::boundedWhateverTheSettings()
         {"a defect in every frame, dark", {{"lowThreshold", 1e300}}},
         {"a defect in every frame, bright", {{"lowThreshold", 0.9}, {"highThreshold", -1e300}}},
         {"the smallest window", {{"thresholdingWindowSize", QSize(1, 1)}, {"highThreshold", 1.0}}},
-        {"a window larger than any frame", {{"thresholdingWindowSize", QSize(1 << 30, 1 << 30)}}},
+        {"a window as large as the camera's image", {{"thresholdingWindowSize", QSize(2048, 1024)}}},
+        {"a window larger than the camera's image (refused)", {{"thresholdingWindowSize", QSize(1 << 30, 1 << 30)}}},
         {"everything joined, every frame marked",
          {{"joiningDistance", 1e300}, {"thresholdingWindowSize", QSize(0, 0)}, {"lowThreshold", 1e300}}},
     };
