@@ -1,7 +1,8 @@
 // The engine server as a process: a bounded run of a demonstration engine that writes
 // its reports into a folder it makes, one as fast as possible that stores every image, a
-// run of an engine file, a clean stop on SIGTERM, the libraries a running simulator maps,
-// and the exit codes and messages of the runs that cannot start.
+// run of an engine file and of one damaged in one value, a clean stop on SIGTERM, the
+// libraries a running simulator maps, and the exit codes and messages of the runs that
+// cannot start.
 #include "tests/demo/demotestenvironment.h"
 
 #include "platform/core/registry/jivclassregistry.h"
