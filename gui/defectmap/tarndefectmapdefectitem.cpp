@@ -69,7 +69,7 @@ TarnDefectMapDefectItem::TarnDefectMapDefectItem(QGraphicsItem* parent) : TarnDe
     // The next slice of a picture in the making comes after the events that wait.
     _paintAgain.setSingleShot(true);
     _paintAgain.setInterval(0);
-    connect(&_paintAgain, &QTimer::timeout, this, [this] { update(); });
+    connect(&_paintAgain, &QTimer::timeout, this, &TarnDefectMapDefectItem::drawNextSlice);
 }
 
 TarnDefectMapDefectItem::~TarnDefectMapDefectItem() = default;
@@ -329,6 +329,25 @@ void TarnDefectMapDefectItem::paint(QPainter* painter, const QStyleOptionGraphic
     painter->restore();
     if (!complete)
         _paintAgain.start();
+}
+
+void TarnDefectMapDefectItem::drawNextSlice()
+{
+    // A picture dropped meanwhile (a changed marker, new bounds) is started anew by the
+    // paint that wants it; one that became complete in a paint needs nothing more.
+    if (!_cache.valid || _cache.drawn >= count())
+        return;
+    const bool limited = _markersPerPaint > 0 && !_standIn.image.isNull();
+    rasterize(_cache.drawn, limited ? std::min(count(), _cache.drawn + _markersPerPaint) : count());
+    if (_cache.drawn < count()) {
+        _paintAgain.start();
+        return;
+    }
+    // The screen still shows the stand-in: one repaint puts the new picture there, and
+    // should the scale change first, the new picture is the one that stands in.
+    _cache.complete = true;
+    _standIn = Cache();
+    update();
 }
 
 void TarnDefectMapDefectItem::setMarkersPerPaint(int markers)

@@ -25,11 +25,13 @@
  * copies it, and markers added meanwhile are drawn onto it; a changed marker or a new
  * scale draws it anew, with only the markers that meet the exposed area. A picture drawn
  * anew while an earlier one was complete takes at most markersPerPaint() markers per paint
- * (20,000 by default; 0 for no limit): until it is complete the earlier picture is shown,
- * moved to the current transformation, and the item repaints itself once the waiting events
- * have run, so that a refit of a long product does not hold the event loop for all of its
- * markers at once. Painters that rotate, scale the device or set a window draw every marker
- * with QPainter instead.
+ * (10,000 by default; 0 for no limit): until it is complete the earlier picture is shown,
+ * moved to the current transformation, so that a refit of a long product does not hold the
+ * event loop for all of its markers at once. The rest is drawn the same number of markers at
+ * a time once the waiting events have run, off screen: the view, its tooltips and the
+ * stand-in are not painted again for every slice, and the item repaints itself once, when
+ * the new picture is complete. Painters that rotate, scale the device or set a window draw
+ * every marker with QPainter instead.
  * Adding, resizing or recolouring a marker repaints that marker's place; the item's
  * bounding rectangle is the union of the markers'.
  *
@@ -147,6 +149,8 @@ private:
     void paintClassBoxes(QPainter* painter, const Marker& marker) const;
     // Draws the markers from first to end (exclusive) that meet the cache's area into it.
     void rasterize(int first, int end);
+    // The next slice of a picture in the making; the item repaints once it is complete.
+    void drawNextSlice();
     void rasterizeClassBoxes(const Marker& marker);
     // A marker the cache already shows changed: the cache is drawn anew at the next paint.
     void markChanged(int marker);
@@ -190,7 +194,7 @@ private:
     Cache _cache;
     // The last complete picture, shown while _cache is drawn over several paints.
     Cache _standIn;
-    int _markersPerPaint = 20000;
+    int _markersPerPaint = 10000;
     QTimer _paintAgain;
 };
 

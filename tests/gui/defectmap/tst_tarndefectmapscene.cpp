@@ -220,6 +220,13 @@ private slots:
         QCOMPARE(finished, paint(whole, 0.5));
         QVERIFY(finished != standIn);
         QCOMPARE(paint(item, 0.5), finished);
+
+        // The slices after a paint's own are drawn from the event loop, not by paints: once
+        // the waiting events have run, the next paint shows the finished picture.
+        const QImage quarter = paint(whole, 0.25);
+        QVERIFY(paint(item, 0.25) != quarter);
+        QTest::qWait(100);
+        QCOMPARE(paint(item, 0.25), quarter);
     }
 
     // A marker finds its defect by its distance from the newest marker's, which the model
