@@ -123,19 +123,23 @@ QSize TarnDefectListWidget::defectFixedSize() const
     return QSize(width, int(width * 1.5));
 }
 
-int TarnDefectListWidget::tilesTrimmedAhead(int n) const
+int TarnDefectListWidget::tilesTrimmedAhead(int held, int n) const
 {
     const QSize tile = defectFixedSize();
     if (tile.isEmpty())
         return 0;
     const int columns = qMax(1, contentsRect().width() / (tile.width() + tilePitch));
     const int rows = qMax(1, contentsRect().height() / (tile.height() + tilePitch));
-    const int excess = n - columns * rows;
+    const int excess = held + n - columns * rows;
     if (excess <= 0)
         return 0;
-    // The trimming takes whole rows when there are several, so only a multiple of the
-    // columns may be left out without changing which tiles remain.
-    return rows > 1 ? excess / columns * columns : excess;
+    if (rows == 1)
+        return qMax(0, excess - held);
+    // The trimming takes whole rows from the oldest until the rest fits: the held tiles go
+    // first, then as many new ones as the rows need. Only a multiple of the columns may be
+    // left out without changing which tiles remain.
+    const int trimmed = (excess + columns - 1) / columns * columns;
+    return qMax(0, (trimmed - held) / columns * columns);
 }
 
 void TarnDefectListWidget::addDefects(const TarnDefectIterator& first)
@@ -151,7 +155,7 @@ void TarnDefectListWidget::addDefects(const TarnDefectIterator& first)
             int count = 0;
             for (TarnDefectIterator it = first; it.isValid(); ++it)
                 ++count;
-            skip = tilesTrimmedAhead(count);
+            skip = tilesTrimmedAhead(int(_tiles.size()), count);
         }
         TarnDefectIterator it = first;
         if (skip > 0)

@@ -103,8 +103,9 @@ private:
     void checkAcknowledgement(TarnDefectWidget* tile);
     void updateDataState();
     void updateDefectSizes();
-    // How many of the oldest of n new tiles the next trimming would delete for sure.
-    int tilesTrimmedAhead(int n) const;
+    // How many of the oldest of n new tiles the next trimming would delete anyway, after
+    // the held tiles before them (all shown), so that they need not be built.
+    int tilesTrimmedAhead(int held, int n) const;
     void removeTile(TarnAbstractDefectWidget* tile);
 
     Ui::DefectListWidget* _ui;

@@ -20,6 +20,7 @@
 #include "gui/application/tarnclientsettings.h"
 #include "gui/toolkit/tarnimagecontrolframe.h"
 
+#include <QChildEvent>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +62,23 @@ QStringList range(int product, int first, int end)
         names.append(QStringLiteral("d%1.%2").arg(product).arg(i));
     return names;
 }
+
+// Counts the defect tiles that come into a widget, whether they stay or not.
+class TileCounter : public QObject
+{
+public:
+    explicit TileCounter(QWidget* watched) { watched->installEventFilter(this); }
+    int built = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded
+            && qobject_cast<TarnDefectWidget*>(static_cast<QChildEvent*>(event)->child()))
+            ++built;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QString labelText(QWidget* widget, const char* name)
 {
@@ -281,6 +299,22 @@ private slots:
         QCOMPARE(describe(*list), range(0, 191, 200));
         ObservationFeed::feed(&model, ObservationFeed::defects(0, 50, 200));
         QCOMPARE(describe(*list), range(0, 239, 250));
+    }
+
+    // The held tiles leave before any new one: a burst builds only the rows that stay,
+    // here 10 tiles (11 held and 10 built leave 9 after three rows of 4), not 14.
+    void aBurstBuildsOnlyTheTilesThatStay()
+    {
+        auto list = makeList(0.2, QSize(400, 400));
+        TarnObservationModel model;
+        list->setObservationModel(&model);
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 100));
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 2, 100));
+        QCOMPARE(describe(*list), range(0, 91, 102));
+        const TileCounter counter(list->content());
+        ObservationFeed::feed(&model, ObservationFeed::defects(0, 50, 102));
+        QCOMPARE(describe(*list), range(0, 143, 152));
+        QCOMPARE(counter.built, 10);
     }
 
     void theInitialWalkPutsChangeTilesBeforeTheirProducts()
