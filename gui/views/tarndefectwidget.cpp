@@ -89,7 +89,9 @@ TarnDefectWidget::TarnDefectWidget(const TarnDefectIterator& defect, QWidget* pa
         box->setObjectName(QStringLiteral("colorBox"));
         _ui->_pColorBoxLayout->addWidget(box);
     }
-    updateTime(QDateTime::currentDateTimeUtc());
+    // Fitted once the tile has its size: the resize event of its first show fits every
+    // row, and fitting them to the size a tile has before it is placed would be lost work.
+    takeTime(QDateTime::currentDateTimeUtc());
 }
 
 TarnDefectWidget::~TarnDefectWidget()
@@ -153,10 +155,17 @@ void TarnDefectWidget::updateTime(const QDateTime& current)
 {
     if (!_defect.isValid())
         return;
+    takeTime(current);
+    fitRows();
+}
+
+void TarnDefectWidget::takeTime(const QDateTime& current)
+{
+    if (!_defect.isValid())
+        return;
     _timeShownAt = current;
     const qint64 seconds = _defect->time().secsTo(current);
     _timeText = TarnGui::timeName(int(std::clamp<qint64>(seconds, INT_MIN, INT_MAX)));
-    fitRows();
 }
 
 void TarnDefectWidget::fitRows()

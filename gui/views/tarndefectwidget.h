@@ -13,7 +13,8 @@
  * Texts: the diameter and the age each stand beside their caption. A tile too narrow for
  * a row shortens the caption first and the value only when it alone does not fit, with an
  * ellipsis and the whole row as tooltip; a class name too long for the tile is shortened
- * the same way.
+ * the same way. The rows are fitted when the tile gets its size (the resize event of its
+ * first show, and every resize after) and at every age update.
  *
  * Life cycle: made by the defect list for a valid iterator and deleted by it; class name
  * and colour boxes are fixed at construction. Thread: GUI thread.
@@ -77,6 +78,8 @@ private:
     void retranslate();
     void updateLabels();
     void fitRows();
+    // The age text at that moment, not yet fitted to the tile.
+    void takeTime(const QDateTime& current);
     void imageRead(const QString& address, bool ok);
 
     Ui::DefectWidget* _ui;
