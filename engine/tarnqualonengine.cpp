@@ -400,6 +400,13 @@ void TarnQualonEngine::resolveAliases() const
     TarnEngineAliases::resolve(*this);
 }
 
+QVariant TarnQualonEngine::property(const char* name) const
+{
+    if (name && std::strcmp(name, "waitsToRun") == 0)
+        return waitsToRun();
+    return JivEngine::property(name);
+}
+
 bool TarnQualonEngine::setProperty(const char* name, const QVariant& value)
 {
     if (!JivEngine::setProperty(name, value))

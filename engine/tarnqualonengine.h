@@ -192,6 +192,10 @@ public:
     void aboutToChangeState(JivOperation::State newState) override;
     // Whether the line waits to run again after a failed restart.
     bool waitsToRun() const { return _waitsToRun.load(); }
+    // The compound's reading by (dotted) name, and "waitsToRun" for hosts, which know the
+    // engine only as a JivEngine (read by name only: it is no declared property, so no
+    // remote client is shown it).
+    QVariant property(const char* name) const override;
 
     // ---- Graph ----
     bool detectSheets() const;

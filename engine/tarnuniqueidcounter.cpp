@@ -1,6 +1,7 @@
 #include "engine/tarnuniqueidcounter.h"
 
 #include "platform/core/jivlog.h"
+#include "platform/core/jivlogthrottle.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,16 +14,21 @@
 
 namespace {
 
-void logWarning(const QString& text)
-{
-    jivLog("TarnQualon", QtWarningMsg, "%s", qPrintable(text));
-}
-
-// The counter's messages are the engine's texts, in its context, so that lupdate finds them.
+// The counter's messages are the engine's texts, in its context (marked for lupdate where they are used).
 class EngineTexts
 {
     Q_DECLARE_TR_FUNCTIONS(TarnQualonEngine)
 };
+
+// A counter file that cannot be used fails every call, and a peer may call as often as it
+// likes: one line per message, file and interval for the process, saying how many it stands for.
+void logWarning(const char* message, const QString& fileName)
+{
+    const qint64 lines = JivLogThrottle::Shared::process().take(QByteArray(message) + ' ' + fileName.toUtf8());
+    if (lines > 0)
+        jivLog("TarnQualon", QtWarningMsg, "%s",
+               qPrintable(EngineTexts::tr(message).arg(fileName) + JivLogThrottle::note(lines)));
+}
 
 std::mutex& counterMutex()
 {
@@ -45,13 +51,13 @@ std::optional<int> readLastId(const QString& fileName)
     if (!file.exists())
         return -1;
     if (!file.open(QIODevice::ReadOnly)) {
-        logWarning(EngineTexts::tr("Cannot read %1.").arg(fileName));
+        logWarning(QT_TRANSLATE_NOOP("TarnQualonEngine", "Cannot read %1."), fileName);
         return std::nullopt;
     }
     bool ok = false;
     const int id = file.readAll().trimmed().toInt(&ok, 10);
     if (!ok || id < -1) {
-        logWarning(EngineTexts::tr("%1 holds no valid id.").arg(fileName));
+        logWarning(QT_TRANSLATE_NOOP("TarnQualonEngine", "%1 holds no valid id."), fileName);
         return std::nullopt;
     }
     return id;
@@ -71,7 +77,7 @@ int TarnUniqueIdCounter::next(const QString& fileName)
         cached = ids.insert(fileName, *last);
     }
     if (*cached == std::numeric_limits<int>::max()) {
-        logWarning(EngineTexts::tr("%1 holds no valid id.").arg(fileName));
+        logWarning(QT_TRANSLATE_NOOP("TarnQualonEngine", "%1 holds no valid id."), fileName);
         return -1;
     }
     const int id = ++*cached;
@@ -79,6 +85,6 @@ int TarnUniqueIdCounter::next(const QString& fileName)
     QSaveFile file(fileName);
     const QByteArray digits = QByteArray::number(id);
     if (!file.open(QIODevice::WriteOnly) || file.write(digits) != digits.size() || !file.commit())
-        logWarning(EngineTexts::tr("Cannot write to %1.").arg(fileName));
+        logWarning(QT_TRANSLATE_NOOP("TarnQualonEngine", "Cannot write to %1."), fileName);
     return id;
 }

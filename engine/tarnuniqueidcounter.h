@@ -14,7 +14,9 @@
  * a number, gives -1 (no id) with a warning under "TarnQualon", and stays untouched:
  * callers must not number anything with -1. A file that cannot be written gives the id
  * all the same, with the warning "Cannot write to %1.": ids stay unique within the
- * process while the file falls behind.
+ * process while the file falls behind. Each warning is logged at most once per 10 s for
+ * its file (JivLogThrottle's process throttles), with the number of calls it stands for:
+ * a client may call as often as it likes.
  *
  * Thread safety: next() is serialised by one process-wide mutex, so concurrent callers
  * (several engines in one process) get consecutive ids.

@@ -245,8 +245,25 @@ void TarnEngineServer::reportError(JivOperation* operation, const QString& messa
 {
     ++_errors;
     const QString where = operation ? operation->objectName() : QString();
-    printLine(_err, where.isEmpty() ? QStringLiteral("Error: %1").arg(message)
-                                    : QStringLiteral("Error in %1: %2").arg(where, message));
+    printThrottled(_err, where.isEmpty() ? QStringLiteral("Error: %1").arg(message)
+                                         : QStringLiteral("Error in %1: %2").arg(where, message));
+}
+
+void TarnEngineServer::printThrottled(QTextStream* stream, const QString& line)
+{
+    // Keyed by the whole line: each message of each operation has its own interval.
+    Throttled& throttled = _throttled[line];
+    throttled.stream = stream;
+    if (const qint64 lines = throttled.throttle.take())
+        printLine(stream, line + JivLogThrottle::note(lines));
+}
+
+void TarnEngineServer::printHeldLines()
+{
+    for (auto it = _throttled.begin(); it != _throttled.end(); ++it) {
+        if (const qint64 held = it->throttle.takeHeld())
+            printLine(it->stream, it.key() + JivLogThrottle::note(held));
+    }
 }
 
 void TarnEngineServer::printProgress()
@@ -263,16 +280,25 @@ void TarnEngineServer::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
-    // The engine stops by itself only when it could not start again after a change of
-    // its settings (a remote client's): it then waits for settings that let it run, which
-    // this server cannot give, so the run ends at once instead of counting frames that
-    // no longer come.
-    if (_engine->state() == JivOperation::Stopped) {
+    // An engine that could not start again after a change of its settings (a remote
+    // client's) waits for settings that let it run: a client's next write may bring it
+    // back, so the server goes on serving it and says so once. Any other stop comes from
+    // the engine itself, and the run ends at once instead of counting frames that no
+    // longer come. (Asked by name: the server knows the engine only as a JivEngine.)
+    const bool stopped = _engine->state() == JivOperation::Stopped;
+    const bool waiting = stopped && _engine->property("waitsToRun").toBool();
+    if (stopped && !waiting) {
         _stoppedByItself = true;
-        printLine(_err, QStringLiteral("The engine stopped by itself: it could not start again after a change of its "
-                                       "settings. The run ends."));
+        printLine(_err, QStringLiteral("The engine stopped by itself. The run ends."));
         stop();
         return;
+    }
+    if (waiting != _waiting) {
+        _waiting = waiting;
+        // A client that alternates between settings that fail and work sets the rate.
+        printThrottled(_err, waiting ? QStringLiteral("The engine waits for settings that let it run again; the "
+                                                      "server goes on serving it.")
+                                     : QStringLiteral("The engine runs again."));
     }
     const qint64 elapsed = _clock.elapsed();
     if (elapsed - _lastProgress >= progressInterval) {
@@ -307,6 +333,7 @@ void TarnEngineServer::stop()
         printLine(_err, QStringLiteral("The engine did not stop within %1 seconds.").arg(stopWait / 1000));
     else
         finishStoring();
+    printHeldLines();
     printProgress();
     const Losses lost = losses();
     if (lost.any())

@@ -17,8 +17,10 @@
  *     a 100 ms supervision timer;
  *   the timer prints progress once a second (frames, products finished, defects found)
  *     and ends the run after the frames, the length or the time asked for, or at once
- *     with exit code 1 when the engine has stopped by itself (a restart after a change of
- *     its settings failed);
+ *     with exit code 1 when the engine has stopped by itself. An engine whose restart
+ *     after a change of its settings failed is not stopped for good: it waits for
+ *     settings that let it run again ("waitsToRun", read by name), so the server says so
+ *     once and goes on serving it, and the next setting a client writes may bring it back;
  *   stop() (also on a termination signal) stops the engine, waits for it while
  *     events are processed, lets a result writer that stores in the background finish
  *     (its finishStoring(): as long as its database takes work, and a bounded time
@@ -30,14 +32,19 @@
  * line; 3 storage unusable at start; 4 results lost (ahead of 1: what was not stored
  * matters most).
  * Every failure is reported as one line on stderr; values of settings are never
- * printed (a database URI holds a password).
+ * printed (a database URI holds a password). The engine's errors and the wait come at
+ * the rate of the data or of a client (a frame size that fails every frame): each such
+ * line is printed at most once per 10 s (JivLogThrottle), with the number of times it
+ * stands for, and stop() prints what is still held back.
  *
  * Threads: observations arrive directly in the processing threads; the counters are
- * atomic and the printed lines go out whole under a mutex.
+ * atomic and the printed lines go out whole under a mutex. The engine's errors, the
+ * supervision and the throttled lines are the host's thread's.
  */
 #ifndef TARNENGINESERVER_H
 #define TARNENGINESERVER_H
 
+#include "platform/core/jivlogthrottle.h"
 #include "platform/core/jivvariant.h"
 
 #include <QBasicTimer>
@@ -109,6 +116,9 @@ protected:
 
 private:
     void printLine(QTextStream* stream, const QString& line);
+    // Prints a line whose rate others set, at most once per interval (see above).
+    void printThrottled(QTextStream* stream, const QString& line);
+    void printHeldLines();
     void printProgress();
     void finishStoring();
     int exitCode(bool stopped, const Losses& lost) const;
@@ -127,6 +137,13 @@ private:
     bool _quiet = false;
     bool _stopping = false;
     bool _stoppedByItself = false;
+    bool _waiting = false;   // the engine waits to run again
+    struct Throttled
+    {
+        QTextStream* stream = nullptr;
+        JivLogThrottle throttle;
+    };
+    QHash<QString, Throttled> _throttled;   // by line
     mutable std::mutex _mutex;
     QHash<QString, int> _perClass;
     QSet<qint64> _finished;

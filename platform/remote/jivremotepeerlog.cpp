@@ -2,7 +2,8 @@
 
 #include "platform/core/jivlog.h"
 
-JivRemotePeerLog::JivRemotePeerLog(const QString& peer) : _peer(peer)
+JivRemotePeerLog::JivRemotePeerLog(const QString& peer, JivLogThrottle::Shared* serverLines)
+    : _peer(peer), _serverLines(serverLines)
 {
 }
 
@@ -29,20 +30,17 @@ QString JivRemotePeerLog::escape(const QString& text)
     return escaped;
 }
 
-void JivRemotePeerLog::info(const QString& text) const
+void JivRemotePeerLog::log(QtMsgType level, const QByteArray& key, const QString& text) const
 {
-    jivLog(jivRemoteLogModule, QtInfoMsg, "%s", qPrintable(escape(text)));
-}
-
-void JivRemotePeerLog::warning(const QString& text) const
-{
-    jivLog(jivRemoteLogModule, QtWarningMsg, "%s", qPrintable(escape(text)));
+    if (const qint64 lines = _serverLines->take(key))
+        jivLog(jivRemoteLogModule, level, "%s", qPrintable(escape(text + JivLogThrottle::note(lines))));
 }
 
 void JivRemotePeerLog::refused(const QString& text)
 {
     if (_refused++ == 0)
-        warning(QStringLiteral("The client %1 made a request that was refused (further ones are counted): %2").arg(_peer, text));
+        log(QtWarningMsg, "refused",
+            QStringLiteral("The client %1 made a request that was refused (further ones are counted): %2").arg(_peer, text));
 }
 
 void JivRemotePeerLog::wrote(const QByteArray& property)
@@ -50,14 +48,23 @@ void JivRemotePeerLog::wrote(const QByteArray& property)
     logWrites(property, _writes[property].take());
 }
 
+void JivRemotePeerLog::closing(const QString& why)
+{
+    log(QtWarningMsg, "closing", QStringLiteral("Closing the connection of %1: %2").arg(_peer, why));
+}
+
 void JivRemotePeerLog::logWrites(const QByteArray& property, qint64 writes) const
 {
+    if (writes <= 0)
+        return;
+    // The count of the line is the writes of every client since the server's last line.
+    writes = _serverLines->take("writes " + property, writes);
     if (writes <= 0)
         return;
     QString text = QStringLiteral("The client %1 writes the property %2.").arg(_peer, QString::fromUtf8(property));
     if (writes > 1)
         text += QStringLiteral(" (%1 writes since the last such line)").arg(writes);
-    info(text);
+    jivLog(jivRemoteLogModule, QtInfoMsg, "%s", qPrintable(escape(text)));
 }
 
 void JivRemotePeerLog::finish()
@@ -65,6 +72,7 @@ void JivRemotePeerLog::finish()
     for (auto it = _writes.begin(); it != _writes.end(); ++it)
         logWrites(it.key(), it.value().takeHeld());
     if (_refused > 1)
-        warning(QStringLiteral("The client %1 made %2 requests that were refused in all.").arg(_peer).arg(_refused));
+        log(QtWarningMsg, "refused in all",
+            QStringLiteral("The client %1 made %2 requests that were refused in all.").arg(_peer).arg(_refused));
     _refused = 0;
 }

@@ -10,9 +10,16 @@
  * for the record, are logged the first time per property, then at most once per 10 s
  * per property with the number of writes the line stands for (JivLogThrottle), so a peer
  * writing in a loop names each property it writes without a line per write; finish()
- * states the writes not yet told.
+ * states the writes not yet told. closing() says why the server closes the connection.
  *
- * Life cycle: one per connection, made when it is accepted, finished when it closes.
+ * Across connections: a peer that opens connection after connection would get each of
+ * these lines once per connection. So every line also passes the server's throttle of
+ * its message (the server's JivLogThrottle::Shared, one for all its connections): at most
+ * one line per message and 10 s for the whole server, whose note says how many lines (for
+ * writes: how many writes) it stands for.
+ *
+ * Life cycle: one per connection, made when it is accepted, finished when it closes; the
+ * server's throttles outlive it.
  * Thread safety: none; the connection's I/O thread only.
  */
 #ifndef JIVREMOTEPEERLOG_H
@@ -29,26 +36,30 @@
 class JIVREMOTE_EXPORT JivRemotePeerLog
 {
 public:
-    explicit JivRemotePeerLog(const QString& peer);
+    // serverLines: the server's throttles, shared by all its connections.
+    JivRemotePeerLog(const QString& peer, JivLogThrottle::Shared* serverLines);
 
     static QString escape(const QString& text);
 
     QString peer() const { return _peer; }
-    void info(const QString& text) const;
-    void warning(const QString& text) const;
     // A refused request: logged the first time, counted afterwards.
     void refused(const QString& text);
     int refusedCount() const { return _refused; }
     // A write of a declared property (the names are the object's own, so few).
     void wrote(const QByteArray& property);
+    // Why the server closes the connection.
+    void closing(const QString& why);
     // Logs how many requests were refused in all, when more than the first, and the
     // writes not yet told.
     void finish();
 
 private:
+    // Logs text at level once the server's throttle of key lets it, with its note.
+    void log(QtMsgType level, const QByteArray& key, const QString& text) const;
     void logWrites(const QByteArray& property, qint64 writes) const;
 
     QString _peer;
+    JivLogThrottle::Shared* _serverLines;
     int _refused = 0;
     QHash<QByteArray, JivLogThrottle> _writes;
 };

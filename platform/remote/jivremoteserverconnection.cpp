@@ -18,7 +18,7 @@ JivRemoteServerConnection::JivRemoteServerConnection(JivRemoteServer* server, qu
     : _server(server),
       _id(id),
       _socket(socket),
-      _log(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort())),
+      _log(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()), &server->_clientLines),
       _reader(std::make_unique<JivRemoteFrameReader>(JivRemoteServer::maxRequestBytes)),
       _queue(std::make_shared<JivRemoteSendQueue>(server->_sendQueueBytes))
 {
@@ -46,7 +46,7 @@ void JivRemoteServerConnection::closeConnection(const QString& why)
         return;
     _closed = true;
     if (!why.isEmpty())
-        _log.warning(QStringLiteral("Closing the connection of %1: %2").arg(_log.peer(), why));
+        _log.closing(why);
     _log.finish();
     _file.reset();
     _socket->disconnect(this);

@@ -10,8 +10,10 @@
 #include "platform/net/jivfileinfo.h"
 #include "platform/net/jivnetwork.h"
 #include "platform/remote/jivremoteqobject.h"
+#include "platform/remote/jivremoteserverconnection.h"
 #include "tests/platform/remote/remotetestclient.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -20,6 +22,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -159,8 +162,8 @@ private slots:
                 unread << QLatin1String(name);
         }
         QVERIFY2(unread.isEmpty(), qPrintable(unread.join(QStringLiteral(", "))));
-        const QByteArray log = _server.readAllStandardError();
-        QVERIFY2(!log.contains("Unsupported QVariant user type"), log.constData());
+        const QString log = serverLogLines().join(QLatin1Char('\n'));
+        QVERIFY2(!log.contains(QLatin1String("Unsupported QVariant user type")), qPrintable(log));
     }
 
     void slotsWithAndWithoutResults()
@@ -281,22 +284,41 @@ private slots:
         greedy.write(pipeline);
         // The server stops reading once it owes the peer as much as it queues for one
         // client: the requests it has not taken then wait unread in its socket, and stay
-        // so while the peer reads nothing. (The peer's own send queue proves nothing: the
-        // kernel's buffers may grow to take the whole pipeline in.)
+        // so while the peer reads nothing. It has stopped when they stay as they are while
+        // it serves another client meanwhile (its one I/O thread would have read them
+        // between those answers); how long that takes says nothing. (The peer's own send
+        // queue proves nothing either: the kernel's buffers may grow to take the whole
+        // pipeline in.)
+        // Enough answers to another client that a server still reading the peer would
+        // have used up what its socket buffers of the peer's requests (each answer waits
+        // behind at most a batch of the peer's requests in the engine's thread) and read
+        // the kernel's share again.
+        const qint64 requestBytes = pipeline.size() / 1000000;
+        const int answers = int(4 * JivRemoteServerConnection::readChunkBytes / requestBytes
+                                / JivRemoteServerConnection::maxRequestsInFlight);
+        const auto servedMeanwhile = [this, answers] {
+            for (int i = 0; i < answers; ++i) {
+                if (!_engine->property("time").toDateTime().isValid())
+                    return false;
+            }
+            return true;
+        };
         qint64 unread = -1;
-        int steadySamples = 0;
+        bool heldBack = false;
         QElapsedTimer waited;
         waited.start();
-        while (steadySamples < 4 && waited.elapsed() < 60000) {
-            QTest::qWait(250);
-            const qint64 now = unreadBytes(_port, greedy.localPort());
-            steadySamples = now > 0 && now == unread ? steadySamples + 1 : 0;
-            unread = now;
+        while (!heldBack && greedy.state() == QAbstractSocket::ConnectedState && waited.elapsed() < 120000) {
+            // The peer's socket hands the kernel what it still holds of the pipeline.
+            QCoreApplication::processEvents();
+            const qint64 before = unreadBytes(_port, greedy.localPort());
+            QVERIFY(servedMeanwhile());
+            unread = unreadBytes(_port, greedy.localPort());
+            heldBack = before > 0 && unread == before;
         }
-        QVERIFY2(steadySamples == 4, qPrintable(QStringLiteral("%1 bytes unread by the server, the peer %2 (%3)")
-                                                    .arg(unread)
-                                                    .arg(int(greedy.state()))
-                                                    .arg(greedy.errorString())));
+        QVERIFY2(heldBack, qPrintable(QStringLiteral("%1 bytes unread by the server, the peer %2 (%3)")
+                                          .arg(unread)
+                                          .arg(int(greedy.state()))
+                                          .arg(greedy.errorString())));
 
         const qint64 busy = medianRoundTrip();
         const qint64 grown = residentBytes(_server.processId()) - residentBefore;
@@ -312,6 +334,114 @@ private slots:
         // Held back, not served without bound, and not thrown out either.
         QVERIFY(unreadBytes(_port, greedy.localPort()) == unread);
         QCOMPARE(greedy.state(), QAbstractSocket::ConnectedState);
+    }
+
+    // A peer that repeats what the server logs, each time on a new connection, or a value
+    // that makes the engine fail at every frame, grows the server's log by a few lines in
+    // all: one line per message and 10 s, whatever the number of connections, and the next
+    // line says how many it stands for.
+    void floodsOverManyConnectionsLogAFewLines_data()
+    {
+        QTest::addColumn<int>("flood");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown subscription") << int(UnknownSubscription) << "made a request that was refused";
+        QTest::newRow("4 GiB frame header") << int(HugeHeader) << "Closing the connection of";
+        QTest::newRow("unknown value tag") << int(UnknownValueTag) << "Unsupported QVariant type ID in deserialization";
+    }
+    void floodsOverManyConnectionsLogAFewLines()
+    {
+        QFETCH(int, flood);
+        QFETCH(QString, message);
+        // One occurrence on a connection of its own, done once the server has dealt with it
+        // (answered the request behind it, or closed the connection).
+        const auto occur = [this, flood] {
+            RemoteTestClient peer(_port);
+            if (peer.socket().state() != QAbstractSocket::ConnectedState)
+                return false;
+            if (flood == HugeHeader) {
+                peer.write(QByteArray(4, '\xff'));
+                return peer.waitForClose();
+            }
+            if (flood == UnknownSubscription) {
+                peer.send(RemoteTestClient::message(JivRemoteMessage::Subscribe, 0, "/tarn/", "flood()"));
+            } else {
+                // A value of a type the codec has no form for travels as its tag alone.
+                JivRemoteMessage set = RemoteTestClient::message(JivRemoteMessage::Set, 0, "/tarn/", "systemName");
+                set.values = {QVariant(QUrl(QStringLiteral("http://flood")))};
+                for (int i = 0; i < 10; ++i)
+                    peer.send(set);
+            }
+            return peer.ask(JivRemoteMessage::Get, "/tarn/", "time").kind == JivRemoteMessage::Reply;
+        };
+        const auto lines = [this, &message] {
+            return serverLogLines().filter(message);
+        };
+        const qsizetype before = lines().size();
+        QElapsedTimer row;
+        row.start();
+        int occurrences = 0;
+        while (occurrences < 2000 && row.elapsed() < 8000) {
+            QVERIFY(occur());
+            ++occurrences;
+        }
+        // The counts are kept: once the interval has passed, the next line says how many
+        // it stands for, the flood among them (each further occurrence is one more).
+        const int flooded = occurrences;
+        static const QRegularExpression counted(QStringLiteral("\\((\\d+) times since the last such line\\)"));
+        qint64 told = 0;
+        while (told < flooded && row.elapsed() < 60000) {
+            QVERIFY(occur());
+            ++occurrences;
+            QTest::qWait(100);
+            for (const QString& line : lines().mid(before))
+                told = qMax(told, counted.match(line).captured(1).toLongLong());
+        }
+        const QStringList logged = lines().mid(before);
+        qInfo("%d occurrences over many connections in %lld ms: %lld lines, the last standing for %lld.", occurrences,
+              row.elapsed(), qint64(logged.size()), told);
+        QVERIFY2(told >= flooded, qPrintable(logged.join(QLatin1Char('\n'))));
+        QVERIFY2(logged.size() <= 2 + row.elapsed() / 10000, qPrintable(logged.join(QLatin1Char('\n'))));
+        QVERIFY(_engine->property("time").toDateTime().isValid());
+    }
+
+    // Frames the overlapper refuses make the engine fail at every frame, and every failure
+    // goes to the clients that listen for errors, whose operation argument has no archive
+    // form: both lines come a few times in all, with their counts.
+    void enginesFailingAtEveryFrameLogAFewLines()
+    {
+        std::vector<std::unique_ptr<RemoteTestClient>> listeners;
+        for (int i = 0; i < 8; ++i) {
+            listeners.push_back(std::make_unique<RemoteTestClient>(_port));
+            listeners.back()->send(RemoteTestClient::message(JivRemoteMessage::Subscribe, 0, "/tarn/",
+                                                             "errorOccured(JivOperation*,QString)"));
+        }
+        const QString error = QStringLiteral("Error in imageOverlapper: Size mismatch.");
+        const QString unsupported = QStringLiteral("Unsupported QVariant user type in serialization: JivOperation*");
+        const qsizetype errorsBefore = serverLogLines().filter(error).size();
+        const qsizetype unsupportedBefore = serverLogLines().filter(unsupported).size();
+        const QRect frameRect = _engine->property("frameRect").toRect();
+        QElapsedTimer run;
+        run.start();
+        // Two rows a frame: too few for the overlapper, at every frame.
+        QVERIFY(_engine->setProperty("frameRect", QRect(0, 0, frameRect.width() > 0 ? frameRect.width() : 512, 2)));
+        static const QRegularExpression counted(QStringLiteral("\\((\\d+) times since the last such line\\)"));
+        const auto told = [](const QStringList& lines) {
+            qint64 most = 0;
+            for (const QString& line : lines)
+                most = qMax(most, counted.match(line).captured(1).toLongLong());
+            return most;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told(serverLogLines().filter(error).mid(errorsBefore)) > 10
+                                     && told(serverLogLines().filter(unsupported).mid(unsupportedBefore)) > 10,
+                                 60000);
+        QVERIFY(_engine->setProperty("frameRect", frameRect));
+        const QStringList errors = serverLogLines().filter(error).mid(errorsBefore);
+        const QStringList unsupportedLines = serverLogLines().filter(unsupported).mid(unsupportedBefore);
+        qInfo("In %lld ms: %lld lines of the engine's error standing for %lld, %lld of the codec's standing for %lld.",
+              run.elapsed(), qint64(errors.size()), told(errors), qint64(unsupportedLines.size()), told(unsupportedLines));
+        QVERIFY2(errors.size() <= 2 + run.elapsed() / 10000, qPrintable(errors.join(QLatin1Char('\n'))));
+        QVERIFY2(unsupportedLines.size() <= 2 + run.elapsed() / 10000, qPrintable(unsupportedLines.join(QLatin1Char('\n'))));
+        QVERIFY(_engine->property("time").toDateTime().isValid());
     }
 
     void largeReportFileIsReadWhole()
@@ -337,7 +467,17 @@ private slots:
     }
 
 private:
+    enum Flood { UnknownSubscription, HugeHeader, UnknownValueTag };
+
+    // The server's log (its standard error) so far, as lines.
+    QStringList serverLogLines()
+    {
+        _serverLog += _server.readAllStandardError();
+        return QString::fromUtf8(_serverLog).split(QLatin1Char('\n'));
+    }
+
     QTemporaryDir _reports;
+    QByteArray _serverLog;
     QProcess _server;
     QString _address;
     quint16 _port = 0;

@@ -1,17 +1,20 @@
 // Values a remote client writes to the engine server's engine: what a property cannot
 // hold or cannot mean is answered with an Error naming why, and the property keeps its
 // value (the plastic film simulator served by the server program in its own process).
-// And the server's end when its engine stops by itself: at once, with exit code 1 and
-// one clear line, never a frame count that no longer moves.
+// And the server's run when its engine stops: one that waits to run again after a failed
+// restart is served on; one that stops by itself ends the run at once.
 #include "tests/demo/demotestenvironment.h"
 #include "tests/platform/remote/remotetestclient.h"
 
 #include "apps/qualonserver/tarnengineserver.h"
+#include "platform/core/registry/jivclassregistry.h"
 #include "platform/keel/jivengine.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSizeF>
@@ -19,6 +22,31 @@
 #include <QTextStream>
 #include <cmath>
 #include <limits>
+#include <memory>
+
+namespace {
+
+// The plastic film simulator in real time, run by the engine server in this process, with
+// the lines it prints.
+struct InProcessRun
+{
+    QString outText;
+    QString errText;
+    QTextStream out{&outText};
+    QTextStream err{&errText};
+    TarnEngineServer server{&out, &err};
+
+    // True once the engine runs and its frames come.
+    bool start()
+    {
+        server.setQuiet(true);
+        return server.createEngine(QStringLiteral("TarnPlasticDemoEngine"))
+               && server.applySettings({{"imageSource.driver.simulationMode", QStringLiteral("RealTime")}})
+               && server.start(0, 0, 600) && QTest::qWaitFor([this] { return server.frameCount() > 0; }, 30000);
+    }
+};
+
+} // namespace
 
 class TestQualonServerValues : public QObject
 {
@@ -186,27 +214,104 @@ private slots:
         QVERIFY2(err.contains(reason), qPrintable(err));
     }
 
-    // In this process: a change that leaves the engine unable to start again ends the run.
-    void aLineThatStopsByItselfEndsTheRun()
+    // In this process: a change that leaves the engine unable to start again does not end
+    // the run. The engine waits, the server says so once and goes on, and the next setting
+    // that lets the line run brings the frames back.
+    void aLineThatWaitsToRunKeepsTheRun()
     {
-        QString outText, errText;
-        QTextStream out(&outText), err(&errText);
-        TarnEngineServer server(&out, &err);
-        server.setQuiet(true);
-        QVERIFY(server.createEngine(QStringLiteral("TarnPlasticDemoEngine")));
-        QVERIFY(server.applySettings({{"imageSource.driver.simulationMode", QStringLiteral("RealTime")}}));
+        InProcessRun run;
+        QVERIFY(run.start());
+        TarnEngineServer& server = run.server;
+        const QString& errText = run.errText;
         QSignalSpy finished(&server, &TarnEngineServer::finished);
-        QVERIFY(server.start(0, 0, 600));
         JivEngine* engine = server.engine();
-        QTRY_VERIFY(server.frameCount() > 0);
+        const int buffers = engine->property("imageSource.driver.frameBufferCount").toInt();
         // Taken while running; the start check refuses it, so the restart after the mode
         // switch fails.
         QVERIFY(engine->setProperty("imageSource.driver.frameBufferCount", 1));
         QVERIFY(!engine->setProperty("detectSheets", true));
+        const QString waits = QStringLiteral("The engine waits for settings that let it run again");
+        QTRY_VERIFY2(errText.contains(waits), qPrintable(errText));
+        QVERIFY2(errText.contains(QStringLiteral("frameBufferCount is 1")), qPrintable(errText));
+        QCOMPARE(engine->state(), JivOperation::Stopped);
+
+        // A setting that lets it run: the same server runs the line again.
+        const qint64 before = server.frameCount();
+        QVERIFY(engine->setProperty("imageSource.driver.frameBufferCount", buffers));
+        QTRY_VERIFY(server.frameCount() > before + 5);
+        QTRY_VERIFY2(errText.contains(QStringLiteral("The engine runs again.")), qPrintable(errText));
+        QVERIFY(finished.isEmpty());
+        QCOMPARE(errText.count(waits), 1);
+        QVERIFY2(!errText.contains(QStringLiteral("stopped by itself")), qPrintable(errText));
+        server.stop();
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // An engine that stops without waiting to run again ends the run at once, with exit
+    // code 1 and one clear line, never a frame count that no longer moves.
+    void aLineThatStopsByItselfEndsTheRun()
+    {
+        InProcessRun run;
+        QVERIFY(run.start());
+        QSignalSpy finished(&run.server, &TarnEngineServer::finished);
+        run.server.engine()->stop();
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first().first().toInt(), int(TarnEngineServer::Failure));
-        QVERIFY2(errText.contains(QStringLiteral("The engine stopped by itself")), qPrintable(errText));
-        QVERIFY2(errText.contains(QStringLiteral("frameBufferCount is 1")), qPrintable(errText));
+        QVERIFY2(run.errText.contains(QStringLiteral("The engine stopped by itself")), qPrintable(run.errText));
+    }
+
+    // The server program: a client's write that the engine cannot restart with is refused
+    // with the reason, the server goes on serving, and the client's next, sound write
+    // brings the frames back, all in one server process.
+    void aRefusedRestartLeavesTheServerServing()
+    {
+        // An engine whose image source cuts a region of interest of 100 x 100 from each frame.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString engineFile = dir.filePath(QStringLiteral("roi.engine"));
+        {
+            std::unique_ptr<JivEngine> engine(JivKeel::createResource<JivEngine>("TarnPlasticDemoEngine"));
+            QVERIFY(engine);
+            QVERIFY(engine->setProperty("imageSource.roi", QRect(0, 0, 100, 100)));
+            engine->save(engineFile, QVariantMap());
+        }
+        QProcess process;
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(qEnvironmentVariable("QUALON_BUILD_DIR") + QStringLiteral("/bin/qualonserver"),
+                      {"--listen", "127.0.0.1:0", "--quiet", "--seconds", "600", engineFile});
+        QVERIFY(process.waitForStarted());
+        static const QRegularExpression serving(QStringLiteral("Serving the engine at tcp://127\\.0\\.0\\.1:(\\d+)/tarn/"));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT(serving.match(QString::fromUtf8(output += process.readAllStandardOutput())).hasMatch(), 60000);
+        const quint16 port = quint16(serving.match(QString::fromUtf8(output)).captured(1).toUInt());
+        QByteArray errors;
+        const auto errorText = [&] { return QString::fromUtf8(errors += process.readAllStandardError()); };
+
+        RemoteTestClient client(port);
+        const QVariant size = client.ask(JivRemoteMessage::Get, "/tarn/", "frameSize").values.value(0);
+        QVERIFY(size.toSize().width() > 100 && size.toSize().height() > 100);
+        const JivRemoteMessage refused = client.ask(JivRemoteMessage::Set, "/tarn/", "frameSize", {QSize(50, 50)});
+        QCOMPARE(refused.kind, JivRemoteMessage::Error);
+        QCOMPARE(refused.text, QStringLiteral("The engine did not start again: Region-of-interest (0,0,100,100) doesn't "
+                                              "fit into frame size (50 x 50)"));
+        QTRY_VERIFY2(errorText().contains(QStringLiteral("The engine waits for settings that let it run again")),
+                     qPrintable(errorText()));
+        QCOMPARE(process.state(), QProcess::Running);
+
+        // The sound write finds the connection open and the line running again: frame
+        // images come once more.
+        QCOMPARE(client.ask(JivRemoteMessage::Set, "/tarn/", "frameSize", {size}).kind, JivRemoteMessage::Reply);
+        client.send(RemoteTestClient::message(JivRemoteMessage::Subscribe, 0, "/tarn/", "image(JivVariant)"));
+        JivRemoteMessage image;
+        QDeadlineTimer deadline(30000);
+        while (image.kind != JivRemoteMessage::Signal && !deadline.hasExpired())
+            image = client.receive(int(deadline.remainingTime()));
+        QCOMPARE(image.kind, JivRemoteMessage::Signal);
+        QTRY_VERIFY2(errorText().contains(QStringLiteral("The engine runs again.")), qPrintable(errorText()));
+        QVERIFY2(!errorText().contains(QStringLiteral("stopped by itself")), qPrintable(errorText()));
+        QCOMPARE(process.state(), QProcess::Running);
+        process.terminate();
+        QVERIFY(process.waitForFinished(30000));
     }
 
 private:

@@ -3,6 +3,8 @@
 // no id instead of counting again over ids already handed out, that a file that cannot
 // be written still gives ids, and that concurrent callers never get the same id.
 #include "platform/core/jivlog.h"
+#include "platform/core/jivlogthrottle.h"
+#include "tests/support/testclock.h"
 #include "engine/tarnuniqueidcounter.h"
 
 #include <QDir>
@@ -131,10 +133,20 @@ void TestTarnUniqueIdCounter::laterCallsUseTheCache()
 void TestTarnUniqueIdCounter::unwritableFileStillCounts()
 {
     const QString fileName = _dir->filePath(QStringLiteral("missing/config/unique.id"));
+    TestClock clock;
     Jiv::LogCapture log;
     QCOMPARE(TarnUniqueIdCounter::next(fileName), 0);
     QCOMPARE(TarnUniqueIdCounter::next(fileName), 1);
-    QCOMPARE(log.count("TarnQualon", QtWarningMsg, QStringLiteral("Cannot write to %1.").arg(fileName)), 2);
+    QCOMPARE(log.count("TarnQualon", QtWarningMsg, QStringLiteral("Cannot write to %1.").arg(fileName)), 1);
+    // A caller in a loop gets one line per interval, which says how many calls it stands for.
+    for (int i = 2; i < 1000; ++i)
+        QCOMPARE(TarnUniqueIdCounter::next(fileName), i);
+    QCOMPARE(log.count("TarnQualon", QtWarningMsg, QStringLiteral("Cannot write to")), 1);
+    clock.advanceMilliseconds(JivLogThrottle::defaultIntervalMilliseconds);
+    QCOMPARE(TarnUniqueIdCounter::next(fileName), 1000);
+    QCOMPARE(log.count("TarnQualon", QtWarningMsg,
+                       QStringLiteral("Cannot write to %1. (1000 times since the last such line)").arg(fileName)),
+             1);
     QVERIFY(!QFile::exists(fileName));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
+#include "platform/core/jivlogthrottle.h"
 #include "platform/core/serialization/jivqvariantwrapper.h"
 #include "platform/core/serialization/jivqvarianttypemap.h"
 #include "platform/core/serialization/jivserializationfactory.h"
@@ -30,9 +31,14 @@ namespace JivSerialization {
 
 namespace {
 
-void warn(const char* module, const QString& text)
+// What the codec cannot carry comes at the rate of the values: a peer's frames, or every
+// emission of a signal whose argument has no archive form. One line per message (its
+// key) and interval for the process, which says how many it stands for.
+void warn(const char* module, const char* key, const QString& text)
 {
-    jivLog(module ? module : defaultLogModule, QtWarningMsg, "%s", text.toLocal8Bit().constData());
+    if (const qint64 lines = JivLogThrottle::Shared::process().take(key))
+        jivLog(module ? module : defaultLogModule, QtWarningMsg, "%s",
+               (text + JivLogThrottle::note(lines)).toLocal8Bit().constData());
 }
 
 bool hasGui()
@@ -134,7 +140,7 @@ void saveUserType(JivGenericOutputArchive& archive, const QVariant& value, const
     std::unique_ptr<JivQVariantWrapper> wrapper(
         JivSerializationFactory::create<JivQVariantWrapper, JivSerialization::Void>(className.constData(), tag));
     if (!wrapper) {
-        warn(module, QStringLiteral("Unsupported QVariant user type in serialization: %1 (ID %2)")
+        warn(module, "user type in serialization", QStringLiteral("Unsupported QVariant user type in serialization: %1 (ID %2)")
                          .arg(QString::fromLatin1(typeName ? typeName : ""))
                          .arg(value.metaType().id()));
         archive.writeCString("0");
@@ -151,7 +157,7 @@ void loadUserType(JivGenericInputArchive& archive, QVariant& value, const char* 
     JivInputArchive<>::loadUntrackedPointer<JivQVariantWrapper>(archive, raw);
     std::unique_ptr<JivQVariantWrapper> wrapper(raw);
     if (!wrapper) {
-        warn(module, QStringLiteral("Unsupported QVariant user type in deserialization."));
+        warn(module, "user type in deserialization", QStringLiteral("Unsupported QVariant user type in deserialization."));
         return;
     }
     wrapper->moveTo(value);
@@ -239,7 +245,7 @@ void save(JivGenericOutputArchive& archive, const QVariant& value, unsigned int,
     const JivQVariantTypeMap::Entry entry = JivQVariantTypeMap::entryFor(value.metaType());
     archive.writeInt32(entry.tag);
     if (!entry.supported) {
-        warn(module, QStringLiteral("Unsupported QVariant type in serialization: %1 (ID %2)")
+        warn(module, "type in serialization", QStringLiteral("Unsupported QVariant type in serialization: %1 (ID %2)")
                          .arg(QString::fromLatin1(value.typeName())).arg(entry.tag));
         return;
     }
@@ -324,7 +330,7 @@ void load(JivGenericInputArchive& archive, QVariant& value, unsigned int, const 
 {
     const qint32 tag = archive.readInt32();
     if (!JivQVariantTypeMap::isSupportedTag(tag)) {
-        warn(module, QStringLiteral("Unsupported QVariant type ID in deserialization: %1").arg(tag));
+        warn(module, "type ID in deserialization", QStringLiteral("Unsupported QVariant type ID in deserialization: %1").arg(tag));
         return;
     }
     switch (tag) {

@@ -490,6 +490,52 @@ private slots:
         QCOMPARE(log.count("Jiv", QtInfoMsg, writes), 4);
     }
 
+    // A peer that comes back with connection after connection, each repeating what the
+    // server logs about a client once, gets one line per message and interval for the
+    // whole server; the next line after the interval says how many it stands for.
+    void linesAboutClientsAreThrottledAcrossConnections_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("unknown subscription") << 0 << "made a request that was refused" << "times since the last such line";
+        QTest::newRow("garbage frame") << 1 << "Closing the connection of" << "times since the last such line";
+        QTest::newRow("a write") << 2 << "writes the property count." << "writes since the last such line";
+    }
+    void linesAboutClientsAreThrottledAcrossConnections()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QString, line);
+        QFETCH(QString, note);
+        TestClock clock;
+        Jiv::LogCapture log;
+        const auto connectOnce = [this, behaviour] {
+            RemoteTestClient client(_server->serverPort());
+            if (behaviour == 0) {
+                client.send(RemoteTestClient::message(JivRemoteMessage::Subscribe, 0, "/tarn/", "unknown()"));
+            } else if (behaviour == 1) {
+                client.write(QByteArray::fromHex("0c000000ff00000000") + QByteArray(8, '\xee'));
+                return client.waitForClose();
+            } else {
+                JivRemoteMessage count = RemoteTestClient::message(JivRemoteMessage::Set, 0, "/tarn/", "count");
+                count.values = {3};
+                client.send(count);
+            }
+            return client.ask(JivRemoteMessage::Get, "/tarn/", "count").kind == JivRemoteMessage::Reply;
+        };
+        constexpr int connections = 200;
+        for (int i = 0; i < connections; ++i)
+            QVERIFY(connectOnce());
+        QTRY_COMPARE(_server->connectionCount(), 0);
+        QCOMPARE(log.count("Jiv", -1, line), 1);
+
+        clock.advanceMilliseconds(JivLogThrottle::defaultIntervalMilliseconds);
+        QVERIFY(connectOnce());
+        QTRY_COMPARE(log.count("Jiv", -1, line), 2);
+        const QString counted = QStringLiteral("(%1 %2)").arg(connections).arg(note);
+        QCOMPARE(log.count("Jiv", -1, counted), 1);
+    }
+
     void portInUseIsAClearError()
     {
         JivRemoteServer second;

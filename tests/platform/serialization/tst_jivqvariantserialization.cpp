@@ -3,11 +3,13 @@
 
 #include "platform/core/jivexception.h"
 #include "platform/core/jivlog.h"
+#include "platform/core/jivlogthrottle.h"
 #include "platform/core/serialization/jivqvariantserialization.h"
 #include "platform/core/serialization/jivqvarianttypemap.h"
 #include "platform/core/serialization/jivqvariantwrapper.h"
 #include "platform/core/serialization/jivserializationlocation.h"
 #include "platform/core/jivvariant.h"
+#include "tests/support/testclock.h"
 
 #include <QBrush>
 #include <QColor>
@@ -81,6 +83,7 @@ private slots:
     void readForm();
     void unsupportedTypes_data();
     void unsupportedTypes();
+    void unsupportedTypesAreLoggedOncePerInterval();
     void errors_data();
     void errors();
     void twoByteArraysAreTwoObjects();
@@ -89,6 +92,11 @@ private slots:
     void jivVariantWrappers();
     void typeMap_data();
     void typeMap();
+
+private:
+    // The codec's warnings go through the process's log throttle: each row starts an
+    // interval after the last, so that its warnings are due.
+    TestClock _clock;
 };
 
 void TestJivQVariantSerialization::roundTrip_data()
@@ -334,6 +342,7 @@ void TestJivQVariantSerialization::unsupportedTypes()
     QFETCH(QByteArray, expectedWords);
     QFETCH(QString, saveWarning);
     QFETCH(QString, loadWarning);
+    _clock.advanceMilliseconds(JivLogThrottle::defaultIntervalMilliseconds);
     Jiv::LogCapture log;
     const QByteArray bytes = saved(value);
     QCOMPARE(bytes.toHex(), expectedWords.toHex());
@@ -349,6 +358,36 @@ void TestJivQVariantSerialization::unsupportedTypes()
     QVariant next;
     JivSerialization::load(in, next, 0, module);
     QCOMPARE(next, QVariant(7));
+}
+
+// A peer can send values the codec cannot read as fast as it likes, and a signal whose
+// argument has no archive form warns at every emission: one line per message and
+// interval, whatever the tag, and the next line says how many it stands for.
+void TestJivQVariantSerialization::unsupportedTypesAreLoggedOncePerInterval()
+{
+    _clock.advanceMilliseconds(JivLogThrottle::defaultIntervalMilliseconds);
+    Jiv::LogCapture log;
+    const QString loadWarning = QStringLiteral("Unsupported QVariant type ID in deserialization");
+    const QString saveWarning = QStringLiteral("Unsupported QVariant user type in serialization");
+    constexpr int floods = 5000;
+    for (int i = 0; i < floods; ++i) {
+        JivGenericInputArchive in(words([i](auto& a) { a.writeInt32(100000 + i); }));
+        QVariant read;
+        JivSerialization::load(in, read, 0, module);
+        QVERIFY(!read.isValid());
+        saved(QVariant::fromValue(TestUnwrapped{i}));
+    }
+    QCOMPARE(log.count(module, QtWarningMsg, loadWarning), 1);
+    QCOMPARE(log.count(module, QtWarningMsg, saveWarning), 1);
+    QCOMPARE(log.count(module, QtWarningMsg), 2);
+
+    _clock.advanceMilliseconds(JivLogThrottle::defaultIntervalMilliseconds);
+    JivGenericInputArchive in(words([](auto& a) { a.writeInt32(99999); }));
+    QVariant read;
+    JivSerialization::load(in, read, 0, module);
+    saved(QVariant::fromValue(TestUnwrapped{0}));
+    QCOMPARE(log.count(module, QtWarningMsg, loadWarning + QStringLiteral(": 99999 (5000 times since the last such line)")), 1);
+    QCOMPARE(log.count(module, QtWarningMsg, QStringLiteral("(5000 times since the last such line)")), 2);
 }
 
 void TestJivQVariantSerialization::errors_data()
