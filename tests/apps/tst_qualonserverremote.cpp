@@ -382,7 +382,9 @@ private slots:
         int occurrences = 0;
         while (occurrences < 2000 && row.elapsed() < 8000) {
             QVERIFY(occur());
-            ++occurrences;
+            // Read as it comes: a server that logs much must not stall on a full pipe.
+            if (++occurrences % 20 == 0)
+                serverLogLines();
         }
         // The counts are kept: once the interval has passed, the next line says how many
         // it stands for, the flood among them (each further occurrence is one more).
@@ -472,6 +474,7 @@ private:
     // The server's log (its standard error) so far, as lines.
     QStringList serverLogLines()
     {
+        QCoreApplication::processEvents();
         _serverLog += _server.readAllStandardError();
         return QString::fromUtf8(_serverLog).split(QLatin1Char('\n'));
     }
