@@ -15,6 +15,11 @@
  *     if (refusal.refused())
  *         throw JivException(refusal.reason());
  *
+ * A writer that keeps the record itself opens its scope as WriterRecords: while such a
+ * scope is open, refuse() logs nothing and leaves the line to that writer (the remote
+ * server, whose clients may write refused values in a loop, logs them through its log
+ * throttle).
+ *
  * Life cycle: a scope lives on the stack of one thread around one write. Scopes nest (a
  * compound's setter that writes a child opens its own around the child's write), and a
  * refusal reaches all that are open, so the outermost writer hears the innermost reason;
@@ -33,7 +38,9 @@
 class JIVCORE_EXPORT JivRefusal
 {
 public:
-    JivRefusal();
+    enum Record { Logged, WriterRecords };
+
+    explicit JivRefusal(Record record = Logged);
     ~JivRefusal();
     JivRefusal(const JivRefusal&) = delete;
     JivRefusal& operator=(const JivRefusal&) = delete;
@@ -46,6 +53,7 @@ public:
 
 private:
     JivRefusal* _outer;
+    Record _record;
     QString _reason;
 };
 

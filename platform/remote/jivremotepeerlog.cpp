@@ -53,6 +53,16 @@ void JivRemotePeerLog::closing(const QString& why)
     log(QtWarningMsg, "closing", QStringLiteral("Closing the connection of %1: %2").arg(_peer, why));
 }
 
+void JivRemotePeerLog::refusedWrite(JivLogThrottle::Shared* serverLines, const QString& peer, const QByteArray& property,
+                                    const QString& reason)
+{
+    if (const qint64 lines = serverLines->take("refused write"))
+        jivLog(jivRemoteLogModule, QtWarningMsg, "%s",
+               qPrintable(escape(QStringLiteral("The client %1 was refused a write of the property %2: %3")
+                                     .arg(peer, QString::fromUtf8(property), reason)
+                                 + JivLogThrottle::note(lines))));
+}
+
 void JivRemotePeerLog::logWrites(const QByteArray& property, qint64 writes) const
 {
     if (writes <= 0)

@@ -10,7 +10,8 @@
  * for the record, are logged the first time per property, then at most once per 10 s
  * per property with the number of writes the line stands for (JivLogThrottle), so a peer
  * writing in a loop names each property it writes without a line per write; finish()
- * states the writes not yet told. closing() says why the server closes the connection.
+ * states the writes not yet told. closing() says why the server closes the connection,
+ * refusedWrite() why a setter refused a write.
  *
  * Across connections: a peer that opens connection after connection would get each of
  * these lines once per connection. So every line also passes the server's throttle of
@@ -20,7 +21,8 @@
  *
  * Life cycle: one per connection, made when it is accepted, finished when it closes; the
  * server's throttles outlive it.
- * Thread safety: none; the connection's I/O thread only.
+ * Thread safety: none; the connection's I/O thread only, but refusedWrite(), which only
+ * uses the server's throttles (locked).
  */
 #ifndef JIVREMOTEPEERLOG_H
 #define JIVREMOTEPEERLOG_H
@@ -49,6 +51,10 @@ public:
     void wrote(const QByteArray& property);
     // Why the server closes the connection.
     void closing(const QString& why);
+    // A write of property that its setter refused, with the setter's reason (which the
+    // peer is told); from the served object's thread, so with the server's throttles only.
+    static void refusedWrite(JivLogThrottle::Shared* serverLines, const QString& peer, const QByteArray& property,
+                             const QString& reason);
     // Logs how many requests were refused in all, when more than the first, and the
     // writes not yet told.
     void finish();

@@ -31,9 +31,11 @@
  * closes that client's connection only. Property writes are logged with the client's
  * address (the value is not: it may hold a password), a property a client writes over and
  * over once per 10 s with the count; refused requests that want no
- * reply are logged once per client with a count, names escaped (JivRemotePeerLog). Each
- * of these lines, and why a connection is closed, is logged at most once per 10 s for the
- * whole server, with the number of lines it stands for, however many clients come and go.
+ * reply are logged once per client with a count, names escaped (JivRemotePeerLog); so
+ * are the reasons of writes a setter refused (the setter's own line is left to the
+ * server: JivRefusal::WriterRecords). Each of these lines, and why a connection is
+ * closed, is logged at most once per 10 s for the whole server, with the number of lines
+ * it stands for, however many clients come and go.
  *
  * Broken and hostile clients: a client must complete each frame within the frame time-out
  * (10 s) of its first byte, and send its first request within that time of connecting; a
@@ -164,9 +166,10 @@ private:
     // thread here; made and destroyed with the I/O thread.
     JivMailbox* _mailbox = nullptr;
     JivLogThrottle _refusalLog;   // lines about refused clients
-    // The lines about clients, by message, for all connections (I/O thread): a peer that
+    // The lines about clients, by message, for all connections: a peer that
     // comes back with connection after connection gets no more lines than one that stays.
-    JivLogThrottle::Shared _clientLines;
+    // Shared with the writes running in the objects' threads, which may outlast it.
+    std::shared_ptr<JivLogThrottle::Shared> _clientLines = std::make_shared<JivLogThrottle::Shared>();
     QHash<quint64, JivRemoteServerConnection*> _connections;   // I/O thread only
     quint64 _nextConnection = 0;
     quint16 _port = 0;

@@ -18,7 +18,7 @@ JivRemoteServerConnection::JivRemoteServerConnection(JivRemoteServer* server, qu
     : _server(server),
       _id(id),
       _socket(socket),
-      _log(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()), &server->_clientLines),
+      _log(QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()), server->_clientLines.get()),
       _reader(std::make_unique<JivRemoteFrameReader>(JivRemoteServer::maxRequestBytes)),
       _queue(std::make_shared<JivRemoteSendQueue>(server->_sendQueueBytes))
 {
@@ -317,15 +317,20 @@ void JivRemoteServerConnection::handleObjectRequest(JivRemoteServer::ServedObjec
         _log.wrote(QByteArray(property.name()));
         const JivRemoteServer::WriteCheck check = served.writeCheck;
         const JivRemoteServer::WriteNotice notice = served.writeNotice;
-        runInObjectThread(mailbox, message, [object, property, value, check, notice] {
+        runInObjectThread(mailbox, message, [object, property, value, check, notice, lines = _server->_clientLines,
+                                             peer = _log.peer()] {
             if (check) {
                 const QString problem = check(QByteArray(property.name()), value);
                 if (!problem.isEmpty())
                     throw JivException(problem);
             }
-            // A setter that refuses the value says why (JivRefusal); the peer hears it.
-            JivRefusal refusal;
+            // A setter that refuses the value says why (JivRefusal); the peer hears it, and
+            // the log has it through the server's throttle: a peer may write refused values
+            // in a loop.
+            JivRefusal refusal(JivRefusal::WriterRecords);
             const bool written = property.write(object, value);
+            if (refusal.refused())
+                JivRemotePeerLog::refusedWrite(lines.get(), peer, QByteArray(property.name()), refusal.reason());
             // Told either way: a setter may have changed something before it refused.
             if (notice)
                 notice(QByteArray(property.name()));

@@ -347,6 +347,7 @@ private slots:
         QTest::newRow("unknown subscription") << int(UnknownSubscription) << "made a request that was refused";
         QTest::newRow("4 GiB frame header") << int(HugeHeader) << "Closing the connection of";
         QTest::newRow("unknown value tag") << int(UnknownValueTag) << "Unsupported QVariant type ID in deserialization";
+        QTest::newRow("a value the setter refuses") << int(RefusedValue) << "was refused a write of the property maximumSpeed";
     }
     void floodsOverManyConnectionsLogAFewLines()
     {
@@ -361,6 +362,11 @@ private slots:
             if (flood == HugeHeader) {
                 peer.write(QByteArray(4, '\xff'));
                 return peer.waitForClose();
+            }
+            if (flood == RefusedValue) {
+                // The writer hears why, every time.
+                const JivRemoteMessage refused = peer.ask(JivRemoteMessage::Set, "/tarn/", "maximumSpeed", {-1.0});
+                return refused.kind == JivRemoteMessage::Error && refused.text.contains(QLatin1String("above 0"));
             }
             if (flood == UnknownSubscription) {
                 peer.send(RemoteTestClient::message(JivRemoteMessage::Subscribe, 0, "/tarn/", "flood()"));
@@ -469,7 +475,7 @@ private slots:
     }
 
 private:
-    enum Flood { UnknownSubscription, HugeHeader, UnknownValueTag };
+    enum Flood { UnknownSubscription, HugeHeader, UnknownValueTag, RefusedValue };
 
     // The server's log (its standard error) so far, as lines.
     QStringList serverLogLines()

@@ -39,6 +39,23 @@ private slots:
         QVERIFY(scope.refused());
     }
 
+    // A writer that keeps the record itself hears the reason, nested scopes too, and
+    // nothing is logged for it; once it has closed, refusals are logged again.
+    void aWriterThatRecordsTakesTheLine()
+    {
+        Jiv::LogCapture log;
+        {
+            JivRefusal writer(JivRefusal::WriterRecords);
+            JivRefusal inner;
+            JivRefusal::refuse("Test", QStringLiteral("too fast"));
+            QCOMPARE(inner.reason(), QStringLiteral("too fast"));
+            QCOMPARE(writer.reason(), QStringLiteral("too fast"));
+        }
+        QCOMPARE(log.count("Test"), 0);
+        JivRefusal::refuse("Test", QStringLiteral("too slow"));
+        QCOMPARE(log.count("Test", QtWarningMsg, QStringLiteral("too slow")), 1);
+    }
+
     void anotherThreadIsNotHeard()
     {
         Jiv::LogCapture log;
