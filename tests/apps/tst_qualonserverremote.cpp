@@ -347,7 +347,8 @@ private slots:
         QTest::newRow("unknown subscription") << int(UnknownSubscription) << "made a request that was refused";
         QTest::newRow("4 GiB frame header") << int(HugeHeader) << "Closing the connection of";
         QTest::newRow("unknown value tag") << int(UnknownValueTag) << "Unsupported QVariant type ID in deserialization";
-        QTest::newRow("a value the setter refuses") << int(RefusedValue) << "was refused a write of the property maximumSpeed";
+        // The setter's reason, in its own line or in the server's.
+        QTest::newRow("a value the setter refuses") << int(RefusedValue) << "maximumSpeed cannot be -1";
     }
     void floodsOverManyConnectionsLogAFewLines()
     {
