@@ -393,8 +393,9 @@ private slots:
             if (++occurrences % 20 == 0)
                 serverLogLines();
         }
-        // The counts are kept: once the interval has passed, the next line says how many
-        // it stands for, the flood among them (each further occurrence is one more).
+        // The counts are kept: each line says how many it stands for (1 without a note), and
+        // once the interval has passed since the last, the next one tells the rest of the
+        // flood (each further occurrence is one more).
         const int flooded = occurrences;
         static const QRegularExpression counted(QStringLiteral("\\((\\d+) times since the last such line\\)"));
         qint64 told = 0;
@@ -402,11 +403,14 @@ private slots:
             QVERIFY(occur());
             ++occurrences;
             QTest::qWait(100);
-            for (const QString& line : lines().mid(before))
-                told = qMax(told, counted.match(line).captured(1).toLongLong());
+            told = 0;
+            for (const QString& line : lines().mid(before)) {
+                const QRegularExpressionMatch note = counted.match(line);
+                told += note.hasMatch() ? note.captured(1).toLongLong() : 1;
+            }
         }
         const QStringList logged = lines().mid(before);
-        qInfo("%d occurrences over many connections in %lld ms: %lld lines, the last standing for %lld.", occurrences,
+        qInfo("%d occurrences over many connections in %lld ms: %lld lines, standing for %lld.", occurrences,
               row.elapsed(), qint64(logged.size()), told);
         QVERIFY2(told >= flooded, qPrintable(logged.join(QLatin1Char('\n'))));
         QVERIFY2(logged.size() <= 2 + row.elapsed() / 10000, qPrintable(logged.join(QLatin1Char('\n'))));
