@@ -331,8 +331,11 @@ private slots:
         // (The address sanitizer keeps freed memory aside, so there the figure tells nothing.)
         QVERIFY2(grown < 64 * 1024 * 1024, qPrintable(QString::number(grown)));
 #endif
-        // Held back, not served without bound, and not thrown out either.
-        QVERIFY(unreadBytes(_port, greedy.localPort()) == unread);
+        // Held back, not served without bound, and not thrown out either: requests still wait
+        // unread in the server's socket. (Not that none are read any more: the kernel may
+        // grow the buffers on the way as it likes, 32 MiB here, and the server then sends
+        // and reads on within its bounds.)
+        QVERIFY(unreadBytes(_port, greedy.localPort()) > 0);
         QCOMPARE(greedy.state(), QAbstractSocket::ConnectedState);
     }
 
