@@ -18,6 +18,10 @@
         <source>Cannot create the camera driver &quot;%1&quot;.</source>
         <translation>Der Kameratreiber &quot;%1&quot; kann nicht erzeugt werden.</translation>
     </message>
+    <message>
+        <source>The camera stopped delivering frames: %1</source>
+        <translation>Die Kamera liefert keine Bilder mehr: %1</translation>
+    </message>
 </context>
 <context>
     <name>JivEngine</name>
@@ -70,6 +74,10 @@
     <message>
         <source>Cannot copy the operation &quot;%1&quot;: %2</source>
         <translation>Die Operation &quot;%1&quot; kann nicht kopiert werden: %2</translation>
+    </message>
+    <message>
+        <source>A source could not start: %1</source>
+        <translation>Eine Quelle konnte nicht starten: %1</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,10 @@
         <source>Cannot create the camera driver &quot;%1&quot;.</source>
         <translation>Kamera-ajuria &quot;%1&quot; ei voi luoda.</translation>
     </message>
+    <message>
+        <source>The camera stopped delivering frames: %1</source>
+        <translation>Kamera lakkasi toimittamasta kuvia: %1</translation>
+    </message>
 </context>
 <context>
     <name>JivEngine</name>
@@ -70,6 +74,10 @@
     <message>
         <source>Cannot copy the operation &quot;%1&quot;: %2</source>
         <translation>Operaatiota &quot;%1&quot; ei voi kopioida: %2</translation>
+    </message>
+    <message>
+        <source>A source could not start: %1</source>
+        <translation>Lähde ei voinut käynnistyä: %1</translation>
     </message>
 </context>
 <context>

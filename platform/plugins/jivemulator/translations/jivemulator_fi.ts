@@ -19,5 +19,13 @@
         <source>The camera setting %1 cannot be %2: it must lie from %3 to %4.</source>
         <translation>Kameran asetus %1 ei voi olla %2: sen on oltava välillä %3–%4.</translation>
     </message>
+    <message>
+        <source>maxResolution is %1 x %2: the camera has at most %3 pixels on a side.</source>
+        <translation>maxResolution on %1 x %2: kamerassa on enintään %3 pikseliä sivulla.</translation>
+    </message>
+    <message>
+        <source>%1 frame buffers of %2 x %3 pixels take %4 MiB: the camera keeps at most %5 MiB of frames.</source>
+        <translation>%1 kuvapuskuria, kukin %2 x %3 pikseliä, vie %4 MiB: kamera säilyttää kuvia enintään %5 MiB.</translation>
+    </message>
 </context>
 </TS>
