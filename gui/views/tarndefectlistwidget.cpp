@@ -20,6 +20,8 @@ constexpr double defaultWidthFactor = 0.14;
 constexpr int tilePitch = 5;
 // Hidden tiles are kept up to this many tiles in all.
 constexpr int maxHeldTiles = 100;
+// Defect tiles put aside for the next defects, at most; a tick takes about a row or two.
+constexpr int maxSpareTiles = 50;
 
 } // namespace
 
@@ -174,6 +176,17 @@ void TarnDefectListWidget::startProduct()
 
 TarnDefectWidget* TarnDefectListWidget::createDefectWidget(const TarnDefectIterator& defect)
 {
+    // A tile the trimming put aside takes the defect: building a tile and deleting another
+    // each time one arrives is most of what a live tick costs the GUI thread.
+    if (!_spareTiles.isEmpty()) {
+        TarnDefectWidget* tile = _spareTiles.takeLast();
+        tile->setDrawMask(_bDrawDefectMask);
+        tile->setFixedSize(defectFixedSize());
+        tile->setDefect(defect);
+        // Hidden when it was put aside, which the layout would keep to.
+        tile->setVisibleState(true);
+        return tile;
+    }
     auto* tile = new TarnDefectWidget(defect, nullptr);
     tile->setDrawMask(_bDrawDefectMask);
     tile->setFixedSize(defectFixedSize());
@@ -227,7 +240,17 @@ void TarnDefectListWidget::updateTimes()
 void TarnDefectListWidget::removeTile(TarnAbstractDefectWidget* tile)
 {
     _tiles.removeOne(tile);
-    delete tile;
+    if (tile->type() != TarnAbstractDefectWidget::DefectTile || _spareTiles.size() >= maxSpareTiles) {
+        delete tile;
+        return;
+    }
+    // Put aside, still a child of the content so that a language change reaches it; it
+    // keeps its defect until it takes the next one.
+    auto* spare = static_cast<TarnDefectWidget*>(tile);
+    _pFlowLayout->removeWidget(spare);
+    spare->hide();
+    spare->stopFollowing();
+    _spareTiles.append(spare);
 }
 
 void TarnDefectListWidget::checkData()

@@ -23,8 +23,13 @@
  * Image tool bar: setImageControls() keeps the buttons that apply to a list of tiles (zoom
  * in and out, which it follows, and the mask, which the owner connects) and hides the rest.
  *
+ * Tiles: the defect tiles the trimming takes are not deleted but put aside (hidden, at most
+ * 50) and take the next defects that arrive (TarnDefectWidget::setDefect()), so that a live
+ * list builds and deletes no tile once it is full. tiles() holds only the tiles shown.
+ *
  * Life cycle: construction leaves the list empty with the age timer running; destruction
- * writes the zoom to the settings. Thread: GUI thread.
+ * writes the zoom to the settings and deletes the tiles, those put aside with them.
+ * Thread: GUI thread.
  */
 #ifndef TARNDEFECTLISTWIDGET_H
 #define TARNDEFECTLISTWIDGET_H
@@ -114,6 +119,8 @@ private:
     QPointer<TarnEngineConnection> _pConnection;
     JivFlowLayout* _pFlowLayout;
     QList<TarnAbstractDefectWidget*> _tiles;
+    // Defect tiles the trimming took, hidden children of the content, for the next defects.
+    QList<TarnDefectWidget*> _spareTiles;
     bool _bDrawDefectMask = false;
     QTimer _updateTimer;
     double _dWidthFactor;

@@ -70,6 +70,13 @@ TarnDefectWidget::TarnDefectWidget(const TarnDefectIterator& defect, QWidget* pa
     _diameterCaption = _ui->_pDiameterNameLabel->text();
     _timeCaption = _ui->_pTimeNameLabel->text();
     _diameterText = _ui->_pDiameterLabel->text();
+    takeDefect();
+    // Fitted once the tile has its size: the resize event of its first show fits every
+    // row, and fitting them to the size a tile has before it is placed would be lost work.
+}
+
+void TarnDefectWidget::takeDefect()
+{
     QStringList names;
     QStringList colors;
     if (_defect.isValid()) {
@@ -83,15 +90,45 @@ TarnDefectWidget::TarnDefectWidget(const TarnDefectIterator& defect, QWidget* pa
     _ui->_pTitleLabel->setText(_title);
     if (colors.isEmpty())
         colors.append(QStringLiteral("#777"));
-    for (const QString& color : std::as_const(colors)) {
+    // A tile that takes another defect keeps the boxes it has and sets only the colours
+    // that differ: a style sheet set anew re-polishes its box.
+    QList<QFrame*> boxes = _ui->_pColorBoxFrame->findChildren<QFrame*>(QStringLiteral("colorBox"));
+    while (boxes.size() > colors.size())
+        delete boxes.takeLast();
+    for (qsizetype i = 0; i < colors.size(); ++i) {
+        const QString sheet = QStringLiteral("background: %1").arg(colors.at(i));
+        if (i < boxes.size()) {
+            if (boxes.at(i)->styleSheet() != sheet)
+                boxes.at(i)->setStyleSheet(sheet);
+            continue;
+        }
         auto* box = new QFrame;
-        box->setStyleSheet(QStringLiteral("background: %1").arg(color));
+        box->setStyleSheet(sheet);
         box->setObjectName(QStringLiteral("colorBox"));
         _ui->_pColorBoxLayout->addWidget(box);
     }
-    // Fitted once the tile has its size: the resize event of its first show fits every
-    // row, and fitting them to the size a tile has before it is placed would be lost work.
     takeTime(QDateTime::currentDateTimeUtc());
+}
+
+void TarnDefectWidget::setDefect(const TarnDefectIterator& defect)
+{
+    stopFollowing();
+    setBrightness(255);
+    _defect = defect;
+    takeDefect();
+    // The size it keeps brings no resize event, so the picture and the rows follow here.
+    updateLabels();
+}
+
+void TarnDefectWidget::stopFollowing()
+{
+    if (_pAnimation)
+        _pAnimation->stop();
+    if (_bWaitingForImage) {
+        _bWaitingForImage = false;
+        if (TarnDefectImageReader* reader = TarnDefectImageReader::instance())
+            disconnect(reader, &TarnDefectImageReader::imageRead, this, nullptr);
+    }
 }
 
 TarnDefectWidget::~TarnDefectWidget()

@@ -16,8 +16,13 @@
  * the same way. The rows are fitted when the tile gets its size (the resize event of its
  * first show, and every resize after) and at every age update.
  *
- * Life cycle: made by the defect list for a valid iterator and deleted by it; class name
- * and colour boxes are fixed at construction. Thread: GUI thread.
+ * Life cycle: made by the defect list for a valid iterator and deleted by it. The list
+ * keeps the tiles its trimming takes and gives each a new defect later (setDefect()), so
+ * that a live list builds and destroys no tile in steady state: setDefect() sets again
+ * everything construction set (class name, colour boxes, picture request, diameter, age)
+ * and clears the dimming; acknowledgement state, mask and size are the list's to set, as
+ * for a new tile. stopFollowing() leaves a tile that is put aside idle: no picture it waits
+ * for and no animation reaches it. Thread: GUI thread.
  */
 #ifndef TARNDEFECTWIDGET_H
 #define TARNDEFECTWIDGET_H
@@ -48,6 +53,10 @@ public:
 
     int type() const override { return DefectTile; }
     TarnDefectIterator defect() const { return _defect; }
+    // The tile shows this valid defect instead, as a tile made for it would.
+    void setDefect(const TarnDefectIterator& defect);
+    // Stops waiting for a picture and any running animation.
+    void stopFollowing();
 
     int brightness() const { return _iBrightness; }
     void setBrightness(int value);
@@ -76,6 +85,8 @@ protected:
 private:
     // The texts of the form and those set in code, in the current language.
     void retranslate();
+    // The class name and colour boxes of _defect, and its age at this moment.
+    void takeDefect();
     void updateLabels();
     void fitRows();
     // The age text at that moment, not yet fitted to the tile.

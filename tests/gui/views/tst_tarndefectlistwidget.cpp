@@ -22,6 +22,7 @@
 
 #include <QChildEvent>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -301,8 +302,10 @@ private slots:
         QCOMPARE(describe(*list), range(0, 239, 250));
     }
 
-    // The held tiles leave before any new one: a burst builds only the rows that stay,
-    // here 10 tiles (11 held and 10 built leave 9 after three rows of 4), not 14.
+    // The held tiles leave before any new one: a burst gives a tile only to the rows that
+    // stay, here 10 (11 held and 10 new leave 9 after three rows of 4), not 14. Built or
+    // taken from those put aside, every tile that took one of the burst's defects still
+    // holds it, shown or put aside again.
     void aBurstBuildsOnlyTheTilesThatStay()
     {
         auto list = makeList(0.2, QSize(400, 400));
@@ -311,10 +314,99 @@ private slots:
         ObservationFeed::feed(&model, ObservationFeed::defects(0, 100));
         ObservationFeed::feed(&model, ObservationFeed::defects(0, 2, 100));
         QCOMPARE(describe(*list), range(0, 91, 102));
-        const TileCounter counter(list->content());
         ObservationFeed::feed(&model, ObservationFeed::defects(0, 50, 102));
         QCOMPARE(describe(*list), range(0, 143, 152));
-        QCOMPARE(counter.built, 10);
+        int given = 0;
+        for (const TarnDefectWidget* tile : list->content()->findChildren<TarnDefectWidget*>())
+            given += tile->defect().isValid() && tile->defect()->index() >= 102 ? 1 : 0;
+        QCOMPARE(given, 10);
+    }
+
+    // Once full, the list gives the tiles its trimming takes to the next defects: across
+    // ticks no tile is built or deleted while the defects shown move on, and a tile taken
+    // again shows what a tile built for its new defect shows, in the language of the moment
+    // even when that changed while the tile was put aside.
+    void aFullListGivesItsTilesToTheNextDefects()
+    {
+        // Tiles of 120 x 180: 4 columns and 3 rows in 600 x 600.
+        // Shown, so that every tile has had the resize event that fits a tile built for it.
+        auto list = makeList(0.2, QSize(600, 600));
+        list->show();
+        TarnObservationModel model;
+        list->setObservationModel(&model);
+        const auto batch = [](int first, int count) {
+            QList<ObservationFeed::Defect> specs = ObservationFeed::defects(0, count, first);
+            for (ObservationFeed::Defect& spec : specs) {
+                switch (spec.index % 3) {
+                case 0:
+                    spec.classNames = {QStringLiteral("Hole")};
+                    spec.classColors = {QStringLiteral("#ff0000")};
+                    break;
+                case 1:
+                    spec.classNames = {QStringLiteral("Spot"), QStringLiteral("Fold")};
+                    spec.classColors = {QStringLiteral("#00ff00"), QStringLiteral("#0000ff")};
+                    break;
+                default:
+                    break; // no classes: "Undefined" and the grey box
+                }
+                spec.diameter = 0.5 + spec.index % 5;
+            }
+            return specs;
+        };
+        // The change tile and 20 defects, then 8: the trimming has put 8 tiles aside.
+        ObservationFeed::feed(&model, batch(0, 20));
+        ObservationFeed::feed(&model, batch(20, 8));
+        QCoreApplication::processEvents();
+        QCOMPARE(describe(*list), range(0, 19, 28));
+        const QList<TarnDefectWidget*> all = list->content()->findChildren<TarnDefectWidget*>();
+        QList<QPointer<TarnDefectWidget>> guarded;
+        for (TarnDefectWidget* tile : all)
+            guarded.append(tile);
+        const TileCounter counter(list->content());
+
+        const auto checkTick = [&](int first) {
+            ObservationFeed::feed(&model, batch(first, 8));
+            QCoreApplication::processEvents();
+            QCOMPARE(describe(*list), range(0, first - 1, first + 8));
+            QCOMPARE(counter.built, 0);
+            for (const QPointer<TarnDefectWidget>& tile : std::as_const(guarded))
+                QVERIFY(tile);
+            QCOMPARE(list->content()->findChildren<TarnDefectWidget*>(), all);
+            for (TarnAbstractDefectWidget* shown : list->tiles()) {
+                auto* tile = static_cast<TarnDefectWidget*>(shown);
+                QVERIFY(all.contains(tile));
+                QVERIFY(!tile->isHidden());
+                TarnDefectWidget fresh(tile->defect());
+                fresh.setFixedSize(tile->size());
+                fresh.show();
+                for (const char* name : {"_pTitleLabel", "_pDiameterNameLabel", "_pDiameterLabel", "_pTimeNameLabel",
+                                         "_pTimeLabel"})
+                    QCOMPARE(labelText(tile, name), labelText(&fresh, name));
+                QStringList sheets;
+                QStringList freshSheets;
+                for (QFrame* box : tile->findChildren<QFrame*>(QStringLiteral("colorBox")))
+                    sheets.append(box->styleSheet());
+                for (QFrame* box : fresh.findChildren<QFrame*>(QStringLiteral("colorBox")))
+                    freshSheets.append(box->styleSheet());
+                QCOMPARE(sheets, freshSheets);
+            }
+        };
+        checkTick(28);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(labelText(list->tiles().first(), "_pTitleLabel"), QStringLiteral("Hole"));
+        // The language changes with 8 tiles put aside; the next tick shows them.
+        TarnApplication::instance()->setLanguage(QLocale::German);
+        const auto english = qScopeGuard([] {
+            TarnApplication::instance()->setLanguage(QLocale::English);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        checkTick(36);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(labelText(list->tiles().first(), "_pTitleLabel"), QStringLiteral("Undefiniert"));
+        QCOMPARE(labelText(list->tiles().first(), "_pTimeNameLabel"), QStringLiteral("Zeit:"));
     }
 
     void theInitialWalkPutsChangeTilesBeforeTheirProducts()
